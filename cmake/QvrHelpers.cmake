@@ -1,0 +1,76 @@
+# qvr_area_library(<target> <dir> [DEPS ...] [SYSTEM_DEPS ...])
+# A static library of every .cpp/.c under <dir>; new files are picked up on the
+# next build without editing any CMake file.
+function(qvr_area_library target dir)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(NOT srcs)
+    set(stub ${QVR_GENERATED_DIR}/${target}_empty.cpp)
+    file(WRITE ${stub} "// empty area\n")
+    set(srcs ${stub})
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/game ${QVR_GENERATED_DIR})
+  target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
+  if(A_DEPS)
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# qvr_embed(<target> <symbol> <file>)
+# Compiles <file> into <target> as `extern const unsigned char <symbol>[]` and
+# `extern const unsigned <symbol>_size`.
+function(qvr_embed target symbol file)
+  set(out ${QVR_GENERATED_DIR}/embed_${symbol}.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${out} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    COMMENT "Embedding ${symbol}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY] [LABELS ...])
+# One GoogleTest executable; each TEST becomes a CTest test. DISPLAY marks
+# tests that need an X display (test.sh provides Xvfb).
+function(qvr_add_tests target)
+  cmake_parse_arguments(A "DISPLAY" "DIR" "SOURCES;LIBS;LABELS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(A_DIR)
+    file(GLOB_RECURSE dsrcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
+    list(APPEND srcs ${dsrcs})
+  endif()
+  add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(env
+    "SDL_AUDIODRIVER=dummy"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LIBGL_ALWAYS_SOFTWARE=1")
+  if(NOT A_DISPLAY)
+    list(APPEND env "SDL_VIDEODRIVER=dummy")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${env}" LABELS "${A_LABELS}" TIMEOUT 600)
+endfunction()
+
+# qvr_add_bench(<target> SOURCES ... LIBS ...)
+function(qvr_add_bench target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
+    QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
+    QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()

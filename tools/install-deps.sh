@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs the Debian packages the project needs, only those that are missing.
+set -e
+
+PACKAGES="
+cmake
+ninja-build
+g++
+pkg-config
+ccache
+libgtest-dev
+libgmock-dev
+libbenchmark-dev
+libsdl2-dev
+libgl-dev
+libgl1-mesa-dri
+libpng-dev
+libjpeg62-turbo-dev
+libopenjp2-7-dev
+libvorbis-dev
+zlib1g-dev
+xvfb
+xauth
+"
+
+missing=""
+for p in $PACKAGES; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  case "$status" in
+    *"install ok installed"*) ;;
+    *) missing="$missing $p" ;;
+  esac
+done
+
+if [ -z "$missing" ]; then
+  exit 0
+fi
+
+echo "Installing:$missing"
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing
