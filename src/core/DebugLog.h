@@ -1,5 +1,6 @@
 #pragma once
 // The engine log: "logfile.txt" in the user data folder, printf-style lines.
+// Safe to call from any thread: each line is written whole.
 
 #include "core/TString.h"
 
