@@ -1,0 +1,79 @@
+#pragma once
+// A temporary folder tree for file-system tests, and an archive writer that
+// is independent of the packing tool.
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vfstest {
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/qvr_vfs_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made ? made : "";
+    }
+    ~TempFolder() {
+        if (!path_.empty())
+            nftw(path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,
+                 FTW_DEPTH | FTW_PHYS);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+    // Writes a file below the folder, creating its parent folders.
+    void Write(const std::string& rel, const std::string& bytes) const {
+        const std::string full = *this / rel;
+        for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1))
+            mkdir(full.substr(0, slash).c_str(), 0755);
+        FILE* f = fopen(full.c_str(), "wb");
+        if (!f) return;
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    void MakeFolder(const std::string& rel) const { Write(rel + "/.keep", ""); remove((*this / rel + "/.keep").c_str()); }
+
+private:
+    std::string path_;
+};
+
+inline void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+struct ArchiveEntry {
+    std::string name;
+    std::string bytes;
+};
+
+// A well-formed archive: table first, then the data in entry order.
+inline std::string MakeArchive(const std::vector<ArchiveEntry>& entries) {
+    size_t tableSize = 8;
+    for (const auto& e : entries) tableSize += 1 + e.name.size() + 8;
+    std::string out = "KZPK";
+    PutU32(out, static_cast<uint32_t>(entries.size()));
+    uint32_t offset = static_cast<uint32_t>(tableSize);
+    for (const auto& e : entries) {
+        out.push_back(static_cast<char>(e.name.size()));
+        out += e.name;
+        PutU32(out, offset);
+        PutU32(out, static_cast<uint32_t>(e.bytes.size()));
+        offset += static_cast<uint32_t>(e.bytes.size());
+    }
+    for (const auto& e : entries) out += e.bytes;
+    return out;
+}
+
+}  // namespace vfstest
