@@ -1,0 +1,50 @@
+#pragma once
+// Picture decoders and encoders. Every decoder delivers the one layout the
+// texture code uses: 32-bit pixels, bytes blue, green, red, alpha in memory,
+// the picture in the top-left corner of a square power-of-two buffer.
+
+#include <cstdint>
+#include <memory>
+
+class CodecStream;
+
+// Pictures wider or taller than this are refused before anything is
+// allocated (a buffer for this side is 256 MiB).
+constexpr int kMaxImageSide = 8192;
+
+struct TDecodedImage {
+    std::unique_ptr<uint32_t[]> pixels;  // size x size, rows size pixels apart
+    int width = 0;
+    int height = 0;
+    int size = 0;           // smallest power of two >= max(width, height)
+    bool hasAlpha = false;  // PNG and JPEG 2000: the file carries alpha
+
+    const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(pixels.get()); }
+    // Bytes of the pixel at (x, y).
+    const uint8_t* At(int x, int y) const { return Bytes() + (static_cast<size_t>(y) * size + x) * 4; }
+    void Reset() { *this = TDecodedImage(); }
+};
+
+// Smallest power of two >= n, counting from 1.
+int PowerOfTwoAtLeast(int n);
+
+// Decoders read from the stream's current position. On failure they log why,
+// leave `out` empty and answer false.
+bool DecodePng(CodecStream& in, TDecodedImage& out);
+bool DecodeJpeg(CodecStream& in, TDecodedImage& out);
+// JP2 files and bare code streams, told apart by their first bytes.
+bool DecodeJpeg2000(CodecStream& in, TDecodedImage& out);
+
+// Encoders take width x height pixels in the decoders' byte order, rows
+// `stride` bytes apart. The JPEG encoder ignores the fourth byte; quality
+// runs from 0 to 1.
+bool EncodePng(CodecStream& out, int width, int height, int stride, const void* pixels);
+bool EncodeJpeg(CodecStream& out, float quality, int width, int height, int stride, const void* pixels);
+
+namespace codec_detail {
+// Checks the header's size against the cap, then allocates the buffer
+// (uninitialised). Logs and answers false on refusal.
+bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const char* who);
+// Zeroes everything of the buffer outside the picture.
+void ZeroPadding(TDecodedImage& img);
+}  // namespace codec_detail

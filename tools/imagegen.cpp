@@ -1,0 +1,238 @@
+// Builds the demo pictures and meshes under assets/ from code, so the set
+// can be regenerated: flat shapes, gradients, transparent holes, masks,
+// pictures over the size limit, damaged files and two small meshes.
+//
+//   imagegen <assets folder>
+
+#include <openjpeg.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/CodecStream.h"
+#include "core/ImageCodecs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A picture in the engine's byte order: blue, green, red, alpha.
+struct Picture {
+    int width, height;
+    std::vector<uint32_t> px;
+    Picture(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h, 0) {}
+    uint32_t& At(int x, int y) { return px[static_cast<size_t>(y) * width + x]; }
+    void Fill(const std::function<uint32_t(int, int)>& f) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) At(x, y) = f(x, y);
+    }
+};
+
+uint32_t Argb(int a, int r, int g, int b) {
+    return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
+
+bool Save(const fs::path& path, const Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::printf("wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
+    return ok;
+}
+
+Bytes Png(const Picture& p) {
+    MemoryWriteStream out;
+    return EncodePng(out, p.width, p.height, p.width * 4, p.px.data()) ? out.Bytes() : Bytes();
+}
+
+Bytes Jpeg(const Picture& p, float quality) {
+    MemoryWriteStream out;
+    return EncodeJpeg(out, quality, p.width, p.height, p.width * 4, p.px.data()) ? out.Bytes() : Bytes();
+}
+
+OPJ_SIZE_T OpjWrite(void* buffer, OPJ_SIZE_T n, void* user) {
+    auto* out = static_cast<MemoryWriteStream*>(user);
+    return out->Write(buffer, n);
+}
+OPJ_OFF_T OpjSkip(OPJ_OFF_T n, void* user) {
+    auto* out = static_cast<MemoryWriteStream*>(user);
+    Bytes zeros(static_cast<size_t>(n), 0);
+    return out->Write(zeros.data(), zeros.size()) == zeros.size() ? n : -1;
+}
+OPJ_BOOL OpjSeek(OPJ_OFF_T n, void* user) {
+    return static_cast<MemoryWriteStream*>(user)->Seek(n, CodecStream::kFromStart) ? OPJ_TRUE : OPJ_FALSE;
+}
+
+// Lossless JPEG 2000 of the colour channels (and alpha when asked).
+Bytes Jpeg2000(const Picture& p, bool jp2, bool withAlpha) {
+    const int n = withAlpha ? 4 : 3;
+    opj_image_cmptparm_t parms[4];
+    std::memset(parms, 0, sizeof parms);
+    for (int i = 0; i < n; ++i) {
+        parms[i].dx = parms[i].dy = 1;
+        parms[i].w = static_cast<OPJ_UINT32>(p.width);
+        parms[i].h = static_cast<OPJ_UINT32>(p.height);
+        parms[i].prec = 8;
+    }
+    opj_image_t* image = opj_image_create(static_cast<OPJ_UINT32>(n), parms, OPJ_CLRSPC_SRGB);
+    if (!image) return {};
+    image->x1 = static_cast<OPJ_UINT32>(p.width);
+    image->y1 = static_cast<OPJ_UINT32>(p.height);
+    const int shift[4] = {16, 8, 0, 24};  // red, green, blue, alpha
+    for (int i = 0; i < n; ++i) {
+        image->comps[i].alpha = i == 3;
+        for (size_t k = 0; k < p.px.size(); ++k) image->comps[i].data[k] = (p.px[k] >> shift[i]) & 0xFF;
+    }
+    opj_cparameters_t params;
+    opj_set_default_encoder_parameters(&params);
+    params.tcp_numlayers = 1;
+    params.tcp_rates[0] = 0;
+    params.cp_disto_alloc = 1;
+    params.tcp_mct = 1;
+    params.numresolution = 1;
+    int minSide = std::min(p.width, p.height);
+    while (params.numresolution < 6 && (1 << params.numresolution) <= minSide) ++params.numresolution;
+
+    MemoryWriteStream out;
+    opj_codec_t* codec = opj_create_compress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+    opj_stream_set_user_data(stream, &out, nullptr);
+    opj_stream_set_write_function(stream, OpjWrite);
+    opj_stream_set_skip_function(stream, OpjSkip);
+    opj_stream_set_seek_function(stream, OpjSeek);
+    bool ok = opj_setup_encoder(codec, &params, image) && opj_start_compress(codec, image, stream) &&
+              opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    return ok ? out.Bytes() : Bytes();
+}
+
+// Little-endian ".mesh" writer; values in thousandths.
+Bytes Mesh(const std::vector<std::vector<float>>& vertices, const std::vector<int>& indices) {
+    Bytes out{'T', 'R', 'I', 'S'};
+    auto put = [&out](int v) {
+        out.push_back(uint8_t(v & 0xFF));
+        out.push_back(uint8_t((v >> 8) & 0xFF));
+    };
+    put(static_cast<int>(vertices.size()));
+    put(static_cast<int>(indices.size() / 3));
+    for (const auto& v : vertices)
+        for (float f : v) put(static_cast<int>(std::lround(f * 1000.0f)));
+    for (int i : indices) put(i);
+    return out;
+}
+
+Bytes Cube() {
+    std::vector<std::vector<float>> v;
+    for (int i = 0; i < 8; ++i) {
+        float x = (i & 1) ? 0.5f : -0.5f, y = (i & 2) ? 0.5f : -0.5f, z = (i & 4) ? 0.5f : -0.5f;
+        float len = std::sqrt(3.0f) / 2.0f;
+        v.push_back({x, y, z, x / len, y / len, z / len, (i & 1) ? 1.0f : 0.0f, (i & 2) ? 1.0f : 0.0f});
+    }
+    const std::vector<int> idx = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return Mesh(v, idx);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <assets folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const fs::path tex = root / "textures";
+    bool ok = true;
+    auto save = [&ok](const fs::path& path, const Bytes& bytes) {
+        if (bytes.empty() || !Save(path, bytes)) {
+            std::fprintf(stderr, "imagegen: could not write %s\n", path.c_str());
+            ok = false;
+        }
+    };
+
+    // Flat shapes on a transparent ground: a red box, a green disc, a blue triangle.
+    Picture shapes(128, 128);
+    shapes.Fill([](int x, int y) -> uint32_t {
+        if (x >= 8 && x < 56 && y >= 8 && y < 56) return Argb(255, 220, 40, 40);
+        int dx = x - 92, dy = y - 32;
+        if (dx * dx + dy * dy <= 24 * 24) return Argb(255, 40, 200, 60);
+        if (y >= 72 && y < 120 && std::abs(x - 64) <= (y - 72)) return Argb(255, 40, 60, 220);
+        return 0;
+    });
+    save(tex / "shapes.png", Png(shapes));
+
+    // An opaque tile with a round transparent hole in the middle, for hit tests.
+    Picture hole(64, 64);
+    hole.Fill([](int x, int y) {
+        int dx = x - 32, dy = y - 32;
+        return dx * dx + dy * dy < 16 * 16 ? Argb(0, 0, 0, 0) : Argb(255, 30, 90, 160);
+    });
+    save(tex / "hole.png", Png(hole));
+
+    // Opaque colour gradient, not a power of two.
+    Picture rgb(100, 60);
+    rgb.Fill([](int x, int y) { return Argb(255, x * 255 / 99, y * 255 / 59, 128); });
+    save(tex / "rgb.png", Png(rgb));
+
+    // White fading out from left to right.
+    Picture fade(256, 32);
+    fade.Fill([](int x, int) { return Argb(255 - x, 255, 255, 255); });
+    save(tex / "fade.png", Png(fade));
+
+    // A "photo" with a round mask beside it, by the automatic name and by an
+    // extensionless name.
+    Picture photo(200, 150);
+    photo.Fill([](int x, int y) {
+        return Argb(255, (x * 5 + y) & 0xFF, 128 + int(100 * std::sin(x / 17.0)), (y * 3) & 0xFF);
+    });
+    Picture mask(200, 150);
+    mask.Fill([](int x, int y) {
+        double d = std::hypot(x - 100.0, y - 75.0) / 75.0;
+        int v = d >= 1.0 ? 0 : int(255 * (1.0 - d * d));
+        return Argb(255, v, v, v);
+    });
+    Bytes photoJpeg = Jpeg(photo, 0.9f);
+    save(tex / "photo.jpg", photoJpeg);
+    save(tex / "photo.mask.png", Png(mask));
+    save(tex / "photo2.jpg", photoJpeg);
+    save(tex / "photo2_alpha.png", Png(mask));
+
+    // Over the 1024 limit, and a size that needs a non-square surface.
+    Picture wide(1500, 10);
+    wide.Fill([](int x, int) { return Argb(255, x & 0xFF, 0, 0); });
+    save(tex / "wide1500x10.png", Png(wide));
+    Picture mid(600, 300);
+    mid.Fill([](int, int) { return Argb(255, 200, 180, 40); });
+    save(tex / "p600x300.png", Png(mid));
+
+    // JPEG 2000 as a file and as a bare code stream, and a 3 x 2 for padding.
+    Picture pic(96, 64);
+    pic.Fill([](int x, int y) { return Argb(255 - y * 2, x * 2, y * 4, 255 - x * 2); });
+    save(tex / "pic.jp2", Jpeg2000(pic, true, true));
+    save(tex / "pic.j2k", Jpeg2000(pic, false, false));
+    Picture tiny(3, 2);
+    tiny.Fill([](int x, int y) { return Argb(255, x * 100, y * 200, 50); });
+    save(tex / "tiny3x2.jp2", Jpeg2000(tiny, true, false));
+
+    // Damaged files: a JPEG cut short (still loads) and a PNG with a broken header.
+    save(tex / "truncated.jpg", Bytes(photoJpeg.begin(), photoJpeg.begin() + photoJpeg.size() * 6 / 10));
+    Bytes corrupt = Png(rgb);
+    if (corrupt.size() > 20) corrupt[20] ^= 0x5A;  // header height: its checksum no longer matches
+    save(tex / "corrupt.png", corrupt);
+
+    Bytes cube = Cube();
+    save(root / "models" / "cube.mesh", cube);
+    save(root / "models" / "trunc.mesh", Bytes(cube.begin(), cube.begin() + cube.size() / 2));
+    return ok ? 0 : 1;
+}
