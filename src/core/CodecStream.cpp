@@ -1,7 +1,10 @@
 #include "core/CodecStream.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+
+#include "core/TFile.h"
 
 namespace {
 
@@ -61,3 +64,40 @@ std::vector<uint8_t> ReadAll(CodecStream& in) {
     }
     return out;
 }
+
+size_t FileCodecStream::Read(void* buffer, size_t count) {
+    size_t total = 0;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (total < count) {
+        int want = static_cast<int>(std::min<size_t>(count - total, INT_MAX));
+        int got = mFile->Read(p + total, want);
+        if (got <= 0) break;
+        total += static_cast<size_t>(got);
+        if (got < want) break;
+    }
+    return total;
+}
+
+size_t FileCodecStream::Write(const void* buffer, size_t count) {
+    size_t total = 0;
+    auto* p = static_cast<const uint8_t*>(buffer);
+    while (total < count) {
+        int want = static_cast<int>(std::min<size_t>(count - total, INT_MAX));
+        int put = mFile->Write(p + total, want);
+        if (put <= 0) break;
+        total += static_cast<size_t>(put);
+        if (put < want) break;
+    }
+    return total;
+}
+
+bool FileCodecStream::Seek(int64_t offset, int origin) {
+    int64_t target = ResolveSeek(Tell(), GetSize(), offset, origin);
+    if (target < 0 || target > LONG_MAX) return false;
+    mFile->Seek(static_cast<long>(target), kSeekStart);
+    return mFile->Tell() == target;
+}
+
+int64_t FileCodecStream::Tell() const { return mFile->Tell(); }
+
+int64_t FileCodecStream::GetSize() const { return mFile->GetSize(); }

@@ -58,5 +58,21 @@ private:
     size_t mPos = 0;
 };
 
+class TFile;
+
+// An open engine file as a codec stream; the caller keeps the file open.
+class FileCodecStream final : public CodecStream {
+public:
+    explicit FileCodecStream(TFile& file) : mFile(&file) {}
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    bool Seek(int64_t offset, int origin) override;
+    int64_t Tell() const override;
+    int64_t GetSize() const override;
+
+private:
+    TFile* mFile;
+};
+
 // Reads a whole stream from its current position to its end.
 std::vector<uint8_t> ReadAll(CodecStream& in);

@@ -3,12 +3,54 @@
 #include <cstring>
 #include <new>
 
+#include "core/CodecStream.h"
 #include "core/DebugLog.h"
+#include "core/TFile.h"
 
 int PowerOfTwoAtLeast(int n) {
     int p = 1;
     while (p < n && p <= (1 << 29)) p <<= 1;
     return p;
+}
+
+namespace {
+
+using StreamDecoder = bool (*)(CodecStream&, TDecodedImage&);
+
+bool DecodeFile(const TString& fileName, TDecodedImage& out, StreamDecoder decode) {
+    out.Reset();
+    TFile file;
+    if (!file.Open(fileName, kFileReadBinary)) return false;
+    FileCodecStream in(file);
+    return decode(in, out);
+}
+
+}  // namespace
+
+bool DecodePng(const TString& fileName, TDecodedImage& out) {
+    return DecodeFile(fileName, out, static_cast<StreamDecoder>(DecodePng));
+}
+
+bool DecodeJpeg(const TString& fileName, TDecodedImage& out) {
+    return DecodeFile(fileName, out, static_cast<StreamDecoder>(DecodeJpeg));
+}
+
+bool DecodeJpeg2000(const TString& fileName, TDecodedImage& out) {
+    return DecodeFile(fileName, out, static_cast<StreamDecoder>(DecodeJpeg2000));
+}
+
+bool EncodePng(const TString& fileName, float, int width, int height, int stride, const void* pixels) {
+    TFile file;
+    if (!file.Open(fileName, kFileWriteBinary)) return false;
+    FileCodecStream out(file);
+    return EncodePng(out, width, height, stride, pixels);
+}
+
+bool EncodeJpeg(const TString& fileName, float quality, int width, int height, int stride, const void* pixels) {
+    TFile file;
+    if (!file.Open(fileName, kFileWriteBinary)) return false;
+    FileCodecStream out(file);
+    return EncodeJpeg(out, quality, width, height, stride, pixels);
 }
 
 namespace codec_detail {

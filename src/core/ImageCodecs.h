@@ -7,6 +7,7 @@
 #include <memory>
 
 class CodecStream;
+class TString;
 
 // Pictures wider or taller than this are refused before anything is
 // allocated (a buffer for this side is 256 MiB).
@@ -40,6 +41,15 @@ bool DecodeJpeg2000(CodecStream& in, TDecodedImage& out);
 // runs from 0 to 1.
 bool EncodePng(CodecStream& out, int width, int height, int stride, const void* pixels);
 bool EncodeJpeg(CodecStream& out, float quality, int width, int height, int stride, const void* pixels);
+
+// The same over engine files, opened by virtual name (read mode 0, write
+// mode 2); a file that cannot be opened answers false. The PNG encoder's
+// quality is ignored.
+bool DecodePng(const TString& fileName, TDecodedImage& out);
+bool DecodeJpeg(const TString& fileName, TDecodedImage& out);
+bool DecodeJpeg2000(const TString& fileName, TDecodedImage& out);
+bool EncodePng(const TString& fileName, float quality, int width, int height, int stride, const void* pixels);
+bool EncodeJpeg(const TString& fileName, float quality, int width, int height, int stride, const void* pixels);
 
 namespace codec_detail {
 // Checks the header's size against the cap, then allocates the buffer

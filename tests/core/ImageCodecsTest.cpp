@@ -9,7 +9,10 @@
 
 #include "ImageTestUtil.h"
 #include "core/CodecStream.h"
+#include "core/FileIndex.h"
 #include "core/ImageCodecs.h"
+#include "core/TString.h"
+#include "VfsFixture.h"
 
 using imgtest::Bytes;
 
@@ -554,6 +557,50 @@ TEST(Jpeg2000Decode, SurvivesDamagedFiles) {
     auto v = [](int x, int y) { return x * 30 + y; };
     SurviveMutations(DecodeJpeg2000, imgtest::MakeJ2k(false, 8, 8, {Plane(8, 8, v), Plane(8, 8, v), Plane(8, 8, v)}, OPJ_CLRSPC_SRGB), 120);
     SurviveMutations(DecodeJpeg2000, imgtest::MakeJ2k(true, 8, 8, {Plane(8, 8, v)}, OPJ_CLRSPC_GRAY), 120);
+}
+
+}  // namespace
+
+// ---- over engine files ----
+
+namespace {
+
+TEST(ImageCodecFiles, DecodeAndEncodeByVirtualName) {
+    vfstest::TempFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    TFileSystemSetup setup;
+    setup.userFolder = dir.Path().c_str();
+    SetFileSystemFolders(setup);
+    auto v = [](int x, int y) { return x * 20 + y; };
+    Rgba pic = Gradient(6, 4, true);
+    Bytes bgra;
+    for (size_t i = 0; i < pic.px.size(); i += 4)
+        bgra.insert(bgra.end(), {pic.px[i + 2], pic.px[i + 1], pic.px[i], pic.px[i + 3]});
+
+    // Write through the engine's files, read back from disk and from memory.
+    ASSERT_TRUE(EncodePng(TString("user:out/a.png"), 0.5f, 6, 4, 24, bgra.data()));
+    ASSERT_TRUE(EncodeJpeg(TString("user:out/a.jpg"), 0.9f, 6, 4, 24, bgra.data()));
+    Bytes jp2 = imgtest::MakeJ2k(true, 6, 4, {Plane(6, 4, v), Plane(6, 4, v), Plane(6, 4, v)}, OPJ_CLRSPC_SRGB);
+    RegisterMemoryFile("mem/pic.jp2", jp2.data(), static_cast<unsigned>(jp2.size()));
+
+    TDecodedImage img;
+    ASSERT_TRUE(DecodePng(TString(("::" + dir.Path() + "/out/a.png").c_str()), img));
+    ExpectPicture(img, pic);
+    ASSERT_TRUE(DecodeJpeg(TString("user:out/a.jpg"), img));
+    EXPECT_EQ(img.size, 8);
+    ASSERT_TRUE(DecodeJpeg2000(TString("MEM/Pic.jp2"), img));
+    EXPECT_EQ(img.At(5, 3)[1], v(5, 3));
+    RegisterMemoryFile("mem/pic.jp2", nullptr, 0);
+
+    // Missing files, and a folder that cannot be made.
+    EXPECT_FALSE(DecodePng(TString("mem/pic.jp2"), img));
+    EXPECT_EQ(img.pixels, nullptr);
+    EXPECT_FALSE(DecodeJpeg(TString("user:none.jpg"), img));
+    EXPECT_FALSE(DecodeJpeg2000(TString("user:none.jp2"), img));
+    dir.Write("plainfile", "x");
+    EXPECT_FALSE(EncodePng(TString("user:plainfile/b.png"), 0, 6, 4, 24, bgra.data()));
+    EXPECT_FALSE(EncodeJpeg(TString("user:plainfile/b.jpg"), 0.9f, 6, 4, 24, bgra.data()));
+    ShutdownFileSystem();
 }
 
 }  // namespace
