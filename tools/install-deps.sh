@@ -19,6 +19,7 @@ libjpeg62-turbo-dev
 libopenjp2-7-dev
 libvorbis-dev
 zlib1g-dev
+libtinyxml2-dev
 xvfb
 xauth
 "
