@@ -336,6 +336,7 @@ struct CorruptArchive {
     std::string bytes;
     std::vector<std::string> readable;  // names that must mount and read back
     std::vector<std::string> absent;
+    const char* logged = nullptr;  // part of the log line expected
 };
 
 std::vector<CorruptArchive> CorruptArchives() {
@@ -350,7 +351,7 @@ std::vector<CorruptArchive> CorruptArchives() {
         PutU32(b, 4);
         b.push_back(5);
         b += "b.t";
-        cases.push_back({"table cut short", b, {"a.txt"}, {"b.txt"}});
+        cases.push_back({"table cut short", b, {"a.txt"}, {"b.txt"}, "table cut short after 1 of 3 entries"});
     }
     {
         // big.txt reaches past the file; wrap.txt's offset + size wraps in 32 bits.
@@ -366,7 +367,7 @@ std::vector<CorruptArchive> CorruptArchives() {
         entry("big.txt", 8 + 3 * 9 + 6 + 7 + 8, 0x7F000000u);
         entry("wrap.txt", 0xFFFFFFF0u, 0x20);
         b += "fine";
-        cases.push_back({"entries past the end", b, {"ok.txt"}, {"big.txt", "wrap.txt"}});
+        cases.push_back({"entries past the end", b, {"ok.txt"}, {"big.txt", "wrap.txt"}, "entry wrap.txt lies past the end"});
     }
     {
         std::string b = "KZPK";
@@ -389,7 +390,11 @@ TEST_F(FileSystemTest, CorruptArchivesMountTheValidEntriesOnly) {
         SCOPED_TRACE(c.what);
         ShutdownFileSystem();
         WriteAsset("bad.kzp", c.bytes);
+        vfstest::LogCapture log;
         Init();
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
         for (const std::string& name : c.readable) EXPECT_NE(ReadAll(name.c_str()), kUnopened) << name;
         for (const std::string& name : c.absent) EXPECT_FALSE(TFile::Exists(name.c_str())) << name;
     }

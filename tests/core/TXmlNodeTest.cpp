@@ -224,10 +224,12 @@ TEST(XmlLoadTest, CorruptPackedDocumentsAreRefused) {
         {"not a zlib stream", Header("ZXML", 8, 100) + "garbage!"},
     };
     for (const Case& c : cases) {
+        vfstest::LogCapture log;
         TXmlNode doc;
         doc.AddChild("kept");
         EXPECT_FALSE(doc.Parse(c.bytes.data(), c.bytes.size())) << c.what;
         EXPECT_EQ(Dump(doc), "(kept)") << c.what;
+        EXPECT_TRUE(log.Contains("Packed XML (memory)")) << c.what;
     }
     TXmlNode doc;
     EXPECT_TRUE(doc.Parse(good.data(), good.size()));
@@ -247,6 +249,7 @@ TEST(XmlParseTest, DeepNestingIsRefusedWhole) {
     EXPECT_TRUE(ok.Parse(nested(TXmlNode::kMaxDepth).c_str()));
     EXPECT_TRUE(ok.HasChildren());
 
+    vfstest::LogCapture log;
     TXmlNode doc;
     doc.AddChild("before");
     doc.AddText("t", 1);
@@ -254,6 +257,7 @@ TEST(XmlParseTest, DeepNestingIsRefusedWhole) {
     EXPECT_EQ(Dump(doc), "{t}(before)");
     EXPECT_FALSE(doc.Parse(nested(1000000).c_str()));
     EXPECT_EQ(Dump(doc), "{t}(before)");
+    EXPECT_TRUE(log.Contains("nests deeper than 256 elements, refused"));
 }
 
 // The reader only reaches the tree through the hooks.

@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/DebugLog.h"
 
 namespace vfstest {
 
@@ -47,6 +51,25 @@ public:
 
 private:
     std::string path_;
+};
+
+// Sends the engine log to a temporary folder for the life of the object.
+class LogCapture {
+public:
+    LogCapture() { InitLog(folder_.Path().c_str()); }
+    ~LogCapture() { InitLog(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string Text() const {
+        std::ifstream in(folder_ / "logfile.txt", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+
+private:
+    TempFolder folder_;
 };
 
 inline void PutU32(std::string& out, uint32_t v) {
