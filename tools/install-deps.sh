@@ -22,6 +22,8 @@ zlib1g-dev
 libtinyxml2-dev
 xvfb
 xauth
+libfreetype-dev
+fonts-dejavu-core
 "
 
 missing=""
