@@ -1,17 +1,38 @@
 #include "core/TFontCache.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/DebugLog.h"
 #include "core/DefaultFont.h"
+#include "core/TFile.h"
 #include "core/TMvecFont.h"
 
 namespace {
 
-bool ReadFromFileSystem(const TString&, std::vector<uint8_t>&) { return false; }
+// Larger than any font the format can describe usefully; guards the
+// allocation against a bogus size.
+constexpr int kMaxFontFile = 64 << 20;
+
+bool ReadWholeFile(const TString& name, std::vector<uint8_t>& out) {
+    TFile* file = OpenFile(name.CStr(), kFileReadBinary);
+    if (!file) return false;
+    FileSeek(file, 0, kSeekEnd);
+    const int size = FileTell(file);
+    FileSeek(file, 0, kSeekStart);
+    if (size > kMaxFontFile) DebugLog("Font file %s too large (%d bytes)", name.CStr(), size);
+    out.assign(size > 0 && size <= kMaxFontFile ? size_t(size) : 0, 0);
+    if (!out.empty()) out.resize(size_t(std::max(0, FileRead(file, out.data(), int(out.size())))));
+    CloseFile(file);
+    return true;
+}
 
 std::vector<uint8_t> BuiltInImage() { return std::vector<uint8_t>(kDefaultFontImage, kDefaultFontImage + kDefaultFontImageSize); }
 
 }  // namespace
 
-TFontCache::TFontCache() : mReader(ReadFromFileSystem) {}
+TFontCache::TFontCache() = default;
 
 TFontCache::~TFontCache() { Clear(); }
 
@@ -24,15 +45,11 @@ TMvecFont* TFontCache::GetFont(const TString& name) {
     auto found = mFonts.find(name);
     if (found != mFonts.end()) return found->second.get();
     std::vector<uint8_t> image;
-    if (name == "__DEFAULT") {
+    if (name == "__DEFAULT" || (!ReadWholeFile(name, image) && !ReadWholeFile("fonts/default.mvec", image)))
         image = BuiltInImage();
-    } else if (!(mReader && mReader(name, image)) && !(mReader && mReader("fonts/default.mvec", image))) {
-        image = BuiltInImage();
-    }
-    auto font = std::make_unique<TMvecFont>(std::move(image));
-    TMvecFont* result = font.get();
-    mFonts[name] = std::move(font);
-    return result;
+    TMvecFont* font = new TMvecFont(std::move(image));
+    mFonts[name].reset(font);
+    return font;
 }
 
 void TFontCache::Clear() { mFonts.clear(); }

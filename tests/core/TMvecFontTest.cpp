@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "core/DefaultFont.h"
+#include "core/FileIndex.h"
 #include "core/TFontCache.h"
 #include "core/TMvecFont.h"
 #include "core/MvecTestFont.h"
@@ -108,49 +110,44 @@ TEST(MvecFontTest, MalformedImagesFailCleanly) {
 
 class FontCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        TFontCache::GetInstance().Clear();
-        TFontCache::GetInstance().SetFileReader([this](const TString& name, std::vector<uint8_t>& out) {
-            requests.push_back(name.CStr());
-            auto it = files.find(name.CStr());
-            if (it == files.end()) return false;
-            out = it->second;
-            return true;
-        });
-    }
+    void SetUp() override { TFontCache::GetInstance().Clear(); }
     void TearDown() override {
         TFontCache::GetInstance().Clear();
-        TFontCache::GetInstance().SetFileReader(nullptr);
+        for (auto& [name, bytes] : files) RegisterMemoryFile(name.c_str(), nullptr, 0);
+    }
+    void AddFile(const std::string& name, std::vector<uint8_t> bytes) {
+        auto& stored = files[name] = std::move(bytes);
+        RegisterMemoryFile(name.c_str(), stored.data(), unsigned(stored.size()));
     }
     std::map<std::string, std::vector<uint8_t>> files;
-    std::vector<std::string> requests;
 };
 
 TEST_F(FontCacheTest, NamesFallBackToDefaultFileThenBuiltIn) {
     TFontCache& cache = TFontCache::GetInstance();
-    files["fonts/mine.mvec"] = BuildFont({{'Q', 0, 8, -8, 0, 8, {}}});
+    AddFile("fonts/mine.mvec", BuildFont({{'Q', 0, 8, -8, 0, 8, {}}}));
     TMvecFont* mine = cache.GetFont("fonts/mine.mvec");
     ASSERT_NE(mine, nullptr);
     EXPECT_GE(mine->FindGlyph('Q'), 0);
+    EXPECT_EQ(mine->FindGlyph('A'), -1);
     EXPECT_EQ(cache.GetFont("fonts/mine.mvec"), mine) << "loaded once";
-    EXPECT_EQ(requests.size(), 1u);
 
     // Missing file, no default file: the built-in font, cached under the name asked for.
     TMvecFont* missing = cache.GetFont("fonts/none.mvec");
     EXPECT_GE(missing->FindGlyph('A'), 0);
-    EXPECT_EQ(requests, (std::vector<std::string>{"fonts/mine.mvec", "fonts/none.mvec", "fonts/default.mvec"}));
     EXPECT_EQ(cache.GetFont("fonts/none.mvec"), missing);
 
     // With a default file the fallback reads it.
-    files["fonts/default.mvec"] = BuildFont({{'Z', 0, 8, -8, 0, 8, {}}});
+    AddFile("fonts/default.mvec", BuildFont({{'Z', 0, 8, -8, 0, 8, {}}}));
     TMvecFont* other = cache.GetFont("fonts/other.mvec");
     EXPECT_GE(other->FindGlyph('Z'), 0);
     EXPECT_EQ(other->FindGlyph('A'), -1);
 
-    // The built-in name never touches the files.
-    requests.clear();
+    // The built-in name never reads a file; a malformed file gives a font without glyphs.
     EXPECT_GE(cache.GetFont("__DEFAULT")->FindGlyph(65), 0);
-    EXPECT_TRUE(requests.empty());
+    AddFile("fonts/bad.mvec", {'M', 'V', 'C', '4', 0xFF, 0xFF, 0});
+    EXPECT_EQ(cache.GetFont("fonts/bad.mvec")->GetGlyphCount(), 0);
+    AddFile("fonts/junk.mvec", {'x'});
+    EXPECT_EQ(cache.GetFont("fonts/junk.mvec")->GetGlyphCount(), 0);
 }
 
 TEST_F(FontCacheTest, ShippedFontsLoad) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileIndex.h"
 #include "core/TFontCache.h"
 #include "core/TKzMiniVecDraw.h"
 #include "core/TMvecFont.h"
@@ -30,17 +31,14 @@ protected:
         Reset();
         files["mono.mvec"] = MonoFont({0xE9, 0xFFFD});
         files["fonts/default.mvec"] = MonoFont({0x263A});
-        TFontCache::GetInstance().SetFileReader([this](const TString& name, std::vector<uint8_t>& out) {
-            auto it = files.find(name.CStr());
-            if (it == files.end()) return false;
-            out = it->second;
-            return true;
-        });
+        for (auto& [name, bytes] : files) RegisterMemoryFile(name.c_str(), bytes.data(), unsigned(bytes.size()));
     }
-    void TearDown() override { Reset(); }
+    void TearDown() override {
+        Reset();
+        for (auto& [name, bytes] : files) RegisterMemoryFile(name.c_str(), nullptr, 0);
+    }
     static void Reset() {
         TFontCache::GetInstance().Clear();
-        TFontCache::GetInstance().SetFileReader(nullptr);
         TKzMiniVecDraw::DestroyInstance();
         TPlatform::ClearConfig();
         ResetLegacyLineWrapForTest();
