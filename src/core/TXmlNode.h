@@ -91,6 +91,8 @@ public:
     // as it was and returns false, as does a refused document (logged).
     bool LoadFile(const TString& path);
     // The same for text in memory: a "ZXML" block, or text up to its zero.
+    // A packed block passed this way is trusted to hold the bytes its header
+    // claims; prefer the sized form for data from outside.
     bool Parse(const char* text);
     // Text of a known length (may hold a "ZXML" block).
     bool Parse(const char* data, size_t size);
