@@ -335,8 +335,9 @@ void TKzMiniVecDraw::Rasterise(const uint8_t* p, int subX, int subY, std::vector
 
 void TKzMiniVecDraw::DrawPath(const uint8_t* path, int x, int y, bool cacheable) {
     if (!path) return;
-    x += mRemX;
-    y += mRemY;
+    // Far outside any target; keeps the pixel arithmetic below from overflowing.
+    x = std::clamp(x, -(1 << 28), 1 << 28) + mRemX;
+    y = std::clamp(y, -(1 << 28), 1 << 28) + mRemY;
     mGlyphX = mOriginX + (x >> 2);
     mGlyphY = mOriginY + (y >> 2);
     const int subX = x & 3, subY = y & 3;

@@ -584,7 +584,7 @@ void TTextGraphic::Draw(TVec2 position, int clipHeight, float s, int lineSpacing
     draw.mSin = mSin;
 
     const float vstart = mTextSpriteRender ? float(mBoundsTop) / s + mVerticalOffset : mVerticalOffset * s + float(mBoundsTop);
-    const float firstLine = std::max(0.0f, mFirstVisibleLine);
+    const float firstLine = mFirstVisibleLine >= 0 ? std::min(mFirstVisibleLine, float(mLines.size())) : 0.0f;
     position.y -= (firstLine - std::floor(firstLine)) * float(mFontSize) * s;
 
     uint8_t rect[2 + 5 * 5 + 1];

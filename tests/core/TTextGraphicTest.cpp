@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,6 +347,27 @@ TEST_F(TextTest, MissingGlyphsUseTheFallbackFont) {
     // A character in neither font takes no room.
     auto none = Make("a\xE2\x99\xA0" "b");
     EXPECT_EQ(none->GetLines()[0]->runs.back().xEnd, (4 + 2 * 32) / 4);
+}
+
+TEST_F(TextTest, ExtremeValuesStaySafe) {
+    // Owners pass animated and scrolled values straight through; none may
+    // overflow the pixel arithmetic or read outside the lines.
+    std::vector<uint32_t> px(64 * 64, 0);
+    const TTextPixels target{px.data(), 64, 64, 256};
+    auto t = Make("ab\ncd", 100, 100);
+    for (float first : {std::nanf(""), 1e30f, -5.0f, 1.5f}) {
+        t->SetFirstVisibleLine(first);
+        t->DrawVector(TVec2(0, 0), 64, 1, 0, 1, target);
+    }
+    t->SetFirstVisibleLine(0);
+    for (TVec2 at : {TVec2(1e9f, -1e9f), TVec2(-3e38f, 3e38f), TVec2(std::nanf(""), 0)}) t->DrawVector(at, 100000, 1, 0, 1, target);
+    t->SetRotation(33, 10, 10);
+    t->DrawVector(TVec2(5, 5), 64, 1e6f, 0, 1, target);
+    auto huge = Make("<font size='100000'>W</font><b><i>x</i></b>", 100, 100);
+    huge->DrawVector(TVec2(0, 0), 1 << 30, 1, 0, 1, target);
+    auto negative = Make("<font size='-40'>abc</font>", 100, 100);
+    negative->DrawVector(TVec2(0, 0), 64, 1, 0, 1, target);
+    SUCCEED();
 }
 
 // A paragraph in the built-in font, drawn into a CPU buffer and compared
