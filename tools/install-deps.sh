@@ -18,6 +18,7 @@ libpng-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libvorbis-dev
+vorbis-tools
 zlib1g-dev
 libtinyxml2-dev
 xvfb

@@ -1,0 +1,314 @@
+// Synthesises the demo sound effects and music (tones and noise) and encodes
+// them as Ogg Vorbis, so the audio of assets/ can be rebuilt from source.
+//
+//   make_demo_sounds <assets-dir> [<fixture-dir>]
+//       writes <assets-dir>/audio/...; with a fixture dir also the damaged and
+//       unusual files the tests read.
+//   make_demo_sounds --long <file.ogg> <seconds>
+//       writes a long stereo piece of music (for the decoding benchmark).
+//
+// The output is deterministic: fixed stream serials and a seeded noise source.
+
+#include <vorbis/vorbisenc.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Pcm {
+    int rate = 44100;
+    int channels = 2;
+    std::vector<float> samples;  // interleaved, -1..1
+
+    size_t Frames() const { return samples.size() / static_cast<size_t>(channels); }
+};
+
+Pcm Silence(int rate, int channels, double seconds) {
+    Pcm p;
+    p.rate = rate;
+    p.channels = channels;
+    p.samples.assign(static_cast<size_t>(std::lround(seconds * rate)) * static_cast<size_t>(channels), 0.0f);
+    return p;
+}
+
+// Adds a tone with a soft attack and release; pan -1 (left) to 1 (right).
+void AddTone(Pcm& p, double start, double length, double freq, double amp, double pan = 0, int harmonics = 1,
+             double decay = 0) {
+    size_t first = static_cast<size_t>(start * p.rate);
+    size_t count = static_cast<size_t>(length * p.rate);
+    double fade = std::min(0.01, length / 4);
+    double gl = p.channels == 2 ? std::sqrt((1 - pan) / 2) : 1;
+    double gr = std::sqrt((1 + pan) / 2);
+    for (size_t i = 0; i < count && first + i < p.Frames(); ++i) {
+        double t = static_cast<double>(i) / p.rate;
+        double env = std::min({1.0, t / fade, (length - t) / fade});
+        if (decay > 0) env *= std::exp(-t * decay);
+        double v = 0;
+        for (int h = 1; h <= harmonics; ++h) v += std::sin(2 * kPi * freq * h * t) / (h * h);
+        v *= amp * env;
+        size_t at = (first + i) * static_cast<size_t>(p.channels);
+        p.samples[at] += static_cast<float>(v * gl);
+        if (p.channels == 2) p.samples[at + 1] += static_cast<float>(v * gr);
+    }
+}
+
+uint32_t gNoise = 12345;
+double Noise() {
+    gNoise = gNoise * 1664525u + 1013904223u;
+    return static_cast<double>(gNoise >> 8) / 8388608.0 - 1.0;
+}
+
+// Noise through a one-pole low-pass whose cut-off moves from `from` to `to` (0..1).
+void AddNoise(Pcm& p, double start, double length, double amp, double from, double to, double decay = 0) {
+    size_t first = static_cast<size_t>(start * p.rate);
+    size_t count = static_cast<size_t>(length * p.rate);
+    double fade = std::min(0.005, length / 4);
+    double state = 0;
+    for (size_t i = 0; i < count && first + i < p.Frames(); ++i) {
+        double t = static_cast<double>(i) / p.rate;
+        double k = from + (to - from) * (static_cast<double>(i) / count);
+        state += k * (Noise() - state);
+        double env = std::min({1.0, t / fade, (length - t) / fade});
+        if (decay > 0) env *= std::exp(-t * decay);
+        double v = state * amp * env;
+        for (int c = 0; c < p.channels; ++c) p.samples[(first + i) * p.channels + c] += static_cast<float>(v);
+    }
+}
+
+double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+bool WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        fprintf(stderr, "cannot write %s: %s\n", path.c_str(), strerror(errno));
+        return false;
+    }
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = fclose(f) == 0 && ok;
+    if (!ok) fprintf(stderr, "cannot write %s\n", path.c_str());
+    return ok;
+}
+
+// Encodes to Ogg Vorbis. `lastGranule` (when not null) replaces the granule
+// position of the final page, to make a file that lies about its length.
+std::vector<unsigned char> Encode(const Pcm& p, int serial, float quality = 0.3f,
+                                  const ogg_int64_t* lastGranule = nullptr) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, p.channels, p.rate, quality) != 0) {
+        fprintf(stderr, "encoder refused %d channels at %d Hz\n", p.channels, p.rate);
+        exit(1);
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_comment_add_tag(&vc, "ENCODER", "make_demo_sounds");
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+
+    std::vector<unsigned char> out;
+    ogg_page page;
+    auto emit = [&](ogg_page& pg) {
+        if (lastGranule && ogg_page_eos(&pg)) {
+            ogg_int64_t g = *lastGranule;
+            for (int i = 0; i < 8; ++i) pg.header[6 + i] = static_cast<unsigned char>((g >> (8 * i)) & 0xFF);
+            ogg_page_checksum_set(&pg);
+        }
+        out.insert(out.end(), pg.header, pg.header + pg.header_len);
+        out.insert(out.end(), pg.body, pg.body + pg.body_len);
+    };
+
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    while (ogg_stream_flush(&os, &page) != 0) emit(page);
+
+    const size_t frames = p.Frames();
+    size_t done = 0;
+    bool eos = false;
+    while (!eos) {
+        size_t n = std::min<size_t>(4096, frames - done);
+        if (n == 0) {
+            vorbis_analysis_wrote(&vd, 0);
+        } else {
+            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+            for (size_t i = 0; i < n; ++i) {
+                for (int c = 0; c < p.channels; ++c) {
+                    buffer[c][i] = p.samples[(done + i) * static_cast<size_t>(p.channels) + c];
+                }
+            }
+            vorbis_analysis_wrote(&vd, static_cast<int>(n));
+            done += n;
+        }
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &page) != 0) {
+                    emit(page);
+                    if (ogg_page_eos(&page)) eos = true;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+bool MakeDirs(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(0, i);
+            if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+                fprintf(stderr, "cannot create %s: %s\n", part.c_str(), strerror(errno));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A short tune of sine chords and a bass line, `seconds` long.
+Pcm Music(double seconds, bool loopable) {
+    Pcm p = Silence(44100, 2, seconds);
+    const int chords[4][3] = {{3, 7, 10}, {-2, 2, 5}, {0, 3, 7}, {-4, 0, 3}};  // C G Am F
+    const double beat = 0.5;
+    int beats = static_cast<int>(seconds / beat);
+    for (int b = 0; b < beats; ++b) {
+        const int* chord = chords[(b / 4) % 4];
+        double t = b * beat;
+        double len = loopable && b == beats - 1 ? beat : beat * 1.6;
+        AddTone(p, t, std::min(len, seconds - t), Note(chord[b % 3]), 0.12, (b % 3 - 1) * 0.5, 3, 2.5);
+        if (b % 2 == 0) AddTone(p, t, std::min(beat * 2, seconds - t), Note(chord[0] - 24), 0.18, 0, 2, 1.0);
+        if (b % 4 == 3) AddNoise(p, t + beat / 2, 0.05, 0.05, 0.9, 0.5, 40);
+    }
+    return p;
+}
+
+struct Job {
+    const char* path;
+    Pcm pcm;
+};
+
+bool WriteAssets(const std::string& root) {
+    std::vector<Job> jobs;
+
+    Pcm typing = Silence(44100, 2, 0.3);
+    for (int k = 0; k < 3; ++k) AddNoise(typing, 0.02 + k * 0.09, 0.04, 0.5, 0.8, 0.3, 60);
+    jobs.push_back({"audio/sfx/sfx_typing_01.ogg", typing});
+
+    Pcm pop = Silence(44100, 2, 0.3);
+    AddTone(pop, 0, 0.3, Note(3), 0.4, 0, 2, 12);
+    jobs.push_back({"audio/sfx/sfx_pop.ogg", pop});
+
+    Pcm chime = Silence(44100, 2, 1.5);
+    AddTone(chime, 0, 1.5, Note(15), 0.3, -0.3, 3, 3);
+    AddTone(chime, 0.15, 1.35, Note(19), 0.25, 0.3, 3, 3);
+    jobs.push_back({"audio/sfx/sfx_chime.ogg", chime});
+
+    Pcm bell = Silence(44100, 2, 1.9);
+    AddTone(bell, 0, 1.9, Note(8), 0.35, 0, 4, 2);
+    jobs.push_back({"audio/sfx/sfx_bell.ogg", bell});
+
+    Pcm whoosh = Silence(44100, 2, 2.0);
+    AddNoise(whoosh, 0, 2.0, 0.5, 0.02, 0.6);
+    jobs.push_back({"audio/sfx/sfx_whoosh.ogg", whoosh});
+
+    Pcm fanfare = Silence(44100, 2, 3.0);
+    const int notes[4] = {3, 7, 10, 15};
+    for (int k = 0; k < 4; ++k) AddTone(fanfare, k * 0.4, 3.0 - k * 0.4, Note(notes[k]), 0.2, k * 0.3 - 0.45, 5, 1);
+    jobs.push_back({"audio/sfx/sfx_fanfare.ogg", fanfare});
+
+    Pcm water = Silence(11025, 1, 1.0);
+    AddNoise(water, 0, 1.0, 0.4, 0.3, 0.05);
+    AddTone(water, 0.1, 0.8, 300, 0.2, 0, 1, 4);
+    jobs.push_back({"audio/sfx/sfx_water_mono.ogg", water});
+
+    jobs.push_back({"audio/music/loop_10s.ogg", Music(10.0, true)});
+    jobs.push_back({"audio/music/music_custom.ogg", Music(16.0, false)});
+
+    int serial = 1000;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
+bool WriteFixtures(const std::string& dir) {
+    if (!MakeDirs(dir)) return false;
+    Pcm tone = Silence(44100, 2, 1.0);
+    AddTone(tone, 0, 1.0, 440, 0.5);
+    std::vector<unsigned char> good = Encode(tone, 77);
+
+    // Nothing at all.
+    bool ok = WriteFile(dir + "/empty.ogg", {});
+    // Text that is no Ogg stream.
+    const char* text = "this is not an ogg file\n";
+    ok = ok && WriteFile(dir + "/notogg.ogg", std::vector<unsigned char>(text, text + strlen(text)));
+    // Cut off in the middle of the audio.
+    ok = ok && WriteFile(dir + "/truncated.ogg", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    // Cut off inside the headers.
+    ok = ok && WriteFile(dir + "/truncated_header.ogg", std::vector<unsigned char>(good.begin(), good.begin() + 200));
+    // Audio pages scrambled (their checksums no longer match).
+    std::vector<unsigned char> scrambled = good;
+    uint32_t x = 99;
+    for (size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7) {
+        x = x * 1103515245u + 12345u;
+        scrambled[i] ^= static_cast<unsigned char>(x >> 16);
+    }
+    ok = ok && WriteFile(dir + "/scrambled.ogg", scrambled);
+    // Valid, but with three channels.
+    Pcm three = Silence(22050, 3, 0.5);
+    for (size_t i = 0; i < three.samples.size(); ++i) three.samples[i] = static_cast<float>(0.2 * std::sin(i * 0.01));
+    ok = ok && WriteFile(dir + "/three_channels.ogg", Encode(three, 78));
+    // The last page claims an absurd length.
+    ogg_int64_t huge = static_cast<ogg_int64_t>(1) << 40;
+    ok = ok && WriteFile(dir + "/huge_granule.ogg", Encode(tone, 79, 0.3f, &huge));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && strcmp(argv[1], "--long") == 0) {
+        double seconds = atof(argv[3]);
+        if (seconds <= 0) {
+            fprintf(stderr, "bad length %s\n", argv[3]);
+            return 2;
+        }
+        return WriteFile(argv[2], Encode(Music(seconds, false), 4242)) ? 0 : 1;
+    }
+    if (argc < 2 || argc > 3) {
+        fprintf(stderr, "usage: %s <assets-dir> [<fixture-dir>]\n       %s --long <file.ogg> <seconds>\n", argv[0],
+                argv[0]);
+        return 2;
+    }
+    if (!WriteAssets(argv[1])) return 1;
+    if (argc == 3 && !WriteFixtures(argv[2])) return 1;
+    return 0;
+}
