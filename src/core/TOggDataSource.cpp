@@ -9,8 +9,9 @@
 #include <new>
 
 #include "core/DebugLog.h"
-#include "core/SoundFile.h"
+#include "core/TFile.h"
 #include "core/TPlatform.h"
+#include "core/TSound.h"
 #include "core/TSoundManager.h"
 
 namespace {
@@ -23,28 +24,29 @@ constexpr int kMaxHoles = 64;
 // --- over an engine file ---------------------------------------------------
 
 size_t FileRead(void* ptr, size_t size, size_t count, void* source) {
-    auto* file = static_cast<SoundFile*>(source);
+    auto* file = static_cast<TFile*>(source);
     if (size == 0 || count == 0) return 0;
-    if (count > SIZE_MAX / size) count = SIZE_MAX / size;
-    size_t got = file->Read(ptr, size * count);
-    size_t partial = got % size;
-    if (partial) file->Seek(-static_cast<int64_t>(partial), SoundFile::kCurrent);
-    return got / size;
+    size_t want = std::min<size_t>(count, INT_MAX / size) * size;
+    int got = file->Read(ptr, static_cast<int>(want));
+    if (got <= 0) return 0;
+    size_t partial = static_cast<size_t>(got) % size;
+    if (partial) file->Seek(-static_cast<long>(partial), kSeekCurrent);
+    return static_cast<size_t>(got) / size;
 }
 
 int FileSeek(void* source, ogg_int64_t offset, int whence) {
-    auto* file = static_cast<SoundFile*>(source);
-    int origin = whence == SEEK_CUR ? SoundFile::kCurrent : whence == SEEK_END ? SoundFile::kEnd : SoundFile::kBegin;
-    file->Seek(offset, origin);
+    auto* file = static_cast<TFile*>(source);
+    TSeekOrigin origin = whence == SEEK_CUR ? kSeekCurrent : whence == SEEK_END ? kSeekEnd : kSeekStart;
+    file->Seek(static_cast<long>(offset), origin);
     return 0;
 }
 
 int FileClose(void* source) {
-    delete static_cast<SoundFile*>(source);
+    delete static_cast<TFile*>(source);
     return 0;
 }
 
-long FileTell(void* source) { return static_cast<long>(static_cast<SoundFile*>(source)->Tell()); }
+long FileTell(void* source) { return static_cast<TFile*>(source)->Tell(); }
 
 const ov_callbacks kFileCallbacks = {FileRead, FileSeek, FileClose, FileTell};
 
@@ -89,14 +91,15 @@ long MemoryTell(void* source) { return static_cast<long>(static_cast<OggMemoryFi
 
 const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
 
-OggMemoryFile* ReadWhole(SoundFile& file) {
-    if (!file.Seek(0, SoundFile::kEnd)) return nullptr;
+OggMemoryFile* ReadWhole(TFile& file) {
+    file.Seek(0, kSeekEnd);
     int64_t size = file.Tell();
-    if (size <= 0 || size > INT_MAX || !file.Seek(0, SoundFile::kBegin)) return nullptr;
+    file.Seek(0, kSeekStart);
+    if (size <= 0) return nullptr;
     auto* mem = new (std::nothrow) OggMemoryFile;
     if (!mem) return nullptr;
     mem->data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
-    if (!mem->data || file.Read(mem->data.get(), static_cast<size_t>(size)) != static_cast<size_t>(size)) {
+    if (!mem->data || file.Read(mem->data.get(), static_cast<int>(size)) != size) {
         delete mem;
         return nullptr;
     }
@@ -120,15 +123,14 @@ void TOggDataSource::Close() {
 
 bool TOggDataSource::Open(const TString& name, bool streaming) {
     Close();
-    std::unique_ptr<SoundFile> file = SoundFile::Open(name);
-    if (!file) file = SoundFile::Open(name + ".ogg");
-    if (!file) return false;
+    auto file = std::make_unique<TFile>();
+    if (!file->Open(name, kFileReadBinary) && !file->Open(name + ".ogg", kFileReadBinary)) return false;
 
     auto decoder = std::make_unique<OggVorbis_File>();
     memset(decoder.get(), 0, sizeof(OggVorbis_File));
     int result;
     if (streaming) {
-        SoundFile* raw = file.release();
+        TFile* raw = file.release();
         result = ov_open_callbacks(raw, decoder.get(), nullptr, 0, kFileCallbacks);
         if (result != 0) delete raw;  // the decoder does not close what it failed to open
     } else {
@@ -211,4 +213,7 @@ bool TOggDataSourceBuilder::Build(std::shared_ptr<TSoundDataSource>* out, const 
     return true;
 }
 
-void RegisterOggSoundBuilder() { TSoundDataSourceBuilder::Register(TString("ogg"), &gOggBuilder); }
+void RegisterOggSoundBuilder() {
+    TSoundDataSourceBuilder::Register(TString("ogg"), &gOggBuilder);
+    RegisterSoundAssetKinds();
+}

@@ -1,6 +1,5 @@
 #include "core/TSound.h"
 
-#include <map>
 #include <vector>
 
 #include "core/DebugLog.h"
@@ -9,24 +8,26 @@
 
 namespace {
 
-// The weak cache of live sounds by key.
-std::map<TString, std::weak_ptr<TSound>>& SoundCache() {
-    static std::map<TString, std::weak_ptr<TSound>> cache;
-    return cache;
+TString SoundKindKey(const TString& requested, const TString&, const TString& options) {
+    return MakeSoundAssetKey(requested, options);
 }
 
-std::shared_ptr<TSound> FindCachedSound(const TString& key) {
-    auto& cache = SoundCache();
-    auto it = cache.find(key);
-    if (it == cache.end()) return nullptr;
-    std::shared_ptr<TSound> sound = it->second.lock();
-    if (!sound) cache.erase(it);
-    return sound;
+std::shared_ptr<TAsset> LoadSoundKind(const TString& nameWithOptions) {
+    return TSound::Get(nameWithOptions, true, -1);
 }
-
-void RegisterCachedSound(const TString& key, const std::shared_ptr<TSound>& sound) { SoundCache()[key] = sound; }
 
 }  // namespace
+
+TClassId TSound::ClassId() { return reinterpret_cast<TClassId>(&TSound::ClassId); }
+
+void RegisterSoundAssetKinds() {
+    TAssetMap::RegisterKind(TString("ogg"), {&SoundKindKey, &LoadSoundKind});
+    TAssetMap::RegisterKind(TString("spx"), {&SoundKindKey, &LoadSoundKind});
+}
+
+std::shared_ptr<TSound> TAssetMap::GetSound(const TString& name) {
+    return TSound::FromAsset(Lookup(name, "Sound asset not found: %s"));
+}
 
 void TSoundInstance::Stop() {
     if (auto sound = mSound.lock()) sound->StopInstance(shared_from_this());
@@ -60,10 +61,13 @@ std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group
     if (name.IsEmpty()) return nullptr;
     ParsedName parsed = ParseName(name, group);
     TString key = MakeCacheKey(parsed.name, preload, parsed.group);
-    if (auto cached = FindCachedSound(key)) return cached;
+    TAssetManager* assets = TAssetManager::GetInstance();
+    if (assets) {
+        if (auto cached = FromAsset(assets->Find(key))) return cached;
+    }
 
     std::shared_ptr<TSound> sound(new TSound());
-    RegisterCachedSound(key, sound);
+    if (assets) assets->Register(key, sound);
     sound->mData->name = parsed.name;
     sound->mData->group = parsed.group;
     TSoundDataSourceBuilder::Create(&sound->mData->source, parsed.name, !preload);
@@ -89,7 +93,7 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {
     auto stream = TSoundStream::Create(manager, std::make_unique<TStreamSpooler>(source), loop, mData->group, mData);
     auto instance = std::make_shared<TSoundInstance>();
     instance->SetStream(stream.get());
-    instance->SetSound(weak_from_this());
+    instance->SetSound(FromAsset(this));
     mData->instances.insert(instance);
     stream->CreateBuffer(source->GetSampleRate(), source->GetChannels(), 16, 2.0f);
     if (loop) {

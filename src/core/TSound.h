@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "core/TAsset.h"
 #include "core/TSoundStream.h"
 #include "core/TString.h"
 
@@ -38,7 +39,7 @@ public:
     TString name;
 };
 
-class TSound : public std::enable_shared_from_this<TSound> {
+class TSound : public TAsset {
 public:
     // name: a file name, optionally followed by "?group=" and a number that
     // replaces `group`. Cached by name, preload flag and group; empty when no
@@ -53,11 +54,15 @@ public:
     static ParsedName ParseName(const TString& name, int group);
     static TString MakeCacheKey(const TString& cutName, bool preload, int group);
 
-    virtual ~TSound();
+    ~TSound() override;
     TSound(const TSound&) = delete;
     TSound& operator=(const TSound&) = delete;
 
-    static const char* GetClassName() { return "TSound"; }
+    static TClassId ClassId();
+    const char* GetClassName() const override { return "TSound"; }
+    bool IsKindOf(TClassId id) const override { return id == ClassId() || TAsset::IsKindOf(id); }
+    static std::shared_ptr<TSound> FromAsset(const TAsset* asset) { return AssetCast<TSound>(asset); }
+    static std::shared_ptr<TSound> FromAsset(const std::shared_ptr<TAsset>& asset) { return AssetCast<TSound>(asset); }
 
     std::shared_ptr<TSoundInstance> Play(bool loop);
     // Every instance; true when there was at least one.
@@ -72,3 +77,6 @@ private:
 
     std::shared_ptr<TSoundData> mData;
 };
+
+// Makes ".ogg" and ".spx" names load as sounds in asset maps.
+void RegisterSoundAssetKinds();

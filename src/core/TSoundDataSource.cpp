@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/DebugLog.h"
-#include "core/SoundFile.h"
+#include "core/TFile.h"
 #include "core/TSoundManager.h"
 
 TMemDataSource::TMemDataSource(TSoundDataSource& from)
@@ -63,7 +63,7 @@ bool TSoundDataSourceBuilder::Create(std::shared_ptr<TSoundDataSource>* out, con
         if (it != builders.end()) return it->second->Build(out, name, streaming);
     }
     for (auto& [ext, builder] : builders) {
-        if (SoundFile::Exists(name + "." + ext)) return builder->Build(out, name, streaming);
+        if (TFile::Exists(name + "." + ext)) return builder->Build(out, name, streaming);
     }
     return false;
 }

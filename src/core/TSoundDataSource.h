@@ -55,5 +55,6 @@ public:
     static bool Create(std::shared_ptr<TSoundDataSource>* out, const TString& name, bool streaming);
 };
 
-// Registers the Ogg Vorbis builder under "ogg" (engine start-up).
+// Engine start-up: registers the Ogg Vorbis builder under "ogg" and the
+// sound kinds of asset maps.
 void RegisterOggSoundBuilder();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/DebugLog.h"
-#include "core/SoundClock.h"
+#include "core/TClock.h"
 #include "core/TSoundStream.h"
 #include "platform/AudioDevice.h"
 
@@ -17,12 +17,12 @@ namespace {
 
 std::atomic<TSoundManager*> gInstance{nullptr};
 
-constexpr uint32_t kServiceInterval = 500;
+constexpr int kServiceInterval = 500;
 constexpr auto kThreadSleep = std::chrono::milliseconds(50);
 
-uint32_t SteadyMilliseconds() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+void Restart(TClock& clock) {
+    clock.Stop();
+    clock.Start();
 }
 
 }  // namespace
@@ -38,18 +38,16 @@ struct TSoundManagerData {
     // "TSoundManagerMutex": the sound thread holds it for a whole pass while
     // every stream and source call inside takes it again.
     std::recursive_mutex mutex;
-    SoundClock serviceClock;
-    TSoundManager::TimeSource time;
+    TClock serviceClock;
     bool threadStarted = false;
     bool deviceOpened = false;
 };
 
 TSoundManager::TSoundManager() : TSoundManager(CreateSdlAudioDevice(), true) {}
 
-TSoundManager::TSoundManager(std::unique_ptr<AudioDevice> device, bool runThread, TimeSource time)
+TSoundManager::TSoundManager(std::unique_ptr<AudioDevice> device, bool runThread)
     : mData(std::make_unique<TSoundManagerData>()), mRunThread(runThread) {
     mData->device = std::move(device);
-    mData->time = time ? std::move(time) : TimeSource(&SteadyMilliseconds);
     gInstance.store(this);
 }
 
@@ -77,8 +75,6 @@ TSoundManager::~TSoundManager() {
 
 TSoundManager* TSoundManager::GetInstance() { return gInstance.load(); }
 
-uint32_t TSoundManager::Now() const { return mData->time(); }
-
 AudioDevice* TSoundManager::GetDevice() const { return mData->device.get(); }
 
 bool TSoundManager::Init() {
@@ -91,7 +87,7 @@ bool TSoundManager::Init() {
     }
     {
         std::lock_guard<std::recursive_mutex> lock(mData->mutex);
-        mData->serviceClock.Restart(Now());
+        Restart(mData->serviceClock);
     }
     if (!mData->device || !mData->device->Open()) {
         DebugLog("DX Error: %s (0x%x), File %s, Line %d", "", 0x88780078u, "soundmanager", 163);
@@ -131,11 +127,11 @@ void TSoundManager::Tick() {
 }
 
 void TSoundManager::ServiceStreams() {
-    if (mData->serviceClock.GetTime(Now()) <= kServiceInterval) return;
+    if (mData->serviceClock.GetTime() <= kServiceInterval) return;
     bool again = true;
     while (again) {
         again = false;
-        mData->serviceClock.Restart(Now());
+        Restart(mData->serviceClock);
         auto& live = mData->liveStreams;
         for (auto it = live.rbegin(); it != live.rend(); ++it) {
             std::shared_ptr<TSoundStream> stream = *it;

@@ -3,8 +3,6 @@
 // sound thread that refills stream buffers, and holds the master and group
 // volumes. One lock, "TSoundManagerMutex" (re-entrant), guards all of it.
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 
 class AudioDevice;
@@ -13,13 +11,11 @@ struct TSoundManagerData;
 
 class TSoundManager {
 public:
-    using TimeSource = std::function<uint32_t()>;
-
     // The SDL audio output and the sound thread.
     TSoundManager();
-    // A given device and time source; with runThread false nothing services
-    // the streams but explicit Tick calls.
-    TSoundManager(std::unique_ptr<AudioDevice> device, bool runThread, TimeSource time = nullptr);
+    // A given device; with runThread false nothing services the streams but
+    // explicit Tick calls.
+    TSoundManager(std::unique_ptr<AudioDevice> device, bool runThread);
     virtual ~TSoundManager();
     TSoundManager(const TSoundManager&) = delete;
     TSoundManager& operator=(const TSoundManager&) = delete;
@@ -54,7 +50,6 @@ public:
     bool IsInitialized() const { return mInitialized; }
     bool IsSoundEnabled() const { return mSoundEnabled; }
     AudioDevice* GetDevice() const;
-    uint32_t Now() const;
     int GetLiveStreamCount();
     int GetFinishedStreamCount();
 

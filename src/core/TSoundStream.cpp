@@ -145,7 +145,7 @@ bool TSoundStream::Service(bool firstFill) {
     const uint32_t half = mBufferBytes / 2;
     if (!mBuffer) {
         if (!mSpooler) return true;
-        double elapsed = mClock.GetTime(mManager ? mManager->Now() : 0) / 1000.0;
+        double elapsed = mClock.GetTime() / 1000.0;
         return !(mSpooler->GetDuration() < elapsed);
     }
     uint32_t play = 0;
@@ -208,7 +208,8 @@ void TSoundStream::StartPlayback(bool once) {
             mBuffer->Play(!once);
         }
     }
-    mClock.Restart(mManager ? mManager->Now() : 0);
+    mClock.Stop();
+    mClock.Start();
 }
 
 int TSoundStream::VolumeToAttenuation(float volume) {
@@ -228,12 +229,11 @@ void TSoundStream::SetVolume(float volume) {
 
 void TSoundStream::Pause(bool pause) {
     SoundLock lock(mManager);
-    uint32_t now = mManager ? mManager->Now() : 0;
     if (!mBuffer) {
         if (pause) {
-            mClock.Pause(now);
+            mClock.Pause();
         } else {
-            mClock.Start(now);
+            mClock.Start();
         }
         return;
     }
@@ -241,11 +241,11 @@ void TSoundStream::Pause(bool pause) {
         mPaused = true;
         mBuffer->Stop();
         mSuspended = false;
-        mClock.Pause(now);
+        mClock.Pause();
     } else {
         mPaused = false;
         StartPlayback(mPlayOnce);
-        mClock.Start(now);
+        mClock.Start();
     }
 }
 

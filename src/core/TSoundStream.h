@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/SoundClock.h"
+#include "core/TClock.h"
 
 class AudioBuffer;
 class TSoundDataSource;
@@ -100,6 +100,6 @@ private:
     bool mPaused = false;
     bool mSuspended = false;
     bool mStopped = false;
-    SoundClock mClock;
+    TClock mClock;
     int mLastHalf = 0;
 };

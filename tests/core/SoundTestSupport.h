@@ -10,17 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "core/TClock.h"
 #include "core/TSoundDataSource.h"
 #include "core/TSoundManager.h"
 #include "platform/AudioDevice.h"
 
 namespace soundtest {
 
+// Installs a settable engine timer for its lifetime; declare it before the
+// manager so the sound thread has stopped before the timer goes.
 struct FakeTime {
-    std::atomic<uint32_t> now{0};
-    TSoundManager::TimeSource Source() {
-        return [this] { return now.load(); };
+    FakeTime() {
+        now = 0;
+        SetEngineTimer(&Read);
     }
+    ~FakeTime() { SetEngineTimer(nullptr); }
+    static unsigned Read() { return now.load(); }
+    static inline std::atomic<unsigned> now{0};
 };
 
 // Frame i, channel c of the pattern; varied enough that any shift shows.
@@ -159,6 +165,7 @@ public:
 
 #include <gtest/gtest.h>
 
+#include "core/TAsset.h"
 #include "core/TSound.h"
 #include "platform/VirtualAudioDevice.h"
 
@@ -171,7 +178,7 @@ protected:
     void SetUp() override {
         auto dev = std::make_unique<VirtualAudioDevice>(1024);
         device = dev.get();
-        manager = std::make_unique<TSoundManager>(std::move(dev), false, time.Source());
+        manager = std::make_unique<TSoundManager>(std::move(dev), false);
         ASSERT_TRUE(manager->Init());
         TSoundDataSourceBuilder::Register(TString("pat"), &builder);
     }
@@ -196,6 +203,7 @@ protected:
     }
 
     FakeTime time;
+    TAssetManager assets;
     VirtualAudioDevice* device = nullptr;
     std::unique_ptr<TSoundManager> manager;
     PatternBuilder builder;

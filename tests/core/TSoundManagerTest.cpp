@@ -13,7 +13,7 @@ protected:
     void SetUp() override {
         auto dev = std::make_unique<FakeDevice>();
         device = dev.get();
-        manager = std::make_unique<TSoundManager>(std::move(dev), false, time.Source());
+        manager = std::make_unique<TSoundManager>(std::move(dev), false);
         ASSERT_TRUE(manager->Init());
     }
     // A playing 10 s stream of a group; its buffer log is the device's last.
@@ -136,7 +136,7 @@ TEST_F(ManagerOnFakeDevice, ServiceRunsAtMostEvery500Ms) {
 
 TEST(TSoundManager, WithoutDeviceSoundsFinishByTheirClocks) {
     FakeTime time;
-    TSoundManager manager(std::make_unique<VirtualAudioDevice>(1024, false), false, time.Source());
+    TSoundManager manager(std::make_unique<VirtualAudioDevice>(1024, false), false);
     EXPECT_FALSE(manager.Init());
     EXPECT_FALSE(manager.IsInitialized());
     PatternBuilder builder;
@@ -168,7 +168,7 @@ TEST(TSoundManager, DestroyingWhilePlayingEndsEveryInstance) {
     FakeTime time;
     PatternBuilder builder;
     TSoundDataSourceBuilder::Register(TString("pat"), &builder);
-    auto manager = std::make_unique<TSoundManager>(std::make_unique<VirtualAudioDevice>(), true, time.Source());
+    auto manager = std::make_unique<TSoundManager>(std::make_unique<VirtualAudioDevice>(), true);
     ASSERT_TRUE(manager->Init());
     EXPECT_TRUE(manager->Init());  // a second call changes nothing
     auto music = TSound::Get(TString("441000_44100_2.pat"), true, 1000);

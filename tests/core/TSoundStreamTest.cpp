@@ -20,7 +20,7 @@ TEST(TSoundStream, BufferSizes) {
         {1, 1, 8, 4.0f},  // rounded up to 8
     };
     FakeTime time;
-    TSoundManager manager(std::make_unique<FakeDevice>(), false, time.Source());
+    TSoundManager manager(std::make_unique<FakeDevice>(), false);
     ASSERT_TRUE(manager.Init());
     for (const Case& c : cases) {
         EXPECT_EQ(TSoundStream::BufferSizeFor(c.rate, c.channels, 16, 2.0f), c.bytes) << c.rate;
@@ -51,7 +51,7 @@ TEST(TSoundStream, ServiceChoosesTheHalfNotPlaying) {
     FakeTime time;
     auto devOwned = std::make_unique<FakeDevice>();
     FakeDevice* dev = devOwned.get();
-    TSoundManager manager(std::move(devOwned), false, time.Source());
+    TSoundManager manager(std::move(devOwned), false);
     ASSERT_TRUE(manager.Init());
     const uint32_t half = 176400;
 

@@ -124,7 +124,7 @@ TEST(TSoundThread, EndNotificationsArriveOnTheMainThread) {
     FakeTime time;
     auto owned = std::make_unique<VirtualAudioDevice>(512);
     VirtualAudioDevice* device = owned.get();
-    TSoundManager manager(std::move(owned), true, time.Source());
+    TSoundManager manager(std::move(owned), true);
     ASSERT_TRUE(manager.Init());
     auto notify = std::make_shared<ThreadNotify>();
     {
