@@ -57,10 +57,20 @@ function(qvr_add_tests target)
   if(NOT A_DISPLAY)
     list(APPEND env "SDL_VIDEODRIVER=dummy")
   endif()
+  # A list does not survive test discovery as a property value (every test
+  # would see only the first variable), so the variables go in through env
+  # as the tests' launcher.
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+  set(props TIMEOUT 600)
+  if(A_LABELS)
+    # Only the first label survives discovery, for the same reason.
+    list(GET A_LABELS 0 label)
+    list(APPEND props LABELS "${label}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${A_LABELS}" TIMEOUT 600)
+    PROPERTIES ${props})
 endfunction()
 
 # qvr_add_bench(<target> SOURCES ... LIBS ...)
