@@ -1,3 +1,9 @@
-// Program entry. For now the engine start-up is not in place: the program
-// starts and exits cleanly.
-int main(int, char**) { return 0; }
+// Program entry: the arguments become the engine's one command-line string.
+
+#include "main/GameMain.h"
+#include "platform/CommandLine.h"
+
+int main(int argc, char** argv) {
+    const TString commandLine = BuildCommandLine(argc, argv);
+    return GameEntry(commandLine.CStr());
+}

@@ -1,10 +1,21 @@
 #pragma once
-// The platform facade. This header holds the process-wide settings store;
-// the rest of the facade joins it as the platform layer grows.
+// The platform facade: the one object through which the engine and the game
+// reach the platform (time, events, window title, clipboard, browser, display
+// mode and cursor, and the engine's singletons), plus the process-wide
+// settings store.
 
 #include <functional>
+#include <memory>
 
 #include "core/TString.h"
+
+struct TEvent;
+class TPlatformData;
+class TTexture;
+class TWindowManager;
+class TAssetManager;
+class TSoundManager;
+class TStringTable;
 
 class TPlatform {
 public:
@@ -17,7 +28,69 @@ public:
     // The facade's change hook, run by SetConfig once the facade exists.
     using SettingHook = std::function<void(const TString& key, const TString& value)>;
     static void SetSettingChangedHook(SettingHook hook);
+
+    // Builds the facade over the platform layer it then owns: settings from
+    // the command line and "settings.xml", the engine's services.
+    explicit TPlatform(TPlatformData* data);
+    // Tears the engine down in the reverse order and deletes the platform.
+    ~TPlatform();
+    TPlatform(const TPlatform&) = delete;
+    TPlatform& operator=(const TPlatform&) = delete;
+
+    // The facade; null before it is built and after it is destroyed.
+    static TPlatform* GetInstance();
+
+    // Engine time in milliseconds since the platform was built, less the
+    // time a portal host held the game. The time base of every clock.
+    static unsigned GetTimer();
+    // Where the portal host's total hold time comes from (null: none).
+    using PauseTotalSource = unsigned (*)();
+    static void SetPauseTotalSource(PauseTotalSource source);
+    static void Sleep(unsigned ms);
+    // Asks the event pump to return a quit event (type 4) later.
+    static void PostQuit(int code);
+
+    // The next event; see TEvent.h for the codes.
+    void GetEvent(TEvent* event);
+    bool CreateMainWindow();
+    void InitSound();
+
+    void SetWindowTitle(const TString& title);
+    TString GetWindowTitle() const;
+    bool IsForeground() const;
+    bool IsFullscreen() const;
+    void GetDisplayInfo(int* width, int* height, bool* fullScreen) const;
+    void InitDisplay(int width, int height, int flags);
+    bool IsReadyToDraw() const;
+    void ReportOutOfVideoMemory();
+
+    // Cursor: an empty texture means the built-in cursor image.
+    void SetCursor(const std::shared_ptr<TTexture>& texture, int hotSpotX, int hotSpotY);
+    void ShowCursor(bool visible);
+    int GetMouseMode() const { return 0; }
+
+    // Opens a web address in the browser (only http, https and mailto).
+    // Greater than 32 when the address was handed on; kUrlRefused or
+    // kUrlFailed otherwise.
+    int OpenURL(const char* url);
+    enum : int { kUrlOpened = 33, kUrlFailed = 2, kUrlRefused = 5 };
+
+    bool StringToClipboard(const TString& text);
+    TString GetClipboardText();
+
+    TWindowManager* GetWindowManager() const;
+    TAssetManager* GetAssetManager() const;
+    TSoundManager* GetSoundManager() const;
+    TStringTable* GetStringTable() const;
+    TString GetGameName() const;
+    TString GetVersion() const;
+
+    TPlatformData* data = nullptr;
 };
+
+// Harness mode: the command line holds "-pq=" (a host program owns the
+// window and full screen).
+bool IsHarnessMode();
 
 // Process-wide legacy line-wrap flag of the text layout: switched on by any
 // write of "legacylinewrap", never off again.

@@ -1,0 +1,83 @@
+#include "platform/PlatformMain.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/DebugLog.h"
+#include "core/TPlatform.h"
+#include "platform/CommandLine.h"
+#include "platform/TPlatformData.h"
+
+TString ToShortPath(const TString& path) {
+    char buf[PATH_MAX];
+    if (path.IsEmpty() || !realpath(path.CStr(), buf)) return path;
+    TString result(buf);
+    const bool trailing = path.CharAt(path.Length() - 1) == '/';
+    if (trailing && (result.IsEmpty() || result.CharAt(result.Length() - 1) != '/')) result += '/';
+    return result;
+}
+
+TPlatformData* CreatePlatformData(const TString& commandLine, bool allowMultiple) {
+    srand((TPlatformData::Ticks() * 8627u) % 104729u);
+    return new (std::nothrow) TPlatformData(commandLine, allowMultiple);
+}
+
+int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMultiple) {
+    const TString commandLine(commandLineText ? commandLineText : "");
+    // No test harness library exists on this platform, so the command line
+    // stays as given and no harness window is told when we quit.
+
+    if (HasSwitch(commandLine, "-wnd=") || HasSwitch(commandLine, "--multiple")) allowMultiple = true;
+
+    TPlatformData* data = CreatePlatformData(commandLine, allowMultiple);
+    if (!data) return 1;
+
+    if (HasSwitch(commandLine, "-wnd=")) {
+        // Embedding into a foreign window needs a window handle this platform
+        // cannot take: every handle is invalid.
+        data->mEmbedded = true;
+        TPlatform::SetConfig("activex", "1");
+        fprintf(stderr, "-wnd=: no such window\n");
+        delete data;
+        exit(-1);
+    }
+
+    // The portal editions' handlers ("-wub", "-yarlo", "-ixo") install here.
+
+    if (HasSwitch(commandLine, "--axtest")) {
+        data->mActiveXTest = true;
+        data->mEmbedded = true;
+    }
+
+    data->SetupDataFolders(data->mGameName);
+    if (!data->mEmbedded || IsHarnessMode()) InitLog(data->userFolder.CStr());
+
+    TPlatform* platform = new TPlatform(data);
+    if (!platform->CreateMainWindow()) {
+        DebugLog("Error: the main window could not be opened; exiting.");
+        delete platform;
+        return 1;
+    }
+
+    if (data->mActiveXTest) {
+        data->mExternalWindowParent = true;
+        TPlatform::SetConfig("activex", "1");
+    }
+
+    platform->InitSound();
+    // The renderer is created here.
+
+    TPlatform::SetConfig("installkey", ToShortPath(data->exeFolder));
+    TPlatform::SetConfig("startupdir", data->startFolder);
+    ApplyOptionsSwitch(commandLine);
+
+    // Harness mode installs the portal handler, plug-in modules load and
+    // the game state learns "cmdline", "commondatadir" and "userdatadir"
+    // here, in this order.
+
+    gameMain(platform, commandLine.CStr());
+
+    delete platform;
+    return 0;
+}
