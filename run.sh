@@ -13,8 +13,9 @@ cmake -S . -B build/release $GEN -DCMAKE_BUILD_TYPE=Release -DQVR_TESTS=OFF -DQV
 cmake --build build/release --target tovereld2 --parallel
 
 cd "$ROOT"
+# The game reads assets/ from the folder given by -wd=.
 if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
   echo "run.sh: no display found; starting the game on a virtual display (Xvfb)"
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$ROOT/build/release/tovereld2" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$ROOT/build/release/tovereld2" "-wd=$ROOT" "$@"
 fi
-exec "$ROOT/build/release/tovereld2" "$@"
+exec "$ROOT/build/release/tovereld2" "-wd=$ROOT" "$@"

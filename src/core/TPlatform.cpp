@@ -1,9 +1,19 @@
 #include "core/TPlatform.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/DebugLog.h"
+#include "core/FileIndex.h"
+#include "core/MachineId.h"
+#include "core/TAsset.h"
+#include "core/TClock.h"
 #include "core/TEvent.h"
+#include "core/TKzMiniVecDraw.h"
+#include "core/TSoundDataSource.h"
+#include "core/TSoundManager.h"
+#include "core/TStringTable.h"
+#include "core/TXmlNode.h"
 #include "platform/CommandLine.h"
 #include "platform/TPlatformData.h"
 #include "platform/TPlatformDisplay.h"
@@ -16,9 +26,23 @@ TPlatform::PauseTotalSource gPauseTotal = nullptr;
 
 }  // namespace
 
+namespace {
+
+// Every child of the "settings" element becomes a setting.
+void LoadSettingsFile(const TString& path) {
+    TXmlNode root;
+    if (!root.LoadFile(path)) return;
+    const TXmlNode* settings = root.FindChild("settings");
+    if (!settings) return;
+    for (const TXmlNode* child : settings->Children()) TPlatform::SetConfig(child->GetName(), child->GetText());
+}
+
+}  // namespace
+
 TPlatform::TPlatform(TPlatformData* platformData) {
-    // Image codecs register their extra formats here once they exist.
+    // The image codecs need no registration of their formats here.
     gInstance = this;
+    SetEngineTimer(&TPlatform::GetTimer);
 
     // The only built-in defaults; "settings.xml" may override them.
     SetConfig("memorymax", "100000000");
@@ -35,30 +59,63 @@ TPlatform::TPlatform(TPlatformData* platformData) {
         if (gInstance && gInstance->data) gInstance->data->OnSettingChanged(key, value);
     });
 
-    // In this order, as each subsystem provides them: the platform's random
-    // generator seeded from rand(); the GUI script state attached to the
-    // window manager; "computerid"; the children of the "settings" element
-    // of "::assets/settings.xml"; the data folders handed to the file
-    // system; the file index; the string tables.
+    uint32_t seed[4];
+    for (uint32_t& word : seed) {
+        const uint32_t a = static_cast<uint32_t>(rand());
+        const uint32_t b = static_cast<uint32_t>(rand());
+        const uint32_t c = static_cast<uint32_t>(rand());
+        word = b * (a * 8u) + (c >> 3);
+    }
+    data->random.SeedByArray(seed, 4);
+
+    // The GUI script state is created and attached to the window manager
+    // here once both exist.
+
+    SetConfig("computerid", GetMachineId());
+    LoadSettingsFile("::assets/settings.xml");
+
+    // The data folders, then the file index (which honours "firstpeek").
+    TFileSystemSetup files;
+    files.userFolder = data->userFolder;
+    files.commonFolder = data->commonFolder;
+    files.desktopFolder = data->desktopFolder;
+    InitFileSystem(files);
+
+    // Once the window manager exists, a loaded "strings.xml" switches its
+    // script's label translation on.
+    data->stringTable->LoadStartupStrings();
 
     SetConfig("buildtag", data->mBuildTag);
     DebugLog("%s, version %s.", data->mGameName.CStr(), data->mVersion.CStr());
     SetConfig("gamename", data->mGameName);
     SetConfig("version", data->mVersion);
 
-    // The Ogg sound builder and the game state register here.
+    RegisterOggSoundBuilder();
+    // The game state is created and registers its script functions here.
 }
 
 TPlatform::~TPlatform() {
-    // Reverse order: window manager, per-frame tasks, sound manager (its
-    // thread stops), glyph rasteriser and renderer go first as they exist.
+    // The window manager goes first here once it exists.
+    data->mTasks.Clear();
+    delete data->soundManager;  // stops the sound thread
+    data->soundManager = nullptr;
+    TKzMiniVecDraw::DestroyInstance();
+    // The renderer is deleted here.
+
     SetSettingChangedHook(nullptr);
     gInstance = nullptr;
-    // Then the game state, string table and asset manager.
+    SetEngineTimer(nullptr);
+
+    // The game state goes here, before the string table and asset manager.
+    delete data->stringTable;
+    data->stringTable = nullptr;
+    delete data->assetManager;
+    data->assetManager = nullptr;
     delete data;
     data = nullptr;
+
     ClearConfig();
-    // The file index and the image codecs' registrations are emptied last.
+    ShutdownFileSystem();
 }
 
 TPlatform* TPlatform::GetInstance() { return gInstance; }
@@ -87,7 +144,8 @@ void TPlatform::GetEvent(TEvent* event) { data->GetEvent(event); }
 bool TPlatform::CreateMainWindow() { return data->CreateMainWindow(); }
 
 void TPlatform::InitSound() {
-    // Creates and starts the sound manager once it exists.
+    if (!data->soundManager) data->soundManager = new TSoundManager();
+    data->soundManager->Init();
 }
 
 void TPlatform::SetWindowTitle(const TString& title) { data->window.SetTitle(title.CStr()); }
@@ -164,6 +222,16 @@ TString TPlatform::GetClipboardText() {
     if (!data->window.HasClipboardText()) return TString();
     return data->window.GetClipboardText();
 }
+
+uint32_t TPlatform::Random() { return data->random.RandomUInt32(); }
+
+void TPlatform::CreateGuid(uint32_t out[4]) { ::CreateGuid(out); }
+
+void TPlatform::AddTask(TTask* task) { data->mTasks.Add(task); }
+bool TPlatform::RemoveTask(TTask* task) { return data->mTasks.Remove(task); }
+TTaskList& TPlatform::GetTaskList() { return data->mTasks; }
+void TPlatform::AddRestoreTask(TTask* task) { mRestoreTasks.Add(task); }
+bool TPlatform::RemoveRestoreTask(TTask* task) { return mRestoreTasks.Remove(task); }
 
 TWindowManager* TPlatform::GetWindowManager() const { return data->windowManager; }
 TAssetManager* TPlatform::GetAssetManager() const { return data->assetManager; }

@@ -4,10 +4,12 @@
 // mode and cursor, and the engine's singletons), plus the process-wide
 // settings store.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "core/TString.h"
+#include "core/TTaskList.h"
 
 struct TEvent;
 class TPlatformData;
@@ -78,6 +80,21 @@ public:
     bool StringToClipboard(const TString& text);
     TString GetClipboardText();
 
+    // The next value of the platform's random generator.
+    uint32_t Random();
+    // A new random GUID as four words.
+    void CreateGuid(uint32_t out[4]);
+
+    // Per-frame tasks, run by the event pump's idle step (phase 0) and
+    // before each frame (phase 1). The list deletes tasks that finish.
+    void AddTask(TTask* task);
+    bool RemoveTask(TTask* task);
+    TTaskList& GetTaskList();
+    // Tasks run once the display device has been restored.
+    void AddRestoreTask(TTask* task);
+    bool RemoveRestoreTask(TTask* task);
+    TTaskList& GetRestoreTaskList() { return mRestoreTasks; }
+
     TWindowManager* GetWindowManager() const;
     TAssetManager* GetAssetManager() const;
     TSoundManager* GetSoundManager() const;
@@ -86,6 +103,7 @@ public:
     TString GetVersion() const;
 
     TPlatformData* data = nullptr;
+    TTaskList mRestoreTasks;
 };
 
 // Harness mode: the command line holds "-pq=" (a host program owns the

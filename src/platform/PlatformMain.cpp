@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "core/DebugLog.h"
+#include "core/TAsset.h"
 #include "core/TPlatform.h"
+#include "core/TStringTable.h"
 #include "platform/CommandLine.h"
 #include "platform/TPlatformData.h"
 
@@ -39,6 +41,8 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
         data->mEmbedded = true;
         TPlatform::SetConfig("activex", "1");
         fprintf(stderr, "-wnd=: no such window\n");
+        delete data->stringTable;
+        delete data->assetManager;
         delete data;
         exit(-1);
     }

@@ -9,7 +9,13 @@
 #include <ctime>
 
 #include "BuildInfo.h"
+#include "core/DataFolders.h"
 #include "core/DebugLog.h"
+#include "core/TAsset.h"
+#include "core/TFontCache.h"
+#include "core/TKzMiniVecDraw.h"
+#include "core/TSoundManager.h"
+#include "core/TStringTable.h"
 #include "core/TEvent.h"
 #include "core/TPlatform.h"
 #include "platform/CommandLine.h"
@@ -67,8 +73,9 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
     SetProcessCommandLine(commandLine);
     mouseMode = 0;
     if (window.InitVideo()) window.GetDesktopSize(&screenWidth, &screenHeight);
-    // The window manager, asset manager and string table are created here,
-    // in this order, by their subsystems.
+    // The window manager comes first here once it exists.
+    assetManager = new TAssetManager();
+    stringTable = new TStringTable();
 
     exePath = ExecutablePath();
     const int slash = exePath.Find('/', TString::kBackwards);
@@ -117,16 +124,27 @@ TPlatformData::~TPlatformData() {
     if (mMouseThread.joinable()) mMouseThread.join();
     ReleaseInstanceLock(&instanceLock);
     window.DestroyWindow();
+    mTasks.Clear();
+    TFontCache::GetInstance().Clear();
 }
 
 void TPlatformData::SetupDataFolders(const TString& gameName) {
-    (void)gameName;
-    // The data folders come from the file system's folder helpers; until
-    // they exist all three stay the program's folder.
-    if (userFolder.Length() > 1 && userFolder.CharAt(userFolder.Length() - 1) == '/')
-        userFolder = userFolder.Substr(0, userFolder.Length() - 1);
-    if (commonFolder.Length() > 1 && commonFolder.CharAt(commonFolder.Length() - 1) == '/')
-        commonFolder = commonFolder.Substr(0, commonFolder.Length() - 1);
+    if (!mEmbedded || IsHarnessMode()) {
+        char buf[PATH_MAX];
+        if (GetDataFolder(false, gameName.CStr(), buf, sizeof(buf)) == 0) userFolder = buf;
+        if (GetDataFolder(true, gameName.CStr(), buf, sizeof(buf)) == 0)
+            commonFolder = buf;
+        else
+            commonFolder = userFolder;
+        if (GetDesktopFolder(buf, sizeof(buf)) == 0)
+            desktopFolder = buf;
+        else
+            desktopFolder = userFolder;
+    }
+    for (TString* folder : {&userFolder, &commonFolder}) {
+        if (folder->Length() > 1 && folder->CharAt(folder->Length() - 1) == '/')
+            *folder = folder->Substr(0, folder->Length() - 1);
+    }
 
     TString folder;
     if (ParseWorkingFolder(GetProcessCommandLine(), &folder)) {
@@ -186,7 +204,7 @@ int TPlatformData::TranslateKey(int vk) {
 
 void TPlatformData::SetActive(bool isActive) {
     if (isActive == active) return;
-    // The sound manager is switched on or off here once it exists.
+    if (soundManager) soundManager->EnableSound(isActive);
     activationPending = !activationPending;
     active = isActive;
 }
@@ -197,6 +215,7 @@ void TPlatformData::OnActivateApp(bool isActive) {
     appActive = isActive;
     appActivationPending = true;
     TPlatformDisplay* display = GetDisplay();
+    if (soundManager) soundManager->EnableSound(isActive);
     if (!isActive) {
         if (display && display->IsFullScreen()) hidden = true;
     } else {
@@ -288,7 +307,8 @@ void TPlatformData::GetEvent(TEvent* event) {
     TPlatformMessage msg;
     if (!window.PeekMessage(&msg)) {
         if (display && display->IsFullScreen() && active && !activationPending) KeepInFront();
-        // The sound manager's service and the per-frame task list run here.
+        if (soundManager) soundManager->Update();
+        mTasks.Run(0);
         MakeEvent(event, kEventIdle, 0, 0, 0, 0);
         window.WaitForMessage(1);
         return;
@@ -502,8 +522,11 @@ void TPlatformData::SetDisplayMode(int width, int height, int flags) {
     } else {
         window.ShowWindow(width, height);
     }
-    // The glyph rasteriser is created and calibrated on the first mode change
-    // once fonts exist.
+    if (mFirstDisplayMode) {
+        mFirstDisplayMode = false;
+        TKzMiniVecDraw::GetInstance();
+        // The renderer clears the screen window here once both exist.
+    }
     if (display) display->CalibrateTexelOffset();
     window.StartTimer(250);
 }

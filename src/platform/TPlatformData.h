@@ -10,7 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core/MersenneTwister.h"
 #include "core/TString.h"
+#include "core/TTaskList.h"
 #include "platform/PlatformMessage.h"
 #include "platform/TSdlWindowSystem.h"
 
@@ -104,13 +106,16 @@ public:
     bool mouseLeftPending = false;
     bool leaveTracking = false;
 
-    // Owned engine objects; each is created by its own subsystem's start-up.
+    // Owned engine objects. The window manager is created with the platform
+    // once it exists; the sound manager by TPlatform::InitSound.
     TWindowManager* windowManager = nullptr;
     TAssetManager* assetManager = nullptr;
     TSoundManager* soundManager = nullptr;
     TStringTable* stringTable = nullptr;
 
     int mouseMode = 0;  // absolute coordinates; nothing changes it
+    MersenneTwister random;
+    TTaskList mTasks;  // per-frame tasks
 
     TSdlWindowSystem window;
     // Embedded mode: the window the view lives in (here only ever the main
@@ -139,6 +144,7 @@ private:
     std::atomic<TPlatformDisplay*> mDisplay{nullptr};
     bool mFirstEvent = true;
     bool mHiddenByMove = false;
+    bool mFirstDisplayMode = true;
     int mCursorX = 0;
     int mCursorY = 0;
 

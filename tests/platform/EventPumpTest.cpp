@@ -477,3 +477,41 @@ TEST_F(EventPumpTest, FirstReadPausesHalfASecond) {
 
 }  // namespace
 }  // namespace platform_test
+
+namespace platform_test {
+namespace {
+
+class CountingTask : public TTask {
+public:
+    CountingTask(int* runs, int* phase1Runs, int life) : mRuns(runs), mPhase1(phase1Runs), mLife(life) {}
+    bool IsReady(int phase) override {
+        if (phase == 1) ++*mPhase1;
+        return phase == 0;
+    }
+    bool Run() override {
+        ++*mRuns;
+        return --mLife > 0;
+    }
+
+private:
+    int* mRuns;
+    int* mPhase1;
+    int mLife;
+};
+
+TEST_F(EventPumpTest, IdleStepRunsThePerFrameTasks) {
+    Start();
+    int runs = 0, phase1 = 0;
+    platform->AddTask(new CountingTask(&runs, &phase1, 3));
+    TEvent e;
+    for (int i = 0; i < 5; ++i) {
+        platform->GetEvent(&e);
+        EXPECT_EQ(e.type, kEventIdle);
+    }
+    EXPECT_EQ(runs, 3) << "a finished task leaves the list";
+    EXPECT_EQ(phase1, 0) << "the pump runs only the idle pass";
+    EXPECT_EQ(platform->GetTaskList().Count(), 0);
+}
+
+}  // namespace
+}  // namespace platform_test

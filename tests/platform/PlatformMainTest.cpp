@@ -1,10 +1,18 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "PlatformFixture.h"
+#include "core/DebugLog.h"
+#include "core/FileIndex.h"
+#include "core/TAsset.h"
+#include "core/TClock.h"
+#include "core/TSoundManager.h"
+#include "core/TStringTable.h"
 #include "platform/PlatformMain.h"
 
 namespace platform_test {
@@ -20,11 +28,34 @@ struct Seen {
     std::string cwd;
     std::vector<std::pair<std::string, std::string>> settings;
     uint32_t windowId = 0;
+    bool services = false;
+    bool engineTimer = false;
+    std::string userFolder, commonFolder, logPath;
+    std::vector<std::string> teardown;  // what the probes saw, in order
 };
 Seen gSeen;
 
-const char* const kKeys[] = {"memorymax", "texturememorymax", "installkey", "startupdir", "hwnd",
-                             "gamename",  "version",          "a",          "activex"};
+const char* const kKeys[] = {"memorymax", "texturememorymax", "installkey", "startupdir", "hwnd", "gamename",
+                             "version",   "a",                "activex",    "computerid", "fromxml"};
+
+// Tasks that report, when deleted, which engine objects were still there.
+class TeardownProbe : public TTask {
+public:
+    explicit TeardownProbe(const char* name) : mName(name) {}
+    ~TeardownProbe() override {
+        std::string s = mName;
+        s += TPlatform::GetInstance() ? " facade" : "";
+        s += TSoundManager::GetInstance() ? " sound" : "";
+        s += TAssetManager::GetInstance() ? " assets" : "";
+        s += TPlatform::GetConfig("gamename").IsEmpty() ? "" : " settings";
+        s += GetFileIndex().empty() ? "" : " files";
+        gSeen.teardown.push_back(s);
+    }
+    bool Run() override { return true; }
+
+private:
+    const char* mName;
+};
 
 int RecordingGameMain(TPlatform* platform, const char* commandLine) {
     gSeen.called = true;
@@ -36,6 +67,15 @@ int RecordingGameMain(TPlatform* platform, const char* commandLine) {
     char buf[PATH_MAX];
     gSeen.cwd = getcwd(buf, sizeof(buf)) ? buf : "";
     for (const char* key : kKeys) gSeen.settings.emplace_back(key, TPlatform::GetConfig(key, "<absent>").CStr());
+    gSeen.services = platform->GetAssetManager() && platform->GetAssetManager() == TAssetManager::GetInstance() &&
+                     platform->GetStringTable() && platform->GetSoundManager() &&
+                     platform->GetSoundManager()->IsInitialized();
+    gSeen.engineTimer = GetEngineTime() == TPlatform::GetTimer();
+    gSeen.userFolder = platform->data->userFolder.CStr();
+    gSeen.commonFolder = platform->data->commonFolder.CStr();
+    gSeen.logPath = GetLogPath().CStr();
+    platform->AddTask(new TeardownProbe("tasks"));
+    platform->AddRestoreTask(new TeardownProbe("restore tasks"));
     return 7;
 }
 
@@ -52,12 +92,41 @@ std::string ProgramFolder() {
     return path.substr(0, path.rfind('/') + 1);
 }
 
+// A scratch home: data folders, the desktop and a working folder with
+// "assets/settings.xml".
 class PlatformMainTest : public PlatformFixture {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         gSeen = Seen();
+        char dir[] = "/tmp/qvr-main-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        mRoot = dir;
+        for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* old = getenv(var);
+            mSaved.emplace_back(var, old ? old : "");
+        }
+        setenv("HOME", (mRoot + "/home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (mRoot + "/config").c_str(), 1);
+        std::filesystem::create_directories(mRoot + "/home");
+        std::filesystem::create_directories(mRoot + "/game/assets");
     }
+    void TearDown() override {
+        PlatformFixture::TearDown();
+        for (const auto& [var, value] : mSaved) {
+            if (value.empty())
+                unsetenv(var.c_str());
+            else
+                setenv(var.c_str(), value.c_str(), 1);
+        }
+        std::filesystem::remove_all(mRoot);
+    }
+    void WriteSettings(const std::string& xml) { std::ofstream(mRoot + "/game/assets/settings.xml") << xml; }
+    std::string GameFolder() const { return mRoot + "/game"; }
+
+    std::string mRoot;
+    std::vector<std::pair<std::string, std::string>> mSaved;
 };
 
 TEST_F(PlatformMainTest, RunsTheGameWithEverythingInPlaceAndTearsDown) {
@@ -86,6 +155,68 @@ TEST_F(PlatformMainTest, RunsTheGameWithEverythingInPlaceAndTearsDown) {
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
     EXPECT_STREQ(TPlatform::GetConfig("memorymax", "<absent>").CStr(), "<absent>");
     EXPECT_EQ(SDL_GetWindowFromID(gSeen.windowId), nullptr);
+}
+
+TEST_F(PlatformMainTest, SettingsFileSitsBetweenBuiltInsAndOptions) {
+    const struct {
+        const char* xml;  // null: no file
+        const char* options;
+        const char* memorymax;
+        const char* fromxml;
+    } cases[] = {
+        {nullptr, "", "100000000", "<absent>"},
+        {"<settings><memorymax>42</memorymax><fromxml>yes</fromxml></settings>", "", "42", "yes"},
+        {"<settings><memorymax>42</memorymax></settings>", " options=memorymax=5", "5", "<absent>"},
+        {"<?xml version=\"1.0\"?>\n<settings>\n  <fromxml>1</fromxml>\n</settings>\n", "", "100000000", "1"},
+        // The game's own name stays.
+        {"<settings><gamename>other</gamename></settings>", "", "100000000", "<absent>"},
+        {"<other><memorymax>42</memorymax></other>", "", "100000000", "<absent>"},
+        // The reader keeps what it read of a cut document.
+        {"<settings><memorymax>42</memo", "", "42", "<absent>"},
+        {"\x01\xff garbage", "", "100000000", "<absent>"},
+    };
+    for (const auto& c : cases) {
+        gSeen = Seen();
+        std::filesystem::remove(GameFolder() + "/assets/settings.xml");
+        if (c.xml) WriteSettings(c.xml);
+        TPlatform::SetConfig("gamename", "spa");
+        const std::string line = "--multiple -wd=" + GameFolder() + c.options;
+        ASSERT_EQ(PlatformMain(line.c_str(), RecordingGameMain, false), 0);
+        const std::string what = c.xml ? c.xml : "(no file)";
+        EXPECT_EQ(Setting("memorymax"), c.memorymax) << what;
+        EXPECT_EQ(Setting("fromxml"), c.fromxml) << what;
+        EXPECT_EQ(Setting("texturememorymax"), "100000000") << what;
+        EXPECT_EQ(Setting("gamename"), "spa") << what;
+    }
+}
+
+TEST_F(PlatformMainTest, DataFoldersAndLogFollowTheGame) {
+    TPlatform::SetConfig("gamename", "spa");
+    TPlatform::SetConfig("publisher", "qvr");
+    const std::string line = "--multiple -wd=" + GameFolder();
+    ASSERT_EQ(PlatformMain(line.c_str(), RecordingGameMain, false), 0);
+    const std::string user = mRoot + "/data/qvr/spa";
+    EXPECT_EQ(gSeen.userFolder, user);
+    EXPECT_EQ(gSeen.commonFolder, user + "/common");
+    EXPECT_EQ(gSeen.logPath, user + "/logfile.txt");
+    std::ifstream log(user + "/logfile.txt");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("spa, version "), std::string::npos) << text;
+    EXPECT_EQ(Setting("computerid").size(), 16u);
+    EXPECT_TRUE(gSeen.services) << "asset manager, string table and sound manager";
+    EXPECT_TRUE(gSeen.engineTimer) << "clocks count on the platform's timer";
+}
+
+TEST_F(PlatformMainTest, TeardownOrder) {
+    WriteSettings("<settings/>");
+    TPlatform::SetConfig("gamename", "spa");
+    const std::string line = "--multiple -wd=" + GameFolder();
+    ASSERT_EQ(PlatformMain(line.c_str(), RecordingGameMain, false), 0);
+    // Per-frame tasks go while everything else still stands; restore tasks
+    // go last of all.
+    EXPECT_EQ(gSeen.teardown, (std::vector<std::string>{"tasks facade sound assets settings files", "restore tasks"}));
+    EXPECT_EQ(TSoundManager::GetInstance(), nullptr);
+    EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
 }
 
 TEST_F(PlatformMainTest, WorkingFolderSwitchChangesTheFolder) {
