@@ -259,6 +259,21 @@ bool WriteAssets(const std::string& root) {
     return true;
 }
 
+// Offset of the first page that carries audio (a granule position above 0).
+size_t AudioStart(const std::vector<unsigned char>& ogg) {
+    size_t at = 0;
+    while (at + 27 <= ogg.size()) {
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = (granule << 8) | ogg[at + 6 + i];
+        if (granule > 0) return at;
+        size_t segments = ogg[at + 26];
+        size_t body = 0;
+        for (size_t k = 0; k < segments && at + 27 + k < ogg.size(); ++k) body += ogg[at + 27 + k];
+        at += 27 + segments + body;
+    }
+    return ogg.size();
+}
+
 bool WriteFixtures(const std::string& dir) {
     if (!MakeDirs(dir)) return false;
     Pcm tone = Silence(44100, 2, 1.0);
@@ -270,14 +285,16 @@ bool WriteFixtures(const std::string& dir) {
     // Text that is no Ogg stream.
     const char* text = "this is not an ogg file\n";
     ok = ok && WriteFile(dir + "/notogg.ogg", std::vector<unsigned char>(text, text + strlen(text)));
+    const size_t audio = AudioStart(good);
     // Cut off in the middle of the audio.
-    ok = ok && WriteFile(dir + "/truncated.ogg", std::vector<unsigned char>(good.begin(), good.begin() + good.size() / 2));
+    ok = ok && WriteFile(dir + "/truncated.ogg",
+                         std::vector<unsigned char>(good.begin(), good.begin() + audio + (good.size() - audio) / 2));
     // Cut off inside the headers.
     ok = ok && WriteFile(dir + "/truncated_header.ogg", std::vector<unsigned char>(good.begin(), good.begin() + 200));
     // Audio pages scrambled (their checksums no longer match).
     std::vector<unsigned char> scrambled = good;
     uint32_t x = 99;
-    for (size_t i = scrambled.size() / 3; i < scrambled.size(); i += 7) {
+    for (size_t i = audio + 100; i < scrambled.size() - 200; i += 7) {
         x = x * 1103515245u + 12345u;
         scrambled[i] ^= static_cast<unsigned char>(x >> 16);
     }
