@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "SoundTestSupport.h"
+#include "core/TOggDataSource.h"
 #include "core/TSound.h"
 
 using namespace soundtest;
@@ -107,6 +109,27 @@ TEST_F(Sounds, DroppedInstancePlaysToItsEnd) {
     sound->Play(false);  // the caller keeps nothing, as buttons do
     Run(300);
     EXPECT_EQ(FirstMismatch(out, ExpectedStereo(0, 44100 * 3 / 10, 2, 4410, false)), -1);
+}
+
+TEST_F(Sounds, AssetMapsLoadSoundsByExtension) {
+    RegisterOggSoundBuilder();
+    const std::string pop = std::string("::") + QVR_ASSETS_DIR + "/audio/sfx/sfx_pop";
+    TAssetMap map;
+    map.AddAsset(TString((pop + ".ogg?group=1000").c_str()));
+    map.AddAsset(TString(pop.c_str()));  // found through the extension list
+    auto withGroup = map.GetSound(TString((pop + ".ogg?group=1000").c_str()));
+    auto plain = map.GetSound(TString(pop.c_str()));
+    ASSERT_TRUE(withGroup);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(withGroup->GetData()->group, 1000);
+    EXPECT_EQ(plain->GetData()->group, -1);
+    EXPECT_FALSE(map.GetSound(TString("not/held.ogg")));
+    EXPECT_TRUE(TSound::FromAsset(std::static_pointer_cast<TAsset>(plain)));
+    EXPECT_TRUE(plain->IsKindOf(TAsset::ClassId()));
+    EXPECT_STREQ(plain->GetClassName(), "TSound");
+    auto other = std::make_shared<TAsset>();
+    EXPECT_FALSE(TSound::FromAsset(other));
+    EXPECT_TRUE(plain->Play(false));
 }
 
 // Records the thread that reports a stream's end.
