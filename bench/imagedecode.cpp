@@ -1,5 +1,6 @@
-// Decoding a 1024 x 1024 picture through the engine's codecs against the bare
-// library decode of the same bytes. Goal: engine / bare <= 1.2.
+// Loading a 1024 x 1024 picture through TTexture and through the engine's
+// codecs, against the bare library decode of the same bytes.
+// Goal: TTexture / bare <= 1.2.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -12,7 +13,9 @@
 #include <jpeglib.h>
 
 #include "core/CodecStream.h"
+#include "core/FileIndex.h"
 #include "core/ImageCodecs.h"
+#include "core/TTexture.h"
 
 namespace {
 
@@ -55,6 +58,31 @@ const std::vector<uint8_t>& JpegFile() {
     }();
     return bytes;
 }
+
+// Without an asset manager nothing is cached: every Get loads the file.
+void TexturePng(benchmark::State& state) {
+    const auto& file = PngFile();
+    RegisterMemoryFile("bench/pic.png", file.data(), static_cast<unsigned>(file.size()));
+    for (auto _ : state) {
+        auto texture = TTexture::Get("bench/pic.png");
+        if (!texture) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(texture.get());
+    }
+    RegisterMemoryFile("bench/pic.png", nullptr, 0);
+}
+BENCHMARK(TexturePng)->Unit(benchmark::kMillisecond);
+
+void TextureJpeg(benchmark::State& state) {
+    const auto& file = JpegFile();
+    RegisterMemoryFile("bench/pic.jpg", file.data(), static_cast<unsigned>(file.size()));
+    for (auto _ : state) {
+        auto texture = TTexture::Get("bench/pic.jpg");
+        if (!texture) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(texture.get());
+    }
+    RegisterMemoryFile("bench/pic.jpg", nullptr, 0);
+}
+BENCHMARK(TextureJpeg)->Unit(benchmark::kMillisecond);
 
 void EnginePng(benchmark::State& state) {
     const auto& file = PngFile();

@@ -216,11 +216,13 @@ int main(int argc, char** argv) {
     mid.Fill([](int, int) { return Argb(255, 200, 180, 40); });
     save(tex / "p600x300.png", Png(mid));
 
-    // JPEG 2000 as a file and as a bare code stream, and a 3 x 2 for padding.
+    // JPEG 2000 as a file and as a bare code stream (textures find both by
+    // the ".jp2" name and tell them apart by their first bytes), and a 3 x 2
+    // for the padding.
     Picture pic(96, 64);
     pic.Fill([](int x, int y) { return Argb(255 - y * 2, x * 2, y * 4, 255 - x * 2); });
     save(tex / "pic.jp2", Jpeg2000(pic, true, true));
-    save(tex / "pic.j2k", Jpeg2000(pic, false, false));
+    save(tex / "picstream.jp2", Jpeg2000(pic, false, false));
     Picture tiny(3, 2);
     tiny.Fill([](int x, int y) { return Argb(255, x * 100, y * 200, 50); });
     save(tex / "tiny3x2.jp2", Jpeg2000(tiny, true, false));

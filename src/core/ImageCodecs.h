@@ -19,6 +19,7 @@ struct TDecodedImage {
     int height = 0;
     int size = 0;           // smallest power of two >= max(width, height)
     bool hasAlpha = false;  // PNG and JPEG 2000: the file carries alpha
+    bool opaque = false;    // every pixel of the picture has alpha 255
 
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(pixels.get()); }
     // Bytes of the pixel at (x, y).

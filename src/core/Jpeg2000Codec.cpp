@@ -117,6 +117,7 @@ void ConvertPicture(const opj_image_t* img, TDecodedImage& out) {
     for (size_t k = 0; k < colour.size(); ++k) have[k] = ch[k].Bind(img, colour[k], width);
     have[3] = ch[3].Bind(img, alpha, width);
     out.hasAlpha = have[3];
+    out.opaque = !have[3] && (!grey || have[0]);
     const bool ycc = !grey && img->color_space == OPJ_CLRSPC_SYCC && have[0] && have[1] && have[2];
 
     const size_t pitch = static_cast<size_t>(out.size);

@@ -161,6 +161,7 @@ bool DecodeBody(DecodeContext& c, CodecStream& in, TDecodedImage& out) {
     }
     jpeg_finish_decompress(&c.cinfo);
     codec_detail::ZeroPadding(out);
+    out.opaque = true;
     return true;
 }
 

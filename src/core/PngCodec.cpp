@@ -79,8 +79,12 @@ bool ReadPngBody(PngContext& c, TDecodedImage& out) {
         out.hasAlpha = (png_get_color_type(c.png, c.info) & PNG_COLOR_MASK_ALPHA) != 0;
 
     bool hasAlpha = out.hasAlpha;
+    // Without an alpha channel after the transformations the filler makes
+    // every pixel opaque.
+    bool opaque = (png_get_color_type(c.png, c.info) & PNG_COLOR_MASK_ALPHA) == 0;
     if (!codec_detail::AllocateImage(out, width, height, "DecodePng")) return false;
     out.hasAlpha = hasAlpha;
+    out.opaque = opaque;
     if (png_get_rowbytes(c.png, c.info) != static_cast<size_t>(width) * 4) png_error(c.png, "unexpected row layout");
 
     c.rows = new (std::nothrow) png_bytep[height];

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "core/CodecStream.h"
 #include "core/DebugLog.h"
+#include "core/TFile.h"
 
 namespace {
 
@@ -55,3 +57,51 @@ bool ParseMesh(const uint8_t* data, size_t size, const TString& name, TMesh& out
     }
     return true;
 }
+
+TClassId TModel::ClassId() { return reinterpret_cast<TClassId>(&TModel::ClassId); }
+
+bool TModel::Init(const TString& path) {
+    mMesh.reset();
+    if (path.Find(TString(".mesh")) < 0) return false;
+    TFile file;
+    if (!file.Open(path, kFileReadBinary)) {
+        DebugLog("TModel::Init: Failed to load %s", path.CStr());
+        return false;
+    }
+    mMesh = std::make_unique<TMesh>();
+    FileCodecStream in(file);
+    const std::vector<uint8_t> bytes = ReadAll(in);
+    if (!ParseMesh(bytes.data(), bytes.size(), path, *mMesh)) return false;
+    mMesh->path = path;
+    return true;
+}
+
+void TModel::RestoreDeviceObjects() {
+    if (mMesh && !mMesh->path.IsEmpty()) Init(TString(mMesh->path));
+}
+
+std::shared_ptr<TModel> TModel::Get(const TString& name) {
+    auto* manager = TAssetManager::GetInstance();
+    if (manager) {
+        if (auto live = FromAsset(manager->Find(name).get())) return live;
+    }
+    auto model = std::make_shared<TModel>();
+    if (!model->Init(name)) return nullptr;
+    if (manager) manager->Register(name, model);
+    return model;
+}
+
+namespace {
+
+TString MeshKey(const TString& requested, const TString&, const TString&) { return requested; }
+
+std::shared_ptr<TAsset> LoadMesh(const TString& nameWithOptions) {
+    const int q = nameWithOptions.Find('?');
+    return TModel::Get(q >= 0 ? nameWithOptions.Substr(0, q) : nameWithOptions);
+}
+
+[[maybe_unused]] const bool kKindRegistered = (TModel::RegisterAssetKind(), true);
+
+}  // namespace
+
+void TModel::RegisterAssetKind() { TAssetMap::RegisterKind("mesh", {&MeshKey, &LoadMesh}); }

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/TAsset.h"
 #include "core/TMath.h"
 #include "core/TString.h"
 
@@ -26,3 +28,30 @@ struct TMesh {
 // zeros past its end. False for a wrong magic (silently) or for a vertex
 // number outside the vertex list (logged with `name`).
 bool ParseMesh(const uint8_t* data, size_t size, const TString& name, TMesh& out);
+
+// The mesh asset; it has no drawing of its own.
+class TModel : public TAsset {
+public:
+    static TClassId ClassId();
+    const char* GetClassName() const override { return "TModel"; }
+    bool IsKindOf(TClassId id) const override { return id == ClassId() || TAsset::IsKindOf(id); }
+    void ReleaseDeviceObjects() override {}
+    // Reads the mesh again from its file.
+    void RestoreDeviceObjects() override;
+
+    static std::shared_ptr<TModel> FromAsset(const TAsset* asset) { return AssetCast<TModel>(asset); }
+    // The live model registered under the name, else a newly read one.
+    static std::shared_ptr<TModel> Get(const TString& name);
+    // Reads a ".mesh" file; false for other names, unreadable files, a wrong
+    // magic or a vertex number out of range.
+    bool Init(const TString& path);
+
+    // Null until a file was opened.
+    const TMesh* GetMesh() const { return mMesh.get(); }
+
+    // Registers the "mesh" kind with the asset maps.
+    static void RegisterAssetKind();
+
+private:
+    std::unique_ptr<TMesh> mMesh;
+};

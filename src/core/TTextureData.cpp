@@ -88,6 +88,10 @@ bool TTextureData::Load(const TString& nameIn, const TString& maskIn) {
     padY = static_cast<int>(height - static_cast<unsigned>(picture.height)) / 2;
     imageWidth = static_cast<unsigned>(picture.width);
     imageHeight = static_cast<unsigned>(picture.height);
-    if (ok) Upload(static_cast<int>(size), static_cast<int>(height), picture.pixels.get());
+    if (ok) UploadDecoded(picture, static_cast<int>(height));
     return true;
+}
+
+bool TTextureData::UploadDecoded(TDecodedImage& picture, int rows) {
+    return Upload(picture.size, rows, picture.pixels.get());
 }

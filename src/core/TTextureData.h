@@ -9,6 +9,7 @@
 #include "core/TString.h"
 
 class TTexture;
+struct TDecodedImage;
 struct TRect;
 
 class TTextureData {
@@ -34,6 +35,10 @@ public:
     virtual void Restore() = 0;
     // Writes `rows` rows of B,G,R,A pixels, `pitch` pixels apart.
     virtual bool Upload(int pitch, int rows, const uint32_t* buffer) = 0;
+    // Fills a new surface from a decoded picture, `rows` rows of it. Memory
+    // surfaces take the buffer over instead of copying it; the default
+    // uploads it.
+    virtual bool UploadDecoded(TDecodedImage& picture, int rows);
     virtual bool CreateSurface(unsigned width, unsigned height, bool clear) = 0;
     // Copies a rectangle (none: the whole picture) to (x, y) of the target
     // (none: the screen).

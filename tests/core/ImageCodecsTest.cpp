@@ -36,6 +36,11 @@ struct Rgba {
 void ExpectPicture(const TDecodedImage& img, const Rgba& want, int tolerance = 0) {
     ASSERT_EQ(img.width, want.width);
     ASSERT_EQ(img.height, want.height);
+    bool allOpaque = true;
+    for (size_t i = 3; i < want.px.size(); i += 4) allOpaque = allOpaque && want.px[i] == 255;
+    if (tolerance == 0) {
+        EXPECT_EQ(img.opaque, allOpaque) << "opaque flag";
+    }
     for (int y = 0; y < want.height; ++y)
         for (int x = 0; x < want.width; ++x) {
             const uint8_t* got = img.At(x, y);
