@@ -100,8 +100,6 @@ std::shared_ptr<TAsset> LoadMesh(const TString& nameWithOptions) {
     return TModel::Get(q >= 0 ? nameWithOptions.Substr(0, q) : nameWithOptions);
 }
 
-[[maybe_unused]] const bool kKindRegistered = (TModel::RegisterAssetKind(), true);
-
 }  // namespace
 
 void TModel::RegisterAssetKind() { TAssetMap::RegisterKind("mesh", {&MeshKey, &LoadMesh}); }

@@ -181,8 +181,6 @@ TString PictureKey(const TString& requested, const TString&, const TString& opti
 
 std::shared_ptr<TAsset> LoadPicture(const TString& nameWithOptions) { return TTexture::Get(nameWithOptions, 0); }
 
-[[maybe_unused]] const bool kKindsRegistered = (TTexture::RegisterAssetKinds(), true);
-
 }  // namespace
 
 void TTexture::RegisterAssetKinds() {

@@ -14,8 +14,10 @@
 #include "core/TAsset.h"
 #include "core/TFontCache.h"
 #include "core/TKzMiniVecDraw.h"
+#include "core/TModel.h"
 #include "core/TSoundManager.h"
 #include "core/TStringTable.h"
+#include "core/TTexture.h"
 #include "core/TEvent.h"
 #include "core/TPlatform.h"
 #include "platform/CommandLine.h"
@@ -75,6 +77,8 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
     if (window.InitVideo()) window.GetDesktopSize(&screenWidth, &screenHeight);
     // The window manager comes first here once it exists.
     assetManager = new TAssetManager();
+    TTexture::RegisterAssetKinds();
+    TModel::RegisterAssetKind();
     stringTable = new TStringTable();
 
     exePath = ExecutablePath();
