@@ -1,5 +1,7 @@
 #include "core/TKzMiniVecDraw.h"
 
+#include "core/TTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -64,6 +66,7 @@ TKzMiniVecDraw::TKzMiniVecDraw() {
 }
 
 TKzMiniVecDraw::~TKzMiniVecDraw() {
+    if (mTexture && mPixels) mTexture->Unlock();
     if (gInstance == this) gInstance = nullptr;
 }
 
@@ -79,18 +82,35 @@ void TKzMiniVecDraw::DestroyInstance() {
     gInstance = nullptr;
 }
 
-bool TKzMiniVecDraw::SetTarget(float x, float y) {
-    if (mPixels) Flush();
+void TKzMiniVecDraw::SetOrigin(float x, float y) {
     mOriginX = ClampToInt(std::trunc(x), -(1 << 29), 1 << 29);
     mOriginY = ClampToInt(std::trunc(y), -(1 << 29), 1 << 29);
     mRemX = ClampToInt(std::trunc(4.0 * x), -(1 << 30), 1 << 30) % 4;
     mRemY = ClampToInt(std::trunc(4.0 * y), -(1 << 30), 1 << 30) % 4;
+}
+
+bool TKzMiniVecDraw::SetTarget(float x, float y, const std::shared_ptr<TTexture>& texture) {
+    SetOrigin(x, y);
+    if (texture == mTexture && (texture || !mPixels)) return true;
+    Flush();
+    if (!texture) return true;
+    mTexture = texture;
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    if (texture->Lock(&pixels, &pitch) && pixels) {
+        mPixels = pixels;
+        mPixW = int(texture->GetWidth());
+        mPixH = int(texture->GetHeight());
+        mPitch = pitch * 4;
+    } else {
+        mDropSpans = true;
+    }
     return true;
 }
 
 bool TKzMiniVecDraw::SetTargetPixels(float x, float y, uint32_t* pixels, int width, int height, int pitchBytes) {
-    if (pixels != mPixels) Flush();
-    SetTarget(x, y);
+    if (mTexture || pixels != mPixels) Flush();
+    SetOrigin(x, y);
     mPixels = pixels;
     mPixW = width;
     mPixH = height;
@@ -418,6 +438,7 @@ void TKzMiniVecDraw::DrawQuickSpan(int x0, int x1, int y) {
 }
 
 void TKzMiniVecDraw::OutputSpan(int x0, int x1, int y, uint32_t colour) {
+    if (mDropSpans) return;
     const float v0x = float(x0) + mSpanOffset[0], v1x = float(x1) + mSpanOffset[1], vy = float(y) + mSpanOffset[2];
     if (!mPixels) {
         if (int(mBatch.size()) < mBatchCapacity) mBatch.resize(size_t(mBatchCapacity), TKzVertex{0, 0, 0.1f, 0.5f, 0, 0, 0, 0});
@@ -466,6 +487,9 @@ void TKzMiniVecDraw::SendBatch() {
 
 void TKzMiniVecDraw::Flush() {
     SendBatch();
+    if (mTexture && mPixels) mTexture->Unlock();
+    mTexture.reset();
+    mDropSpans = false;
     mPixels = nullptr;
     mPixW = mPixH = mPitch = 0;
 }

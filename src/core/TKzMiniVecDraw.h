@@ -14,6 +14,8 @@
 
 #include "core/TMath.h"
 
+class TTexture;
+
 // Pre-transformed vertex (x, y, z, rhw, diffuse, specular, u, v).
 struct TKzVertex {
     float x, y, z, rhw;
@@ -39,11 +41,13 @@ public:
     static void DestroyInstance();
     static TKzMiniVecDraw* PeekInstance();
 
-    // Origin of the following paths; an empty target sends spans to the
-    // renderer as line vertices.
-    bool SetTarget(float x, float y);
+    // Origin of the following paths. An empty texture sends spans to the
+    // renderer as line vertices; a texture has its pixels locked and written
+    // until Flush (a texture that cannot be locked receives nothing).
+    bool SetTarget(float x, float y, const std::shared_ptr<TTexture>& texture);
+    bool SetTarget(float x, float y) { return SetTarget(x, y, nullptr); }
     // Writes the spans into a pixel buffer (BGRA bytes, pitch in bytes) until
-    // Flush. A texture target locks its pixels and comes here.
+    // Flush: CPU drawing without a texture.
     bool SetTargetPixels(float x, float y, uint32_t* pixels, int width, int height, int pitchBytes);
     void SetStyleColor(int style, const TVec4& colour, float alpha);
     void DrawPath(const uint8_t* path, int x, int y) { DrawPath(path, x, y, true); }
@@ -144,6 +148,10 @@ private:
     int mBatchCount = 0;
     BatchSink mSink;
 
+    void SetOrigin(float x, float y);
+
+    std::shared_ptr<TTexture> mTexture;
+    bool mDropSpans = false;  // the target texture could not be locked
     uint32_t* mPixels = nullptr;
     int mPixW = 0, mPixH = 0, mPitch = 0;
 

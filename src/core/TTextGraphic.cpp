@@ -11,6 +11,8 @@
 #include "core/TKzMiniVecDraw.h"
 #include "core/TMvecFont.h"
 #include "core/TPlatform.h"
+#include "core/TTexture.h"
+#include "platform/TPlatformData.h"
 
 namespace {
 
@@ -119,7 +121,10 @@ TVec4 RgbColour(uint32_t v) {
     return c;
 }
 
-float GetViewportScale() { return 1.0f; }
+float GetViewportScale() {
+    const TPlatform* platform = TPlatform::GetInstance();
+    return platform && platform->data ? platform->data->mViewportScale : 1.0f;
+}
 
 // A filled rectangle path from (x0, y0) to (x1, y1) in font units.
 void BuildRectPath(uint8_t* p, float x0, float y0, float x1, float y1) {
@@ -559,20 +564,23 @@ void TTextGraphic::GetLineBounds(TRect& out, float scale) const {
     out.bottom = Trunc(scale * float(mBoundsHeight) + float(out.top));
 }
 
-void TTextGraphic::DrawWithParams(const TRect& rect, float scale, int lineSpacing, float alpha) {
-    DrawVector(TVec2(float(rect.left), float(rect.top)), rect.bottom - rect.top, scale, lineSpacing, alpha);
+void TTextGraphic::DrawWithParams(const TRect& rect, float scale, int lineSpacing, float alpha,
+                                  const std::shared_ptr<TTexture>& target) {
+    DrawVector(TVec2(float(rect.left), float(rect.top)), rect.bottom - rect.top, scale, lineSpacing, alpha, target);
 }
 
-void TTextGraphic::DrawVector(const TVec2& position, int clipHeight, float scale, int lineSpacing, float alpha) {
-    Draw(position, clipHeight, scale, lineSpacing, alpha, nullptr);
+void TTextGraphic::DrawVector(const TVec2& position, int clipHeight, float scale, int lineSpacing, float alpha,
+                              const std::shared_ptr<TTexture>& target) {
+    Draw(position, clipHeight, scale, lineSpacing, alpha, nullptr, &target);
 }
 
 void TTextGraphic::DrawVector(const TVec2& position, int clipHeight, float scale, int lineSpacing, float alpha,
                               const TTextPixels& target) {
-    Draw(position, clipHeight, scale, lineSpacing, alpha, &target);
+    Draw(position, clipHeight, scale, lineSpacing, alpha, &target, nullptr);
 }
 
-void TTextGraphic::Draw(TVec2 position, int clipHeight, float s, int lineSpacing, float alpha, const TTextPixels* target) {
+void TTextGraphic::Draw(TVec2 position, int clipHeight, float s, int lineSpacing, float alpha, const TTextPixels* pixels,
+                        const std::shared_ptr<TTexture>* texture) {
     if (!(s > 0)) return;
     const float v = GetViewportScale();
     const bool useV = v != 1.0f;
@@ -621,8 +629,8 @@ void TTextGraphic::Draw(TVec2 position, int clipHeight, float s, int lineSpacing
                     draw.mStroke[0] *= v;
                     draw.mStroke[1] *= v;
                 }
-                if (target) draw.SetTargetPixels(o.x, o.y, target->pixels, target->width, target->height, target->pitch);
-                else draw.SetTarget(o.x, o.y);
+                if (pixels) draw.SetTargetPixels(o.x, o.y, pixels->pixels, pixels->width, pixels->height, pixels->pitch);
+                else draw.SetTarget(o.x, o.y, *texture);
                 draw.SetStyleColor(1, textColour, alpha);
 
                 const float ascent = run.font->GetAscent(), descent = run.font->GetDescent();

@@ -11,6 +11,7 @@
 #include "core/TString.h"
 
 class TMvecFont;
+class TTexture;
 
 struct TFloatColor {
     static void SetBytes(TVec4& colour, int r, int g, int b, int a);
@@ -96,10 +97,13 @@ public:
     bool UpdateHoverLink(const TVec2* point, int lineSpacing);
     void GetLineBounds(TRect& out, float scale) const;
 
-    // Draws onto the current frame through the renderer.
-    void DrawVector(const TVec2& position, int clipHeight, float scale, int lineSpacing, float alpha);
-    void DrawWithParams(const TRect& rect, float scale, int lineSpacing, float alpha);
-    // Draws straight into pixels (a locked texture or a CPU buffer).
+    // Draws onto the current frame through the renderer, or with a target
+    // texture straight into its locked pixels.
+    void DrawVector(const TVec2& position, int clipHeight, float scale, int lineSpacing, float alpha,
+                    const std::shared_ptr<TTexture>& target = nullptr);
+    void DrawWithParams(const TRect& rect, float scale, int lineSpacing, float alpha,
+                        const std::shared_ptr<TTexture>& target = nullptr);
+    // Draws straight into a CPU pixel buffer.
     void DrawVector(const TVec2& position, int clipHeight, float scale, int lineSpacing, float alpha, const TTextPixels& target);
 
     void Layout();
@@ -121,7 +125,8 @@ public:
 
 private:
     TTextGraphic();
-    void Draw(TVec2 position, int clipHeight, float scale, int lineSpacing, float alpha, const TTextPixels* target);
+    void Draw(TVec2 position, int clipHeight, float scale, int lineSpacing, float alpha, const TTextPixels* pixels,
+              const std::shared_ptr<TTexture>* texture);
 
     TString mText;
     std::unique_ptr<TMarkupState> mMarkup;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 #include <vector>
 
 #include "core/TKzMiniVecDraw.h"
+#include "core/TTexture.h"
 #include "core/MvecTestFont.h"
 
 using namespace mvectest;
@@ -307,6 +309,46 @@ TEST(VecDrawPixelsTest, SpansAreClippedToTheTexture) {
             EXPECT_EQ(px[i], x < 4 ? 0xFFFFFFFFu : 0u) << x << "," << y;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VecDrawTextureTest, TextureTargetIsLockedWrittenAndClipped) {
+    std::shared_ptr<TTexture> texture = TTexture::CreateRenderTarget(10, 4, true);
+    ASSERT_TRUE(texture);
+    {
+        uint32_t* px = nullptr;
+        int pitch = 0;
+        ASSERT_TRUE(texture->Lock(&px, &pitch));
+        for (int y = 0; y < 4; y++)
+            for (int x = 0; x < pitch; x++) px[y * pitch + x] = 0;
+        texture->Unlock();
+    }
+    TKzMiniVecDraw draw;
+    draw.mHScale = draw.mVScale = 4;
+    draw.mReplace = true;
+    draw.SetStyleColor(1, TVec4(1, 1, 1, 1), 1);
+    const auto wide = Path().Fill(1).Rect(0, 0, 40, 2).End().bytes;
+    draw.SetTarget(3, 1, texture);
+    draw.DrawPath(wide.data(), 0, 0);
+    draw.SetTarget(3, 1, texture);  // the same texture stays locked
+    draw.DrawPath(wide.data(), 0, 8);
+    draw.Flush();
+
+    uint32_t* px = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&px, &pitch));
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < pitch; x++) {
+            // Rows 1-2 from the first path, row 3 from the second (its row 4 lies
+            // below the texture); up to the last column, no further.
+            const bool lit = y >= 1 && x >= 3 && x < 10;
+            EXPECT_EQ(px[y * pitch + x], lit ? 0xFFFFFFFFu : 0u) << x << "," << y;
+        }
+    }
+    texture->Unlock();
 }
 
 }  // namespace

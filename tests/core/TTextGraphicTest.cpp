@@ -17,6 +17,7 @@
 #include "core/TMvecFont.h"
 #include "core/TPlatform.h"
 #include "core/TTextGraphic.h"
+#include "core/TTexture.h"
 #include "core/MvecTestFont.h"
 
 using namespace mvectest;
@@ -347,6 +348,28 @@ TEST_F(TextTest, MissingGlyphsUseTheFallbackFont) {
     // A character in neither font takes no room.
     auto none = Make("a\xE2\x99\xA0" "b");
     EXPECT_EQ(none->GetLines()[0]->runs.back().xEnd, (4 + 2 * 32) / 4);
+}
+
+TEST_F(TextTest, DrawsIntoATargetTexture) {
+    // Text sprites render into a transparent target with replace compositing.
+    std::shared_ptr<TTexture> texture = TTexture::CreateRenderTarget(64, 48, true);
+    ASSERT_TRUE(texture);
+    auto t = Make("ab", 64, 48);
+    t->SetCompositeReplace();
+    t->DrawWithParams(TRect(2, 2, 64, 48), 1, 0, 1, texture);
+    uint32_t* px = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&px, &pitch));
+    // Two 8-pixel glyph boxes 16 rows high, starting at x 2 + 1.5: columns
+    // 3, 11 and 19 are half covered (replace keeps the later half at 11).
+    for (int y = 0; y < 48; y++) {
+        for (int x = 0; x < 64; x++) {
+            const bool rows = y >= 16 && y < 32;
+            const uint32_t expected = !rows || x < 3 || x > 19 ? 0u : x == 3 || x == 11 || x == 19 ? 0x7F0000FFu : 0xFF0000FFu;
+            EXPECT_EQ(px[y * pitch + x], expected) << x << "," << y;
+        }
+    }
+    texture->Unlock();
 }
 
 TEST_F(TextTest, ExtremeValuesStaySafe) {
