@@ -1,0 +1,188 @@
+// Creation and release of states and threads; the memory front end.
+#include <cstdlib>
+#include <cstring>
+
+#include "lua/llex.h"
+#include "lua/lstate.h"
+
+static void* l_alloc(void*, void* ptr, size_t, size_t nsize) {
+  if (nsize == 0) {
+    free(ptr);
+    return nullptr;
+  }
+  return realloc(ptr, nsize);
+}
+
+void luaM_toobig(lua_State* L) { luaG_runerror(L, "memory allocation error: block too big"); }
+
+void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size) {
+  global_State* g = G(L);
+  if (size >= 4294967293u) luaM_toobig(L);
+  void* nb = g->frealloc(g->ud, block, oldsize, size);
+  if (nb == nullptr && size > 0) luaD_throw(L, LUA_ERRMEM);
+  g->nblocks = g->nblocks - oldsize + size;
+  return nb;
+}
+
+void* luaM_growaux(lua_State* L, void* block, int* size, int size_elem, int limit, const char* errormsg) {
+  int newsize;
+  if (*size >= limit / 2) {
+    if (*size >= limit - 5) luaG_runerror(L, "%s", errormsg);
+    newsize = limit;
+  } else {
+    newsize = (*size) * 2;
+    if (newsize < 4) newsize = 4;
+  }
+  void* nb = luaM_realloc(L, block, static_cast<lu_mem>(*size) * size_elem,
+                          static_cast<lu_mem>(newsize) * size_elem);
+  *size = newsize;
+  return nb;
+}
+
+static void stack_init(lua_State* L1, lua_State* L) {
+  L1->stack = luaM_newvector(L, BASIC_STACK_SIZE + EXTRA_STACK, TValue);
+  L1->stacksize = BASIC_STACK_SIZE + EXTRA_STACK;
+  for (int i = 0; i < L1->stacksize; i++) setnilvalue(L1->stack + i);
+  L1->top = L1->stack;
+  L1->stack_last = L1->stack + (L1->stacksize - EXTRA_STACK) - 1;
+  L1->base_ci = luaM_newvector(L, BASIC_CI_SIZE, CallInfo);
+  L1->ci = L1->base_ci;
+  L1->ci->state = CI_C;
+  setnilvalue(L1->top++);  // the `function' slot of the base frame
+  L1->base = L1->ci->base = L1->top;
+  L1->ci->top = L1->top + LUA_MINSTACK;
+  L1->ci->nresults = 0;
+  L1->ci->tailcalls = 0;
+  L1->ci->savedpc = nullptr;
+  L1->size_ci = BASIC_CI_SIZE;
+  L1->end_ci = L1->base_ci + L1->size_ci;
+}
+
+static void preinit_state(lua_State* L) {
+  L->stack = nullptr;
+  L->stacksize = 0;
+  L->top = L->base = nullptr;
+  L->ci = L->base_ci = L->end_ci = nullptr;
+  L->size_ci = 0;
+  L->nCcalls = 0;
+  L->nprotected = 0;
+  L->status = 0;
+  L->hook = nullptr;
+  L->hookmask = 0;
+  L->hookinit = 0;
+  L->allowhook = 1;
+  L->basehookcount = 0;
+  L->hookcount = 0;
+  L->openupval = nullptr;
+  L->gclist = nullptr;
+  L->errfunc = 0;
+  setnilvalue(gt(L));
+}
+
+static void f_luaopen(lua_State* L, void*) {
+  global_State* g = G(L);
+  stack_init(L, L);
+  // the default metatable is its own metatable
+  g->defmeta = nullptr;
+  Table* dm = luaH_new(L, 0, 0);
+  dm->metatable = dm;
+  g->defmeta = dm;
+  for (int t = 1; t < NUM_TAGS; t++) {
+    Table* mt = luaH_new(L, 0, 0);
+    mt->metatable = dm;
+    g->mt[t] = mt;
+    sethvalue(&g->mtv[t], mt);
+  }
+  sethvalue(gt(L), luaH_new(L, 0, 4));
+  sethvalue(registry(L), luaH_new(L, 4, 4));
+  luaS_resize(L, MINSTRTABSIZE);
+  luaT_init(L);
+  luaX_init(L);
+  g->memerrmsg = luaS_newliteral(L, "not enough memory");
+  luaS_fix(g->memerrmsg);
+  g->GCthreshold = 4 * g->nblocks;
+}
+
+static void close_state(lua_State* L) {
+  global_State* g = G(L);
+  luaF_close(L, L->stack);
+  luaC_freeall(L);
+  luaM_freearray(L, g->strt.hash, g->strt.size, GCObject*);
+  luaM_realloc(L, g->Mbuffer, g->Mbuffsize, 0);
+  luaM_freearray(L, L->base_ci, L->size_ci, CallInfo);
+  luaM_freearray(L, L->stack, L->stacksize, TValue);
+  lua_Alloc f = g->frealloc;
+  void* ud = g->ud;
+  f(ud, L, sizeof(lua_State), 0);
+  f(ud, g, sizeof(global_State), 0);
+}
+
+lua_State* luaE_newthread(lua_State* L) {
+  lua_State* L1 = static_cast<lua_State*>(luaM_realloc(L, nullptr, 0, sizeof(lua_State)));
+  luaC_link(L, L1, LUA_TTHREAD);
+  preinit_state(L1);
+  L1->l_G = L->l_G;
+  stack_init(L1, L);
+  setobj(gt(L1), gt(L));
+  return L1;
+}
+
+void luaE_freethread(lua_State* L, lua_State* L1) {
+  luaM_freearray(L, L1->base_ci, L1->size_ci, CallInfo);
+  luaM_freearray(L, L1->stack, L1->stacksize, TValue);
+  luaM_free(L, L1, sizeof(lua_State));
+}
+
+static int default_panic(lua_State*) { return 0; }
+
+lua_State* lua_open(void) {
+  lua_Alloc f = l_alloc;
+  lua_State* L = static_cast<lua_State*>(f(nullptr, nullptr, 0, sizeof(lua_State)));
+  global_State* g = static_cast<global_State*>(f(nullptr, nullptr, 0, sizeof(global_State)));
+  if (L == nullptr || g == nullptr) {
+    f(nullptr, L, sizeof(lua_State), 0);
+    f(nullptr, g, sizeof(global_State), 0);
+    return nullptr;
+  }
+  memset(static_cast<void*>(g), 0, sizeof(global_State));
+  L->next = nullptr;
+  L->tt = LUA_TTHREAD;
+  L->marked = 0;
+  preinit_state(L);
+  L->l_G = g;
+  g->frealloc = f;
+  g->ud = nullptr;
+  g->mainthread = L;
+  g->panic = default_panic;
+  g->strt.size = 0;
+  g->strt.nuse = 0;
+  g->strt.hash = nullptr;
+  setnilvalue(registry(L));
+  for (int i = 0; i < NUM_TAGS; i++) {
+    g->mt[i] = nullptr;
+    setnilvalue(&g->mtv[i]);
+  }
+  setnilvalue(gkey(g->dummynode));
+  setnilvalue(gval(g->dummynode));
+  g->dummynode->next = nullptr;
+  g->nblocks = sizeof(lua_State) + sizeof(global_State);
+  g->GCthreshold = ~static_cast<lu_mem>(0);  // no collection while the state is built
+  if (luaD_rawrunprotected(L, f_luaopen, nullptr) != 0) {
+    close_state(L);
+    return nullptr;
+  }
+  return L;
+}
+
+void lua_close(lua_State* L) {
+  L = G(L)->mainthread;
+  luaF_close(L, L->stack);
+  try {
+    L->nprotected++;
+    luaC_callallgcTM(L);
+    L->nprotected--;
+  } catch (const LuaException&) {
+    L->nprotected--;
+  }
+  close_state(L);
+}

@@ -1,0 +1,322 @@
+// Tables: an array part for keys 1..n and a chained hash part with main positions.
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "lua/lstate.h"
+
+#define LUA_TDEADKEY 12
+#define MAXBITS 26
+
+static inline bool num2int(lua_Number n, int* k) {
+  if (!(n >= INT_MIN && n <= INT_MAX)) return false;
+  int i = static_cast<int>(n);
+  if (static_cast<lua_Number>(i) != n) return false;
+  *k = i;
+  return true;
+}
+
+static inline Node* hashpow2(const Table* t, lu_int32 n) { return gnode(t, lmod(n, sizenode(t))); }
+static inline Node* hashmod(const Table* t, size_t n) {
+  return gnode(t, static_cast<int>(n % static_cast<size_t>((sizenode(t) - 1) | 1)));
+}
+
+static Node* hashnum(const Table* t, lua_Number n) {
+  if (n == 0) n = 0;  // -0 and 0 are the same key
+  uint32_t a[2];
+  memcpy(a, &n, sizeof(a));
+  return hashmod(t, a[0] + a[1]);
+}
+
+Node* luaH_mainposition(const Table* t, const TValue* key) {
+  switch (ttype(key)) {
+    case LUA_TNUMBER: return hashnum(t, nvalue(key));
+    case LUA_TSTRING:
+    case LUA_TWSTRING: return hashpow2(t, tsvalue(key)->hash);
+    case LUA_TBOOLEAN: return hashpow2(t, static_cast<lu_int32>(bvalue(key)));
+    case LUA_TLIGHTUSERDATA: return hashmod(t, reinterpret_cast<size_t>(pvalue(key)) >> 3);
+    default: return hashmod(t, reinterpret_cast<size_t>(gcvalue(key)) >> 3);
+  }
+}
+
+static inline int arrayindex(const TValue* key) {
+  int k;
+  if (ttisnumber(key) && num2int(nvalue(key), &k)) return k;
+  return -1;
+}
+
+// Index of a key for traversal: array slots first, then nodes.
+static int findindex(lua_State* L, Table* t, StkId key) {
+  if (ttisnil(key)) return -1;
+  int i = arrayindex(key);
+  if (0 < i && i <= t->sizearray) return i - 1;
+  Node* n = luaH_mainposition(t, key);
+  do {
+    if (luaO_rawequalObj(gkey(n), key) ||
+        (ttype(gkey(n)) == LUA_TDEADKEY && iscollectable(key) && gcvalue(gkey(n)) == gcvalue(key)))
+      return static_cast<int>(n - gnode(t, 0)) + t->sizearray;
+    n = gnext(n);
+  } while (n);
+  luaG_runerror(L, "invalid key for `next'");
+}
+
+int luaH_next(lua_State* L, Table* t, StkId key) {
+  int i = findindex(L, t, key);
+  for (i++; i < t->sizearray; i++) {
+    if (!ttisnil(&t->array[i])) {
+      setnvalue(key, static_cast<lua_Number>(i + 1));
+      setobj(key + 1, &t->array[i]);
+      return 1;
+    }
+  }
+  for (i -= t->sizearray; i < sizenode(t); i++) {
+    if (!ttisnil(gval(gnode(t, i)))) {
+      setobj(key, gkey(gnode(t, i)));
+      setobj(key + 1, gval(gnode(t, i)));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- rehash
+
+static int computesizes(int nums[], int ntotal, int* narray) {
+  int a = 0, na = 0, n = 0;
+  for (int i = 0, twotoi = 1; twotoi / 2 < *narray; i++, twotoi *= 2) {
+    if (nums[i] > 0) {
+      a += nums[i];
+      if (a > twotoi / 2) {
+        n = twotoi;
+        na = a;
+      }
+    }
+  }
+  *narray = n;
+  return ntotal - na;
+}
+
+static void countint(const TValue* key, int* nums, int* nint) {
+  int k = arrayindex(key);
+  if (k > 0 && k <= (1 << MAXBITS)) {
+    nums[luaO_log2(static_cast<unsigned>(k - 1)) + 1]++;
+    (*nint)++;
+  }
+}
+
+static void numuse(const Table* t, int* narray, int* nhash, const TValue* extra) {
+  int nums[MAXBITS + 2] = {0};
+  int totaluse = 0, nint = 0;
+  // array part, by slices (2^(i-1), 2^i]
+  int i = 1, lg = 0, ttlg = 1;
+  for (; lg <= MAXBITS; lg++, ttlg *= 2) {
+    int lim = ttlg;
+    if (lim > t->sizearray) {
+      lim = t->sizearray;
+      if (i > lim) break;
+    }
+    int nn = 0;
+    for (; i <= lim; i++)
+      if (!ttisnil(&t->array[i - 1])) nn++;
+    nums[lg] += nn;
+    nint += nn;
+    totaluse += nn;
+  }
+  for (int j = sizenode(t) - 1; j >= 0; j--) {
+    Node* n = gnode(t, j);
+    if (!ttisnil(gval(n))) {
+      countint(gkey(n), nums, &nint);
+      totaluse++;
+    }
+  }
+  countint(extra, nums, &nint);
+  totaluse++;
+  *narray = nint;
+  *nhash = computesizes(nums, totaluse, narray);
+}
+
+static void setarrayvector(lua_State* L, Table* t, int size) {
+  luaM_reallocvector(L, t->array, t->sizearray, size, TValue);
+  for (int i = t->sizearray; i < size; i++) setnilvalue(&t->array[i]);
+  t->sizearray = size;
+}
+
+static void setnodevector(lua_State* L, Table* t, int lsize) {
+  if (lsize > MAXBITS) luaG_runerror(L, "table overflow");
+  if (lsize == 0) {
+    t->node = G(L)->dummynode;
+    t->lsizenode = 0;
+    t->firstfree = t->node;  // no free slot
+    return;
+  }
+  int size = twoto(lsize);
+  t->node = luaM_newvector(L, size, Node);
+  for (int i = 0; i < size; i++) {
+    gnext(&t->node[i]) = nullptr;
+    setnilvalue(gkey(&t->node[i]));
+    setnilvalue(gval(&t->node[i]));
+  }
+  t->lsizenode = static_cast<lu_byte>(lsize);
+  t->firstfree = gnode(t, size);
+}
+
+static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
+  int oldasize = t->sizearray;
+  int oldhsize = t->lsizenode;
+  Node* nold = t->node;
+  bool olddummy = nold == G(L)->dummynode;
+  if (nasize > oldasize) setarrayvector(L, t, nasize);
+  setnodevector(L, t, nhsize);
+  if (nasize < oldasize) {
+    t->sizearray = nasize;
+    for (int i = nasize; i < oldasize; i++) {
+      if (!ttisnil(&t->array[i])) setobj(luaH_setnum(L, t, i + 1), &t->array[i]);
+    }
+    luaM_reallocvector(L, t->array, oldasize, nasize, TValue);
+  }
+  for (int i = twoto(oldhsize) - 1; i >= 0; i--) {
+    Node* old = nold + i;
+    if (!ttisnil(gval(old))) setobj(luaH_set(L, t, gkey(old)), gval(old));
+  }
+  if (!olddummy) luaM_freearray(L, nold, twoto(oldhsize), Node);
+}
+
+static void rehash(lua_State* L, Table* t, const TValue* extra) {
+  int nasize, nhsize;
+  numuse(t, &nasize, &nhsize, extra);
+  resize(L, t, nasize, luaO_log2(static_cast<unsigned>(nhsize)) + 1);
+}
+
+Table* luaH_new(lua_State* L, int narray, int lnhash) {
+  Table* t = static_cast<Table*>(luaM_realloc(L, nullptr, 0, sizeof(Table)));
+  luaC_link(L, t, LUA_TTABLE);
+  t->metatable = G(L)->mt[LUA_TTABLE] ? G(L)->mt[LUA_TTABLE] : G(L)->defmeta;
+  t->flags = static_cast<lu_byte>(~0);
+  t->array = nullptr;
+  t->sizearray = 0;
+  t->lsizenode = 0;
+  t->node = nullptr;
+  t->gclist = nullptr;
+  setarrayvector(L, t, narray);
+  setnodevector(L, t, lnhash);
+  return t;
+}
+
+void luaH_free(lua_State* L, Table* t) {
+  if (t->node != G(L)->dummynode) luaM_freearray(L, t->node, sizenode(t), Node);
+  luaM_freearray(L, t->array, t->sizearray, TValue);
+  luaM_free(L, t, sizeof(Table));
+}
+
+static Node* getfreepos(Table* t) {
+  while (t->firstfree > t->node) {
+    t->firstfree--;
+    if (ttisnil(gkey(t->firstfree))) return t->firstfree;
+  }
+  return nullptr;
+}
+
+// Inserts a key that is not present; its value slot is nil afterwards.
+static TValue* newkey(lua_State* L, Table* t, const TValue* key) {
+  Node* mp = luaH_mainposition(t, key);
+  if (!ttisnil(gval(mp)) || mp == G(L)->dummynode) {
+    Node* n = getfreepos(t);
+    if (n == nullptr) {
+      rehash(L, t, key);
+      return luaH_set(L, t, key);
+    }
+    Node* othern = luaH_mainposition(t, gkey(mp));
+    if (othern != mp) {
+      // the colliding node is out of its main position: move it to the free slot
+      while (gnext(othern) != mp) othern = gnext(othern);
+      gnext(othern) = n;
+      *n = *mp;
+      gnext(mp) = nullptr;
+      setnilvalue(gval(mp));
+    } else {
+      gnext(n) = gnext(mp);
+      gnext(mp) = n;
+      mp = n;
+    }
+  }
+  setobj(gkey(mp), key);
+  return gval(mp);
+}
+
+static const TValue* getany(Table* t, const TValue* key) {
+  Node* n = luaH_mainposition(t, key);
+  do {
+    if (luaO_rawequalObj(gkey(n), key)) return gval(n);
+    n = gnext(n);
+  } while (n);
+  return &luaO_nilobject;
+}
+
+const TValue* luaH_getnum(Table* t, int key) {
+  if (static_cast<unsigned>(key - 1) < static_cast<unsigned>(t->sizearray)) return &t->array[key - 1];
+  lua_Number nk = static_cast<lua_Number>(key);
+  Node* n = hashnum(t, nk);
+  do {
+    if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk) return gval(n);
+    n = gnext(n);
+  } while (n);
+  return &luaO_nilobject;
+}
+
+const TValue* luaH_getstr(Table* t, TString* key) {
+  Node* n = hashpow2(t, key->hash);
+  do {
+    if (gcvalue(gkey(n)) == key && ttype(gkey(n)) == key->tt) return gval(n);
+    n = gnext(n);
+  } while (n);
+  return &luaO_nilobject;
+}
+
+const TValue* luaH_get(Table* t, const TValue* key) {
+  switch (ttype(key)) {
+    case LUA_TSTRING:
+    case LUA_TWSTRING: return luaH_getstr(t, tsvalue(key));
+    case LUA_TNUMBER: {
+      int k;
+      if (num2int(nvalue(key), &k)) return luaH_getnum(t, k);
+      return getany(t, key);
+    }
+    case LUA_TNIL: return &luaO_nilobject;
+    default: return getany(t, key);
+  }
+}
+
+TValue* luaH_set(lua_State* L, Table* t, const TValue* key) {
+  const TValue* p = luaH_get(t, key);
+  t->flags = 0;
+  if (p != &luaO_nilobject) return const_cast<TValue*>(p);
+  if (ttisnil(key)) luaG_runerror(L, "table index is nil");
+  if (ttisnumber(key) && std::isnan(nvalue(key))) luaG_runerror(L, "table index is NaN");
+  return newkey(L, t, key);
+}
+
+TValue* luaH_setnum(lua_State* L, Table* t, int key) {
+  const TValue* p = luaH_getnum(t, key);
+  if (p != &luaO_nilobject) return const_cast<TValue*>(p);
+  TValue k;
+  setnvalue(&k, static_cast<lua_Number>(key));
+  return newkey(L, t, &k);
+}
+
+int luaH_getn(Table* t) {
+  lua_Number a = 0;
+  for (int i = t->sizearray; i > 0; i--) {
+    if (!ttisnil(&t->array[i - 1])) {
+      a = i;
+      break;
+    }
+  }
+  if (t->node != nullptr) {
+    for (int i = sizenode(t) - 1; i >= 0; i--) {
+      Node* n = gnode(t, i);
+      if (ttisnumber(gkey(n)) && !ttisnil(gval(n)) && nvalue(gkey(n)) > a) a = nvalue(gkey(n));
+    }
+  }
+  if (!(a < 2147483648.0)) return INT_MAX;
+  return static_cast<int>(a);
+}
