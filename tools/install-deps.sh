@@ -25,6 +25,7 @@ xvfb
 xauth
 libfreetype-dev
 fonts-dejavu-core
+lua5.1
 "
 
 missing=""

@@ -122,10 +122,14 @@ static int luaB_tonumber(lua_State* L) {
 static int luaB_error(lua_State* L) {
   int level = luaL_optint(L, 2, 1);
   luaL_checkany(L, 1);
-  if (lua_type(L, 1) == LUA_TSTRING && level > 0) {
+  int t = lua_type(L, 1);
+  // a wide string message is passed unchanged: prefixing it would fail to concatenate
+  if ((t == LUA_TSTRING || t == LUA_TNUMBER) && level > 0) {
     luaL_where(L, level);
     lua_pushvalue(L, 1);
     lua_concat(L, 2);
+  } else {
+    lua_pushvalue(L, 1);
   }
   return lua_error(L);
 }

@@ -253,7 +253,7 @@ static const TValue* getany(Table* t, const TValue* key) {
 }
 
 const TValue* luaH_getnum(Table* t, int key) {
-  if (static_cast<unsigned>(key - 1) < static_cast<unsigned>(t->sizearray)) return &t->array[key - 1];
+  if (static_cast<unsigned>(key) - 1u < static_cast<unsigned>(t->sizearray)) return &t->array[key - 1];
   lua_Number nk = static_cast<lua_Number>(key);
   Node* n = hashnum(t, nk);
   do {

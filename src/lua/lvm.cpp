@@ -318,7 +318,8 @@ static inline lu_int32 tobits(lua_Number d) {
 #define RKC(i) ((GETARG_C(i) < MAXSTACK) ? base + GETARG_C(i) : k + (GETARG_C(i) - MAXSTACK))
 #define KBx(i) (k + GETARG_Bx(i))
 #define dojump(pc, i) ((pc) += (i))
-#define Protect(x) { x; base = L->base; }
+// Anything that may call functions can move the stack and the call-info array.
+#define Protect(x) { x; base = L->base; ci = L->ci; }
 
 static void traceexec(lua_State* L, const Instruction* pc) {
   lu_byte mask = L->hookmask;
@@ -374,12 +375,14 @@ reentry:
   if ((L->hookmask & LUA_MASKCALL) && pc == cl->p->code) {
     luaD_callhook(L, LUA_HOOKCALL, -1);
     base = L->base;
+    ci = L->ci;
   }
   for (;;) {
     const Instruction i = *pc++;
     if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) {
       traceexec(L, pc);
       base = L->base;
+      ci = L->ci;
     }
     ci->savedpc = pc;
     StkId ra = RA(i);
@@ -570,6 +573,7 @@ reentry:
         if (b != 0) L->top = ra + b;
         StkId r = luaD_precall(L, ra, nresults);
         if (r == PRECALL_DONE) {
+          ci = L->ci;
           if (nresults >= 0) L->top = ci->top;
           base = L->base;
           break;
@@ -584,6 +588,7 @@ reentry:
         StkId r = luaD_precall(L, ra, LUA_MULTRET);
         if (r == PRECALL_DONE) {
           base = L->base;  // results are in place for the RETURN that follows
+          ci = L->ci;
           break;
         }
         if (r == PRECALL_YIELD) return;

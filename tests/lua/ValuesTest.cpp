@@ -1,0 +1,529 @@
+// Values, wide strings, tables, per-type metatables, the collector and the host API.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LuaTestUtil.h"
+#include "lua/lstate.h"
+
+namespace {
+
+std::u16string U(const char* s) {
+  std::u16string r;
+  for (; *s; s++) r.push_back(static_cast<unsigned char>(*s));
+  return r;
+}
+
+void PushW(lua_State* L, const std::u16string& s) {
+  lua_pushlwstring(L, reinterpret_cast<const lua_WChar*>(s.data()), s.size());
+}
+
+std::u16string ToW(lua_State* L, int idx) {
+  const lua_WChar* w = lua_towstring(L, idx);
+  if (w == nullptr) return u"<null>";
+  return std::u16string(reinterpret_cast<const char16_t*>(w), lua_strlen(L, idx));
+}
+
+TEST(LuaValues, WideStringToNumber) {
+  struct Case {
+    const char* text;
+    bool isnum;
+    double value;
+  } cases[] = {
+      {"12", true, 12},       {"12 ", true, 12},    {"0x1F", true, 31},    {"0x1.8p1", true, 3},
+      {"1e2", true, 100},     {" 12", false, 0},    {"0x10p1", false, 0},  {"-0x10", false, 0},
+      {"-", true, 0},         {"+", true, 0},       {".", true, 0},        {"e5", true, 0},
+      {"-2.5e-1", true, -0.25}, {"0X10", true, 16}, {"12a", false, 0},     {"", false, 0},
+      {"1.5\t\r\n", true, 1.5},
+  };
+  LuaState s;
+  for (const Case& c : cases) {
+    PushW(s.L, U(c.text));
+    EXPECT_EQ(lua_isnumber(s.L, -1) != 0, c.isnum) << c.text;
+    if (c.isnum) {
+      EXPECT_DOUBLE_EQ(lua_tonumber(s.L, -1), c.value) << c.text;
+    }
+    EXPECT_EQ(lua_type(s.L, -1), LUA_TWSTRING);
+    lua_pop(s.L, 1);
+  }
+  // a unit above 255 is not white space, a unit whose low byte is a digit is no digit
+  PushW(s.L, std::u16string(u"12") + char16_t(0x120));
+  EXPECT_FALSE(lua_isnumber(s.L, -1));
+  PushW(s.L, std::u16string(1, char16_t(0x131)));
+  EXPECT_FALSE(lua_isnumber(s.L, -1));
+}
+
+TEST(LuaValues, NarrowStringToNumberIsDecimalOnly) {
+  struct Case {
+    const char* text;
+    bool isnum;
+    double value;
+  } cases[] = {{"12", true, 12},   {" 12 ", true, 12},  {"1e2", true, 100}, {"0x10", false, 0},
+               {"inf", false, 0},  {"nan", false, 0},   {"1,5", false, 0},  {"-.5", true, -0.5},
+               {"1e", false, 0},    {".", false, 0},     {"", false, 0},     {"5.", true, 5}};
+  LuaState s;
+  for (const Case& c : cases) {
+    lua_pushstring(s.L, c.text);
+    EXPECT_EQ(lua_isnumber(s.L, -1) != 0, c.isnum) << c.text;
+    if (c.isnum) {
+      EXPECT_DOUBLE_EQ(lua_tonumber(s.L, -1), c.value) << c.text;
+    }
+    lua_pop(s.L, 1);
+  }
+}
+
+TEST(LuaValues, ConcatenationModes) {
+  LuaState s;
+  struct Case {
+    const char* expr;
+    const char* result;
+  } cases[] = {
+      {"'a' .. 1", "a1 string"},
+      {"L'a' .. 1", "a1 wstring"},
+      {"1 .. L'a'", "1a wstring"},
+      {"1 .. 2", "12 string"},
+      {"1.5 .. L''", "1.5 wstring"},
+      {"L'x' .. L'y' .. 3", "xy3 wstring"},
+      {"'a' .. L'b'", "ERROR: test:1: attempt to concatenate a wstring value"},
+      {"L'b' .. 'a'", "ERROR: test:1: attempt to concatenate a wstring value"},
+      {"'a' .. {}", "ERROR: test:1: attempt to concatenate a table value"},
+      {"{} .. 'a'", "ERROR: test:1: attempt to concatenate a table value"},
+      {"1 .. {} .. L'w'", "ERROR: test:1: attempt to concatenate a table value"},
+  };
+  for (const Case& c : cases) {
+    // L'...' is not a wide literal (only L"..." is): build the wide strings with towstring
+    std::string e = c.expr;
+    for (size_t p; (p = e.find("L'")) != std::string::npos;) {
+      size_t q = e.find('\'', p + 2);
+      e = e.substr(0, p) + "towstring('" + e.substr(p + 2, q - p - 2) + "')" + e.substr(q + 1);
+    }
+    std::string code = "local v = " + e + " print(tostring(v) .. ' ' .. type(v))";
+    std::string out = s.Run(code);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    EXPECT_EQ(out, c.result) << c.expr;
+  }
+}
+
+TEST(LuaValues, LuaConcatThroughTheApi) {
+  LuaState s;
+  lua_pushnumber(s.L, 1);
+  PushW(s.L, u"x");
+  lua_concat(s.L, 2);
+  EXPECT_EQ(lua_type(s.L, -1), LUA_TWSTRING);
+  EXPECT_EQ(ToW(s.L, -1), u"1x");
+  lua_concat(s.L, 0);
+  EXPECT_EQ(lua_type(s.L, -1), LUA_TSTRING);
+  EXPECT_EQ(lua_strlen(s.L, -1), 0u);
+}
+
+TEST(LuaValues, WideAndNarrowAreDifferentKeys) {
+  LuaState s;
+  EXPECT_EQ(s.Run("local t = {} t[L\"k\"] = 1 t.k = 2 print(t[L\"k\"], t.k, L\"k\" == 'k', L\"k\" == L\"k\")"),
+            "1\t2\tfalse\ttrue\n");
+  lua_newtable(s.L);
+  PushW(s.L, u"key");
+  lua_pushnumber(s.L, 7);
+  lua_rawset(s.L, -3);
+  lua_pushstring(s.L, "key");
+  lua_rawget(s.L, -2);
+  EXPECT_TRUE(lua_isnil(s.L, -1));
+  lua_pop(s.L, 1);
+  PushW(s.L, u"key");
+  lua_rawget(s.L, -2);
+  EXPECT_EQ(lua_tonumber(s.L, -1), 7);
+}
+
+TEST(LuaValues, WideAndNarrowHashesAgree) {
+  std::string narrow = "hello";
+  std::u16string wide = u"hello";
+  EXPECT_EQ(luaS_hash(narrow.data(), narrow.size()),
+            luaS_whash(reinterpret_cast<const lua_WChar*>(wide.data()), wide.size()));
+  // 40 units: the step is 2, so only the units at positions 40, 38, ..., 2 count
+  std::string n40(40, 'a');
+  std::u16string w40(40, u'a');
+  std::u16string w40b = w40;
+  for (size_t i = 0; i < 40; i += 2) w40b[i] = u'z';  // positions 1, 3, ..., 39
+  auto wh = [](const std::u16string& w) {
+    return luaS_whash(reinterpret_cast<const lua_WChar*>(w.data()), w.size());
+  };
+  EXPECT_EQ(wh(w40), luaS_hash(n40.data(), n40.size()));
+  EXPECT_EQ(wh(w40), wh(w40b));
+  w40b[1] = u'z';  // position 2 is sampled
+  EXPECT_NE(wh(w40), wh(w40b));
+}
+
+TEST(LuaValues, WideStringsAreInterned) {
+  LuaState s;
+  PushW(s.L, u"abc");
+  PushW(s.L, u"abc");
+  EXPECT_EQ(lua_topointer(s.L, -1), lua_topointer(s.L, -2));  // both null: not a pointer type
+  EXPECT_TRUE(lua_rawequal(s.L, -1, -2));
+  EXPECT_EQ(lua_towstring(s.L, -1), lua_towstring(s.L, -2));  // the same object
+  EXPECT_EQ(lua_tostring(s.L, -1), nullptr);
+  EXPECT_EQ(lua_strlen(s.L, -1), 3u);
+  EXPECT_STREQ(lua_typename(s.L, lua_type(s.L, -1)), "wstring");
+  EXPECT_STREQ(lua_typename(s.L, LUA_TNONE), "no value");
+}
+
+TEST(LuaApi, TowstringConvertsNumbersInPlace) {
+  LuaState s;
+  lua_pushnumber(s.L, 12.5);
+  EXPECT_EQ(ToW(s.L, -1), u"12.5");
+  EXPECT_EQ(lua_type(s.L, -1), LUA_TWSTRING);
+  lua_pushstring(s.L, "12.5");
+  EXPECT_EQ(lua_towstring(s.L, -1), nullptr);
+  EXPECT_EQ(lua_type(s.L, -1), LUA_TSTRING);
+  EXPECT_EQ(lua_towstring(s.L, 50), nullptr);  // invalid index
+  lua_pushwstring(s.L, nullptr);
+  EXPECT_TRUE(lua_isnil(s.L, -1));
+  const lua_WChar z[] = {'h', 'i', 0, 'x'};
+  lua_pushwstring(s.L, z);
+  EXPECT_EQ(ToW(s.L, -1), u"hi");
+}
+
+TEST(LuaApi, BoxedPointersAndOddUserdata) {
+  LuaState s;
+  int target = 0;
+  lua_boxpointer(s.L, &target);
+  EXPECT_EQ(lua_type(s.L, -1), LUA_TUSERDATA);
+  EXPECT_EQ(lua_touserdata(s.L, -1), &target);
+  void* block = lua_newuserdata(s.L, 3);
+  memset(block, 0x5A, 4);  // four usable bytes
+  EXPECT_EQ(lua_touserdata(s.L, -1), block);
+  lua_pushlightuserdata(s.L, &target);
+  EXPECT_EQ(lua_touserdata(s.L, -1), &target);
+  EXPECT_EQ(lua_type(s.L, -1), LUA_TLIGHTUSERDATA);
+}
+
+TEST(LuaApi, RegistryAndUpvaluePseudoIndices) {
+  LuaState s;
+  lua_pushstring(s.L, "first");
+  lua_rawseti(s.L, LUA_REGISTRYINDEX, 1);
+  lua_pushvalue(s.L, lua_registryintindex(1));
+  EXPECT_STREQ(lua_tostring(s.L, -1), "first");
+  EXPECT_EQ(lua_type(s.L, -40001), LUA_TSTRING);
+  EXPECT_EQ(lua_type(s.L, -40077), LUA_TNIL);  // an absent key reads as nil
+  lua_pushnumber(s.L, 5);
+  lua_gettable(s.L, -40001);  // a string value: its per-type metatable answers
+  EXPECT_TRUE(lua_isnil(s.L, -1));
+  lua_settop(s.L, 0);
+
+  lua_pushnumber(s.L, 10);
+  lua_pushstring(s.L, "up2");
+  lua_pushcclosure(
+      s.L,
+      [](lua_State* L) {
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushnumber(L, lua_type(L, lua_upvalueindex(3)));
+        return 3;
+      },
+      2);
+  lua_call(s.L, 0, 3);
+  EXPECT_STREQ(lua_tostring(s.L, 1), "up2");
+  EXPECT_EQ(lua_tonumber(s.L, 2), 10);
+  EXPECT_EQ(lua_tonumber(s.L, 3), LUA_TNONE);
+}
+
+TEST(LuaApi, PushingGrowsTheStack) {
+  LuaState s;
+  lua_pushcfunction(s.L, [](lua_State* L) {
+    for (int i = 0; i < 100; i++) lua_pushnumber(L, i);
+    for (int i = 0; i < 100; i++) lua_pushstring(L, "s");
+    return 200;
+  });
+  lua_call(s.L, 0, LUA_MULTRET);
+  EXPECT_EQ(lua_gettop(s.L), 200);
+  EXPECT_EQ(lua_tonumber(s.L, 100), 99);
+  EXPECT_EQ(lua_checkstack(s.L, 5000), 0);
+}
+
+TEST(LuaApi, GetnCountsLikeTheEngine) {
+  LuaState s;
+  struct Case {
+    const char* table;
+    int n;
+  } cases[] = {{"{10, 20, nil, 40}", 4}, {"{[7] = true}", 7}, {"{1, 2, [2.5] = 1}", 2},
+               {"{a = 1}", 0},           {"{n = 3, 1, 2, 3, 4, 5}", 3}, {"{n = 'x', 1}", 1},
+               {"{n = 2.9}", 2},         {"{}", 0},            {"{[-3] = 1}", 0}};
+  for (const Case& c : cases) {
+    std::string code = std::string("return ") + c.table;
+    ASSERT_EQ(luaL_loadbuffer(s.L, code.data(), code.size(), "=t"), 0);
+    lua_call(s.L, 0, 1);
+    EXPECT_EQ(lua_getn(s.L, -1), c.n) << c.table;
+    lua_pop(s.L, 1);
+  }
+}
+
+TEST(LuaMetatables, PerTypeMetatablesThroughTheApi) {
+  LuaState s;
+  // a number answers fields of the number type's metatable
+  lua_pushnumber(s.L, 3);
+  ASSERT_EQ(lua_getmetatable(s.L, -1), 1);
+  lua_pushstring(s.L, "half");
+  lua_pushnumber(s.L, 0.5);
+  lua_settable(s.L, -3);
+  lua_settop(s.L, 0);
+  lua_pushnumber(s.L, 8);
+  lua_pushstring(s.L, "half");
+  lua_gettable(s.L, 1);
+  EXPECT_EQ(lua_tonumber(s.L, -1), 0.5);
+  lua_settop(s.L, 0);
+
+  // the string type's metatable is the string table
+  lua_gettypemetatable(s.L, LUA_TSTRING);
+  lua_pushstring(s.L, "string");
+  lua_gettable(s.L, LUA_GLOBALSINDEX);
+  EXPECT_TRUE(lua_rawequal(s.L, -1, -2));
+  lua_settop(s.L, 0);
+
+  // nil has none; a non-table does not replace a slot
+  lua_pushnil(s.L);
+  EXPECT_EQ(lua_getmetatable(s.L, -1), 0);
+  lua_gettypemetatable(s.L, LUA_TBOOLEAN);
+  const void* before = lua_topointer(s.L, -1);
+  lua_pushnumber(s.L, 1);
+  lua_settypemetatable(s.L, LUA_TBOOLEAN);
+  lua_gettypemetatable(s.L, LUA_TBOOLEAN);
+  EXPECT_EQ(lua_topointer(s.L, -1), before);
+  lua_settop(s.L, 0);
+
+  // every new table and userdata carries the shared metatable of its type
+  lua_newtable(s.L);
+  lua_getmetatable(s.L, -1);
+  lua_gettypemetatable(s.L, LUA_TTABLE);
+  EXPECT_TRUE(lua_rawequal(s.L, -1, -2));
+  lua_newuserdata(s.L, 8);
+  lua_getmetatable(s.L, -1);
+  lua_gettypemetatable(s.L, LUA_TUSERDATA);
+  EXPECT_TRUE(lua_rawequal(s.L, -1, -2));
+  lua_settop(s.L, 0);
+
+  // setmetatable: a table or nil on top; other objects refuse
+  lua_newtable(s.L);
+  lua_pushnil(s.L);
+  EXPECT_EQ(lua_setmetatable(s.L, 1), 1);
+  lua_getmetatable(s.L, 1);
+  lua_getmetatable(s.L, -1);
+  EXPECT_TRUE(lua_rawequal(s.L, -1, -2));  // the default metatable is its own
+  lua_settop(s.L, 0);
+  lua_pushnumber(s.L, 1);
+  lua_newtable(s.L);
+  EXPECT_EQ(lua_setmetatable(s.L, 1), 0);
+  EXPECT_EQ(lua_gettop(s.L), 1);
+}
+
+TEST(LuaMetatables, BehaviourOfPerTypeMetatables) {
+  LuaState s;
+  struct Case {
+    const char* code;
+    const char* out;
+  } cases[] = {
+      {"print(('abc'):upper())", "ABC"},
+      {"local s = 'x' s.y = 1 print(string.y)", "1"},
+      {"print((5).x, (true).x, print.x)", "nil\tnil\tnil"},
+      {"print.x = 1 print(type.x)", "1"},
+      {"local mt = getmetatable({}) print(mt == getmetatable({}), mt ~= nil)", "true\ttrue"},
+      {"local t = setmetatable({}, nil) local d = getmetatable(t) print(getmetatable(d) == d, d ~= getmetatable({}))",
+       "true\ttrue"},
+      {"getmetatable({}).__index = function(t, k) return k .. '!' end local t = {} print(t.foo) "
+       "getmetatable({}).__index = nil",
+       "foo!"},
+      {"local V = {} V.__add = function(a, b) return 'added' end local v = setmetatable({}, V) print(v + 1) "
+       "print(pcall(function() return 1 + v end))",
+       "added\nfalse\ttest:1: attempt to perform arithmetic on a table value"},
+      {"print(pcall(function() return L\"a\" < L\"b\" end))", "false\ttest:1: attempt to call a table value"},
+      {"print(pcall(function() return true < false end))", "false\ttest:1: attempt to call a table value"},
+      {"print(pcall(function() return 1 < '2' end))", "false\ttest:1: attempt to compare number with string"},
+      {"print(pcall(function() return {} < {} end))", "false\ttest:1: attempt to compare two table values"},
+      {"print(pcall(function() local x x.y = 1 end))",
+       "false\ttest:1: attempt to index local `x' (a nil value)"},
+      {"print(pcall(function() local x return x.y end))",
+       "false\ttest:1: attempt to index local `x' (a nil value)"},
+      {"getmetatable(newproxy()).field = 'ud' print(newproxy().field)", "ud"},
+      {"print(pcall(function() local u = newproxy() u.a = 1 end))",
+       "false\ttest:1: attempt to index local `u' (a userdata value)"},
+      {"print(pcall(function() local f = 5 f() end))", "false\ttest:1: attempt to call local `f' (a number value)"},
+      {"local mt = {__call = function(self, a) return a * 2 end} print(setmetatable({}, mt)(21))", "42"},
+      {"local mt = {__eq = function() return true end} local a, b = setmetatable({}, mt), setmetatable({}, mt) "
+       "print(a == b, a ~= b, rawequal(a, b))",
+       "true\tfalse\tfalse"},
+      {"local t = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 10) end}) t.a = 1 print(t.a)",
+       "10"},
+      {"local t = setmetatable({}, {__index = {z = 3}}) print(t.z, t.w)", "3\tnil"},
+      {"local t = setmetatable({}, {}) getmetatable(t).__index = t print(pcall(function() return t.x end))",
+       "false\ttest:1: loop in gettable"},
+  };
+  for (const Case& c : cases) {
+    std::string out = s.Run(c.code);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    EXPECT_EQ(out, c.out) << c.code;
+  }
+}
+
+// ---- collector
+
+TEST(LuaCollector, FreesUnreachableTables) {
+  LuaState s;
+  lua_setgcthreshold(s.L, 0);
+  int base = lua_getgccount(s.L);
+  for (int i = 0; i < 2000; i++) {
+    lua_newtable(s.L);
+    lua_pushnumber(s.L, i);
+    lua_rawseti(s.L, -2, 1);
+    lua_pop(s.L, 1);
+  }
+  EXPECT_EQ(s.Run("local keep = {} for i = 1, 5000 do keep = {i, {}, 'x' .. i} end"), "");
+  lua_setgcthreshold(s.L, 0);
+  EXPECT_LE(lua_getgccount(s.L), base + 8);
+  // the threshold becomes twice the memory in use
+  EXPECT_NEAR(lua_getgcthreshold(s.L), 2 * lua_getgccount(s.L), 2);
+}
+
+TEST(LuaCollector, WeakTables) {
+  LuaState s;
+  std::string out = s.Run(R"(
+    local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
+    local keep = {}
+    local wk = setmetatable({}, {__mode = 'k'})
+    wk[{}] = 1 wk[keep] = 2 wk['str'] = 3 wk[L"w"] = 4
+    local wv = setmetatable({}, {__mode = 'v'})
+    wv[1] = {} wv[2] = keep wv[3] = 'text' wv[4] = L"wide" wv.f = function() end
+    local wkv = setmetatable({}, {__mode = 'kv'})
+    wkv[{}] = keep wkv[keep] = {} wkv[1] = 2
+    collectgarbage()
+    print(count(wk), wk[keep], wk.str, wk[L"w"])
+    print(count(wv), wv[2] == keep, wv[3], wv[4])
+    print(count(wkv), wkv[1])
+  )");
+  EXPECT_EQ(out, "3\t2\t3\t4\n3\ttrue\ttext\twide\n1\t2\n");
+}
+
+TEST(LuaCollector, FinalizersRunOnceAndLast) {
+  LuaState s;
+  static int finalized;
+  finalized = 0;
+  lua_newuserdata(s.L, 16);
+  lua_newtable(s.L);
+  lua_pushliteral(s.L, "__gc");
+  lua_pushcfunction(s.L, [](lua_State* L) {
+    EXPECT_EQ(lua_type(L, 1), LUA_TUSERDATA);
+    finalized++;
+    return 0;
+  });
+  lua_rawset(s.L, -3);
+  lua_setmetatable(s.L, -2);
+  lua_setgcthreshold(s.L, 0);
+  EXPECT_EQ(finalized, 0);  // still on the stack
+  lua_pop(s.L, 1);
+  lua_setgcthreshold(s.L, 0);
+  EXPECT_EQ(finalized, 1);
+  lua_setgcthreshold(s.L, 0);
+  EXPECT_EQ(finalized, 1);
+  // script finalizers, and the ones still pending when the state closes
+  EXPECT_EQ(s.Run("local mt = {__gc = function() print('gc') end} for i = 1, 3 do "
+                  "local p = newproxy(true) getmetatable(p).__gc = mt.__gc end collectgarbage()"),
+            "gc\ngc\ngc\n");
+}
+
+TEST(LuaCollector, ClosuresKeepUpvaluesOfDeadCoroutines) {
+  LuaState s;
+  EXPECT_EQ(s.Run(R"(
+    local get
+    do
+      local co = coroutine.create(function()
+        local v = 'kept'
+        get = function() return v end
+        coroutine.yield()
+      end)
+      coroutine.resume(co)
+    end
+    collectgarbage() collectgarbage()
+    print(get())
+  )"),
+            "kept\n");
+}
+
+// ---- memory and errors
+
+struct FailingAlloc {
+  static int budget;
+  static void* Alloc(void*, void* ptr, size_t, size_t nsize) {
+    if (nsize == 0) {
+      free(ptr);
+      return nullptr;
+    }
+    if (budget-- <= 0) return nullptr;
+    return realloc(ptr, nsize);
+  }
+};
+int FailingAlloc::budget;
+
+TEST(LuaApi, FailingAllocatorGivesTheMemoryStatus) {
+  LuaState s;
+  lua_State* L = s.L;
+  lua_Alloc old = G(L)->frealloc;
+  FailingAlloc::budget = 50;
+  G(L)->frealloc = FailingAlloc::Alloc;
+  const char* code = "local t = {} for i = 1, 100000 do t[i] = {i} end";
+  int status = luaL_loadbuffer(L, code, strlen(code), "=mem");
+  if (status == 0) status = lua_pcall(L, 0, 0, 0);
+  EXPECT_EQ(status, LUA_ERRMEM);
+  EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
+  G(L)->frealloc = old;
+  lua_pop(L, 1);
+  EXPECT_EQ(s.Run("print(1 + 1)"), "2\n");  // the state stays usable
+}
+
+TEST(LuaApi, TooBigBlock) {
+  LuaState s;
+  int status = lua_cpcall(
+      s.L,
+      [](lua_State* L) {
+        lua_newuserdata(L, 4294967293u);
+        return 0;
+      },
+      nullptr);
+  EXPECT_EQ(status, LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(s.L, -1), "memory allocation error: block too big");
+}
+
+TEST(LuaApi, UnprotectedErrorCallsPanicAndExits) {
+  EXPECT_EXIT(
+      {
+        lua_State* L = lua_open();
+        lua_atpanic(L, [](lua_State*) {
+          fputs("panic called\n", stderr);
+          return 0;
+        });
+        lua_pushstring(L, "boom");
+        lua_error(L);
+      },
+      testing::ExitedWithCode(1), "panic called");
+}
+
+TEST(LuaApi, ProtectedCallsAndHandlers) {
+  LuaState s;
+  lua_pushcfunction(s.L, [](lua_State* L) {
+    lua_pushstring(L, "handled: ");
+    lua_insert(L, 1);
+    lua_concat(L, 2);
+    return 1;
+  });
+  const char* code = "error('oops')";
+  luaL_loadbuffer(s.L, code, strlen(code), "=chunk");
+  EXPECT_EQ(lua_pcall(s.L, 0, 0, 1), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(s.L, -1), "handled: chunk:1: oops");
+  lua_settop(s.L, 0);
+  // an error object that is not a string passes unchanged
+  EXPECT_EQ(s.Run("local ok, e = pcall(error, {code = 7}) print(ok, e.code)"), "false\t7\n");
+  // errors inside the handler
+  EXPECT_EQ(s.Run("print(xpcall(function() error('a') end, function(m) error('b') end))"),
+            "false\terror in error handling\n");
+  EXPECT_EQ(s.Run("local function f() return f() + 1 end print(pcall(f))"),
+            "false\ttest:1: stack overflow\n");
+}
+
+}  // namespace
