@@ -9,6 +9,7 @@
 #include "core/TAsset.h"
 #include "core/TClock.h"
 #include "core/TEvent.h"
+#include "core/TGameState.h"
 #include "core/TKzMiniVecDraw.h"
 #include "core/TSoundDataSource.h"
 #include "core/TSoundManager.h"
@@ -91,7 +92,7 @@ TPlatform::TPlatform(TPlatformData* platformData) {
     SetConfig("version", data->mVersion);
 
     RegisterOggSoundBuilder();
-    // The game state is created and registers its script functions here.
+    TGameState::GetInstance();
 }
 
 TPlatform::~TPlatform() {
@@ -106,7 +107,7 @@ TPlatform::~TPlatform() {
     gInstance = nullptr;
     SetEngineTimer(nullptr);
 
-    // The game state goes here, before the string table and asset manager.
+    delete TGameState::GetInstance();
     delete data->stringTable;
     data->stringTable = nullptr;
     delete data->assetManager;

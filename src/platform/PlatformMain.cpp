@@ -6,8 +6,11 @@
 
 #include "core/DebugLog.h"
 #include "core/TAsset.h"
+#include "core/TDllGameState.h"
+#include "core/TGameState.h"
 #include "core/TPlatform.h"
 #include "core/TStringTable.h"
+#include "core/TWubYarloHandler.h"
 #include "platform/CommandLine.h"
 #include "platform/TPlatformData.h"
 
@@ -47,8 +50,6 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
         exit(-1);
     }
 
-    // The portal editions' handlers ("-wub", "-yarlo", "-ixo") install here.
-
     if (HasSwitch(commandLine, "--axtest")) {
         data->mActiveXTest = true;
         data->mEmbedded = true;
@@ -58,6 +59,10 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
     if (!data->mEmbedded || IsHarnessMode()) InitLog(data->userFolder.CStr());
 
     TPlatform* platform = new TPlatform(data);
+    // The portal editions' handlers ("-wub", "-yarlo", "-ixo", and "-wub"
+    // again in harness mode) join the game state, which lives with the
+    // facade; nothing reads the game state before this point.
+    InstallPortalHandlers(commandLine);
     if (!platform->CreateMainWindow()) {
         DebugLog("Error: the main window could not be opened; exiting.");
         delete platform;
@@ -76,9 +81,11 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
     TPlatform::SetConfig("startupdir", data->startFolder);
     ApplyOptionsSwitch(commandLine);
 
-    // Harness mode installs the portal handler, plug-in modules load and
-    // the game state learns "cmdline", "commondatadir" and "userdatadir"
-    // here, in this order.
+    TGameState* gameState = TGameState::GetInstance();
+    LoadPlugInModules(gameState);
+    gameState->SetState(GameStateKey::kCommandLine, commandLine);
+    gameState->SetState(GameStateKey::kCommonDataDir, data->commonFolder);
+    gameState->SetState(GameStateKey::kUserDataDir, data->userFolder);
 
     gameMain(platform, commandLine.CStr());
 

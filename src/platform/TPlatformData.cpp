@@ -13,6 +13,7 @@
 #include "core/DebugLog.h"
 #include "core/TAsset.h"
 #include "core/TFontCache.h"
+#include "core/TGameState.h"
 #include "core/TKzMiniVecDraw.h"
 #include "core/TModel.h"
 #include "core/TSoundManager.h"
@@ -254,14 +255,27 @@ void TPlatformData::GetEvent(TEvent* event) {
     // No host window exists to be lost here, so the host-window check of
     // embedded editions never ends the stream.
 
+    TGameState* gameState = TGameState::GetInstance();
     if (mFirstEvent) {
         mFirstEvent = false;
-        // The game state announces "loadbroadcast" before and "sessionready"
-        // after this pause once it exists; a host uses the time to settle.
+        // A host uses this pause to settle between the two announcements.
+        if (gameState) gameState->SetStateInt(GameStateKey::kLoadBroadcast, 0);
         SleepMs(500);
+        if (gameState) gameState->SetStateInt(GameStateKey::kSessionReady, 0);
     }
 
-    // While a host holds the game, the game state's hold loop runs here.
+    // While a host holds the game, messages are handled but nothing returns
+    // except a quit.
+    while (gameState && gameState->IsHoldingGame()) {
+        SleepMs(1);
+        TPlatformMessage msg;
+        if (!window.PeekMessage(&msg)) continue;
+        if (msg.kind == TPlatformMessage::kQuit) {
+            MakeEvent(event, kEventQuit, 0, 0, 0, 0);
+            return;
+        }
+        HandleMessage(msg);
+    }
 
     if (activationPending) {
         activationPending = false;

@@ -515,3 +515,66 @@ TEST_F(EventPumpTest, IdleStepRunsThePerFrameTasks) {
 
 }  // namespace
 }  // namespace platform_test
+
+#include "core/TGameState.h"
+#include "core/TGameStateHandler.h"
+
+namespace platform_test {
+namespace {
+
+// Holds the game for a number of questions and records what it is told.
+class HoldingHandler : public TGameStateHandler {
+public:
+    HoldingHandler(int holds, std::vector<std::string>* seen) : mHolds(holds), mSeen(seen) {}
+    bool OnSetState(const char* key, const char* value) override {
+        mSeen->push_back(std::string(key) + "=" + value + "@" + std::to_string(gFakeNow));
+        return false;
+    }
+    bool IsHoldingGame() override { return mHolds > 0 && mHolds--; }
+
+private:
+    int mHolds;
+    std::vector<std::string>* mSeen;
+};
+
+TEST_F(EventPumpTest, FirstReadAnnouncesLoadingAndReadinessAroundItsPause) {
+    data = new TPlatformData("--multiple", true);
+    platform = new TPlatform(data);
+    ASSERT_TRUE(platform->CreateMainWindow());
+    std::vector<std::string> seen;
+    TGameState::GetInstance()->AddHandler(new HoldingHandler(0, &seen));
+    const std::string t0 = std::to_string(gFakeNow);
+    const std::string t1 = std::to_string(gFakeNow + 500);
+    TEvent e;
+    platform->GetEvent(&e);
+    platform->GetEvent(&e);
+    EXPECT_EQ(seen, (std::vector<std::string>{"loadbroadcast=0@" + t0, "sessionready=0@" + t1}));
+}
+
+TEST_F(EventPumpTest, HeldGameHandlesMessagesButReturnsNothingUntilReleased) {
+    Start();
+    std::vector<std::string> seen;
+    TGameState::GetInstance()->AddHandler(new HoldingHandler(20, &seen));
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    PushMotion(5, 5);
+    const uint32_t before = gFakeNow;
+    TEvent e;
+    platform->GetEvent(&e);
+    // The close was handled while held; the move waited in the queue.
+    EXPECT_EQ(e.type, kEventClose);
+    EXPECT_GE(gFakeNow - before, 20u) << "the hold loop sleeps 1 ms per turn";
+    EXPECT_EQ(Types(ReadUntilIdle()), std::vector<int>{}) << "the move was taken during the hold";
+}
+
+TEST_F(EventPumpTest, QuitEndsAHold) {
+    Start();
+    std::vector<std::string> seen;
+    TGameState::GetInstance()->AddHandler(new HoldingHandler(1000000, &seen));
+    TPlatform::PostQuit(0);
+    TEvent e;
+    platform->GetEvent(&e);
+    EXPECT_EQ(e.type, kEventQuit);
+}
+
+}  // namespace
+}  // namespace platform_test

@@ -11,6 +11,8 @@
 #include "core/FileIndex.h"
 #include "core/TAsset.h"
 #include "core/TClock.h"
+#include "core/TGameState.h"
+#include "core/TWubYarloHandler.h"
 #include "core/TSoundManager.h"
 #include "core/TStringTable.h"
 #include "platform/PlatformMain.h"
@@ -32,6 +34,8 @@ struct Seen {
     bool engineTimer = false;
     std::string userFolder, commonFolder, logPath;
     std::vector<std::string> teardown;  // what the probes saw, in order
+    std::vector<std::string> state;     // game-state values
+    bool wub = false;
 };
 Seen gSeen;
 
@@ -46,6 +50,7 @@ public:
         std::string s = mName;
         s += TPlatform::GetInstance() ? " facade" : "";
         s += TSoundManager::GetInstance() ? " sound" : "";
+        s += TGameState::GetInstance() ? " state" : "";
         s += TAssetManager::GetInstance() ? " assets" : "";
         s += TPlatform::GetConfig("gamename").IsEmpty() ? "" : " settings";
         s += GetFileIndex().empty() ? "" : " files";
@@ -74,6 +79,11 @@ int RecordingGameMain(TPlatform* platform, const char* commandLine) {
     gSeen.userFolder = platform->data->userFolder.CStr();
     gSeen.commonFolder = platform->data->commonFolder.CStr();
     gSeen.logPath = GetLogPath().CStr();
+    if (TGameState* state = TGameState::GetInstance()) {
+        for (const char* key : {GameStateKey::kCommandLine, GameStateKey::kCommonDataDir, GameStateKey::kUserDataDir})
+            gSeen.state.push_back(state->GetState(key).CStr());
+    }
+    gSeen.wub = IsWubEdition();
     platform->AddTask(new TeardownProbe("tasks"));
     platform->AddRestoreTask(new TeardownProbe("restore tasks"));
     return 7;
@@ -205,6 +215,17 @@ TEST_F(PlatformMainTest, DataFoldersAndLogFollowTheGame) {
     EXPECT_EQ(Setting("computerid").size(), 16u);
     EXPECT_TRUE(gSeen.services) << "asset manager, string table and sound manager";
     EXPECT_TRUE(gSeen.engineTimer) << "clocks count on the platform's timer";
+    EXPECT_EQ(gSeen.state, (std::vector<std::string>{line, user + "/common", user}));
+    EXPECT_FALSE(gSeen.wub);
+}
+
+TEST_F(PlatformMainTest, PortalSwitchInstallsItsHandler) {
+    ResetPortalState();
+    const std::string line = "--multiple -wub -wd=" + GameFolder();
+    ASSERT_EQ(PlatformMain(line.c_str(), RecordingGameMain, false), 0);
+    EXPECT_TRUE(gSeen.wub);
+    ResetPortalState();
+    TPlatform::SetPauseTotalSource(nullptr);
 }
 
 TEST_F(PlatformMainTest, TeardownOrder) {
@@ -214,7 +235,7 @@ TEST_F(PlatformMainTest, TeardownOrder) {
     ASSERT_EQ(PlatformMain(line.c_str(), RecordingGameMain, false), 0);
     // Per-frame tasks go while everything else still stands; restore tasks
     // go last of all.
-    EXPECT_EQ(gSeen.teardown, (std::vector<std::string>{"tasks facade sound assets settings files", "restore tasks"}));
+    EXPECT_EQ(gSeen.teardown, (std::vector<std::string>{"tasks facade sound state assets settings files", "restore tasks"}));
     EXPECT_EQ(TSoundManager::GetInstance(), nullptr);
     EXPECT_EQ(TAssetManager::GetInstance(), nullptr);
 }
