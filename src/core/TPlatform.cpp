@@ -14,6 +14,7 @@
 #include "core/TSoundDataSource.h"
 #include "core/TSoundManager.h"
 #include "core/TStringTable.h"
+#include "core/TTexture.h"
 #include "core/TXmlNode.h"
 #include "platform/CommandLine.h"
 #include "platform/TPlatformData.h"
@@ -192,8 +193,8 @@ void TPlatform::SetCursor(const std::shared_ptr<TTexture>& texture, int hotSpotX
     data->hotSpotX = hotSpotX;
     data->hotSpotY = hotSpotY;
     if (!data->cursorVisible) return;
-    // An empty texture stands for the built-in cursor, loaded on first need
-    // as "__systemcursor__.png" once textures exist.
+    // An empty texture stands for the built-in cursor image.
+    if (!texture && !data->systemCursorTexture) data->systemCursorTexture = TTexture::GetPlainSurface("__systemcursor__.png");
     const std::shared_ptr<TTexture>& image = texture ? texture : data->systemCursorTexture;
     if (TPlatformDisplay* display = data->GetDisplay()) display->SetCursorImage(image, hotSpotX, hotSpotY);
 }

@@ -110,9 +110,11 @@ TEST_F(FacadeTest, HiddenCursorOnlyRecordsItsImage) {
     EXPECT_EQ(data->hotSpotX, 3);
     EXPECT_EQ(data->hotSpotY, 4);
     EXPECT_EQ(display.calls, (std::vector<std::string>{"hide"}));
+    EXPECT_EQ(data->systemCursorTexture, nullptr) << "nothing loaded while hidden";
     platform->ShowCursor(true);
     platform->SetCursor(nullptr, 1, 2);
-    EXPECT_EQ(display.calls, (std::vector<std::string>{"hide", "show", "image system 1,2"}));
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"hide", "show", "image texture 1,2"}));
+    EXPECT_NE(data->systemCursorTexture, nullptr) << "the built-in cursor image";
     EXPECT_EQ(platform->GetMouseMode(), 0);
     data->SetDisplay(nullptr);
 }
