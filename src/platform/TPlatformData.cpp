@@ -11,6 +11,7 @@
 #include "BuildInfo.h"
 #include "core/DataFolders.h"
 #include "core/DebugLog.h"
+#include "core/TAnimatedTexture.h"
 #include "core/TAsset.h"
 #include "core/TFontCache.h"
 #include "core/TGameState.h"
@@ -79,6 +80,7 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
     // The window manager comes first here once it exists.
     assetManager = new TAssetManager();
     TTexture::RegisterAssetKinds();
+    TAnimatedTexture::RegisterAssetKinds();
     TModel::RegisterAssetKind();
     stringTable = new TStringTable();
 
