@@ -1,0 +1,111 @@
+#include "core/TParticleFunction.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+#include "core/DebugLog.h"
+#include "core/MersenneTwister.h"
+
+static void* ParticleFunctionClass() { return nullptr; }
+
+TClassId TParticleFunction::ClassId() { return reinterpret_cast<TClassId>(&ParticleFunctionClass); }
+
+void TParticleFunction::ReportOnce(const char* format, ...) {
+    if (mReported) return;
+    mReported = true;
+    va_list args;
+    va_start(args, format);
+    const TString text = TString::FormatV(format, args);
+    va_end(args);
+    DebugLog("%s", text.CStr());
+}
+
+TParticleScratch::TParticleScratch() {
+    regs.data = data;
+    regs.sizes = sizes;
+    regs.capacity = kFloats;
+}
+
+TParticleFunction* TParticleContext::GetRegistered(int number) const {
+    if (number < 1 || number > registeredCount || !registered) return nullptr;
+    return registered[number - 1];
+}
+
+float TParticleContext::ArgFloat(int i, int k) const {
+    const int at = stack->offsets[base + i] + k;
+    return at >= 0 && at < stack->capacity ? stack->data[at] : 0.0f;
+}
+
+bool TParticleContext::Push(const float* values, int n) {
+    if (base >= TParticleRegisters::kMaxSlots) return false;
+    const int start = stack->offsets[base];
+    if (n < 0 || start + n > stack->capacity) return false;
+    stack->sizes[base] = static_cast<uint8_t>(n);
+    stack->offsets[base + 1] = start + n;
+    stack->count = base + 1;
+    if (n > 0) std::memmove(stack->data + start, values, sizeof(float) * static_cast<size_t>(n));
+    ++base;
+    top = base;
+    return true;
+}
+
+bool RunParticleStream(const std::vector<TParticleInstruction>& stream, TParticleView& view,
+                       TParticleContext& ctx) {
+    ctx.base = ctx.top = ctx.argCount = 0;
+    ctx.stack->offsets[0] = 0;
+    ctx.stack->count = 0;
+    for (const TParticleInstruction& in : stream) {
+        if (ctx.top < in.argCount) {
+            // An argument that left nothing on the stack (a debug print, an
+            // unknown operation): the operands are not there.
+            in.functor->ReportOnce("Particle functor %s is missing arguments (%d of %d)",
+                                   in.functor->GetClassName(), int(ctx.top), int(in.argCount));
+            return false;
+        }
+        ctx.base = static_cast<uint8_t>(ctx.top - in.argCount);
+        ctx.argCount = in.argCount;
+        if (!in.functor->Evaluate(&view, &ctx)) return false;
+        ctx.top = ctx.base;
+    }
+    return true;
+}
+
+bool BuildParticleView(TParticleView& view, const std::vector<uint8_t>& attributeSizes, int recordFloats) {
+    if (attributeSizes.size() > TParticleRegisters::kMaxSlots) return false;
+    view.count = static_cast<int32_t>(attributeSizes.size());
+    view.offsets[0] = 0;
+    for (size_t i = 0; i < attributeSizes.size(); ++i) view.offsets[i + 1] = view.offsets[i] + attributeSizes[i];
+    // The view's sizes point into the caller's vector; functors never write them.
+    view.sizes = const_cast<uint8_t*>(attributeSizes.data());
+    view.capacity = recordFloats < view.offsets[view.count] ? recordFloats : view.offsets[view.count];
+    return true;
+}
+
+namespace {
+MersenneTwister* gParticleRandom = nullptr;
+int gParticleRandomUsers = 0;
+}  // namespace
+
+MersenneTwister& ParticleRandom() {
+    if (!gParticleRandom) gParticleRandom = new MersenneTwister();
+    return *gParticleRandom;
+}
+
+bool AcquireParticleRandom() {
+    ParticleRandom();
+    return ++gParticleRandomUsers == 1;
+}
+
+void ReleaseParticleRandom() {
+    if (gParticleRandomUsers > 0 && --gParticleRandomUsers == 0) {
+        delete gParticleRandom;
+        gParticleRandom = nullptr;
+    }
+}
+
+int TruncateToInt(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
+    return static_cast<int>(v);
+}
