@@ -25,7 +25,8 @@ TEST(ParticleColor, ClassesAnswerTheirNamesAndKinds) {
         EXPECT_TRUE(f->IsKindOf(c.id)) << c.name;
         EXPECT_TRUE(f->IsKindOf(TParticleFunction::ClassId())) << c.name;
         for (const Case& other : cases) {
-            if (other.id != c.id) EXPECT_FALSE(f->IsKindOf(other.id)) << c.name << " is not " << other.name;
+            if (other.id == c.id) continue;
+            EXPECT_FALSE(f->IsKindOf(other.id)) << c.name << " is not " << other.name;
         }
         const uint8_t sizes[] = {4, 4};
         EXPECT_EQ(f->GetResultSize(0, nullptr), 0);
