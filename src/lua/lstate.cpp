@@ -174,15 +174,18 @@ lua_State* lua_open(void) {
   return L;
 }
 
+static void callallgcTM(lua_State* L, void*) { luaC_callallgcTM(L); }
+
 void lua_close(lua_State* L) {
   L = G(L)->mainthread;
   luaF_close(L, L->stack);
-  try {
-    L->nprotected++;
-    luaC_callallgcTM(L);
-    L->nprotected--;
-  } catch (const LuaException&) {
-    L->nprotected--;
-  }
+  // every pending finalizer runs, even when one of them fails
+  do {
+    L->ci = L->base_ci;
+    L->base = L->top = L->ci->base;
+    L->nCcalls = 0;
+    G(L)->cdepth = 0;
+    G(L)->gcrunning = 0;
+  } while (luaD_rawrunprotected(L, callallgcTM, nullptr) != 0);
   close_state(L);
 }

@@ -58,7 +58,8 @@ TString* luaS_newlstr(lua_State* L, const char* str, size_t l) {
   lu_int32 h = luaS_hash(str, l);
   for (GCObject* o = G(L)->strt.hash[lmod(h, G(L)->strt.size)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);
-    if (ts->tt == LUA_TSTRING && ts->len == l && (l == 0 || memcmp(str, getstr(ts), l) == 0)) return ts;
+    if (ts->hash == h && ts->tt == LUA_TSTRING && ts->len == l && (l == 0 || memcmp(str, getstr(ts), l) == 0))
+      return ts;
   }
   if (l + 1 > (~static_cast<size_t>(0) - sizeof(TString))) luaM_toobig(L);
   TString* ts = newobj(L, sizestring(l), LUA_TSTRING, l, h);
@@ -71,7 +72,8 @@ TString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l) {
   lu_int32 h = luaS_whash(str, l);
   for (GCObject* o = G(L)->strt.hash[lmod(h, G(L)->strt.size)]; o != nullptr; o = o->next) {
     TString* ts = static_cast<TString*>(o);
-    if (ts->tt == LUA_TWSTRING && ts->len == l && (l == 0 || memcmp(str, getwstr(ts), l * sizeof(lua_WChar)) == 0))
+    if (ts->hash == h && ts->tt == LUA_TWSTRING && ts->len == l &&
+        (l == 0 || memcmp(str, getwstr(ts), l * sizeof(lua_WChar)) == 0))
       return ts;
   }
   if (l + 1 > (~static_cast<size_t>(0) - sizeof(TString)) / sizeof(lua_WChar)) luaM_toobig(L);

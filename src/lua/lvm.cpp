@@ -415,7 +415,7 @@ reentry:
         TValue* rb = RB(i);
         TValue* rc = RKC(i);
         if (ttistable(rb)) {
-          const TValue* v = luaH_get(hvalue(rb), rc);
+          const TValue* v = ttisstring(rc) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : luaH_get(hvalue(rb), rc);
           if (!ttisnil(v)) {
             setobj(ra, v);
             break;
@@ -438,7 +438,7 @@ reentry:
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         if (ttistable(ra)) {
-          const TValue* v = luaH_get(hvalue(ra), rb);
+          const TValue* v = ttisstring(rb) ? luaH_getstr(hvalue(ra), tsvalue(rb)) : luaH_get(hvalue(ra), rb);
           if (!ttisnil(v)) {
             setobj(const_cast<TValue*>(v), rc);
             break;

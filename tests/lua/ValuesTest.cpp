@@ -527,3 +527,26 @@ TEST(LuaApi, ProtectedCallsAndHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaCollector, ClosingRunsEveryFinalizerEvenAfterAnError) {
+  static int ran;
+  ran = 0;
+  {
+    LuaState s;
+    lua_pushcfunction(s.L, [](lua_State*) {
+      ran++;
+      return 0;
+    });
+    lua_pushliteral(s.L, "count");
+    lua_insert(s.L, -2);
+    lua_settable(s.L, LUA_GLOBALSINDEX);
+    EXPECT_EQ(s.Run("keep = {} for i = 1, 4 do local p = newproxy(true) keep[i] = p "
+                    "getmetatable(p).__gc = function() count() if i == 2 then error('gc fails') end end end"),
+              "");
+  }
+  EXPECT_EQ(ran, 4);
+}
+
+}  // namespace
