@@ -449,6 +449,7 @@ reentry:
       }
       case OP_NEWTABLE: {
         int b = GETARG_B(i);
+        if ((b >> 3) > 26) luaG_runerror(L, "table overflow");  // only loaded code can ask for this
         b = fb2int(b);
         sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
         Protect(luaC_checkGC(L));
@@ -459,7 +460,7 @@ reentry:
         TValue* rc = RKC(i);
         setobj(ra + 1, rb);
         if (ttistable(ra + 1)) {
-          const TValue* v = luaH_getstr(hvalue(ra + 1), tsvalue(rc));
+          const TValue* v = ttisstring(rc) ? luaH_getstr(hvalue(ra + 1), tsvalue(rc)) : luaH_get(hvalue(ra + 1), rc);
           if (!ttisnil(v)) {
             setobj(ra, v);
             break;
