@@ -367,15 +367,30 @@ void luaL_unref(lua_State* L, int t, int ref) {
 
 // ---- loading
 
+static void* std_open(const char* path, int mode) { return fopen(path, mode == 0 ? "rb" : "r"); }
+static size_t std_read(void* f, void* buffer, size_t size) { return fread(buffer, 1, size, static_cast<FILE*>(f)); }
+static void std_close(void* f) { fclose(static_cast<FILE*>(f)); }
+
+static const luaL_FileSystem std_files = {std_open, std_read, std_close};
+static const luaL_FileSystem* files = &std_files;
+
+void luaL_setfilesystem(const luaL_FileSystem* fs) { files = fs ? fs : &std_files; }
+
 struct LoadF {
-  FILE* f;
+  void* f;
+  bool first;  // the first block was read ahead
+  size_t firstsize;
   char buff[LUAL_BUFFERSIZE];
 };
 
 static const char* getF(lua_State*, void* ud, size_t* size) {
   LoadF* lf = static_cast<LoadF*>(ud);
-  if (feof(lf->f)) return nullptr;
-  *size = fread(lf->buff, 1, LUAL_BUFFERSIZE, lf->f);
+  if (lf->first) {
+    lf->first = false;
+    *size = lf->firstsize;
+    return (*size > 0) ? lf->buff : nullptr;
+  }
+  *size = files->read(lf->f, lf->buff, LUAL_BUFFERSIZE);
   return (*size > 0) ? lf->buff : nullptr;
 }
 
@@ -391,21 +406,28 @@ int luaL_loadfile(lua_State* L, const char* filename) {
   int fnameindex = lua_gettop(L) + 1;
   if (filename == nullptr) filename = "";
   lua_pushfstring(L, "@%s", filename);
-  lf.f = fopen(filename, "r");
-  if (lf.f == nullptr) return errfile(L, fnameindex);
-  int c = ungetc(getc(lf.f), lf.f);
-  if (!(isspace(c) || isprint(c))) {  // a binary file: reopen it raw
-    fclose(lf.f);
-    lf.f = fopen(filename, "rb");
-    if (lf.f == nullptr) return errfile(L, fnameindex);
-  }
-  int status = lua_load(L, getF, &lf, lua_tostring(L, -1));
-  int readstatus = ferror(lf.f);
-  fclose(lf.f);
-  if (readstatus) {
-    lua_settop(L, fnameindex);
+  errno = 0;
+  lf.f = files->open(filename, 1);
+  if (lf.f == nullptr) {
+    if (errno == 0) errno = ENOENT;
     return errfile(L, fnameindex);
   }
+  lf.firstsize = files->read(lf.f, lf.buff, LUAL_BUFFERSIZE);
+  lf.first = true;
+  if (lf.firstsize > 0) {
+    int c = static_cast<unsigned char>(lf.buff[0]);
+    if (!(isspace(c) || isprint(c))) {  // a compiled chunk: read it again as raw bytes
+      files->close(lf.f);
+      lf.f = files->open(filename, 0);
+      if (lf.f == nullptr) {
+        if (errno == 0) errno = ENOENT;
+        return errfile(L, fnameindex);
+      }
+      lf.first = false;
+    }
+  }
+  int status = lua_load(L, getF, &lf, lua_tostring(L, -1));
+  files->close(lf.f);
   lua_remove(L, fnameindex);
   return status;
 }

@@ -41,6 +41,16 @@ int luaL_getn(lua_State* L, int t);
 void luaL_setn(lua_State* L, int t, int n);
 
 int luaL_loadfile(lua_State* L, const char* filename);
+
+// The files that luaL_loadfile reads (and with it loadfile, dofile and require). The
+// engine installs its virtual file system here; without one the runtime's files are
+// used. Modes: 0 raw bytes ("rb"), 1 text ("rt").
+struct luaL_FileSystem {
+  void* (*open)(const char* path, int mode);  // null when the file cannot be opened
+  size_t (*read)(void* file, void* buffer, size_t size);
+  void (*close)(void* file);
+};
+void luaL_setfilesystem(const luaL_FileSystem* fs);
 int luaL_loadbuffer(lua_State* L, const char* buff, size_t sz, const char* name);
 
 #define luaL_argcheck(L, cond, numarg, extramsg) \

@@ -420,6 +420,100 @@ static int luaB_newproxy(lua_State* L) {
   return 1;
 }
 
+// ---- require
+
+#define REQTAB "_LOADED"
+#define LUA_PATH_VAR "LUA_PATH"
+#define LUA_PATH_SEP ';'
+#define LUA_PATH_MARK '?'
+#define LUA_PATH_DEFAULT "?;?.lua"
+
+static void getglobal(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_gettable(L, LUA_GLOBALSINDEX);
+}
+
+static void setglobal(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  lua_insert(L, -2);
+  lua_settable(L, LUA_GLOBALSINDEX);
+}
+
+static const char* getpath(lua_State* L) {
+  getglobal(L, LUA_PATH_VAR);
+  const char* path = lua_tostring(L, -1);
+  lua_pop(L, 1);  // the string stays reachable from the globals
+  if (path) return path;
+  path = getenv(LUA_PATH_VAR);
+  if (path) return path;
+  return LUA_PATH_DEFAULT;
+}
+
+static const char* pushnextpath(lua_State* L, const char* path) {
+  if (*path == '\0') return nullptr;
+  if (*path == LUA_PATH_SEP) path++;
+  const char* l = strchr(path, LUA_PATH_SEP);
+  if (l == nullptr) l = path + strlen(path);
+  lua_pushlstring(L, path, static_cast<size_t>(l - path));
+  return l;
+}
+
+// Replaces every mark of the template on top with the package name.
+static void pushcomposename(lua_State* L) {
+  const char* path = lua_tostring(L, -1);
+  const char* wild;
+  int n = 1;
+  while ((wild = strchr(path, LUA_PATH_MARK)) != nullptr) {
+    luaL_checkstack(L, 3, "too many marks in a path component");
+    lua_pushlstring(L, path, static_cast<size_t>(wild - path));
+    lua_pushvalue(L, 1);
+    path = wild + 1;
+    n += 2;
+  }
+  lua_pushstring(L, path);
+  lua_concat(L, n);
+}
+
+static int luaB_require(lua_State* L) {
+  int status = LUA_ERRFILE;
+  luaL_checkstring(L, 1);
+  lua_settop(L, 1);
+  getglobal(L, REQTAB);
+  if (!lua_istable(L, 2)) return luaL_error(L, "`" REQTAB "' is not a table");
+  const char* path = getpath(L);
+  lua_pushvalue(L, 1);
+  lua_rawget(L, 2);
+  if (lua_toboolean(L, -1)) return 1;  // already loaded: its result
+  while (status == LUA_ERRFILE) {
+    lua_settop(L, 3);
+    if ((path = pushnextpath(L, path)) == nullptr) break;
+    pushcomposename(L);
+    status = luaL_loadfile(L, lua_tostring(L, -1));
+  }
+  switch (status) {
+    case 0:
+      getglobal(L, "_REQUIREDNAME");  // the previous name
+      lua_insert(L, -2);
+      lua_pushvalue(L, 1);
+      setglobal(L, "_REQUIREDNAME");
+      lua_call(L, 0, 1);
+      lua_insert(L, -2);
+      setglobal(L, "_REQUIREDNAME");
+      if (lua_isnil(L, -1)) {
+        lua_pushboolean(L, 1);
+        lua_replace(L, -2);
+      }
+      lua_pushvalue(L, 1);
+      lua_pushvalue(L, -2);
+      lua_rawset(L, 2);
+      return 1;
+    case LUA_ERRFILE:
+      return luaL_error(L, "could not load package `%s' from path `%s'", lua_tostring(L, 1), getpath(L));
+    default:
+      return luaL_error(L, "error loading package `%s' (%s)", lua_tostring(L, 1), lua_tostring(L, -1));
+  }
+}
+
 static const luaL_reg base_funcs[] = {{"error", luaB_error},
                                       {"getmetatable", luaB_getmetatable},
                                       {"setmetatable", luaB_setmetatable},
@@ -445,6 +539,7 @@ static const luaL_reg base_funcs[] = {{"error", luaB_error},
                                       {"loadfile", luaB_loadfile},
                                       {"dofile", luaB_dofile},
                                       {"loadstring", luaB_loadstring},
+                                      {"require", luaB_require},
                                       {nullptr, nullptr}};
 
 // ---- coroutines
@@ -538,6 +633,9 @@ int luaopen_base(lua_State* L) {
   lua_rawset(L, -3);
   lua_pushliteral(L, "_VERSION");
   lua_pushliteral(L, LUA_VERSION);
+  lua_rawset(L, -3);
+  lua_pushliteral(L, REQTAB);
+  lua_newtable(L);
   lua_rawset(L, -3);
   // newproxy keeps a weak-keyed table of the metatables it made
   lua_pushliteral(L, "newproxy");

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "lua/lauxlib.h"
@@ -521,6 +522,76 @@ static void luaI_addquoted(lua_State* L, luaL_Buffer* b, int arg) {
   luaL_putchar(b, '"');
 }
 
+// %Q: quoting with escapes, for narrow and wide strings.
+static void addquotedunit(luaL_Buffer* b, unsigned u, bool wide) {
+  static const char escapes[] = "abtnvfr";  // 7 to 13
+  char buff[8];
+  if (u >= 7 && u <= 13) {
+    luaL_putchar(b, '\\');
+    luaL_putchar(b, escapes[u - 7]);
+  } else if (u == '"' || u == '\\') {
+    luaL_putchar(b, '\\');
+    luaL_putchar(b, u);
+  } else if (u >= 256 || !isprint(static_cast<int>(u))) {
+    snprintf(buff, sizeof(buff), wide ? "\\x%04x" : "\\x%02x", u);
+    luaL_addstring(b, buff);
+  } else {
+    luaL_putchar(b, u);
+  }
+}
+
+static void addQuoted(lua_State* L, luaL_Buffer* b, int arg) {
+  if (lua_type(L, arg) == LUA_TWSTRING) {
+    size_t l;
+    const lua_WChar* w = luaL_checklwstring(L, arg, &l);
+    luaL_putchar(b, 'L');
+    luaL_putchar(b, '"');
+    for (size_t i = 0; i < l; i++) addquotedunit(b, w[i], true);
+  } else {
+    size_t l;
+    const char* s = luaL_checklstring(L, arg, &l);
+    luaL_putchar(b, '"');
+    for (size_t i = 0; i < l; i++) addquotedunit(b, static_cast<unsigned char>(s[i]), false);
+  }
+  luaL_putchar(b, '"');
+}
+
+// Truncation toward zero through a 64-bit integer; values that do not fit give 0.
+static int64_t trunc64(lua_Number n) {
+  if (!(n > -9223372036854775808.0 && n < 9223372036854775808.0)) return 0;
+  return static_cast<int64_t>(n);
+}
+
+// %b with a size letter: the raw bytes of a number, least significant first.
+static void addRawNumber(lua_State* L, luaL_Buffer* b, int arg, char size) {
+  lua_Number n = luaL_checknumber(L, arg);
+  unsigned char bytes[8];
+  size_t count = 0;
+  switch (size) {
+    case 'F': {
+      double d = n;
+      memcpy(bytes, &d, 8);
+      count = 8;
+      break;
+    }
+    case 'f': {
+      float f = static_cast<float>(n);
+      memcpy(bytes, &f, 4);
+      count = 4;
+      break;
+    }
+    case 'd': count = 4; break;
+    case 'w': count = 2; break;
+    case 'b': count = 1; break;
+    default: return;  // nothing for an unknown size letter
+  }
+  if (size != 'F' && size != 'f') {
+    uint64_t v = static_cast<uint64_t>(trunc64(n));
+    for (size_t i = 0; i < count; i++) bytes[i] = static_cast<unsigned char>(v >> (8 * i));
+  }
+  luaL_addlstring(b, reinterpret_cast<const char*>(bytes), count);
+}
+
 static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int* hasprecision) {
   const char* p = strfrmt;
   while (strchr("-+ #0", *p)) p++;  // skip flags
@@ -608,6 +679,20 @@ static int str_format(lua_State* L) {
         case 'q':
           luaI_addquoted(L, &b, arg);
           continue;
+        case 'Q':
+          addQuoted(L, &b, arg);
+          continue;
+        case 'B': {
+          int t = lua_type(L, arg);
+          if (t != LUA_TBOOLEAN && t != LUA_TNIL) luaL_typerror(L, arg, "boolean");
+          luaL_addstring(&b, lua_toboolean(L, arg) ? "true" : "false");
+          continue;
+        }
+        case 'b': {
+          char size = (strfrmt < strfrmt_end) ? *strfrmt++ : '\0';
+          addRawNumber(L, &b, arg, size);
+          continue;
+        }
         case 's': {
           size_t l;
           const char* s = luaL_checklstring(L, arg, &l);
@@ -630,6 +715,354 @@ static int str_format(lua_State* L) {
   return 1;
 }
 
+// ---- lualex: the characters that the escapes of a literal's body stand for
+
+static int hexval(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+static void lex_put(luaL_Buffer* b, unsigned v, bool wide) {
+  luaL_putchar(b, v & 0xFF);
+  if (wide) luaL_putchar(b, (v >> 8) & 0xFF);
+}
+
+static int str_lualex(lua_State* L) {
+  size_t l;
+  const char* s = luaL_checklstring(L, 1, &l);
+  bool wide = luaL_checknumber(L, 2) != 0;
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  size_t i = 0;
+  while (i < l) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c != '\\') {
+      lex_put(&b, c, wide);
+      continue;
+    }
+    if (i >= l) {  // a backslash at the very end
+      lex_put(&b, 0, wide);
+      break;
+    }
+    c = static_cast<unsigned char>(s[i++]);
+    switch (c) {
+      case 'a': lex_put(&b, 7, wide); break;
+      case 'b': lex_put(&b, 8, wide); break;
+      case 'f': lex_put(&b, 12, wide); break;
+      case 'n': lex_put(&b, 10, wide); break;
+      case 'r': lex_put(&b, 13, wide); break;
+      case 't': lex_put(&b, 9, wide); break;
+      case 'v': lex_put(&b, 11, wide); break;
+      case 'x': {
+        if (i >= l || hexval(static_cast<unsigned char>(s[i])) < 0) {
+          lex_put(&b, 'x', wide);
+          break;
+        }
+        unsigned v = 0;
+        int maxd = wide ? 4 : 2;
+        for (int n = 0; n < maxd && i < l && hexval(static_cast<unsigned char>(s[i])) >= 0; n++)
+          v = v * 16 + static_cast<unsigned>(hexval(static_cast<unsigned char>(s[i++])));
+        lex_put(&b, v, wide);
+        break;
+      }
+      default:
+        if (isdigit(c)) {
+          unsigned v = c - '0';
+          for (int n = 1; n < 3 && i < l && isdigit(static_cast<unsigned char>(s[i])); n++)
+            v = v * 10 + static_cast<unsigned>(s[i++] - '0');
+          lex_put(&b, v & 0xFF, wide);
+        } else {
+          lex_put(&b, c, wide);
+        }
+        break;
+    }
+  }
+  luaL_pushresult(&b);
+  return 1;
+}
+
+// ---- pack and unpack
+
+static bool native_little() {
+  const int one = 1;
+  return *reinterpret_cast<const char*>(&one) == 1;
+}
+
+static void put_uint(luaL_Buffer* b, uint64_t v, size_t size, bool little) {
+  for (size_t i = 0; i < size; i++) {
+    size_t shift = little ? i : size - 1 - i;
+    luaL_putchar(b, static_cast<char>((v >> (8 * shift)) & 0xFF));
+  }
+}
+
+static uint64_t get_uint(const unsigned char* p, size_t size, bool little) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < size; i++) {
+    size_t shift = little ? i : size - 1 - i;
+    v |= static_cast<uint64_t>(p[i]) << (8 * shift);
+  }
+  return v;
+}
+
+[[noreturn]] static void badcode(lua_State* L, char c) {
+  char msg[16];
+  snprintf(msg, sizeof(msg), "bad code `%c'", c);
+  luaL_argerror(L, 1, msg);
+  abort();  // not reached: the argument error unwinds
+}
+
+static int readcount(const char*& f) {
+  if (!isdigit(static_cast<unsigned char>(*f))) return 1;
+  long n = 0;
+  while (isdigit(static_cast<unsigned char>(*f))) {
+    if (n < 100000000) n = n * 10 + (*f - '0');
+    f++;
+  }
+  return n == 0 ? 1 : static_cast<int>(n);
+}
+
+static int str_pack(lua_State* L) {
+  const char* f = luaL_checkstring(L, 1);
+  int arg = 2;
+  bool little = native_little();
+  bool wide = false;
+  bool field = false;
+  size_t fieldstart = 0, fieldsize = 0;
+  int fill = 0;
+  size_t written = 0;  // bytes appended so far
+  luaL_Buffer b;
+  luaL_buffinit(L, &b);
+  auto putc_count = [&](uint64_t v, size_t size) {
+    put_uint(&b, v, size, little);
+    written += size;
+  };
+  while (*f) {
+    char c = *f++;
+    if (isspace(static_cast<unsigned char>(c)) || c == ',') continue;
+    if (c == '@') {
+      if (!field) {
+        fieldsize = 0;
+        while (isdigit(static_cast<unsigned char>(*f))) fieldsize = fieldsize * 10 + static_cast<size_t>(*f++ - '0');
+        fill = 0;
+        if (*f == ':') {
+          f++;
+          while (isdigit(static_cast<unsigned char>(*f))) fill = fill * 10 + (*f++ - '0');
+        }
+        fieldstart = written;
+        field = true;
+      } else {
+        while (written - fieldstart < fieldsize) putc_count(static_cast<unsigned>(fill) & 0xFF, 1);
+        field = false;
+      }
+      continue;
+    }
+    if (c == 'w') {
+      if (*f == '\0') break;  // a `w' at the end ends the format
+      wide = true;
+      continue;
+    }
+    int count = readcount(f);
+    switch (c) {
+      case '<': little = true; break;
+      case '>': little = false; break;
+      case '=': little = native_little(); break;
+      case 'b':
+      case 'c':
+      case 'h':
+      case 'H':
+      case 'i':
+      case 'l':
+      case 'I':
+      case 'L': {
+        size_t size = (c == 'b' || c == 'c') ? 1 : (c == 'h' || c == 'H') ? 2 : 4;
+        for (int k = 0; k < count; k++) putc_count(static_cast<uint64_t>(trunc64(luaL_checknumber(L, arg++))), size);
+        break;
+      }
+      case 'B':
+        for (int k = 0; k < count; k++) {
+          luaL_argcheck(L, lua_type(L, arg) == LUA_TBOOLEAN, arg, "expected a boolean");
+          putc_count(lua_toboolean(L, arg++) ? 1 : 0, 1);
+        }
+        break;
+      case 'f':
+        for (int k = 0; k < count; k++) {
+          float v = static_cast<float>(luaL_checknumber(L, arg++));
+          uint32_t bits;
+          memcpy(&bits, &v, 4);
+          putc_count(bits, 4);
+        }
+        break;
+      case 'd':
+      case 'n':
+        for (int k = 0; k < count; k++) {
+          double v = luaL_checknumber(L, arg++);
+          uint64_t bits;
+          memcpy(&bits, &v, 8);
+          putc_count(bits, 8);
+        }
+        break;
+      case 'A':
+      case 'z':
+      case 'p':
+      case 'P':
+      case 'a': {
+        size_t prefix = (c == 'p') ? 1 : (c == 'P') ? 2 : (c == 'a') ? 4 : 0;
+        for (int k = 0; k < count; k++) {
+          size_t len;
+          if (wide) {
+            const lua_WChar* w = luaL_checklwstring(L, arg++, &len);
+            if (prefix) putc_count(len, prefix);
+            for (size_t u = 0; u < len; u++) putc_count(w[u], 2);
+            if (c == 'z') putc_count(0, 2);
+          } else {
+            const char* str = luaL_checklstring(L, arg++, &len);
+            if (prefix) putc_count(len, prefix);
+            luaL_addlstring(&b, str, len);
+            written += len;
+            if (c == 'z') putc_count(0, 1);
+          }
+        }
+        wide = false;
+        break;
+      }
+      default: badcode(L, c);
+    }
+  }
+  luaL_pushresult(&b);
+  return 1;
+}
+
+static int str_unpack(lua_State* L) {
+  size_t len;
+  const unsigned char* data = reinterpret_cast<const unsigned char*>(luaL_checklstring(L, 1, &len));
+  const char* f = luaL_checkstring(L, 2);
+  long start = luaL_optlong(L, 3, 1);
+  size_t pos = start > 0 ? static_cast<size_t>(start - 1) : 0;
+  bool little = native_little();
+  bool wide = false;
+  int nresults = 0;
+  lua_pushnil(L);  // the position, filled in at the end
+  int posindex = lua_gettop(L);
+  auto need = [&](size_t n) { return pos <= len && len - pos >= n; };
+  while (*f) {
+    char c = *f++;
+    if (isspace(static_cast<unsigned char>(c)) || c == ',') continue;
+    if (c == 'w') {
+      if (*f == '\0') break;
+      wide = true;
+      continue;
+    }
+    int count = readcount(f);
+    luaL_checkstack(L, count < 100 ? count : 100, "too many results");
+    switch (c) {
+      case '<': little = true; break;
+      case '>': little = false; break;
+      case '=': little = native_little(); break;
+      case 'b':
+      case 'c':
+      case 'B':
+      case 'h':
+      case 'H':
+      case 'i':
+      case 'l':
+      case 'I':
+      case 'L':
+      case 'f':
+      case 'd':
+      case 'n': {
+        size_t size = (c == 'b' || c == 'c' || c == 'B') ? 1 : (c == 'h' || c == 'H') ? 2 : (c == 'd' || c == 'n') ? 8 : 4;
+        for (int k = 0; k < count; k++) {
+          if (!need(size)) goto done;
+          uint64_t v = get_uint(data + pos, size, little);
+          pos += size;
+          luaL_checkstack(L, 1, "too many results");
+          switch (c) {
+            case 'b': lua_pushnumber(L, static_cast<lua_Number>(v)); break;
+            case 'c': lua_pushnumber(L, static_cast<int8_t>(v)); break;
+            case 'B': lua_pushboolean(L, v != 0); break;
+            case 'h': lua_pushnumber(L, static_cast<int16_t>(v)); break;
+            case 'H': lua_pushnumber(L, static_cast<lua_Number>(v)); break;
+            case 'i':
+            case 'l': lua_pushnumber(L, static_cast<int32_t>(v)); break;
+            case 'I':
+            case 'L': lua_pushnumber(L, static_cast<lua_Number>(v)); break;
+            case 'f': {
+              uint32_t bits = static_cast<uint32_t>(v);
+              float fl;
+              memcpy(&fl, &bits, 4);
+              lua_pushnumber(L, fl);
+              break;
+            }
+            default: {
+              double d;
+              memcpy(&d, &v, 8);
+              lua_pushnumber(L, d);
+              break;
+            }
+          }
+          nresults++;
+        }
+        break;
+      }
+      case 'A':
+      case 'z':
+      case 'p':
+      case 'P':
+      case 'a': {
+        size_t unit = wide ? 2 : 1;
+        size_t prefix = (c == 'p') ? 1 : (c == 'P') ? 2 : (c == 'a') ? 4 : 0;
+        int repeat = (c == 'A') ? 1 : count;
+        for (int k = 0; k < repeat; k++) {
+          size_t item = pos;
+          size_t n;  // length in units
+          bool skipzero = false;
+          if (c == 'A') {
+            n = static_cast<size_t>(count);
+          } else if (c == 'z') {
+            n = 0;
+            while (pos + (n + 1) * unit <= len && get_uint(data + pos + n * unit, unit, little) != 0) n++;
+            skipzero = pos + (n + 1) * unit <= len;
+          } else {
+            if (!need(prefix)) goto done;
+            n = static_cast<size_t>(get_uint(data + pos, prefix, little));
+            pos += prefix;
+          }
+          if (!need(n * unit)) {
+            pos = item;
+            goto done;
+          }
+          luaL_checkstack(L, 1, "too many results");
+          if (wide) {
+            luaL_Buffer wb;
+            luaL_wbuffinit(L, &wb);
+            for (size_t u = 0; u < n; u++) {
+              lua_WChar w = static_cast<lua_WChar>(get_uint(data + pos + 2 * u, 2, little));
+              luaL_addlwstring(&wb, &w, 1);
+            }
+            luaL_pushresult(&wb);
+          } else {
+            lua_pushlstring(L, reinterpret_cast<const char*>(data + pos), n);
+          }
+          pos += n * unit + (skipzero ? unit : 0);
+          nresults++;
+        }
+        wide = false;
+        break;
+      }
+      default: badcode(L, c);
+    }
+  }
+done:
+  lua_pushnumber(L, static_cast<lua_Number>(pos + 1));
+  lua_replace(L, posindex);
+  return nresults + 1;
+}
+
+static const luaL_reg strlib_after[] = {{"lualex", str_lualex}, {"pack", str_pack}, {"unpack", str_unpack},
+                                        {nullptr, nullptr}};
+
 static const luaL_reg strlib[] = {{"len", str_len},       {"sub", str_sub},       {"lower", str_lower},
                                   {"upper", str_upper},   {"char", str_char},     {"rep", str_rep},
                                   {"byte", str_byte},     {"format", str_format}, {"dump", str_dump},
@@ -640,5 +1073,6 @@ int luaopen_string(lua_State* L) {
   luaL_openlib(L, LUA_STRLIBNAME, strlib, 0);
   lua_pushvalue(L, -1);
   lua_settypemetatable(L, LUA_TSTRING);  // string values answer the string functions as methods
+  luaL_openlib(L, nullptr, strlib_after, 0);
   return 1;
 }

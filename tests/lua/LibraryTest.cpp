@@ -1,0 +1,271 @@
+// The standard libraries with the dialect's changes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LuaTestUtil.h"
+
+namespace {
+
+struct Case {
+  const char* code;
+  const char* out;
+};
+
+void RunCases(LuaState& s, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    std::string out = s.Run(c.code);
+    if (!out.empty() && out.back() == '\n') out.pop_back();
+    EXPECT_EQ(out, c.out) << c.code;
+  }
+}
+
+// Renders a string's bytes as decimal codes, for results with control bytes.
+const char* kBytes = "function bytes(s) local t = {} for i = 1, string.len(s) do t[i] = string.byte(s, i) end "
+                     "return table.concat(t, ' ') end "
+                     "function units(w) local s = string.pack('<wA', w) local t = {} "
+                     "for i = 1, string.len(s), 2 do t[table.getn(t) + 1] = string.format('%04x', "
+                     "string.byte(s, i) + 256 * string.byte(s, i + 1)) end return table.concat(t, ' ') end";
+
+TEST(LuaLibraries, TowstringAndTostring) {
+  LuaState s;
+  s.Run(kBytes);
+  RunCases(s, {
+                  {"print(units(towstring(12.5)), type(towstring(12.5)))", "0031 0032 002e 0035\twstring"},
+                  {"print(units(towstring(nil)))", "006e 0069 006c"},
+                  {"print(pcall(towstring, true))", "false\tbad argument #1 to `?' (value expected)"},
+                  {"print(units(towstring('a\\233')))", "0061 ffe9"},
+                  {"print(units(towstring('\\128\\127')))", "ff80 007f"},
+                  {"local e = towstring('') print(type(e), string.len(tostring(e)))", "wstring\t0"},
+                  {"local w = L\"x\" print(rawequal(towstring(w), w))", "true"},
+                  {"print(string.sub(tostring(towstring({})), 1, 7))", "table: "},
+                  {"print(bytes(tostring(L\"\\x0141\\x20ff\")))", "65 255"},
+                  {"print(tostring(L\"plain\"), tostring(12.5), tostring(nil), tostring(true))",
+                   "plain\t12.5\tnil\ttrue"},
+              });
+}
+
+TEST(LuaLibraries, FormatConversions) {
+  LuaState s;
+  s.Run(kBytes);
+  RunCases(s, {
+                  {"print(string.format('%B %B', true, nil))", "true false"},
+                  {"print(string.format('[%5B]', false))", "[false]"},
+                  {"print(pcall(function() return string.format('%B', 1) end))",
+                   "false\ttest:1: bad argument #2 to `format' (boolean expected, got number)"},
+                  {"print(string.format('%Q', 'a\\tb'))", "\"a\\tb\""},
+                  {"print(string.len(string.format('%Q', 'a\\tb')))", "6"},
+                  {"print(string.format('%Q', '\\1\"\\\\\\233\\7\\13'))", "\"\\x01\\\"\\\\\\xe9\\a\\r\""},
+                  {"print(string.format('%Q', L\"a\\x263A\\n\"))", "L\"a\\x263a\\n\""},
+                  {"print(string.format('%q', 'a\\nb'))", "\"a\\\nb\""},
+                  {"print(bytes(string.format('%bw', 258)))", "2 1"},
+                  {"print(bytes(string.format('%bd', -2)))", "254 255 255 255"},
+                  {"print(bytes(string.format('%bb', 300)))", "44"},
+                  {"print(bytes(string.format('%bF', 1.5)))", "0 0 0 0 0 0 248 63"},
+                  {"print(bytes(string.format('%bf', 1.5)))", "0 0 192 63"},
+                  {"print(string.format('<%bz>', 1))", "<>"},
+                  {"print(pcall(function() return string.format('%bw', 'x') end))",
+                   "false\ttest:1: bad argument #2 to `format' (number expected, got string)"},
+                  {"print(string.format('%s|%5.1f|%-3d|', 'x', 1.25, 7))", "x|  1.2|7  |"},
+              });
+}
+
+TEST(LuaLibraries, PackAndUnpack) {
+  LuaState s;
+  s.Run(kBytes);
+  RunCases(s, {
+                  {"print(bytes(string.pack('>H', 258)), bytes(string.pack('<H', 258)))", "1 2\t2 1"},
+                  {"print(string.unpack(string.pack('<i', -2), '<i'))", "5\t-2"},
+                  {"print(bytes(string.pack('<i', -2)))", "254 255 255 255"},
+                  {"print(bytes(string.pack('@4:32 A b @', 'x', 7)))", "120 7 32 32"},
+                  {"print(bytes(string.pack('@2 bbb @', 1, 2, 3)))", "1 2 3"},
+                  {"print(bytes(string.pack('@3 b @ @2:9 @', 1)))", "1 0 0 9 9"},
+                  {"print(string.unpack('abc', 'A5'))", "1"},
+                  {"print(string.unpack('abcdef', 'A2 A3'))", "6\tab\tcde"},
+                  {"print(pcall(function() return string.pack('Q') end))", "false\ttest:1: bad argument #1 to `pack' (bad code `Q')"},
+                  {"print(pcall(function() return string.unpack('x', '@') end))", "false\ttest:1: bad argument #1 to `unpack' (bad code `@')"},
+                  {"print(pcall(function() return string.pack('B', 1) end))", "false\ttest:1: bad argument #2 to `pack' (expected a boolean)"},
+                  {"print(string.unpack(string.pack('BB', true, false), 'B2'))", "3\ttrue\tfalse"},
+                  {"print(string.unpack(string.pack('b3', 1, 2, 255), 'b0 c2'))", "4\t1\t2\t-1"},
+                  {"print(string.unpack(string.pack('hHIL', -1, 65535, 4294967295, 7), '<hHIL'))",
+                   "13\t-1\t65535\t4294967295\t7"},
+                  {"print(string.unpack(string.pack('>fdn', 1.5, -2.25, 1e100), '>fdn'))", "21\t1.5\t-2.25\t1e+100"},
+                  {"print(bytes(string.pack('z p P a', 'ab', 'c', 'de', 'f')))",
+                   "97 98 0 1 99 2 0 100 101 1 0 0 0 102"},
+                  {"print(string.unpack(string.pack('z p P a', 'ab', 'c', 'de', 'f'), 'zpPa'))", "15\tab\tc\tde\tf"},
+                  {"print(string.unpack('abc', 'z'))", "4\tabc"},
+                  {"print(string.unpack('\\5ab', 'p'))", "1"},
+                  {"print(string.unpack('xyz', 'A1', 2))", "3\ty"},
+                  {"print(bytes(string.pack('>wA', L\"\\x263A\")), bytes(string.pack('<wz', L\"a\")))",
+                   "38 58\t97 0 0 0"},
+                  {"local p, w = string.unpack(string.pack('<wp', L\"hi\"), '<wp') print(p, units(w))",
+                   "6\t0068 0069"},
+                  {"print(bytes(string.pack('bw', 1)))", "1"},
+                  {"print(pcall(function() return string.pack('wA', 'narrow') end))",
+                   "false\ttest:1: bad argument #2 to `pack' (wstring expected, got string)"},
+                  {"print(bytes(string.pack('b, b', 1, 2)))", "1 2"},
+                  {"print(bytes(string.pack('H', 4294967296 + 65537)))", "1 0"},
+              });
+}
+
+TEST(LuaLibraries, Lualex) {
+  LuaState s;
+  s.Run(kBytes);
+  RunCases(s, {
+                  {"print(bytes(string.lualex('a\\\\n\\\\x41', 0)))", "97 10 65"},
+                  {"print(bytes(string.lualex('a\\\\n\\\\x41', 1)))", "97 0 10 0 65 0"},
+                  {"print(bytes(string.lualex('\\\\x263A', 1)), bytes(string.lualex('\\\\x263A', 0)))",
+                   "58 38\t38 51 65"},
+                  {"print(bytes(string.lualex('\\\\xg', 0)), bytes(string.lualex('end\\\\', 0)))", "120 103\t101 110 100 0"},
+                  {"print(bytes(string.lualex('\\\\300\\\\65\\\\\\\\', 0)))", "44 65 92"},
+                  {"print(bytes(string.lualex('\\\\a\\\\b\\\\f\\\\r\\\\t\\\\v\\\\q', 0)))", "7 8 12 13 9 11 113"},
+                  {"print(pcall(function() return string.lualex('x') end))",
+                   "false\ttest:1: bad argument #2 to `lualex' (number expected, got no value)"},
+              });
+}
+
+TEST(LuaLibraries, NarrowOnlyFunctions) {
+  LuaState s;
+  RunCases(s, {
+                  {"print(pcall(function() return string.len(L\"w\") end))", "false\ttest:1: bad argument #1 to `len' (string expected, got wstring)"},
+                  {"print(pcall(function() return string.gsub('abc', 'b', L\"x\") end))",
+                   "false\ttest:1: bad argument #3 to `gsub' (string or function expected)"},
+                  {"print(string.gsub('abc', 'b', function() return L\"x\" end))", "ac\t1"},
+                  {"print(pcall(function() return table.concat({'a', L\"b\"}) end))",
+                   "false\ttest:1: bad argument #1 to `concat' (table contains non-strings)"},
+                  {"print(tonumber(L\"ff\", 16), tonumber(L\"0x10\"), tonumber('z', 36), tonumber('-1', 16))",
+                   "255\t16\t35\t4294967295"},
+                  {"print(tonumber(towstring(string.rep('1', 100)), 2), tonumber('8', 8))", "nil\tnil"},
+                  {"print(pcall(tonumber, '1', 99))", "false\tbad argument #2 to `?' (base out of range)"},
+                  {"print(string.rep('ab', 3), ('x'):rep(2), string.upper('abc'))", "ababab\txx\tABC"},
+              });
+}
+
+TEST(LuaLibraries, RegistryNamesOfTypeMetatables) {
+  LuaState full;
+  EXPECT_EQ(full.Eval("_VERSION, type(_LOADED), _G == _G._G"), "Lua 5.0.2\ttable\ttrue");
+  struct Bare {
+    lua_State* L = lua_open();
+    ~Bare() { lua_close(L); }
+  } s;
+  luaopen_base(s.L);
+  const char* names[] = {nullptr,     "_boolean", "_lightuserdata", "_number", "_string",
+                         "_table",    "_function", "_userdata",     "_thread", "_wstring"};
+  for (int t = 1; t <= LUA_TWSTRING; t++) {
+    lua_pushstring(s.L, names[t]);
+    lua_rawget(s.L, LUA_REGISTRYINDEX);
+    lua_gettypemetatable(s.L, t);
+    EXPECT_TRUE(lua_istable(s.L, -1));
+    EXPECT_TRUE(lua_rawequal(s.L, -1, -2)) << names[t];
+    lua_pop(s.L, 2);
+  }
+}
+
+// An in-memory file system standing in for the engine's.
+std::map<std::string, std::string> gFiles;
+std::vector<std::string> gOpened;
+
+struct MemFile {
+  std::string data;
+  size_t pos;
+};
+
+void* MemOpen(const char* path, int mode) {
+  gOpened.push_back(std::string(path) + (mode == 0 ? " rb" : " rt"));
+  auto it = gFiles.find(path);
+  if (it == gFiles.end()) return nullptr;
+  return new MemFile{it->second, 0};
+}
+size_t MemRead(void* f, void* buffer, size_t size) {
+  auto* m = static_cast<MemFile*>(f);
+  size_t n = std::min(size, m->data.size() - m->pos);
+  memcpy(buffer, m->data.data() + m->pos, n);
+  m->pos += n;
+  return n;
+}
+void MemClose(void* f) { delete static_cast<MemFile*>(f); }
+
+class LuaFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    static const luaL_FileSystem fs = {MemOpen, MemRead, MemClose};
+    luaL_setfilesystem(&fs);
+    gFiles.clear();
+    gOpened.clear();
+  }
+  void TearDown() override { luaL_setfilesystem(nullptr); }
+};
+
+TEST_F(LuaFiles, RequireReadsTemplatesThroughTheFileSystem) {
+  LuaState s;
+  gFiles["scripts/x.lua"] = "loads = (loads or 0) + 1 return {name = _REQUIREDNAME}";
+  gFiles["scripts/empty.lua"] = "";
+  gFiles["scripts/bad.lua"] = "x = = 1";
+  EXPECT_EQ(s.Run("LUA_PATH = 'scripts/?.lua' local m = require 'x' local m2 = require 'x' "
+                  "print(m.name, m == m2, loads, _LOADED.x == m, require 'empty')"),
+            "x\ttrue\t1\ttrue\ttrue\n");
+  EXPECT_EQ(gOpened[0], "scripts/x.lua rt");
+  EXPECT_EQ(s.Run("LUA_PATH = 'a/?.lua;scripts/?.lua' print(pcall(require, 'missing'))"),
+            "false\tcould not load package `missing' from path `a/?.lua;scripts/?.lua'\n");
+  EXPECT_EQ(s.Run("LUA_PATH = 'scripts/?.lua' print(pcall(require, 'bad'))"),
+            "false\terror loading package `bad' (scripts/bad.lua:1: unexpected symbol near `=')\n");
+  gOpened.clear();
+  EXPECT_EQ(s.Run("LUA_PATH = nil print(pcall(require, 'y'))"),
+            "false\tcould not load package `y' from path `?;?.lua'\n");
+  EXPECT_EQ(gOpened, (std::vector<std::string>{"y rt", "y.lua rt"}));
+}
+
+TEST_F(LuaFiles, LoadfileReopensCompiledChunksRaw) {
+  LuaState s;
+  const char* code = "return 40 + 2";
+  luaL_loadbuffer(s.L, code, strlen(code), "=c");
+  std::string bytes;
+  lua_dump(
+      s.L,
+      [](lua_State*, const void* p, size_t n, void* ud) {
+        static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+        return 1;
+      },
+      &bytes);
+  lua_pop(s.L, 1);
+  gFiles["c.luac"] = bytes;
+  gFiles["t.lua"] = std::string(2000, ' ') + "return 'text'";
+  EXPECT_EQ(s.Run("print(dofile('c.luac'), dofile('t.lua'))"), "42\ttext\n");
+  EXPECT_EQ(gOpened, (std::vector<std::string>{"c.luac rt", "c.luac rb", "t.lua rt"}));
+  EXPECT_EQ(s.Run("print(loadfile('none.lua'))"), "nil\tcannot read none.lua: No such file or directory\n");
+  EXPECT_EQ(luaL_loadfile(s.L, "none.lua"), LUA_ERRFILE);
+}
+
+TEST(LuaLibraries, DostringReportsThroughAlert) {
+  LuaState s;
+  s.Run("function _ALERT(m) alerted = m end");
+  EXPECT_EQ(lua_dostring(s.L, "error('bad')"), LUA_ERRRUN);
+  EXPECT_EQ(s.Eval("alerted"), "[string \"error('bad')\"]:1: bad");
+  EXPECT_EQ(lua_dostring(s.L, "x = = 1"), LUA_ERRSYNTAX);
+  EXPECT_EQ(s.Eval("alerted"), "[string \"x = = 1\"]:1: unexpected symbol near `='");
+  EXPECT_EQ(lua_dostring(s.L, "return 1, 2"), 0);
+  EXPECT_EQ(lua_gettop(s.L), 2);
+}
+
+TEST(LuaLibraries, PrintWritesWideTextAsUtf8) {
+  std::string script = std::string(QVR_BINARY_DIR) + "/lua_print_test.lua";
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("print('n', L\"w\\x263A\\xe9\", 1.5, nil)\n", f);
+  fclose(f);
+  std::string cmd = std::string("'") + QVR_BINARY_DIR + "/tools/qvrlua' '" + script + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[256];
+  size_t n = fread(buf, 1, sizeof(buf), p);
+  pclose(p);
+  remove(script.c_str());
+  EXPECT_EQ(std::string(buf, n), "n\tw\xe2\x98\xba\xc3\xa9\t1.5\tnil\n");
+}
+
+}  // namespace
