@@ -1,0 +1,62 @@
+#pragma once
+// What the display layer needs from the rest of the engine, as replaceable
+// functions. Start-up connects them to the platform facade, the window
+// manager, the asset manager and the texture code; until then each has a safe
+// default (engine time from a monotonic clock, always in the foreground, no
+// movie, message boxes logged).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TDisplayDevice;
+class TDeviceTexture;
+class TTexture;
+struct SDL_Window;
+
+// The device side of a texture, as the texture code describes it.
+struct TTextureSurface {
+    TDeviceTexture* surface = nullptr;
+    int width = 0, height = 0;  // the picture's size
+    bool plainSurface = false;  // not usable as a device texture
+    bool hasAlpha = false;
+};
+
+struct TDisplayHooks {
+    // Engine time in milliseconds.
+    std::function<uint32_t()> getTimer;
+    std::function<bool()> isForeground;
+    // A movie covers the window: frames are not presented.
+    std::function<bool()> isMoviePlaying;
+    // Asks the window manager for a full redraw.
+    std::function<void()> invalidate;
+    // Blocking message box of the display set-up; flags as the system's.
+    std::function<void(const char* caption, const char* text, unsigned flags)> messageBox;
+    // The platform's report of video memory running out.
+    std::function<void()> reportOutOfVideoMemory;
+    // Describes a texture's device surface; false when it has none.
+    std::function<bool(const TTexture& texture, TTextureSurface& out)> describeTexture;
+    // Tells the texture code that the device changed its pixels (render
+    // targets, captures, fills), so a CPU copy must be read back.
+    std::function<void(const TTexture& texture)> deviceWroteTexture;
+    // Device objects of every asset are released before a display set-up and
+    // restored after it (with the platform's restore tasks).
+    std::function<void()> releaseAssets;
+    std::function<void()> restoreAssets;
+    // Makes the display device of a set-up; default: the OpenGL device.
+    std::function<std::unique_ptr<TDisplayDevice>()> createDevice;
+    // The main window the display is shown in; null: the device opens one.
+    SDL_Window* mainWindow = nullptr;
+};
+
+// The process-wide hooks.
+TDisplayHooks& DisplayHooks();
+// Puts every hook back to its default.
+void ResetDisplayHooks();
+
+// Engine time through the hook.
+uint32_t DisplayTime();
+
+// The device-call convention: out of video memory goes to the platform's
+// report first; then "DX Error: %s (0x%x), File %s, Line %d" is logged.
+void ReportDeviceError(int result, const char* file, int line);

@@ -1,0 +1,180 @@
+#pragma once
+// The display handler: the device half of the renderer. It keeps the drawing
+// state record, begins and ends scenes and hands finished frames to the
+// context, sets the fixed 2D and 3D states and the five blend modes, draws
+// vertex lists, and keeps viewport, clip and projection in step.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/TMath.h"
+#include "core/TString.h"
+#include "platform/TDisplayDevice.h"
+#include "platform/TDisplayHooks.h"
+
+class TDXContext;
+class TTexture;
+struct TVertexList;
+
+// The handler's state record.
+struct DisplayState {
+    TDisplayDevice* device = nullptr;  // the context's, after each set-up
+    std::unique_ptr<TDXContext> context;
+    std::vector<TRect> viewportStack;  // saved viewports, newest last
+    TRect viewport, screenRect, clipRect, renderTargetViewport;
+    bool fullScreen = false;
+    int blendMode = -1;
+    int displayBitDepth = 0;
+    bool displayReady = false;
+    bool dxBroken = false;
+    bool reconfigureMessagePending = false;
+    bool zWrite = false, zEnable = false;
+    int renderTargetMode = 0;
+    std::shared_ptr<TTexture> renderTargetTexture;
+    TTextureSurface renderTargetSurface;
+    std::unique_ptr<TDeviceTexture> renderTargetScratch;  // coverage of an alpha target
+    bool fallbackTried = false;
+    bool fatalDisplayError = false;
+    bool separateTextureMemories = false;
+    bool noSpecular = false;
+    bool squareTexturesOnly = false;
+    uint32_t workingCount = 0;
+    uint32_t lastBrokenTime = 0;
+    bool fullScreenWorked = false;
+    bool lowMemoryVideo = false;
+    bool inSetDisplay = false, inRestore = false;
+    bool sceneBegun = false;
+    int textureMemory = 0;
+    bool projectionDirty = true;
+    TMat4 projection;
+    float nearPlane = 0.1f, farPlane = 1000.0f;
+    bool antialias = false, hintAntialias = false, newSubtractive = false, newRenderBlend = false;
+    bool calibrated = false;
+    float texelOffset = -0.5f;
+    std::vector<uint16_t> identityIndices;
+
+    // Mirrors of what the renderer holds, so the handler needs no call back.
+    bool in2d = false, in3d = false;
+    std::shared_ptr<TTexture> texture;
+    TDeviceTexture* textureSurface = nullptr;
+    bool textureBound = false;
+    // The last 2D projection covered a non-empty area.
+    bool projectionValid = false;
+};
+
+class TDxDisplayHandler {
+public:
+    static TDxDisplayHandler* Create();
+    static void Destroy();
+    static TDxDisplayHandler* GetInstance();
+
+    // Display set-up.
+    void SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool childWindow);
+    void SetVSync(bool on);
+    void RestoreAssets();
+    void Restore();
+    void OnOutOfVideoMemory();
+
+    // Scenes and brackets.
+    bool BeginDraw();
+    void EndDraw(bool present);
+    bool Begin2d();
+    bool Begin3d();
+    void End2d();
+    void End3d();
+
+    // States.
+    void SetBlendMode(int mode);
+    void SetTextureStages(int mode);
+    void SetTexture(const std::shared_ptr<TTexture>& texture);
+    // Binds a device texture directly (null: none).
+    void SetTextureSurface(TDeviceTexture* surface);
+    void SetTextureFilter(int mode);
+    void SetTextureAddressing(int u, int v);
+    void SetCullMode(int mode);
+    void SetZEnable(bool on);
+    void SetZWrite(bool on);
+    void SetShadeMode(int mode);
+    void SetAmbient(const TVec4& colour);
+    void SetMaterial(const TDeviceMaterial& material);
+    void SetWorldTransform(const TMat4& m);
+    void SetViewTransform(const TMat4& m);
+    void SetProjection(const TMat4& m);
+    void SetPerspective(float nearZ, float farZ, float fieldOfView, float aspect);
+    void SetTexelOffset(float offset);
+
+    // Vertices.
+    unsigned SetVertexFormat(int kind);
+    void DrawVertices(int primitiveType, const TVertexList& list);
+    void DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint16_t* indices, int indexCount);
+
+    // Viewport and clip.
+    TRect GetViewport() const;
+    void SetViewport(int left, int top, int right, int bottom);
+    void PushViewport(int left, int top, int right, int bottom);
+    void PopViewport();
+    void SetClipRect(const TRect& rect);
+    bool ApplyViewport();
+
+    // Render targets and fills.
+    bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode);
+    bool BeginRenderTargetSurface(const TTextureSurface& surface, int mode,
+                                  const std::shared_ptr<TTexture>& texture = nullptr);
+    void EndRenderTarget();
+    void DrawRect(int left, int top, int right, int bottom, const float* colour,
+                  const std::shared_ptr<TTexture>& target);
+    void DrawRectSurface(int left, int top, int right, int bottom, const float* colour,
+                         const TTextureSurface* target);
+
+    // Options.
+    void SetRenderOption(const TString& key, const TString& value);
+    TString GetRenderOption(const TString& key) const;
+
+    // Device health.
+    void MarkBroken();
+    void MarkBrokenThrottled();
+    bool IsDeviceReady();
+    bool CanDraw() const;
+    bool IsFullScreen() const;
+    void GetDisplaySize(int& width, int& height, bool& fullScreen) const;
+    void ResetFrameCount();
+    bool NeedsSquareTextures() const;
+
+    // The renderer's frame-capture target: taken at the end of a frame,
+    // given back when the copy could not be made.
+    std::function<std::shared_ptr<TTexture>()> takeFrameCaptureTarget;
+    std::function<void(const std::shared_ptr<TTexture>&)> giveBackFrameCaptureTarget;
+    // The renderer's clip rectangle (top of its clip stack), bounding colour
+    // fills of the back buffer.
+    std::function<TRect()> rendererClipRect;
+
+    DisplayState& GetState() { return *mState; }
+    TDXContext* GetContext() const;
+    TDisplayDevice* GetDevice() const { return mState->device; }
+
+    // The indexed-draw expansion work-around of one adapter.
+    bool indexedDrawExpansion = false;
+
+private:
+    TDxDisplayHandler();
+    ~TDxDisplayHandler();
+    void ApplyViewportRect(const TRect& rect, const TRect& target, int line);
+    TRect DrawTargetRect() const;
+    bool HasDrawableArea() const;
+    void BindSurface(TDeviceTexture* surface, bool bound);
+    bool CaptureFrame(const std::shared_ptr<TTexture>& texture);
+    int ApplyViewportRectResult(const TRect& rect, const TRect& target);
+    void Apply2dProjection();
+    void ApplyInitialState();
+    bool IsAlphaTarget() const;
+    void Report(int result, int line);
+
+    std::unique_ptr<DisplayState> mState;
+    TStageState mStage;
+    std::vector<uint8_t> mExpansion;
+};
+
+// The primitive type of the renderer's codes.
+TVertexFormat VertexFormatOfKind(int kind);

@@ -1,0 +1,269 @@
+// The renderer on the OpenGL device: pixels read back from the back buffer,
+// the window and textures.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "LogCapture.h"
+#include "core/TPlatform.h"
+#include "core/TRenderer.h"
+#include "platform/TDisplayHooks.h"
+#include "platform/TDxDisplayHandler.h"
+#include "platform/TGLDisplayDevice.h"
+#include "platform/TVertexList.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+class GLDisplayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
+    }
+    // Video stays up to the end: closing the display unloads the GL driver,
+    // whose own allocations then show as leaks without a module name.
+
+    void SetUp() override {
+        TPlatform::ClearConfig();
+        ResetDisplayHooks();
+        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
+            auto d = std::make_unique<TGLDisplayDevice>();
+            device = d.get();
+            return d;
+        };
+        renderer = TRenderer::GetInstance();
+        handler = renderer->GetDisplayHandler();
+        handler->SetDisplay(kWidth, kHeight, false, true, true, false);
+        ASSERT_TRUE(handler->CanDraw());
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override {
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+        TPlatform::ClearConfig();
+    }
+
+    uint32_t Pixel(int x, int y) {
+        uint32_t p = 0;
+        EXPECT_EQ(device->ReadBackBuffer(x, y, 1, 1, &p, 1), kDeviceOk);
+        return p;
+    }
+    std::unique_ptr<TDeviceTexture> Texture(int w, int h, const std::vector<uint32_t>& pixels, unsigned flags = 0) {
+        auto t = device->CreateTexture(w, h, flags);
+        EXPECT_NE(t, nullptr);
+        if (t) {
+            EXPECT_EQ(t->Upload(0, 0, w, h, pixels.data(), w), kDeviceOk);
+        }
+        return t;
+    }
+    TVertexList Quad(float x0, float y0, float x1, float y1, uint32_t colour = 0xFFFFFFFF) {
+        quad[0] = {x0, y0, 0.1f, 0, colour, 0, 0, 0};
+        quad[1] = {x1, y0, 0.1f, 0, colour, 0, 1, 0};
+        quad[2] = {x1, y1, 0.1f, 0, colour, 0, 1, 1};
+        quad[3] = {x0, y1, 0.1f, 0, colour, 0, 0, 1};
+        TVertexList list;
+        list.kind = 2;
+        list.vertices = quad;
+        list.count = 4;
+        return list;
+    }
+
+    TGLDisplayDevice* device = nullptr;
+    TRenderer* renderer = nullptr;
+    TDxDisplayHandler* handler = nullptr;
+    TLitVertex quad[4];
+};
+
+TEST_F(GLDisplayTest, OnePixelQuadLandsOnTheViewportOrigin) {
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    renderer->PushViewport(TRect(10, 20, 110, 90));
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->Begin2d());
+    renderer->DrawVertices(6, Quad(0, 0, 1, 1));
+    // A clip inside the viewport keeps the viewport's coordinates.
+    renderer->PushClipRect(TRect(40, 50, 110, 90));
+    renderer->DrawVertices(6, Quad(30, 30, 31, 31));
+    renderer->PopClipRect();
+    renderer->End2d();
+    renderer->EndFrame(false);
+
+    for (auto [x, y] : {std::pair{10, 20}, std::pair{40, 50}}) {
+        EXPECT_EQ(Pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+        for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+            EXPECT_EQ(Pixel(x + dx, y + dy), 0u) << x + dx << "," << y + dy;
+    }
+}
+
+TEST_F(GLDisplayTest, TexelsLandOnPixelsExactlyUnderBothFilters) {
+    std::vector<uint32_t> pattern(16 * 16);
+    for (int i = 0; i < 256; ++i) pattern[size_t(i)] = 0xFF000000u | uint32_t(i * 0x010307) % 0x1000000u;
+    auto texture = Texture(16, 16, pattern);
+    for (int filter : {0, 1}) {
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->Begin2d();
+        handler->SetTextureSurface(texture.get());
+        renderer->SetTextureFilter(filter);
+        renderer->DrawVertices(6, Quad(37, 21, 53, 37));
+        renderer->End2d();
+        renderer->EndFrame(false);
+        std::vector<uint32_t> out(16 * 16);
+        ASSERT_EQ(device->ReadBackBuffer(37, 21, 16, 16, out.data(), 16), kDeviceOk);
+        EXPECT_EQ(out, pattern) << "filter " << filter;
+    }
+}
+
+// Blend modes on read-back pixels: a texel (255, 128, 0) with alpha 128 over
+// (192, 128, 64, 255), and into an alpha target over transparent black.
+struct GoldenCase {
+    int mode;
+    bool newSubtractive;
+    bool alphaTarget;
+    uint32_t expected;  // 0xAARRGGBB
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+};
+
+class BlendGoldenTest : public GLDisplayTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(BlendGoldenTest, GivesTheExpectedBytes) {
+    const GoldenCase& c = GetParam();
+    handler->SetRenderOption("new_subtractive", c.newSubtractive ? "1" : "0");
+    auto source = Texture(4, 4, std::vector<uint32_t>(16, 0x80FF8000));
+    uint32_t result = 0;
+    if (!c.alphaTarget) {
+        device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFFC08040);
+        ASSERT_TRUE(handler->BeginDraw());
+        handler->Begin2d();
+        handler->SetTextureSurface(source.get());
+        handler->SetBlendMode(c.mode);
+        TVertexList q = Quad(8, 8, 24, 24);
+        handler->DrawVertices(6, q);
+        handler->End2d();
+        handler->EndDraw(false);
+        result = Pixel(12, 12);
+    } else {
+        auto target = Texture(32, 32, std::vector<uint32_t>(32 * 32, 0x44112233),
+                              TDeviceTexture::kRenderTarget | TDeviceTexture::kAlpha);
+        ASSERT_TRUE(handler->BeginRenderTargetSurface({target.get(), 32, 32, false, true}, 4));
+        handler->Begin2d();
+        handler->SetTextureSurface(source.get());
+        handler->SetBlendMode(c.mode);
+        TVertexList q = Quad(8, 8, 24, 24);
+        handler->DrawVertices(6, q);
+        handler->End2d();
+        handler->EndRenderTarget();
+        ASSERT_EQ(target->Read(12, 12, 1, 1, &result, 1), kDeviceOk);
+        uint32_t outside = 0;
+        target->Read(2, 2, 1, 1, &outside, 1);
+        EXPECT_EQ(outside, 0x00112233u);
+    }
+    EXPECT_EQ(result, c.expected) << std::hex << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendGoldenTest,
+    ::testing::Values(GoldenCase{0, false, false, 0xBFE08020}, GoldenCase{1, false, false, 0xFFFF8000},
+                      GoldenCase{2, false, false, 0xFFFFC040}, GoldenCase{3, false, false, 0x7F004040},
+                      GoldenCase{3, true, false, 0x00004040}, GoldenCase{4, false, false, 0x80C04000},
+                      GoldenCase{0, false, true, 0x80112233}, GoldenCase{1, false, true, 0x80112233},
+                      GoldenCase{2, false, true, 0x80112233}, GoldenCase{3, false, true, 0x80112233},
+                      GoldenCase{3, true, true, 0xFF112233}, GoldenCase{4, false, true, 0x00112233}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) {
+        const GoldenCase& c = info.param;
+        return "Mode" + std::to_string(c.mode) + (c.newSubtractive ? "NewSubtractive" : "") +
+               (c.alphaTarget ? "AlphaTarget" : "Ordinary");
+    });
+
+TEST_F(GLDisplayTest, ZeroAlphaTexelUnderMultiplicativeChangesNothing) {
+    auto source = Texture(2, 2, {0x00000000, 0x00000000, 0x00000000, 0x00000000});
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFFC08040);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    handler->SetTextureSurface(source.get());
+    renderer->SetBlendMode(4);
+    renderer->DrawVertices(6, Quad(0, 0, 32, 32));
+    renderer->End2d();
+    renderer->EndFrame(false);
+    EXPECT_EQ(Pixel(5, 5), 0xFFC08040u);
+}
+
+TEST_F(GLDisplayTest, FillRectInsideAFrameIsOpaque) {
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->FillRect(TRect(4, 4, 12, 12), TVec4(1, 0, 0, 0.5f), nullptr);
+    renderer->EndFrame(false);
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(11, 11), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(12, 12), 0u);
+}
+
+TEST_F(GLDisplayTest, ScreenSpaceLinesLightOnePixelRow) {
+    TScreenVertex line[2] = {{2, 5, 0.1f, 0.5f, 0xFF00FF00, 0, 0, 0}, {6, 5, 0.1f, 0.5f, 0xFF00FF00, 0, 0, 0}};
+    TVertexList list;
+    list.kind = 3;
+    list.vertices = line;
+    list.count = 2;
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    renderer->DrawVertices(2, list);
+    renderer->End2d();
+    renderer->EndFrame(false);
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(Pixel(x, 5), x >= 2 && x < 6 ? 0xFF00FF00u : 0u) << x;
+    EXPECT_EQ(Pixel(3, 4), 0u);
+    EXPECT_EQ(Pixel(3, 6), 0u);
+}
+
+TEST_F(GLDisplayTest, PresentShowsTheBackBufferOneToOneAtTheTopLeft) {
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
+    device->ColorFill(nullptr, TRect(0, 0, 1, 1), 0xFFFF0000);
+    device->ColorFill(nullptr, TRect(kWidth - 1, kHeight - 1, kWidth, kHeight), 0xFF0000FF);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    uint32_t corners[2] = {0, 0};
+    ASSERT_EQ(device->ReadWindow(0, 0, 1, 1, &corners[0], 1), kDeviceOk);
+    ASSERT_EQ(device->ReadWindow(kWidth - 1, kHeight - 1, 1, 1, &corners[1], 1), kDeviceOk);
+    EXPECT_EQ(corners[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(corners[1] & 0xFFFFFF, 0x0000FFu);
+    // The back buffer keeps its contents after presenting.
+    EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
+}
+
+TEST_F(GLDisplayTest, DrawsAreBatchedUntilTheTextureChanges) {
+    auto a = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    auto b = Texture(2, 2, std::vector<uint32_t>(4, 0xFF000000));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    handler->SetTextureSurface(a.get());
+    const int before = device->GetFlushCount();
+    for (int i = 0; i < 100; ++i) renderer->DrawVertices(6, Quad(float(i), 0, float(i) + 1, 1));
+    EXPECT_EQ(device->GetFlushCount(), before);
+    handler->SetTextureSurface(b.get());
+    EXPECT_EQ(device->GetFlushCount(), before + 1);
+    renderer->DrawVertices(6, Quad(0, 2, 1, 3));
+    renderer->End2d();
+    renderer->EndFrame(false);
+    EXPECT_EQ(device->GetFlushCount(), before + 2);
+    EXPECT_EQ(Pixel(99, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(0, 2), 0xFF000000u);
+}
+
+TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
+    std::vector<uint32_t> pixels(8 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(0x01020304u * (i + 1));
+    auto t = Texture(8, 4, pixels, TDeviceTexture::kRenderTarget);
+    std::vector<uint32_t> out(pixels.size());
+    ASSERT_EQ(t->Read(0, 0, 8, 4, out.data(), 8), kDeviceOk);
+    EXPECT_EQ(out, pixels);
+    const uint32_t patch[2] = {0xDEADBEEF, 0xCAFEF00D};
+    ASSERT_EQ(t->Upload(3, 2, 2, 1, patch, 2), kDeviceOk);
+    uint32_t back[2] = {0, 0};
+    t->Read(3, 2, 2, 1, back, 2);
+    EXPECT_EQ(back[0], 0xDEADBEEFu);
+    EXPECT_EQ(back[1], 0xCAFEF00Du);
+    EXPECT_EQ(t->Upload(7, 0, 2, 1, patch, 2), kDeviceInvalidParams);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// A renderer over the recording null device, on a fake engine clock, with
+// stand-in textures the texture hook describes.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "LogCapture.h"
+#include "core/TPlatform.h"
+#include "core/TRenderer.h"
+#include "platform/TDXContext.h"
+#include "platform/TDisplayHooks.h"
+#include "platform/TDxDisplayHandler.h"
+#include "platform/TNullDisplayDevice.h"
+#include "platform/TVertexList.h"
+
+// Textures are the texture code's; tests stand in opaque objects for them and
+// describe their surfaces through the hook.
+class FakeTextures {
+public:
+    std::shared_ptr<TTexture> Make(const TTextureSurface& surface) {
+        auto* p = new char;
+        mSurfaces[p] = surface;
+        return std::shared_ptr<TTexture>(reinterpret_cast<TTexture*>(p),
+                                         [](TTexture* t) { delete reinterpret_cast<char*>(t); });
+    }
+    void Install() {
+        DisplayHooks().describeTexture = [this](const TTexture& t, TTextureSurface& out) {
+            auto it = mSurfaces.find(reinterpret_cast<const char*>(&t));
+            if (it == mSurfaces.end()) return false;
+            out = it->second;
+            return true;
+        };
+    }
+
+private:
+    std::map<const char*, TTextureSurface> mSurfaces;
+};
+
+class NullDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TPlatform::ClearConfig();
+        ResetDisplayHooks();
+        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
+            auto d = std::make_unique<TNullDisplayDevice>();
+            Configure(*d);
+            device = d.get();
+            return d;
+        };
+        DisplayHooks().getTimer = [this] { return now; };
+        textures.Install();
+        renderer = TRenderer::GetInstance();
+        handler = renderer->GetDisplayHandler();
+        handler->SetDisplay(1024, 768, false, true, true, false);
+        ASSERT_NE(device, nullptr);
+        device->ClearCalls();
+        ClearCapturedLog();
+    }
+    void TearDown() override {
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+        TPlatform::ClearConfig();
+    }
+    // Lets a test shape the device before the display is set up.
+    virtual void Configure(TNullDisplayDevice&) {}
+
+    // A quad of kind-2 vertices covering (x0, y0)-(x1, y1).
+    TVertexList Quad(float x0, float y0, float x1, float y1) {
+        quad[0] = {x0, y0, 0.1f, 0, 0xFFFFFFFF, 0, 0, 0};
+        quad[1] = {x1, y0, 0.1f, 0, 0xFFFFFFFF, 0, 1, 0};
+        quad[2] = {x1, y1, 0.1f, 0, 0xFFFFFFFF, 0, 1, 1};
+        quad[3] = {x0, y1, 0.1f, 0, 0xFFFFFFFF, 0, 0, 1};
+        TVertexList list;
+        list.kind = 2;
+        list.vertices = quad;
+        list.count = 4;
+        return list;
+    }
+
+    TNullDisplayDevice* device = nullptr;
+    TRenderer* renderer = nullptr;
+    TDxDisplayHandler* handler = nullptr;
+    FakeTextures textures;
+    uint32_t now = 1000;
+    TLitVertex quad[4];
+};
