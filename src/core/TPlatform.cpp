@@ -11,6 +11,7 @@
 #include "core/TEvent.h"
 #include "core/TGameState.h"
 #include "core/TKzMiniVecDraw.h"
+#include "core/TRenderer.h"
 #include "core/TSoundDataSource.h"
 #include "core/TSoundManager.h"
 #include "core/TStringTable.h"
@@ -102,7 +103,7 @@ TPlatform::~TPlatform() {
     delete data->soundManager;  // stops the sound thread
     data->soundManager = nullptr;
     TKzMiniVecDraw::DestroyInstance();
-    // The renderer is deleted here.
+    TRenderer::DestroyInstance();
 
     SetSettingChangedHook(nullptr);
     gInstance = nullptr;
@@ -176,7 +177,10 @@ void TPlatform::InitDisplay(int width, int height, int flags) {
     // The window manager's root screen is created and sized here once it
     // exists.
     data->SetDisplayMode(width, height, flags);
-    // The renderer's clip stack is reset to the new screen here once it exists.
+    if (TRenderer* renderer = TRenderer::Peek()) {
+        renderer->PopClipRect();
+        renderer->PushClipRect(TRect(0, 0, width, height));
+    }
 }
 
 bool TPlatform::IsReadyToDraw() const {

@@ -31,6 +31,7 @@ TRenderer::TRenderer() : mLink(std::make_unique<TRendererLink>()) {
     };
     h->giveBackFrameCaptureTarget = [this](const std::shared_ptr<TTexture>& t) { mState.captureTarget = t; };
     h->rendererClipRect = [this] { return GetClipRect(); };
+    h->toggleDebugOverlay = [this] { ToggleDebugOverlay(); };
 }
 
 TRenderer::~TRenderer() = default;
@@ -39,6 +40,8 @@ TRenderer* TRenderer::GetInstance() {
     if (!gRenderer) gRenderer = new TRenderer();
     return gRenderer;
 }
+
+TRenderer* TRenderer::Peek() { return gRenderer; }
 
 void TRenderer::DestroyInstance() {
     delete gRenderer;

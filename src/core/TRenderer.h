@@ -51,6 +51,8 @@ struct TRendererHooks {
 class TRenderer {
 public:
     static TRenderer* GetInstance();
+    // The renderer when it has been created, else null.
+    static TRenderer* Peek();
     static void DestroyInstance();
     static TRendererHooks& Hooks();
 

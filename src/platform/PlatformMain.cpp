@@ -9,6 +9,7 @@
 #include "core/TDllGameState.h"
 #include "core/TGameState.h"
 #include "core/TPlatform.h"
+#include "core/TRenderer.h"
 #include "core/TStringTable.h"
 #include "core/TWubYarloHandler.h"
 #include "platform/CommandLine.h"
@@ -75,7 +76,7 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
     }
 
     platform->InitSound();
-    // The renderer is created here.
+    TRenderer::GetInstance();
 
     TPlatform::SetConfig("installkey", ToShortPath(data->exeFolder));
     TPlatform::SetConfig("startupdir", data->startFolder);

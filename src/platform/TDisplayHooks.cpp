@@ -1,22 +1,15 @@
 #include "platform/TDisplayHooks.h"
 
-#include <chrono>
-
 #include "core/DebugLog.h"
+#include "core/TPlatform.h"
 #include "platform/TGLDisplayDevice.h"
 
 namespace {
 
-uint32_t SteadyMilliseconds() {
-    static const auto start = std::chrono::steady_clock::now();
-    return uint32_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-}
-
 void Defaults(TDisplayHooks& h) {
     h = TDisplayHooks();
-    h.getTimer = SteadyMilliseconds;
-    h.isForeground = [] { return true; };
+    h.getTimer = [] { return uint32_t(TPlatform::GetTimer()); };
+    h.isForeground = [] { return !TPlatform::GetInstance() || TPlatform::GetInstance()->IsForeground(); };
     h.isMoviePlaying = [] { return false; };
     h.invalidate = [] {};
     h.messageBox = [](const char* caption, const char* text, unsigned) { DebugLog("%s: %s", caption, text); };

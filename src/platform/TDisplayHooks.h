@@ -2,8 +2,8 @@
 // What the display layer needs from the rest of the engine, as replaceable
 // functions. Start-up connects them to the platform facade, the window
 // manager, the asset manager and the texture code; until then each has a safe
-// default (engine time from a monotonic clock, always in the foreground, no
-// movie, message boxes logged).
+// default (the facade's engine time and foreground state, no movie, message
+// boxes logged, the facade's main window).
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +45,8 @@ struct TDisplayHooks {
     std::function<void()> restoreAssets;
     // Makes the display device of a set-up; default: the OpenGL device.
     std::function<std::unique_ptr<TDisplayDevice>()> createDevice;
-    // The main window the display is shown in; null: the device opens one.
+    // The window the display is shown in; null: the facade's main window, or
+    // without a facade a window the device opens.
     SDL_Window* mainWindow = nullptr;
 };
 

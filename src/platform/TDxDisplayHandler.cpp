@@ -9,6 +9,7 @@
 #include "core/DebugLog.h"
 #include "core/TPlatform.h"
 #include "platform/TDXContext.h"
+#include "platform/TPlatformData.h"
 #include "platform/TVertexList.h"
 
 namespace {
@@ -61,9 +62,13 @@ TVertexFormat VertexFormatOfKind(int kind) {
 TDxDisplayHandler::TDxDisplayHandler() : mState(std::make_unique<DisplayState>()) {
     mState->context = std::make_unique<TDXContext>();
     gInstance = this;
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->data->SetDisplay(this);
 }
 
 TDxDisplayHandler::~TDxDisplayHandler() {
+    if (TPlatform* platform = TPlatform::GetInstance()) {
+        if (platform->data && platform->data->GetDisplay() == this) platform->data->SetDisplay(nullptr);
+    }
     mState->renderTargetScratch.reset();
     mState->context.reset();
     if (gInstance == this) gInstance = nullptr;
@@ -108,6 +113,7 @@ void TDxDisplayHandler::SetDisplay(int width, int height, bool fullScreen, bool 
     const int bits = s.lowMemoryVideo ? 16 : 32;
     unsigned flags = 1 | (childWindow ? 2u : 0u) | (s.hintAntialias ? 4u : 0u);
     SDL_Window* window = DisplayHooks().mainWindow;
+    if (!window && TPlatform::GetInstance()) window = TPlatform::GetInstance()->data->window.GetWindow();
     bool ok = s.context->Create(window, fullScreen, width, height, bits, flags);
     while (!ok && (flags & 4)) {
         s.antialias = s.hintAntialias = false;
@@ -173,6 +179,42 @@ void TDxDisplayHandler::ApplyInitialState() {
 }
 
 void TDxDisplayHandler::SetVSync(bool on) { mState->context->SetVSync(on); }
+
+void TDxDisplayHandler::SetDisplay(int width, int height, int flags, bool childWindow) {
+    SetDisplay(width, height, flags != 0, false, false, childWindow);
+}
+
+bool TDxDisplayHandler::SetFullScreen(bool on) {
+    DisplayState& s = *mState;
+    TDXContext& c = *s.context;
+    if (!on && (c.GetDesktopColours() != -1 || c.IsDesktopTooSmall(s.screenRect.Width(), s.screenRect.Height()) ||
+                c.IsWindowOutOfVideoMemory() || s.lowMemoryVideo))
+        return false;
+    SetDisplay(s.screenRect.Width(), s.screenRect.Height(), on, false, false, false);
+    return true;
+}
+
+// Presenting finishes within the call here.
+bool TDxDisplayHandler::IsReadyToDraw() { return mState->device && mState->device->HasDisplay(); }
+
+void TDxDisplayHandler::RereadDesktopMode() { mState->context->RefreshDesktopMode(); }
+
+void TDxDisplayHandler::GetClientSize(int* width, int* height) {
+    *width = mState->screenRect.Width();
+    *height = mState->screenRect.Height();
+}
+
+// The pointer in the display's client area, from the system.
+void TDxDisplayHandler::GetCursorPosition(int* x, int* y) {
+    *x = *y = -1;
+    SDL_Window* window = mState->device ? mState->device->GetWindow() : nullptr;
+    if (!window) return;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window, &wx, &wy);
+    *x = gx - wx;
+    *y = gy - wy;
+}
 
 void TDxDisplayHandler::RestoreAssets() {
     if (!IsDeviceReady()) {
@@ -241,8 +283,8 @@ bool TDxDisplayHandler::IsDeviceReady() {
     return false;
 }
 
-bool TDxDisplayHandler::CanDraw() const { return mState->displayReady && !mState->dxBroken; }
-bool TDxDisplayHandler::IsFullScreen() const { return mState->fullScreen; }
+bool TDxDisplayHandler::CanDraw() { return mState->displayReady && !mState->dxBroken; }
+bool TDxDisplayHandler::IsFullScreen() { return mState->fullScreen; }
 
 void TDxDisplayHandler::GetDisplaySize(int& width, int& height, bool& fullScreen) const {
     width = mState->screenRect.Width();

@@ -13,6 +13,7 @@
 #include "core/TString.h"
 #include "platform/TDisplayDevice.h"
 #include "platform/TDisplayHooks.h"
+#include "platform/TPlatformDisplay.h"
 
 class TDXContext;
 class TTexture;
@@ -64,7 +65,9 @@ struct DisplayState {
     bool projectionValid = false;
 };
 
-class TDxDisplayHandler {
+// Registers itself with the platform layer (when the facade exists) as the
+// display the event pump, the facade and the mouse-poll thread talk to.
+class TDxDisplayHandler final : public TPlatformDisplay {
 public:
     static TDxDisplayHandler* Create();
     static void Destroy();
@@ -72,10 +75,23 @@ public:
 
     // Display set-up.
     void SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool childWindow);
-    void SetVSync(bool on);
+    bool SetFullScreen(bool on) override;
+    void SetVSync(bool on) override;
     void RestoreAssets();
-    void Restore();
+    void Restore() override;
     void OnOutOfVideoMemory();
+
+    // The platform layer's view.
+    void SetDisplay(int width, int height, int flags, bool childWindow) override;
+    void ResetFrameCounter() override { ResetFrameCount(); }
+    bool IsReadyToDraw() override;
+    void ReportOutOfVideoMemory() override { OnOutOfVideoMemory(); }
+    void RereadDesktopMode() override;
+    void GetClientSize(int* width, int* height) override;
+    void ToggleDebugOverlay() override {
+        if (toggleDebugOverlay) toggleDebugOverlay();
+    }
+    void GetCursorPosition(int* x, int* y) override;
 
     // Scenes and brackets.
     bool BeginDraw();
@@ -135,9 +151,9 @@ public:
     // Device health.
     void MarkBroken();
     void MarkBrokenThrottled();
-    bool IsDeviceReady();
-    bool CanDraw() const;
-    bool IsFullScreen() const;
+    bool IsDeviceReady() override;
+    bool CanDraw() override;
+    bool IsFullScreen() override;
     void GetDisplaySize(int& width, int& height, bool& fullScreen) const;
     void ResetFrameCount();
     bool NeedsSquareTextures() const;
@@ -149,6 +165,7 @@ public:
     // The renderer's clip rectangle (top of its clip stack), bounding colour
     // fills of the back buffer.
     std::function<TRect()> rendererClipRect;
+    std::function<void()> toggleDebugOverlay;
 
     DisplayState& GetState() { return *mState; }
     TDXContext* GetContext() const;
@@ -159,7 +176,7 @@ public:
 
 private:
     TDxDisplayHandler();
-    ~TDxDisplayHandler();
+    ~TDxDisplayHandler() override;
     void ApplyViewportRect(const TRect& rect, const TRect& target, int line);
     TRect DrawTargetRect() const;
     bool HasDrawableArea() const;
