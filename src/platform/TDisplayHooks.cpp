@@ -1,7 +1,9 @@
 #include "platform/TDisplayHooks.h"
 
 #include "core/DebugLog.h"
+#include "core/TMemoryTextureData.h"
 #include "core/TPlatform.h"
+#include "core/TTexture.h"
 #include "platform/TGLDisplayDevice.h"
 
 namespace {
@@ -14,8 +16,19 @@ void Defaults(TDisplayHooks& h) {
     h.invalidate = [] {};
     h.messageBox = [](const char* caption, const char* text, unsigned) { DebugLog("%s: %s", caption, text); };
     h.reportOutOfVideoMemory = [] {};
-    h.describeTexture = [](const TTexture&, TTextureSurface&) { return false; };
-    h.deviceWroteTexture = [](const TTexture&) {};
+    h.describeTexture = [](const TTexture& t, TTextureSurface& out) {
+        out = TTextureSurface();
+        out.width = int(t.GetWidth());
+        out.height = int(t.GetHeight());
+        out.plainSurface = t.IsPlainSurface();
+        out.hasAlpha = t.HasAlpha();
+        if (const auto* owner = dynamic_cast<const TDeviceTextureOwner*>(t.GetData()))
+            out.surface = owner->GetDeviceTexture();
+        return out.surface != nullptr;
+    };
+    h.deviceWroteTexture = [](const TTexture& t) {
+        if (auto* data = dynamic_cast<TMemoryTextureData*>(t.GetData())) data->MarkDeviceWrote();
+    };
     h.releaseAssets = [] {};
     h.restoreAssets = [] {};
     h.createDevice = []() -> std::unique_ptr<TDisplayDevice> { return std::make_unique<TGLDisplayDevice>(); };

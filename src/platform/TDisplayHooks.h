@@ -14,6 +14,14 @@ class TDeviceTexture;
 class TTexture;
 struct SDL_Window;
 
+// Texture data that mirrors its pixels onto a device texture implements this,
+// so the default texture hooks find the surface.
+class TDeviceTextureOwner {
+public:
+    virtual ~TDeviceTextureOwner() = default;
+    virtual TDeviceTexture* GetDeviceTexture() const = 0;
+};
+
 // The device side of a texture, as the texture code describes it.
 struct TTextureSurface {
     TDeviceTexture* surface = nullptr;
@@ -34,10 +42,12 @@ struct TDisplayHooks {
     std::function<void(const char* caption, const char* text, unsigned flags)> messageBox;
     // The platform's report of video memory running out.
     std::function<void()> reportOutOfVideoMemory;
-    // Describes a texture's device surface; false when it has none.
+    // Describes a texture's device surface; false when it has none. Default:
+    // from the texture and its data (see TDeviceTextureOwner).
     std::function<bool(const TTexture& texture, TTextureSurface& out)> describeTexture;
     // Tells the texture code that the device changed its pixels (render
-    // targets, captures, fills), so a CPU copy must be read back.
+    // targets, captures, fills), so a CPU copy must be read back. Default:
+    // marks the memory copy of the texture's data stale.
     std::function<void(const TTexture& texture)> deviceWroteTexture;
     // Device objects of every asset are released before a display set-up and
     // restored after it (with the platform's restore tasks).

@@ -4,31 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "LogCapture.h"
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
+#include "core/TTexture.h"
 #include "platform/TDXContext.h"
 #include "platform/TDisplayHooks.h"
 #include "platform/TDxDisplayHandler.h"
 #include "platform/TNullDisplayDevice.h"
 #include "platform/TVertexList.h"
 
-// Textures are the texture code's; tests stand in opaque objects for them and
-// describe their surfaces through the hook.
+// Real textures (memory only) whose device surfaces the tests choose: the
+// texture hook describes each by its address.
 class FakeTextures {
 public:
     std::shared_ptr<TTexture> Make(const TTextureSurface& surface) {
-        auto* p = new char;
-        mSurfaces[p] = surface;
-        return std::shared_ptr<TTexture>(reinterpret_cast<TTexture*>(p),
-                                         [](TTexture* t) { delete reinterpret_cast<char*>(t); });
+        auto t = TTexture::CreateRenderTarget(std::max(1, surface.width), std::max(1, surface.height), surface.hasAlpha);
+        mSurfaces[t.get()] = surface;
+        return t;
     }
     void Install() {
         DisplayHooks().describeTexture = [this](const TTexture& t, TTextureSurface& out) {
-            auto it = mSurfaces.find(reinterpret_cast<const char*>(&t));
+            auto it = mSurfaces.find(&t);
             if (it == mSurfaces.end()) return false;
             out = it->second;
             return true;
@@ -36,7 +37,7 @@ public:
     }
 
 private:
-    std::map<const char*, TTextureSurface> mSurfaces;
+    std::map<const TTexture*, TTextureSurface> mSurfaces;
 };
 
 class NullDisplayTest : public ::testing::Test {

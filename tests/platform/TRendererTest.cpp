@@ -282,3 +282,39 @@ TEST_F(RendererTest, OverlayPaintsItsPanelAndFormatsItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default texture hooks read real textures: size for the capture target,
+// and no device surface for memory-only texture data.
+TEST(RendererTextureHooksTest, RealTexturesAreDescribedByTheirData) {
+    ResetDisplayHooks();
+    TNullDisplayDevice* device = nullptr;
+    DisplayHooks().createDevice = [&device]() -> std::unique_ptr<TDisplayDevice> {
+        auto d = std::make_unique<TNullDisplayDevice>();
+        device = d.get();
+        return d;
+    };
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->GetDisplayHandler()->SetDisplay(640, 480, false, true, true, false);
+    auto screen = TTexture::CreateRenderTarget(640, 480, true);
+    auto narrow = TTexture::CreateRenderTarget(639, 480, true);
+    ASSERT_TRUE(screen && narrow);
+    TTextureSurface surface;
+    EXPECT_FALSE(DisplayHooks().describeTexture(*screen, surface));
+    EXPECT_EQ(surface.width, 640);
+    EXPECT_TRUE(surface.hasAlpha);
+    EXPECT_FALSE(surface.plainSurface);
+    renderer->SetFrameCaptureTarget(narrow);
+    EXPECT_EQ(renderer->GetFrameCaptureTarget(), nullptr);
+    renderer->SetFrameCaptureTarget(screen);
+    EXPECT_EQ(renderer->GetFrameCaptureTarget(), screen);
+    // Without a device surface the capture is given back for the next frame.
+    renderer->BeginFrame();
+    renderer->EndFrame(true);
+    EXPECT_EQ(renderer->GetFrameCaptureTarget(), screen);
+    TRenderer::DestroyInstance();
+    ResetDisplayHooks();
+}
+
+}  // namespace
