@@ -134,13 +134,29 @@ static int luaB_error(lua_State* L) {
   return lua_error(L);
 }
 
+// Every table has a metatable here, so these look up "__metatable" on each call: the
+// name is kept interned as their upvalue.
+static int getprotection(lua_State* L) {
+  if (!lua_getmetatable(L, 1)) return 0;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_rawget(L, -2);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 2);
+    return 0;
+  }
+  lua_remove(L, -2);
+  return 1;
+}
+
 static int luaB_getmetatable(lua_State* L) {
   luaL_checkany(L, 1);
   if (!lua_getmetatable(L, 1)) {
     lua_pushnil(L);
     return 1;
   }
-  luaL_getmetafield(L, 1, "__metatable");
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_rawget(L, -2);
+  if (lua_isnil(L, -1)) lua_pop(L, 1);  // no __metatable field: the metatable itself
   return 1;
 }
 
@@ -148,7 +164,7 @@ static int luaB_setmetatable(lua_State* L) {
   int t = lua_type(L, 2);
   luaL_checktype(L, 1, LUA_TTABLE);
   luaL_argcheck(L, t == LUA_TNIL || t == LUA_TTABLE, 2, "nil or table expected");
-  if (luaL_getmetafield(L, 1, "__metatable")) luaL_error(L, "cannot change a protected metatable");
+  if (getprotection(L)) luaL_error(L, "cannot change a protected metatable");
   lua_settop(L, 2);
   lua_setmetatable(L, 1);
   return 1;
@@ -515,8 +531,6 @@ static int luaB_require(lua_State* L) {
 }
 
 static const luaL_reg base_funcs[] = {{"error", luaB_error},
-                                      {"getmetatable", luaB_getmetatable},
-                                      {"setmetatable", luaB_setmetatable},
                                       {"getfenv", luaB_getfenv},
                                       {"setfenv", luaB_setfenv},
                                       {"next", luaB_next},
@@ -630,6 +644,14 @@ int luaopen_base(lua_State* L) {
   luaL_openlib(L, nullptr, base_funcs, 0);  // into the table on top
   lua_pushliteral(L, "_G");
   lua_pushvalue(L, -2);
+  lua_rawset(L, -3);
+  lua_pushliteral(L, "getmetatable");
+  lua_pushliteral(L, "__metatable");
+  lua_pushcclosure(L, luaB_getmetatable, 1);
+  lua_rawset(L, -3);
+  lua_pushliteral(L, "setmetatable");
+  lua_pushliteral(L, "__metatable");
+  lua_pushcclosure(L, luaB_setmetatable, 1);
   lua_rawset(L, -3);
   lua_pushliteral(L, "_VERSION");
   lua_pushliteral(L, LUA_VERSION);

@@ -178,6 +178,8 @@ TValue* luaH_setnum(lua_State* L, Table* t, int key);
 const TValue* luaH_getstr(Table* t, TString* key);
 const TValue* luaH_get(Table* t, const TValue* key);
 TValue* luaH_set(lua_State* L, Table* t, const TValue* key);
+// Inserts a key known to be absent (after a lookup gave luaO_nilobject).
+TValue* luaH_newkey(lua_State* L, Table* t, const TValue* key);
 Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);
 int luaH_next(lua_State* L, Table* t, StkId key);

@@ -286,13 +286,18 @@ const TValue* luaH_get(Table* t, const TValue* key) {
   }
 }
 
+TValue* luaH_newkey(lua_State* L, Table* t, const TValue* key) {
+  t->flags = 0;
+  if (ttisnil(key)) luaG_runerror(L, "table index is nil");
+  if (ttisnumber(key) && std::isnan(nvalue(key))) luaG_runerror(L, "table index is NaN");
+  return newkey(L, t, key);
+}
+
 TValue* luaH_set(lua_State* L, Table* t, const TValue* key) {
   const TValue* p = luaH_get(t, key);
   t->flags = 0;
   if (p != &luaO_nilobject) return const_cast<TValue*>(p);
-  if (ttisnil(key)) luaG_runerror(L, "table index is nil");
-  if (ttisnumber(key) && std::isnan(nvalue(key))) luaG_runerror(L, "table index is NaN");
-  return newkey(L, t, key);
+  return luaH_newkey(L, t, key);
 }
 
 TValue* luaH_setnum(lua_State* L, Table* t, int key) {

@@ -100,7 +100,8 @@ void luaV_settable(lua_State* L, const TValue* t, const TValue* key, StkId val) 
       Table* h = hvalue(t);
       const TValue* old = luaH_get(h, key);
       if (!ttisnil(old) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == nullptr) {
-        TValue* slot = luaH_set(L, h, key);
+        h->flags = 0;
+        TValue* slot = (old != &luaO_nilobject) ? const_cast<TValue*>(old) : luaH_newkey(L, h, key);
         setobj(slot, &v);
         return;
       }
@@ -438,9 +439,16 @@ reentry:
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         if (ttistable(ra)) {
-          const TValue* v = ttisstring(rb) ? luaH_getstr(hvalue(ra), tsvalue(rb)) : luaH_get(hvalue(ra), rb);
+          Table* h = hvalue(ra);
+          const TValue* v = ttisstring(rb) ? luaH_getstr(h, tsvalue(rb)) : luaH_get(h, rb);
           if (!ttisnil(v)) {
             setobj(const_cast<TValue*>(v), rc);
+            break;
+          }
+          if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {  // a new key, no __newindex
+            h->flags = 0;
+            TValue* slot = (v != &luaO_nilobject) ? const_cast<TValue*>(v) : luaH_newkey(L, h, rb);
+            setobj(slot, rc);
             break;
           }
         }
