@@ -34,6 +34,8 @@ static TValue* index2adr(lua_State* L, int idx) {
   return (n <= func->c.nupvalues) ? &func->c.upvalue[n - 1] : nullptr;
 }
 
+TValue* luaA_index(lua_State* L, int idx) { return index2adr(L, idx); }
+
 static inline TValue* adr(lua_State* L, int idx) {
   TValue* o = index2adr(L, idx);
   return o ? o : const_cast<TValue*>(&luaO_nilobject);

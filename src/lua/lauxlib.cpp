@@ -1,6 +1,9 @@
 // Auxiliary library: argument checks, errors, references, buffers, loading.
 #include "lua/lauxlib.h"
 
+#include "lua/llibs.h"
+#include "lua/lstate.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -155,7 +158,22 @@ int luaL_callmeta(lua_State* L, int obj, const char* event) {
   return 1;
 }
 
+static void openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup, bool trusted);
+
 void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup) {
+  openlib(L, libname, l, nup, false);
+}
+
+void luaI_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup) {
+  openlib(L, libname, l, nup, true);
+}
+
+void luaI_trust(lua_State* L, int idx) {
+  TValue* o = luaA_index(L, idx);
+  if (o != nullptr && iscfunction(o)) clvalue(o)->c.trusted = 1;
+}
+
+static void openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup, bool trusted) {
   if (libname) {
     lua_pushstring(L, libname);
     lua_gettable(L, LUA_GLOBALSINDEX);
@@ -172,6 +190,7 @@ void luaL_openlib(lua_State* L, const char* libname, const luaL_reg* l, int nup)
     lua_pushstring(L, l->name);
     for (int i = 0; i < nup; i++) lua_pushvalue(L, -(nup + 1));
     lua_pushcclosure(L, l->func, nup);
+    if (trusted) luaI_trust(L, -1);
     lua_settable(L, -(nup + 3));
   }
   lua_pop(L, nup);

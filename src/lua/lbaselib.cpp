@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "lua/lauxlib.h"
+#include "lua/llibs.h"
 #include "lua/lualib.h"
 
 // Wide text goes to the standard output as UTF-8, in pieces of at most 511 units.
@@ -611,6 +612,7 @@ static int luaB_cocreate(lua_State* L) {
 static int luaB_cowrap(lua_State* L) {
   luaB_cocreate(L);
   lua_pushcclosure(L, luaB_auxwrap, 1);
+  luaI_trust(L, -1);
   return 1;
 }
 
@@ -641,17 +643,19 @@ static const char* const typemt_names[] = {nullptr,     "_boolean",  "_lightuser
 
 int luaopen_base(lua_State* L) {
   lua_pushvalue(L, LUA_GLOBALSINDEX);
-  luaL_openlib(L, nullptr, base_funcs, 0);  // into the table on top
+  luaI_openlib(L, nullptr, base_funcs, 0);  // into the table on top
   lua_pushliteral(L, "_G");
   lua_pushvalue(L, -2);
   lua_rawset(L, -3);
   lua_pushliteral(L, "getmetatable");
   lua_pushliteral(L, "__metatable");
   lua_pushcclosure(L, luaB_getmetatable, 1);
+  luaI_trust(L, -1);
   lua_rawset(L, -3);
   lua_pushliteral(L, "setmetatable");
   lua_pushliteral(L, "__metatable");
   lua_pushcclosure(L, luaB_setmetatable, 1);
+  luaI_trust(L, -1);
   lua_rawset(L, -3);
   lua_pushliteral(L, "_VERSION");
   lua_pushliteral(L, LUA_VERSION);
@@ -668,9 +672,10 @@ int luaopen_base(lua_State* L) {
   lua_rawset(L, -3);
   lua_setmetatable(L, -2);
   lua_pushcclosure(L, luaB_newproxy, 1);
+  luaI_trust(L, -1);
   lua_rawset(L, -3);
   lua_pop(L, 1);
-  luaL_openlib(L, LUA_COLIBNAME, co_funcs, 0);
+  luaI_openlib(L, LUA_COLIBNAME, co_funcs, 0);
   lua_pop(L, 1);
   for (int t = 1; t <= LUA_TWSTRING; t++) {
     lua_pushstring(L, typemt_names[t]);

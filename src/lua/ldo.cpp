@@ -1,4 +1,5 @@
 // Calls, protected calls and errors (as C++ exceptions), coroutines, chunk loading.
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -19,25 +20,54 @@ static void seterrorobj(lua_State* L, int errcode, StkId oldtop) {
   L->top = oldtop + 1;
 }
 
+// Errors unwind as C++ exceptions, so that the destructors of native code between the
+// error and the protected call run. When no such frame lies in between (only the
+// interpreter's and its libraries' own frames, which hold nothing to destroy) the
+// protected call is reached by a jump, which costs a fraction of an exception.
+struct lua_longjmp {
+  lua_longjmp* previous;
+  jmp_buf b;
+  volatile int status;
+  int nforeign;
+};
+
 void luaD_throw(lua_State* L, int errcode) {
-  if (L->nprotected > 0) throw LuaException{errcode};
+  lua_longjmp* lj = L->errorJmp;
+  if (lj != nullptr) {
+    if (G(L)->nforeign == lj->nforeign) {
+      lj->status = errcode;
+      _longjmp(lj->b, 1);
+    }
+    throw LuaException{errcode};
+  }
   L->status = static_cast<lu_byte>(errcode);
   if (G(L)->panic) G(L)->panic(L);
   exit(EXIT_FAILURE);
 }
 
 int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
-  int status = 0;
-  L->nprotected++;
-  try {
-    f(L, ud);
-  } catch (const LuaException& e) {
-    status = e.status;
-  } catch (const std::bad_alloc&) {
-    status = LUA_ERRMEM;
+  global_State* g = G(L);
+  lua_longjmp lj;
+  lj.status = 0;
+  lj.previous = L->errorJmp;
+  lj.nforeign = g->nforeign;
+  int gcrunning = g->gcrunning;
+  L->errorJmp = &lj;
+  if (_setjmp(lj.b) == 0) {
+    try {
+      f(L, ud);
+    } catch (const LuaException& e) {
+      lj.status = e.status;
+    } catch (const std::bad_alloc&) {
+      lj.status = LUA_ERRMEM;
+    }
   }
-  L->nprotected--;
-  return status;
+  L->errorJmp = lj.previous;
+  if (lj.status != 0) {
+    g->nforeign = lj.nforeign;
+    g->gcrunning = gcrunning;  // an error inside a finalizer ends the collection
+  }
+  return lj.status;
 }
 
 static void restore_stack_limit(lua_State* L) {
@@ -112,7 +142,9 @@ void luaD_callhook(lua_State* L, int event, int line) {
     luaD_checkstack(L, LUA_MINSTACK);
     L->ci->top = L->top + LUA_MINSTACK;
     L->allowhook = 0;
+    G(L)->nforeign++;
     (*hook)(L, &ar);
+    G(L)->nforeign--;
     L->allowhook = 1;
     L->ci->top = restorestack(L, ci_top);
     L->top = restorestack(L, top);
@@ -188,7 +220,15 @@ StkId luaD_precall(lua_State* L, StkId func, int nresults) {
   ci->savedpc = nullptr;
   ci->tailcalls = 0;
   if (L->hookmask & LUA_MASKCALL) luaD_callhook(L, LUA_HOOKCALL, -1);
-  int n = (*clvalue(L->base - 1)->c.f)(L);
+  CClosure* ccl = &clvalue(L->base - 1)->c;
+  int n;
+  if (ccl->trusted) {
+    n = (*ccl->f)(L);
+  } else {
+    G(L)->nforeign++;
+    n = (*ccl->f)(L);
+    G(L)->nforeign--;
+  }
   if (n < 0) return PRECALL_YIELD;
   luaD_poscall(L, nresults, L->top - n);
   return PRECALL_DONE;
@@ -336,6 +376,7 @@ int lua_yield(lua_State* L, int nresults) {
 struct SParser {
   ZIO* z;
   Mbuffer buff;
+  Mbuffer wbuff;
   const char* name;
 };
 
@@ -361,7 +402,7 @@ static void f_parser(lua_State* L, void* ud) {
   if (c == 27)
     tf = luaU_undump(L, z, &p->buff, p->name);
   else
-    tf = luaY_parser(L, z, &p->buff, p->name, wide);
+    tf = luaY_parser(L, z, &p->buff, &p->wbuff, p->name, wide);
   Closure* cl = luaF_newLclosure(L, 0, gt(L));
   cl->l.p = tf;
   setclvalue(L->top, cl);
@@ -373,10 +414,12 @@ int luaD_load(lua_State* L, ZIO* z, const char* name) {
   p.z = z;
   p.name = name;
   luaZ_initbuffer(&p.buff);
+  luaZ_initbuffer(&p.wbuff);
   luaC_checkGC(L);
   lu_mem old_blocks = G(L)->nblocks;
   int status = luaD_pcall(L, f_parser, &p, savestack(L, L->top), L->errfunc);
   luaZ_freebuffer(L, &p.buff);
+  luaZ_freebuffer(L, &p.wbuff);
   if (status == 0) G(L)->GCthreshold += (G(L)->nblocks - old_blocks);
   return status;
 }

@@ -5,6 +5,7 @@ Closure* luaF_newCclosure(lua_State* L, int nelems, TValue* e) {
   Closure* c = static_cast<Closure*>(luaM_realloc(L, nullptr, 0, sizeCclosure(nelems)));
   luaC_link(L, &c->c, LUA_TFUNCTION);
   c->c.isC = 1;
+  c->c.trusted = 0;
   c->c.nupvalues = static_cast<lu_byte>(nelems);
   c->c.gclist = nullptr;
   setobj(&c->c.g, e);
@@ -15,6 +16,7 @@ Closure* luaF_newLclosure(lua_State* L, int nelems, TValue* e) {
   Closure* c = static_cast<Closure*>(luaM_realloc(L, nullptr, 0, sizeLclosure(nelems)));
   luaC_link(L, &c->l, LUA_TFUNCTION);
   c->l.isC = 0;
+  c->l.trusted = 0;
   c->l.nupvalues = static_cast<lu_byte>(nelems);
   c->l.gclist = nullptr;
   c->l.p = nullptr;

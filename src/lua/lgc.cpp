@@ -341,12 +341,7 @@ void luaC_collectgarbage(lua_State* L) {
   for (GCObject* o = g->tmudata; o; o = o->next) o->marked &= static_cast<lu_byte>(~MARKBIT);
   checksizes(L);
   g->GCthreshold = 2 * g->nblocks;
-  try {
-    callGCTM(L);
-  } catch (...) {
-    g->gcrunning = 0;
-    throw;
-  }
+  callGCTM(L);  // an error here leaves through a protected call, which resets gcrunning
   g->gcrunning = 0;
 }
 

@@ -77,8 +77,8 @@ static inline void save_and_next(LexState* ls, size_t& l) {
 
 static inline void wsave(LexState* ls, int c, size_t& l) {
   size_t need = (l + 1) * sizeof(lua_WChar);
-  if (need >= ls->wbuff.size) luaZ_openspace(ls->L, &ls->wbuff, (ls->wbuff.size + 16) * 2);
-  reinterpret_cast<lua_WChar*>(ls->wbuff.buffer)[l++] = static_cast<lua_WChar>(c);
+  if (need >= ls->wbuff->size) luaZ_openspace(ls->L, ls->wbuff, (ls->wbuff->size + 16) * 2);
+  reinterpret_cast<lua_WChar*>(ls->wbuff->buffer)[l++] = static_cast<lua_WChar>(c);
 }
 
 static inline void terminate(LexState* ls, size_t l) {
@@ -130,7 +130,6 @@ void luaX_setinput(lua_State* L, LexState* ls, ZIO* z, TString* source, bool wid
   ls->source = source;
   ls->wide = wide;
   ls->nestlevel = 0;
-  luaZ_initbuffer(&ls->wbuff);
   next(ls);
   if (ls->current == '#') {  // skip a first line such as "#!/usr/bin/..."
     do {
@@ -304,7 +303,7 @@ static void read_string(LexState* ls, int del, SemInfo* seminfo) {
   }
   save_and_next(ls, l);
   terminate(ls, l);
-  const lua_WChar* w = reinterpret_cast<const lua_WChar*>(ls->wbuff.buffer);
+  const lua_WChar* w = reinterpret_cast<const lua_WChar*>(ls->wbuff->buffer);
   char small[256];
   char* out = cl <= sizeof(small) ? small : static_cast<char*>(luaM_realloc(ls->L, nullptr, 0, cl));
   for (size_t i = 0; i < cl; i++) out[i] = static_cast<char>(w[i]);
@@ -354,7 +353,7 @@ static void read_wstring(LexState* ls, SemInfo* seminfo) {
     }
   }
   next(ls);
-  seminfo->ts = luaS_newlwstr(ls->L, reinterpret_cast<const lua_WChar*>(ls->wbuff.buffer), cl);
+  seminfo->ts = luaS_newlwstr(ls->L, reinterpret_cast<const lua_WChar*>(ls->wbuff->buffer), cl);
 }
 
 int luaX_lex(LexState* ls, SemInfo* seminfo) {

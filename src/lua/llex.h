@@ -67,7 +67,7 @@ struct LexState {
   lua_State* L;
   ZIO* z;
   Mbuffer* buff;
-  Mbuffer wbuff;  // units of a wide literal
+  Mbuffer* wbuff;  // units of a wide literal
   TString* source;
   int nestlevel;
   bool wide;  // UTF-16 little-endian input

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "lua/lauxlib.h"
+#include "lua/llibs.h"
 #include "lua/lualib.h"
 
 #define RADIANS_PER_DEGREE (3.14159265358979323846 / 180.0)
@@ -151,12 +152,13 @@ static const luaL_reg mathlib[] = {{"abs", math_abs},     {"sin", math_sin},    
                                    {nullptr, nullptr}};
 
 int luaopen_math(lua_State* L) {
-  luaL_openlib(L, LUA_MATHLIBNAME, mathlib, 0);
+  luaI_openlib(L, LUA_MATHLIBNAME, mathlib, 0);
   lua_pushliteral(L, "pi");
   lua_pushnumber(L, 3.14159265358979323846);
   lua_settable(L, -3);
   lua_pushliteral(L, "__pow");
   lua_pushcfunction(L, math_pow);
+  luaI_trust(L, -1);
   lua_settable(L, LUA_GLOBALSINDEX);
   return 1;
 }

@@ -139,6 +139,7 @@ struct UpVal : GCObject {
 struct ClosureHeader : GCObject {
   lu_byte isC;
   lu_byte nupvalues;
+  lu_byte trusted;  // a native function of the interpreter's libraries
   GCObject* gclist;
   TValue g;  // environment
 };

@@ -257,21 +257,13 @@ static void close_func(LexState* ls) {
   ls->fs = fs->prev;
 }
 
-Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer* buff, const char* name, bool wide) {
+Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer* buff, Mbuffer* wbuff, const char* name, bool wide) {
   LexState lexstate;
   FuncState funcstate;
   lexstate.buff = buff;
+  lexstate.wbuff = wbuff;
   lexstate.nestlevel = 0;
-  struct WGuard {
-    LexState* ls;
-    lua_State* L;
-    bool armed = false;
-    ~WGuard() {
-      if (armed) luaZ_freebuffer(L, &ls->wbuff);
-    }
-  } guard{&lexstate, L};
   luaX_setinput(L, &lexstate, z, luaS_new(L, name), wide);
-  guard.armed = true;
   open_func(&lexstate, &funcstate);
   next(&lexstate);
   chunk(&lexstate);

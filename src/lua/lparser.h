@@ -51,4 +51,5 @@ struct FuncState {
   int actvar[MAXVARS];
 };
 
-Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer* buff, const char* name, bool wide);
+// Both buffers belong to the caller, which frees them whatever the outcome.
+Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer* buff, Mbuffer* wbuff, const char* name, bool wide);

@@ -65,7 +65,7 @@ static void preinit_state(lua_State* L) {
   L->ci = L->base_ci = L->end_ci = nullptr;
   L->size_ci = 0;
   L->nCcalls = 0;
-  L->nprotected = 0;
+  L->errorJmp = nullptr;
   L->status = 0;
   L->hook = nullptr;
   L->hookmask = 0;

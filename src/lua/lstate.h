@@ -68,6 +68,7 @@ struct global_State {
   lu_mem GCthreshold;
   lu_mem nblocks;
   int cdepth;  // native recursion depth across all threads
+  int nforeign;  // native frames of code outside the interpreter, on the whole C stack
   lua_CFunction panic;
   TValue l_registry;
   lua_State* mainthread;
@@ -96,7 +97,7 @@ struct lua_State : GCObject {
   CallInfo* base_ci;
   int size_ci;
   int nCcalls;  // native calls since the last resume (yield boundary)
-  int nprotected;  // active protected calls on this thread
+  struct lua_longjmp* errorJmp;  // innermost protected call on this thread
   int basehookcount;
   int hookcount;
   lua_Hook hook;
@@ -123,6 +124,8 @@ struct lua_State : GCObject {
 struct LuaException {
   int status;
 };
+
+TValue* luaA_index(lua_State* L, int idx);
 
 // ---- memory
 void* luaM_realloc(lua_State* L, void* block, lu_mem oldsize, lu_mem size);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lua/lauxlib.h"
+#include "lua/llibs.h"
 #include "lua/lualib.h"
 
 typedef long sint32;
@@ -425,6 +426,7 @@ static int gfind(lua_State* L) {
   lua_settop(L, 2);
   lua_pushnumber(L, 0);
   lua_pushcclosure(L, gfind_aux, 3);
+  luaI_trust(L, -1);
   return 1;
 }
 
@@ -1070,9 +1072,9 @@ static const luaL_reg strlib[] = {{"len", str_len},       {"sub", str_sub},     
                                   {nullptr, nullptr}};
 
 int luaopen_string(lua_State* L) {
-  luaL_openlib(L, LUA_STRLIBNAME, strlib, 0);
+  luaI_openlib(L, LUA_STRLIBNAME, strlib, 0);
   lua_pushvalue(L, -1);
   lua_settypemetatable(L, LUA_TSTRING);  // string values answer the string functions as methods
-  luaL_openlib(L, nullptr, strlib_after, 0);
+  luaI_openlib(L, nullptr, strlib_after, 0);
   return 1;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "lua/lauxlib.h"
+#include "lua/llibs.h"
 #include "lua/lualib.h"
 
 #define aux_getn(L, n) (luaL_checktype(L, n, LUA_TTABLE), luaL_getn(L, n))
@@ -199,6 +200,6 @@ static const luaL_reg tab_funcs[] = {{"concat", str_concat}, {"foreach", luaB_fo
                                      {nullptr, nullptr}};
 
 int luaopen_table(lua_State* L) {
-  luaL_openlib(L, LUA_TABLIBNAME, tab_funcs, 0);
+  luaI_openlib(L, LUA_TABLIBNAME, tab_funcs, 0);
   return 1;
 }

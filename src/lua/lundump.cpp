@@ -259,7 +259,11 @@ struct DumpState {
   void* data;
 };
 
-void DumpBlock(const void* b, size_t size, DumpState* D) { (*D->write)(D->L, b, size, D->data); }
+void DumpBlock(const void* b, size_t size, DumpState* D) {
+  G(D->L)->nforeign++;
+  (*D->write)(D->L, b, size, D->data);
+  G(D->L)->nforeign--;
+}
 void DumpByte(int y, DumpState* D) {
   char x = static_cast<char>(y);
   DumpBlock(&x, 1, D);

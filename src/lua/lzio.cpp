@@ -13,7 +13,9 @@ void luaZ_init(ZIO* z, lua_State* L, lua_Chunkreader reader, void* data) {
 
 int luaZ_fill(ZIO* z) {
   size_t size;
+  G(z->L)->nforeign++;
   const char* buff = z->reader(z->L, z->data, &size);
+  G(z->L)->nforeign--;
   if (buff == nullptr || size == 0) return EOZ;
   z->n = size - 1;
   z->p = buff;

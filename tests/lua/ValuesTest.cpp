@@ -550,3 +550,53 @@ TEST(LuaCollector, ClosingRunsEveryFinalizerEvenAfterAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CountedGuard {
+  static int destroyed;
+  ~CountedGuard() { destroyed++; }
+};
+int CountedGuard::destroyed;
+
+TEST(LuaApi, ErrorsThroughNativeCodeRunDestructors) {
+  LuaState s;
+  lua_register(s.L, "native_call", [](lua_State* L) {
+    CountedGuard g;
+    lua_call(L, lua_gettop(L) - 1, 0);
+    return 0;
+  });
+  lua_register(s.L, "native_fail", [](lua_State* L) -> int {
+    CountedGuard g;
+    return luaL_error(L, "native %s", "failure");
+  });
+  CountedGuard::destroyed = 0;
+  EXPECT_EQ(s.Run("print(pcall(native_call, function() error('deep', 0) end))"), "false\tdeep\n");
+  EXPECT_EQ(CountedGuard::destroyed, 1);
+  EXPECT_EQ(s.Run("print(pcall(native_call, native_call, native_fail))"), "false\tnative failure\n");
+  EXPECT_EQ(CountedGuard::destroyed, 4);
+  // inside a coroutine, and through the libraries' own frames
+  EXPECT_EQ(s.Run("local co = coroutine.create(function() table.sort({3, 2, 1}, function(a, b) "
+                  "native_call(error, 'in sort', 0) end) end) print(coroutine.resume(co))"),
+            "false\tin sort\n");
+  EXPECT_EQ(CountedGuard::destroyed, 5);
+  // errors that cross only the interpreter's frames still reach their protected call
+  EXPECT_EQ(s.Run("local n = 0 for i = 1, 100 do if not pcall(error, i) then n = n + 1 end end print(n)"), "100\n");
+  EXPECT_EQ(s.Run("print(pcall(string.rep))"), "false\tbad argument #1 to `?' (string expected, got no value)\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LuaCollector, CollectsAgainAfterAFinalizerFails) {
+  LuaState s;
+  EXPECT_EQ(s.Run("local p = newproxy(true) getmetatable(p).__gc = function() error('in gc', 0) end p = nil "
+                  "print(pcall(collectgarbage))"),
+            "false\tin gc\n");
+  EXPECT_EQ(s.Run("local wk = setmetatable({}, {__mode = 'k'}) wk[{}] = 1 collectgarbage() "
+                  "print(next(wk))"),
+            "nil\n");
+}
+
+}  // namespace
