@@ -2,6 +2,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -136,6 +137,22 @@ int luaO_wstr2d(const lua_WChar* s, size_t len, lua_Number* result) {
 }
 
 int luaO_num2str(lua_Number n, char* buff) {
+  // integers below 1e14 print the same as "%.14g" does, without the runtime's printf
+  if (n > -1e14 && n < 1e14 && n == static_cast<lua_Number>(static_cast<int64_t>(n)) && !(n == 0 && std::signbit(n))) {
+    int64_t v = static_cast<int64_t>(n);
+    char tmp[24];
+    int len = 0;
+    uint64_t u = v < 0 ? static_cast<uint64_t>(-v) : static_cast<uint64_t>(v);
+    do {
+      tmp[len++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u);
+    int l = 0;
+    if (v < 0) buff[l++] = '-';
+    while (len) buff[l++] = tmp[--len];
+    buff[l] = '\0';
+    return l;
+  }
   int l = snprintf(buff, 32, "%.14g", n);
   for (int i = 0; i < l; i++)
     if (buff[i] == ',') buff[i] = '.';  // a non-C numeric locale

@@ -600,3 +600,18 @@ TEST(LuaCollector, CollectsAgainAfterAFinalizerFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaValues, NumbersFormatAsPercent14g) {
+  const double cases[] = {0, -0.0, 1, -1, 12.5, 1e14 - 1, 1e14, -1e14 + 1, 1e15, 123456789012345, 0.1, 1e-5,
+                          1e100, 2147483648.0, -2147483649.0, 3.14159265358979, 1.0 / 3};
+  for (double d : cases) {
+    char ours[32], ref[32];
+    luaO_num2str(d, ours);
+    snprintf(ref, sizeof(ref), "%.14g", d);
+    EXPECT_STREQ(ours, ref) << d;
+  }
+}
+
+}  // namespace
