@@ -6,8 +6,6 @@
 
 #include "core/TParticleFunction.h"
 
-using TParticleCreator = TParticleFunction* (*)();
-
 #define QVR_PARTICLE_FUNCTOR(Name)                                                                    \
 public:                                                                                              \
     static TParticleFunction* Create();                                                              \

@@ -14,6 +14,8 @@ class MersenneTwister;
 class TParticleFunction;
 
 using TClassId = const void*;
+// Makes a new functor of one class.
+using TParticleCreator = TParticleFunction* (*)();
 
 // A list of float vectors in one float block: slot i has sizes[i] floats from
 // data[offsets[i]].

@@ -178,6 +178,15 @@ void TRenderer::DrawIndexedVertices(int primitiveType, const TVertexList& list, 
     mLink->handler->DrawIndexedVertices(primitiveType, list, indices, indexCount);
 }
 
+void TRenderer::DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint32_t* indices,
+                                    int indexCount) {
+    if (!mState.in2d && !mState.in3d) {
+        DebugLog("DrawIndexedVertices called when not in Begin2d or Begin3d state");
+        return;
+    }
+    mLink->handler->DrawIndexedVertices(primitiveType, list, indices, indexCount);
+}
+
 void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture) {
     mLink->handler->SetTexture(IsPlainSurface(texture) ? nullptr : texture);
 }

@@ -70,6 +70,8 @@ public:
 
     void DrawVertices(int primitiveType, const TVertexList& list);
     void DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint16_t* indices, int indexCount);
+    // 32-bit indices, for lists of more than 65536 vertices.
+    void DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint32_t* indices, int indexCount);
 
     void SetTexture(const std::shared_ptr<TTexture>& texture);
     std::shared_ptr<TTexture> GetTexture() const;

@@ -218,6 +218,8 @@ public:
     virtual int DrawPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int count) = 0;
     virtual int DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
                                      const uint16_t* indices, int indexCount) = 0;
+    virtual int DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
+                                     const uint32_t* indices, int indexCount) = 0;
 
     // Textures and targets.
     virtual std::unique_ptr<TDeviceTexture> CreateTexture(int width, int height, unsigned flags) = 0;

@@ -661,6 +661,17 @@ void TDxDisplayHandler::DrawVertices(int primitiveType, const TVertexList& list)
 
 void TDxDisplayHandler::DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint16_t* indices,
                                             int indexCount) {
+    DrawIndexed(primitiveType, list, indices, indexCount);
+}
+
+void TDxDisplayHandler::DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint32_t* indices,
+                                            int indexCount) {
+    DrawIndexed(primitiveType, list, indices, indexCount);
+}
+
+template <class Index>
+void TDxDisplayHandler::DrawIndexed(int primitiveType, const TVertexList& list, const Index* indices,
+                                    int indexCount) {
     DisplayState& s = *mState;
     if (s.dxBroken) return;
     SetVertexFormat(list.kind);
@@ -672,7 +683,7 @@ void TDxDisplayHandler::DrawIndexedVertices(int primitiveType, const TVertexList
         const auto* src = static_cast<const uint8_t*>(list.vertices);
         int n = 0;
         for (int i = 0; i < indexCount; ++i)
-            if (indices[i] < list.count) memcpy(&mExpansion[size_t(n++) * 32], src + size_t(indices[i]) * 32, 32);
+            if (indices[i] < Index(list.count)) memcpy(&mExpansion[size_t(n++) * 32], src + size_t(indices[i]) * 32, 32);
         r = s.device->DrawPrimitive(TPrimitive(primitiveType), format, mExpansion.data(), n);
     } else {
         r = s.device->DrawIndexedPrimitive(TPrimitive(primitiveType), format, list.vertices, list.count, indices,

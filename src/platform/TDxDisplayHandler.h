@@ -125,6 +125,7 @@ public:
     unsigned SetVertexFormat(int kind);
     void DrawVertices(int primitiveType, const TVertexList& list);
     void DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint16_t* indices, int indexCount);
+    void DrawIndexedVertices(int primitiveType, const TVertexList& list, const uint32_t* indices, int indexCount);
 
     // Viewport and clip.
     TRect GetViewport() const;
@@ -180,6 +181,8 @@ private:
     void ApplyViewportRect(const TRect& rect, const TRect& target, int line);
     TRect DrawTargetRect() const;
     bool HasDrawableArea() const;
+    template <class Index>
+    void DrawIndexed(int primitiveType, const TVertexList& list, const Index* indices, int indexCount);
     void BindSurface(TDeviceTexture* surface, bool bound);
     bool CaptureFrame(const std::shared_ptr<TTexture>& texture);
     int ApplyViewportRectResult(const TRect& rect, const TRect& target);

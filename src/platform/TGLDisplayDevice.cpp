@@ -203,7 +203,8 @@ struct TGLDisplayDevice::Impl {
     int TargetWidth() const;
     int TargetHeight() const;
     void Forget(GLTexture* t);
-    void Append(TPrimitive type, TVertexFormat format, const Raw32* src, int count, const uint16_t* idx, int indexCount);
+    template <class Index>
+    void Append(TPrimitive type, TVertexFormat format, const Raw32* src, int count, const Index* idx, int indexCount);
     void AppendLine(const Raw32& a, const Raw32& b);
     void AppendPoint(const Raw32& a);
 };
@@ -565,8 +566,9 @@ void TGLDisplayDevice::Impl::AppendPoint(const Raw32& a) {
     AppendLine(l, r);
 }
 
+template <class Index>
 void TGLDisplayDevice::Impl::Append(TPrimitive type, TVertexFormat format, const Raw32* src, int count,
-                                    const uint16_t* idx, int indexCount) {
+                                    const Index* idx, int indexCount) {
     const int n = idx ? indexCount : count;
     if (n <= 0) return;
     if (format != batchFormat || vertices.size() + size_t(count) + size_t(n) * 4 > kMaxBatchVertices) {
@@ -574,8 +576,8 @@ void TGLDisplayDevice::Impl::Append(TPrimitive type, TVertexFormat format, const
         batchFormat = format;
     }
     auto at = [&](int i) -> int {
-        const int k = idx ? int(idx[i]) : i;
-        return k < count ? k : -1;
+        const int64_t k = idx ? int64_t(idx[i]) : i;
+        return k < count ? int(k) : -1;
     };
     if (type == TPrimitive::LineList || type == TPrimitive::LineStrip || type == TPrimitive::PointList) {
         if (type == TPrimitive::PointList) {
@@ -874,12 +876,22 @@ int TGLDisplayDevice::DrawPrimitive(TPrimitive type, TVertexFormat format, const
     if (!d.context) return kDeviceNoObject;
     if (d.lost) return kDeviceSurfaceLost;
     if (!vertices || count <= 0) return kDeviceOk;
-    d.Append(type, format, static_cast<const Raw32*>(vertices), count, nullptr, 0);
+    d.Append(type, format, static_cast<const Raw32*>(vertices), count, static_cast<const uint16_t*>(nullptr), 0);
     return kDeviceOk;
 }
 
 int TGLDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
                                            const uint16_t* indices, int indexCount) {
+    Impl& d = *mImpl;
+    if (!d.context) return kDeviceNoObject;
+    if (d.lost) return kDeviceSurfaceLost;
+    if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0) return kDeviceOk;
+    d.Append(type, format, static_cast<const Raw32*>(vertices), vertexCount, indices, indexCount);
+    return kDeviceOk;
+}
+
+int TGLDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
+                                           const uint32_t* indices, int indexCount) {
     Impl& d = *mImpl;
     if (!d.context) return kDeviceNoObject;
     if (d.lost) return kDeviceSurfaceLost;

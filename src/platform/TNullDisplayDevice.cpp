@@ -255,6 +255,12 @@ int TNullDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat form
     return mLost ? kDeviceSurfaceLost : drawResult;
 }
 
+int TNullDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void*, int vertexCount,
+                                             const uint32_t*, int indexCount) {
+    Record("DrawIndexedPrimitive32 %d %s %d %d", int(type), FormatName(format), vertexCount, indexCount);
+    return mLost ? kDeviceSurfaceLost : drawResult;
+}
+
 std::unique_ptr<TDeviceTexture> TNullDisplayDevice::CreateTexture(int width, int height, unsigned flags) {
     Record("CreateTexture %dx%d %u", width, height, flags);
     if (width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;

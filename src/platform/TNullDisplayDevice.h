@@ -80,6 +80,8 @@ public:
     int DrawPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int count) override;
     int DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
                              const uint16_t* indices, int indexCount) override;
+    int DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
+                             const uint32_t* indices, int indexCount) override;
 
     std::unique_ptr<TDeviceTexture> CreateTexture(int width, int height, unsigned flags) override;
     int SetRenderTarget(TDeviceTexture* target) override;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/ParticleFunctors.h"
+#include "core/TLuaParticleSystem.h"
+#include "core/TParticleCollection.h"
 #include "spa/ParticleColor.h"
 
 using namespace QVR::Tovereld2;
@@ -63,4 +65,31 @@ TEST(ParticleColor, RegisteredColourIsAssignedToTheParticle) {
     EXPECT_EQ(std::vector<float>(particle.begin() + 5, particle.begin() + 9),
               (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_EQ(ctx.top, 0);
+}
+
+// The level's use: registered after Reset and before Load, kept by the game.
+TEST(ParticleColor, LevelColoursFadeParticlesAndOutliveTheSystem) {
+    ParticleInitialColor initial;
+    ParticleFinalColor final;
+    initial.SetColor(TVec4(1, 0, 0, 1));
+    final.SetColor(TVec4(0, 0, 1, 0));
+    {
+        TLuaParticleSystem system;
+        system.Reset();
+        EXPECT_EQ(system.RegisterFunction("initialColor", &initial), -1);
+        EXPECT_EQ(system.RegisterFunction("finalColor", &final), -2);
+        ASSERT_TRUE(system.Load("pAge = Allocate(1) SetNumParticles(4) pAge:Anim(pAge + fAge())\n"
+                                "pColor:Init(initialColor) pColor:Anim(fFade(pAge, initialColor, 1000, finalColor))\n"
+                                "CreateParticles(1)"));
+        const TParticleCollection& c = system.GetCollection();
+        const float* p = c.Record(c.FirstLive());
+        EXPECT_EQ(std::vector<float>(p + 5, p + 9), (std::vector<float>{1, 0, 0, 1}));
+        system.Update(250);
+        EXPECT_EQ(std::vector<float>(p + 5, p + 9), (std::vector<float>{0.75f, 0, 0.25f, 0.75f}));
+        final.SetColor(TVec4(0, 1, 0, 1));  // the game may change a colour at any time
+        system.Update(250);
+        EXPECT_EQ(std::vector<float>(p + 5, p + 9), (std::vector<float>{0.5f, 0.5f, 0, 1}));
+    }
+    EXPECT_STREQ(initial.GetName().CStr(), "initialColor");
+    EXPECT_STREQ(final.GetName().CStr(), "finalColor");
 }
