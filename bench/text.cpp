@@ -30,32 +30,44 @@ std::string MakePage() {
     return page;
 }
 
-void Run(benchmark::State& state, bool warm) {
+void Run(benchmark::State& state, bool warm, bool spans = false) {
     const TString page(MakePage().c_str());
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
     const TTextPixels target{pixels.data(), kWidth, kHeight, kWidth * 4};
     TFontCache::GetInstance().GetFont("__DEFAULT");
+    // Spans as the renderer receives them, without a device behind it.
+    if (spans) TKzMiniVecDraw::GetInstance()->SetBatchSink([](const TKzVertex* v, int n) { benchmark::DoNotOptimize(v + n); });
+    const auto draw = [&](TTextGraphic* t) {
+        if (spans) t->DrawVector(TVec2(0, 0), kHeight, 1, 0, 1);
+        else t->DrawVector(TVec2(0, 0), kHeight, 1, 0, 1, target);
+    };
     if (warm) {
         TTextGraphic* t = TTextGraphic::Create(page, kWidth, kHeight, 0, "__DEFAULT", 16, TVec4(0, 0, 0, 1));
-        t->DrawVector(TVec2(0, 0), kHeight, 1, 0, 1, target);
+        draw(t);
         TTextGraphic::Delete(t);
     }
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();
             TKzMiniVecDraw::DestroyInstance();
+            if (spans) TKzMiniVecDraw::GetInstance()->SetBatchSink([](const TKzVertex* v, int n) { benchmark::DoNotOptimize(v + n); });
             state.ResumeTiming();
         }
         TTextGraphic* t = TTextGraphic::Create(page, kWidth, kHeight, 0, "__DEFAULT", 16, TVec4(0, 0, 0, 1));
-        t->DrawVector(TVec2(0, 0), kHeight, 1, 0, 1, target);
+        draw(t);
         TTextGraphic::Delete(t);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["glyphs/s"] = benchmark::Counter(double(kGlyphs) * double(state.iterations()), benchmark::Counter::kIsRate);
+    TKzMiniVecDraw::DestroyInstance();
 }
 
+// Into pixels (text sprites, the CPU path).
 void BM_TextPageCold(benchmark::State& state) { Run(state, false); }
 void BM_TextPageWarm(benchmark::State& state) { Run(state, true); }
+// As span vertices for the renderer.
+void BM_TextPageColdSpans(benchmark::State& state) { Run(state, false, true); }
+void BM_TextPageWarmSpans(benchmark::State& state) { Run(state, true, true); }
 
 // Layout alone, for comparison with the drawing cost.
 void BM_TextPageLayout(benchmark::State& state) {
@@ -71,6 +83,8 @@ void BM_TextPageLayout(benchmark::State& state) {
 
 BENCHMARK(BM_TextPageCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextPageWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextPageColdSpans)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextPageWarmSpans)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextPageLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace

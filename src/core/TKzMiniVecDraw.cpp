@@ -1,8 +1,11 @@
 #include "core/TKzMiniVecDraw.h"
 
+#include "core/TRenderer.h"
 #include "core/TTexture.h"
+#include "platform/TDisplayHooks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +17,7 @@ namespace {
 constexpr int kHalfPixels = 1600;
 constexpr int kHalfQuarters = 4 * kHalfPixels;
 constexpr int kAccSize = 2 * kHalfPixels + 2;
+constexpr int kLineList = 2;  // primitive type of the span batches
 
 int ClampToInt(double v, int lo, int hi) {
     if (!(v >= lo)) return lo;  // also NaN
@@ -91,6 +95,10 @@ void TKzMiniVecDraw::SetOrigin(float x, float y) {
 
 bool TKzMiniVecDraw::SetTarget(float x, float y, const std::shared_ptr<TTexture>& texture) {
     SetOrigin(x, y);
+    // Spans draw untextured.
+    if (!texture && !mSink) {
+        if (TRenderer* renderer = TRenderer::Peek()) renderer->SetTexture(nullptr);
+    }
     if (texture == mTexture && (texture || !mPixels)) return true;
     Flush();
     if (!texture) return true;
@@ -481,15 +489,98 @@ void TKzMiniVecDraw::OutputSpan(int x0, int x1, int y, uint32_t colour) {
 }
 
 void TKzMiniVecDraw::SendBatch() {
-    if (mBatchCount > 0 && mSink) mSink(mBatch.data(), mBatchCount);
+    if (mBatchCount > 0) {
+        if (mSink) {
+            mSink(mBatch.data(), mBatchCount);
+        } else if (TRenderer* renderer = TRenderer::Peek()) {
+            renderer->DrawVertices(kLineList, TVertexList{3, mBatch.data(), mBatchCount});
+        }
+    }
     mBatchCount = 0;
 }
 
 void TKzMiniVecDraw::Flush() {
     SendBatch();
-    if (mTexture && mPixels) mTexture->Unlock();
+    if (mTexture && mPixels) {
+        mTexture->Unlock();
+        if (DisplayHooks().invalidate) DisplayHooks().invalidate();
+    }
     mTexture.reset();
     mDropSpans = false;
     mPixels = nullptr;
     mPixW = mPixH = mPitch = 0;
+}
+
+void TKzMiniVecDraw::Calibrate() {
+    TRenderer* renderer = TRenderer::Peek();
+    if (!renderer) return;  // no display to calibrate against
+    for (;;) {
+        mQuickSpans = true;
+        std::shared_ptr<TTexture> probe = TTexture::CreateRenderTarget(800, 512, true);
+        // A texture the device cannot draw into is no render target.
+        TTextureSurface surface;
+        if (!probe || !DisplayHooks().describeTexture || !DisplayHooks().describeTexture(*probe, surface)) {
+            mQuickSpans = false;
+            return;
+        }
+        auto candidate = [](int m) {
+            return std::array<float, 3>{float((m >> 3) & 3) / 4 - 1, float(m & 7) / 4 - 1, float(m >> 5) / 4};
+        };
+        int failures = 0, winner = -1;
+        uint32_t bestSum = 0;
+        if (renderer->BeginRenderTarget(probe, 0)) {
+            renderer->FillRect(TRect(0, 0, 800, 4), TVec4(0, 0, 0, 1), nullptr);
+            const bool in2d = renderer->Begin2d();
+            SetStyleColor(0, TVec4(1, 1, 1, 1), 1);
+            mQuickStyle = 0;
+            SetTarget(0, 0);
+            for (int m = 0; m < 128; m++) {
+                const auto c = candidate(m);
+                std::copy(c.begin(), c.end(), mSpanOffset);
+                DrawQuickSpan(4 + 16 * m, 7 + 16 * m, 4);
+                DrawQuickSpan(8 + 16 * m, 11 + 16 * m, 8);
+            }
+            Flush();
+            if (in2d) renderer->End2d();
+            renderer->EndRenderTarget();
+
+            uint32_t* px = nullptr;
+            int pitch = 0;
+            if (probe->Lock(&px, &pitch) && px) {
+                const auto at = [&](int x, int y) { return px[size_t(y) * size_t(pitch) + size_t(x)] & 0x00FFFFFFu; };
+                for (int b = 0; b < 128; b++) {
+                    const int p = 1 + 4 * b;
+                    const uint32_t probes[8] = {at(p - 1, 1), at(p, 1),     at(p + 1, 1), at(p, 0),
+                                                at(p, 2),     at(p + 1, 2), at(p + 2, 2), at(p + 1, 3)};
+                    int lit = 0;
+                    for (int i = 0; i < 8; i++) lit |= (probes[i] != 0) << i;
+                    if (!lit) {
+                        failures++;
+                    } else if (lit == (1 << 1 | 1 << 5)) {
+                        const uint32_t sum = probes[1] + probes[5];
+                        if (winner < 0 || sum >= bestSum) {
+                            winner = b;
+                            bestSum = sum;
+                        }
+                    }
+                }
+                probe->Unlock();
+            }
+        }
+        if (winner >= 0) {
+            const auto c = candidate(winner);
+            std::copy(c.begin(), c.end(), mSpanOffset);
+        } else {
+            mSpanOffset[0] = mSpanOffset[1] = -0.75f;
+            mSpanOffset[2] = 0.25f;
+            if (failures > 75 && mBatchCapacity != 64) {
+                mQuickSpans = false;
+                mBatchCapacity = 64;
+                continue;
+            }
+        }
+        mQuickSpans = false;
+        renderer->FillRect(TRect(0, 0, 800, 4), TVec4(0, 0, 0, 0), nullptr);
+        return;
+    }
 }

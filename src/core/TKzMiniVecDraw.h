@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "core/TMath.h"
+#include "platform/TVertexList.h"
 
 class TTexture;
 
-// Pre-transformed vertex (x, y, z, rhw, diffuse, specular, u, v).
-struct TKzVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
+// Spans leave as pairs of pre-transformed vertices (x, y, z, rhw, diffuse,
+// specular, u, v) drawn as a line list.
+using TKzVertex = TScreenVertex;
 
 class TKzMiniVecDraw {
 public:
@@ -56,6 +54,9 @@ public:
     void DrawPath(const uint8_t* path, int x, int y, bool cacheable);
     void DrawQuickSpan(int x0, int x1, int y);
     void Flush();
+    // Finds the span offsets under which a span lights exactly its pixels on
+    // the display in use; run once when the display is first set up.
+    void Calibrate();
     // Drops every recorded glyph whose path lies in [begin, end): a font
     // image going away.
     void ForgetPaths(const uint8_t* begin, const uint8_t* end);
@@ -73,8 +74,8 @@ public:
     float mSpanOffset[3] = {0.25f, 0.25f, 0.25f};
     int mBatchCapacity = 256;
 
-    // Where full batches go when no pixels are the target; tests and the
-    // renderer connection set it.
+    // Where full batches go when no pixels are the target; without a sink
+    // they are drawn by the renderer. Tests set one.
     using BatchSink = std::function<void(const TKzVertex* vertices, int count)>;
     void SetBatchSink(BatchSink sink) { mSink = std::move(sink); }
 

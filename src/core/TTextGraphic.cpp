@@ -11,6 +11,7 @@
 #include "core/TKzMiniVecDraw.h"
 #include "core/TMvecFont.h"
 #include "core/TPlatform.h"
+#include "core/TRenderer.h"
 #include "core/TTexture.h"
 #include "platform/TPlatformData.h"
 
@@ -582,6 +583,13 @@ void TTextGraphic::DrawVector(const TVec2& position, int clipHeight, float scale
 void TTextGraphic::Draw(TVec2 position, int clipHeight, float s, int lineSpacing, float alpha, const TTextPixels* pixels,
                         const std::shared_ptr<TTexture>* texture) {
     if (!(s > 0)) return;
+    if (!pixels && !*texture) {
+        if (TRenderer* renderer = TRenderer::Peek()) {
+            TRect viewport;
+            renderer->GetViewport(viewport);
+            position += TVec2(float(viewport.left), float(viewport.top));
+        }
+    }
     const float v = GetViewportScale();
     const bool useV = v != 1.0f;
     const float S = useV ? s * v : s;

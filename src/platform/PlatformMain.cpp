@@ -10,6 +10,7 @@
 #include "core/TGameState.h"
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
+#include "core/TextOverlay.h"
 #include "core/TStringTable.h"
 #include "core/TWubYarloHandler.h"
 #include "platform/CommandLine.h"
@@ -77,6 +78,7 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
 
     platform->InitSound();
     TRenderer::GetInstance();
+    InstallTextOverlay();
 
     TPlatform::SetConfig("installkey", ToShortPath(data->exeFolder));
     TPlatform::SetConfig("startupdir", data->startFolder);

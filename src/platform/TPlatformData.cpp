@@ -544,7 +544,7 @@ void TPlatformData::SetDisplayMode(int width, int height, int flags) {
     }
     if (mFirstDisplayMode) {
         mFirstDisplayMode = false;
-        TKzMiniVecDraw::GetInstance();
+        TKzMiniVecDraw::GetInstance()->Calibrate();
         // The renderer clears the screen window here once both exist.
     }
     if (display) display->CalibrateTexelOffset();

@@ -250,6 +250,15 @@ TEST_F(VecDrawTest, StyleColourTables) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(VecDrawTest, CalibrationWithoutDisplayKeepsTheOffsets) {
+    draw.Calibrate();
+    EXPECT_EQ(draw.mSpanOffset[0], 0.25f);
+    EXPECT_EQ(draw.mSpanOffset[1], 0.25f);
+    EXPECT_EQ(draw.mSpanOffset[2], 0.25f);
+    EXPECT_EQ(draw.mBatchCapacity, 256);
+    EXPECT_FALSE(draw.mQuickSpans);
+}
+
 TEST_F(VecDrawTest, BatchesAreSentWhenFull) {
     const auto wide = Path().Fill(1).Rect(0, 0, 2, 200).End().bytes;  // 200 rows: 200 spans
     draw.SetTarget(0, 0);
