@@ -190,6 +190,15 @@ int main(int argc, char** argv) {
     fade.Fill([](int x, int) { return Argb(255 - x, 255, 255, 255); });
     save(tex / "fade.png", Png(fade));
 
+    // A soft white dot for the particle demos: alpha falls off with the radius.
+    Picture spark(16, 16);
+    spark.Fill([](int x, int y) {
+        const double d = std::hypot(x - 7.5, y - 7.5) / 8.0;
+        const int a = d >= 1.0 ? 0 : int(255.0 * (1.0 - d) * (1.0 - d) + 0.5);
+        return Argb(a, 255, 255, 255);
+    });
+    save(root / "fx" / "spark.png", Png(spark));
+
     // A "photo" with a round mask beside it, by the automatic name and by an
     // extensionless name.
     Picture photo(200, 150);

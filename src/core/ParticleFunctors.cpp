@@ -76,7 +76,7 @@ bool FAssign::Evaluate(TParticleView* view, TParticleContext* ctx) {
         ReportOnce("FAssign: %d floats at %d do not fit the particle's %d", n, at, view->capacity);
         return false;
     }
-    if (n > 0) std::memcpy(view->data + at, ctx->Arg(0), sizeof(float) * static_cast<size_t>(n));
+    CopyParticleFloats(view->data + at, ctx->Arg(0), n);
     return true;
 }
 

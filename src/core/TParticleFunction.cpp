@@ -33,24 +33,6 @@ TParticleFunction* TParticleContext::GetRegistered(int number) const {
     return registered[number - 1];
 }
 
-float TParticleContext::ArgFloat(int i, int k) const {
-    const int at = stack->offsets[base + i] + k;
-    return at >= 0 && at < stack->capacity ? stack->data[at] : 0.0f;
-}
-
-bool TParticleContext::Push(const float* values, int n) {
-    if (base >= TParticleRegisters::kMaxSlots) return false;
-    const int start = stack->offsets[base];
-    if (n < 0 || start + n > stack->capacity) return false;
-    stack->sizes[base] = static_cast<uint8_t>(n);
-    stack->offsets[base + 1] = start + n;
-    stack->count = base + 1;
-    if (n > 0) std::memmove(stack->data + start, values, sizeof(float) * static_cast<size_t>(n));
-    ++base;
-    top = base;
-    return true;
-}
-
 bool RunParticleStream(const std::vector<TParticleInstruction>& stream, TParticleView& view,
                        TParticleContext& ctx) {
     ctx.base = ctx.top = ctx.argCount = 0;
@@ -103,9 +85,4 @@ void ReleaseParticleRandom() {
         delete gParticleRandom;
         gParticleRandom = nullptr;
     }
-}
-
-int TruncateToInt(float v) {
-    if (!(v > -2147483648.0f && v < 2147483648.0f)) return INT_MIN;
-    return static_cast<int>(v);
 }

@@ -5,6 +5,7 @@
 // top of the stack and overwrites them with its result.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,31 @@ struct TParticleView : TParticleRegisters {
     bool alive = true;
 };
 
+// Copies n floats; the ranges may overlap. Values of up to four floats, the
+// common case, are copied without a call.
+inline void CopyParticleFloats(float* out, const float* in, int n) {
+    switch (n) {
+        case 4: {
+            const float a = in[0], b = in[1], c = in[2], d = in[3];
+            out[0] = a, out[1] = b, out[2] = c, out[3] = d;
+            return;
+        }
+        case 3: {
+            const float a = in[0], b = in[1], c = in[2];
+            out[0] = a, out[1] = b, out[2] = c;
+            return;
+        }
+        case 2: {
+            const float a = in[0], b = in[1];
+            out[0] = a, out[1] = b;
+            return;
+        }
+        case 1: out[0] = in[0]; return;
+        default:
+            if (n > 0) std::memmove(out, in, sizeof(float) * static_cast<size_t>(n));
+    }
+}
+
 // The scratch stack of one pass: 255 slots over 1020 floats.
 struct TParticleScratch {
     static constexpr int kFloats = 1020;
@@ -61,11 +87,25 @@ struct TParticleContext {
     const float* Arg(int i) const { return stack->data + stack->offsets[base + i]; }
     int ArgSize(int i) const { return stack->sizes[base + i]; }
     // The stack float at an offset from argument i's start; 0 past the block.
-    float ArgFloat(int i, int k) const;
+    float ArgFloat(int i, int k) const {
+        const int at = stack->offsets[base + i] + k;
+        return at >= 0 && at < stack->capacity ? stack->data[at] : 0.0f;
+    }
 
     // Writes n floats at base (they may overlap the arguments) and advances
     // base past them. False, leaving everything as it was, when the stack is full.
-    bool Push(const float* values, int n);
+    bool Push(const float* values, int n) {
+        if (base >= TParticleRegisters::kMaxSlots) return false;
+        const int start = stack->offsets[base];
+        if (n < 0 || start + n > stack->capacity) return false;
+        stack->sizes[base] = static_cast<uint8_t>(n);
+        stack->offsets[base + 1] = start + n;
+        stack->count = base + 1;
+        CopyParticleFloats(stack->data + start, values, n);
+        ++base;
+        top = base;
+        return true;
+    }
 };
 
 class TParticleFunction {
@@ -120,4 +160,7 @@ void ReleaseParticleRandom();
 
 // Truncation toward zero; NaN and values out of the int range give INT_MIN,
 // which every range check refuses.
-int TruncateToInt(float v);
+inline int TruncateToInt(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return -2147483647 - 1;
+    return static_cast<int>(v);
+}

@@ -1,0 +1,162 @@
+// The demo fountain, seeded, drawn on the OpenGL device and compared with a
+// golden frame.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "core/FileIndex.h"
+#include "core/MersenneTwister.h"
+#include "core/TLuaParticleSystem.h"
+#include "core/TParticleFunction.h"
+#include "core/TParticleRenderer.h"
+#include "core/TPlatform.h"
+#include "core/TRenderer.h"
+#include "core/TTexture.h"
+#include "core/VfsFixture.h"
+#include "platform/TDisplayHooks.h"
+#include "platform/TDxDisplayHandler.h"
+#include "platform/TGLDisplayDevice.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ParticleGoldenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
+    }
+
+    void SetUp() override {
+        TPlatform::ClearConfig();
+        ResetDisplayHooks();
+        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
+            auto d = std::make_unique<TGLDisplayDevice>();
+            device = d.get();
+            return d;
+        };
+        renderer = TRenderer::GetInstance();
+        handler = renderer->GetDisplayHandler();
+        handler->SetDisplay(kWidth, kHeight, false, true, true, false);
+        ASSERT_TRUE(handler->CanDraw());
+
+        ShutdownFileSystem();
+        TAssetMap::ClearKindsForTest();
+        TTexture::RegisterAssetKinds();
+        SetTextureDataFactory(nullptr);
+        for (const char* f : {"fountain.lua", "spark.png"})
+            tmp.Write(std::string("assets/fx/") + f, ReadBytes(std::string(QVR_ASSETS_DIR) + "/fx/" + f));
+        TFileSystemSetup setup;
+        setup.assetsFolder = (tmp / "assets").c_str();
+        setup.userFolder = (tmp / "user").c_str();
+        setup.exclusionFolder = tmp.Path().c_str();
+        InitFileSystem(setup);
+    }
+    void TearDown() override {
+        ShutdownFileSystem();
+        TAssetMap::ClearKindsForTest();
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+        TPlatform::ClearConfig();
+    }
+
+    // Puts the picture of a texture on the device and tells the handler.
+    void Upload(const std::shared_ptr<TTexture>& texture) {
+        int w = 0, h = 0;
+        texture->GetTextureSize(&w, &h);
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+        surface = device->CreateTexture(w, h, 0);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(surface->Upload(0, 0, w, h, pixels, pitch), kDeviceOk);
+        texture->Unlock();
+        const TTexture* known = texture.get();
+        DisplayHooks().describeTexture = [this, known](const TTexture& t, TTextureSurface& out) {
+            out = TTextureSurface();
+            if (&t != known) return false;
+            out.surface = surface.get();
+            out.width = int(t.GetWidth());
+            out.height = int(t.GetHeight());
+            out.hasAlpha = true;
+            return true;
+        };
+    }
+
+    vfstest::TempFolder tmp;
+    TAssetManager manager;
+    TGLDisplayDevice* device = nullptr;
+    TRenderer* renderer = nullptr;
+    TDxDisplayHandler* handler = nullptr;
+    std::unique_ptr<TDeviceTexture> surface;
+};
+
+}  // namespace
+
+TEST_F(ParticleGoldenTest, SeededFountainMatchesItsGoldenFrame) {
+    TLuaParticleSystem fountain;
+    ParticleRandom().Seed(20240611);
+    ASSERT_TRUE(fountain.Load("fx/fountain.lua"));
+    auto* r = static_cast<T2dParticleRenderer*>(fountain.GetRenderer());
+    ASSERT_TRUE(r->GetTexture());
+    Upload(r->GetTexture());
+
+    for (int frame = 0; frame < 150; ++frame) fountain.Update(16);
+    EXPECT_GT(fountain.GetParticleCount(), 100u);
+    EXPECT_LT(fountain.GetParticleCount(), 140u) << "the oldest sparks have expired";
+
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->Begin2d());
+    fountain.Draw(TVec3(80, 110, 0));
+    renderer->End2d();
+    renderer->EndFrame(false);
+    std::vector<uint32_t> px(size_t(kWidth) * kHeight);
+    ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, px.data(), kWidth), kDeviceOk);
+
+    const std::string path = std::string(QVR_TEST_DATA_DIR) + "/particles/fountain.pam";
+    const std::string header = "P7\nWIDTH 160\nHEIGHT 120\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::vector<uint8_t> rgba;
+    for (uint32_t p : px) {
+        rgba.push_back(uint8_t(p >> 16));
+        rgba.push_back(uint8_t(p >> 8));
+        rgba.push_back(uint8_t(p));
+        rgba.push_back(uint8_t(p >> 24));
+    }
+    if (std::getenv("QVR_UPDATE_GOLDEN")) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(header.data(), 1, header.size(), f);
+        std::fwrite(rgba.data(), 1, rgba.size(), f);
+        std::fclose(f);
+    }
+    const std::string golden = ReadBytes(path);
+    ASSERT_EQ(golden.size(), header.size() + rgba.size()) << path;
+    ASSERT_EQ(golden.substr(0, header.size()), header);
+    // Exact on one build; rounding at quad edges may move a few levels elsewhere.
+    int differing = 0, worst = 0, lit = 0;
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        const int d = std::abs(int(rgba[i]) - int(uint8_t(golden[header.size() + i])));
+        differing += d > 2;
+        worst = std::max(worst, d);
+        lit += (i % 4 != 3) && rgba[i] > 32;
+    }
+    EXPECT_GT(lit, 500) << "the sparks are on screen";
+    EXPECT_LE(differing, int(rgba.size() / 200)) << "worst difference " << worst;
+}
