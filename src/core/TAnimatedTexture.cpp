@@ -130,6 +130,11 @@ bool TAnimatedTexture::GetFrameDrawParams(const TDrawParams& params, TDrawParams
     return true;
 }
 
+void TAnimatedTexture::Draw(const TDrawParams& params) {
+    TDrawParams p;
+    if (GetFrameDrawParams(params, p)) TTexture::Draw(p);
+}
+
 // ---- asset kinds ----
 
 namespace {

@@ -29,6 +29,8 @@ public:
     bool LoadDescription(const TString& image, const TString& mask);
     bool LoadImage();
 
+    // Draws the current frame about its registration point.
+    void Draw(const TDrawParams& params) override;
     // Width and height of the current frame (0 without one).
     unsigned GetWidth() const override;
     unsigned GetHeight() const override;

@@ -1,11 +1,18 @@
 #include "core/TTexture.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
+#include <cstring>
 
 #include "core/DebugLog.h"
 #include "core/ImageCodecs.h"
+#include "core/TDrawParams.h"
 #include "core/TMemoryTextureData.h"
+#include "core/TPlatform.h"
+#include "core/TRenderer.h"
 #include "core/TTextureData.h"
+#include "platform/TVertexList.h"
 
 namespace {
 
@@ -122,8 +129,105 @@ std::shared_ptr<TTexture> TTexture::CreateRenderTarget(int width, int height, bo
     return texture;
 }
 
+namespace {
+
+// value x 255 truncated, clamped to a byte (NaN gives 0).
+uint32_t ColourByte(float value) {
+    const float v = value * 255.0f;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+void BuildQuadVertices(const TVec2& origin, TLitVertex out[4], TVec2 corners[4], const TVec2& uv0, const TVec2& uv1,
+                       const TDrawParams& params, float alpha, const TVec4& colour) {
+    std::memset(out, 0, sizeof(TLitVertex) * 4);
+    const uint32_t diffuse =
+        ColourByte(alpha) << 24 | ColourByte(colour.x) << 16 | ColourByte(colour.y) << 8 | ColourByte(colour.z);
+    const float half = 0.5f;
+    uint32_t reserved;
+    std::memcpy(&reserved, &half, 4);
+    const TVec2 uv[4] = {uv0, TVec2(uv1.x, uv0.y), uv1, TVec2(uv0.x, uv1.y)};
+    for (int i = 0; i < 4; ++i) {
+        corners[i] = params.matrix.TransformPoint(corners[i]);
+        out[i].x = corners[i].x + origin.x;
+        out[i].y = corners[i].y + origin.y;
+        out[i].z = 0.1f;
+        out[i].reserved = reserved;
+        out[i].diffuse = diffuse;
+        out[i].specular = 0xFF000000u;
+        out[i].u = uv[i].x;
+        out[i].v = uv[i].y;
+    }
+}
+
+void TTexture::Draw(const TDrawParams& params) {
+    TRenderer* renderer = TRenderer::Peek();
+    if (!mData || !renderer || !renderer->IsIn2d() || IsPlainSurface()) return;
+    const TTextureData& d = *mData;
+    TRect src(0, 0, static_cast<int>(d.imageWidth), static_cast<int>(d.imageHeight));
+    if (params.flags & TDrawParams::kSourceRect) src = params.sourceRect;
+    const float w = static_cast<float>(src.right - src.left), h = static_cast<float>(src.bottom - src.top);
+    const TVec2 c = (params.flags & TDrawParams::kRegistration)
+                        ? -params.offset
+                        : TVec2(static_cast<float>(src.left - src.right) * 0.5f,
+                                static_cast<float>(src.top - src.bottom) * 0.5f);
+    TVec2 p[4] = {c, c + TVec2(w, 0), c + TVec2(w, h), c + TVec2(0, h)};
+    if (params.flags & TDrawParams::kFlipVertical) {
+        std::swap(p[0].y, p[2].y);
+        std::swap(p[1].y, p[3].y);
+    }
+    if (params.flags & TDrawParams::kFlipHorizontal) {
+        std::swap(p[0].x, p[1].x);
+        std::swap(p[2].x, p[3].x);
+    }
+    const float sw = static_cast<float>(d.surfaceWidth), sh = static_cast<float>(d.surfaceHeight);
+    const TVec2 uv0(static_cast<float>(src.left) / sw, static_cast<float>(src.top) / sh);
+    const TVec2 uv1(static_cast<float>(src.right) / sw, static_cast<float>(src.bottom) / sh);
+    TLitVertex v[4];
+    BuildQuadVertices(TVec2(), v, p, uv0, uv1, params, params.alpha, params.colour);
+
+    if (TPlatform::IsEnabled("softwaretextureculling")) {
+        TRect clip = renderer->GetClipRect();
+        if (clip.right > clip.left) {
+            TRect vp;
+            renderer->GetViewport(vp);
+            clip = TRect(clip.left - vp.left, clip.top - vp.top, clip.right - vp.left, clip.bottom - vp.top);
+            float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+            for (const TLitVertex& q : v) {
+                minX = std::min(minX, q.x);
+                maxX = std::max(maxX, q.x);
+                minY = std::min(minY, q.y);
+                maxY = std::max(maxY, q.y);
+            }
+            if (minX > static_cast<float>(clip.right) || maxX < static_cast<float>(clip.left) ||
+                minY > static_cast<float>(clip.bottom) || maxY < static_cast<float>(clip.top))
+                return;
+        }
+    }
+
+    renderer->SetTexture(std::static_pointer_cast<TTexture>(weak_from_this().lock()));
+    if (params.blendMode != -1) renderer->SetBlendMode(params.blendMode);
+    TVertexList list;
+    list.kind = 2;
+    list.vertices = v;
+    list.count = 4;
+    renderer->DrawVertices(6, list);
+}
+
+void TTexture::DrawAt(float x, float y, float alpha, float scale, float angle, int flags) {
+    TRenderer* renderer = TRenderer::Peek();
+    if (!mData || !renderer || !renderer->IsIn2d()) return;
+    TDrawParams params(TVec2(x, y), alpha, scale, flags);
+    params.matrix.Rotate(angle);
+    Draw(params);
+}
+
 void TTexture::CopyTo(int x, int y, const TRect* source, TTexture* target) {
     if (!mData) return;
+    if (const TRenderer* renderer = TRenderer::Peek(); renderer && renderer->IsDrawing()) return;
     if (!source) {
         mData->CopyRect(x, y, nullptr, target);
         return;

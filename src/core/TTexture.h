@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "core/TAsset.h"
+#include "core/TMath.h"
 #include "core/TString.h"
 
 class TTextureData;
-struct TRect;
+struct TDrawParams;
+struct TLitVertex;
 
 class TTexture : public TAsset {
 public:
@@ -35,8 +37,14 @@ public:
     static TString MakeAssetKey(const TString& name, bool alpha, bool mipmap, bool plain);
     static TString MakeMaskedAssetKey(const TString& name, const TString& mask, bool mipmap);
 
+    // Draws the picture (or params.sourceRect of it) as one quad inside an
+    // open 2D block; plain surfaces are never drawn.
+    virtual void Draw(const TDrawParams& params);
+    // Draws at a position, turned by `angle` radians.
+    virtual void DrawAt(float x, float y, float alpha, float scale, float angle, int flags);
     // Copies a rectangle of the picture (none: all of it, clamped to the
-    // picture) to (x, y) of the target (none: the screen).
+    // picture) to (x, y) of the target (none: the screen). Not while the
+    // renderer is drawing.
     virtual void CopyTo(int x, int y, const TRect* source, TTexture* target);
     virtual unsigned GetWidth() const;
     virtual unsigned GetHeight() const;
@@ -64,6 +72,13 @@ private:
 
     std::unique_ptr<TTextureData> mData;
 };
+
+// The four vertices of a textured quad: corners (top left, top right,
+// bottom right, bottom left) are transformed by params.matrix in place and
+// moved by origin; texture coordinates run from uv0 to uv1; the diffuse
+// colour is (alpha, colour r, g, b), each clamped to 0..255.
+void BuildQuadVertices(const TVec2& origin, TLitVertex out[4], TVec2 corners[4], const TVec2& uv0, const TVec2& uv1,
+                       const TDrawParams& params, float alpha, const TVec4& colour);
 
 // Makes the texture data of the current display device. Without a factory,
 // textures keep their pixels in memory only.

@@ -3,6 +3,7 @@
 #include "core/ImageCodecs.h"
 #include "core/TFile.h"
 #include "core/TPlatform.h"
+#include "core/TRenderer.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ bool TTextureData::Load(const TString& nameIn, const TString& maskIn) {
     imageHeight = static_cast<unsigned>(picture.height);
     if (ok) UploadDecoded(picture, static_cast<int>(height));
     return true;
+}
+
+bool TTextureData::NeedsSquareTextures() const {
+    const TRenderer* renderer = TRenderer::Peek();
+    return renderer && renderer->NeedsSquareTextures();
 }
 
 bool TTextureData::UploadDecoded(TDecodedImage& picture, int rows) {

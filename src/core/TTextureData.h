@@ -61,6 +61,7 @@ public:
     uint8_t flags = 0;
 
 protected:
-    // Whether the device takes only square textures.
-    virtual bool NeedsSquareTextures() const { return false; }
+    // Whether the device takes only square textures (the renderer's answer;
+    // false before there is one).
+    virtual bool NeedsSquareTextures() const;
 };

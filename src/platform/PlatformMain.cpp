@@ -14,6 +14,7 @@
 #include "core/TStringTable.h"
 #include "core/TWubYarloHandler.h"
 #include "platform/CommandLine.h"
+#include "platform/TDeviceTextureData.h"
 #include "platform/TPlatformData.h"
 
 TString ToShortPath(const TString& path) {
@@ -79,6 +80,7 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
     platform->InitSound();
     TRenderer::GetInstance();
     InstallTextOverlay();
+    TDeviceTextureData::Install();
 
     TPlatform::SetConfig("installkey", ToShortPath(data->exeFolder));
     TPlatform::SetConfig("startupdir", data->startFolder);

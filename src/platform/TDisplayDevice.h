@@ -151,6 +151,9 @@ public:
     virtual int Upload(int x, int y, int w, int h, const uint32_t* pixels, int pitch) = 0;
     // Reads a w x h block at (x, y) into pixels; pitch counts pixels.
     virtual int Read(int x, int y, int w, int h, uint32_t* pixels, int pitch) = 0;
+    // The device let the texture go (its display was released): it keeps
+    // nothing and must be made again.
+    virtual bool IsLost() const { return false; }
 
 protected:
     TDeviceTexture(int w, int h, unsigned flags) : mWidth(w), mHeight(h), mFlags(flags) {}
@@ -230,6 +233,9 @@ public:
     virtual int ReadBackBuffer(int x, int y, int w, int h, uint32_t* pixels, int pitch) = 0;
     // Copies a rectangle of the back buffer to the same place in a texture.
     virtual int CopyBackBuffer(TDeviceTexture* target, const TRect& rect) = 0;
+    // Copies a rectangle of a texture to (x, y) of the back buffer, clipped
+    // to both; no blending.
+    virtual int CopyToBackBuffer(TDeviceTexture* source, const TRect& rect, int x, int y) = 0;
 };
 
 // Names for logs and recordings.

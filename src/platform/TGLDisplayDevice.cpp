@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -262,6 +263,8 @@ struct GLTexture final : TDeviceTexture {
         dev->BindTarget();
         return kDeviceOk;
     }
+
+    bool IsLost() const override { return !dev || !tex; }
 
     void ReleaseNames() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -974,6 +977,27 @@ int TGLDisplayDevice::CopyBackBuffer(TDeviceTexture* target, const TRect& rect) 
         glBindTexture(GL_TEXTURE_2D, t->tex);
         glGenerateMipmap(GL_TEXTURE_2D);
     }
+    return kDeviceOk;
+}
+
+int TGLDisplayDevice::CopyToBackBuffer(TDeviceTexture* source, const TRect& rect, int x, int y) {
+    Impl& d = *mImpl;
+    if (!d.context) return kDeviceNoObject;
+    auto* t = static_cast<GLTexture*>(source);
+    if (!t || !t->tex) return kDeviceSurfaceLost;
+    TRect r = TRect::Intersect(rect, TRect(0, 0, t->GetWidth(), t->GetHeight()));
+    // Clip the destination to the back buffer, moving the source with it.
+    if (x < 0) r.left -= x, x = 0;
+    if (y < 0) r.top -= y, y = 0;
+    r.right = std::min(r.right, r.left + d.width - x);
+    r.bottom = std::min(r.bottom, r.top + d.height - y);
+    if (r.Width() <= 0 || r.Height() <= 0) return kDeviceOk;
+    d.Flush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.backFbo);
+    glBlitFramebuffer(r.left, r.top, r.right, r.bottom, x, y, x + r.Width(), y + r.Height(), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    d.BindTarget();
     return kDeviceOk;
 }
 

@@ -65,6 +65,7 @@ public:
     TDeviceTexture* GetRenderTarget() const override;
     int ReadBackBuffer(int x, int y, int w, int h, uint32_t* pixels, int pitch) override;
     int CopyBackBuffer(TDeviceTexture* target, const TRect& rect) override;
+    int CopyToBackBuffer(TDeviceTexture* source, const TRect& rect, int x, int y) override;
 
     // Reads what the last present composed in the window (row 0 on top),
     // from the window's back buffer: OpenGL leaves it undefined after the

@@ -284,6 +284,20 @@ int TNullDisplayDevice::ReadBackBuffer(int x, int y, int w, int h, uint32_t* pix
     return kDeviceOk;
 }
 
+int TNullDisplayDevice::CopyToBackBuffer(TDeviceTexture* source, const TRect& rect, int x, int y) {
+    Record("CopyToBackBuffer %d,%d,%d,%d to %d,%d", rect.left, rect.top, rect.right, rect.bottom, x, y);
+    auto* t = static_cast<NullTexture*>(source);
+    if (!t) return kDeviceSurfaceLost;
+    const TRect r = TRect::Intersect(rect, TRect(0, 0, t->GetWidth(), t->GetHeight()));
+    for (int sy = r.top; sy < r.bottom; ++sy)
+        for (int sx = r.left; sx < r.right; ++sx) {
+            const int dx = x + sx - r.left, dy = y + sy - r.top;
+            if (dx < 0 || dy < 0 || dx >= GetWidth() || dy >= GetHeight()) continue;
+            backBuffer[size_t(dy) * size_t(GetWidth()) + size_t(dx)] = t->pixels[size_t(sy) * size_t(t->GetWidth()) + size_t(sx)];
+        }
+    return kDeviceOk;
+}
+
 int TNullDisplayDevice::CopyBackBuffer(TDeviceTexture* target, const TRect& rect) {
     Record("CopyBackBuffer %d,%d,%d,%d", rect.left, rect.top, rect.right, rect.bottom);
     auto* t = static_cast<NullTexture*>(target);

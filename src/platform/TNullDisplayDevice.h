@@ -88,6 +88,7 @@ public:
     TDeviceTexture* GetRenderTarget() const override;
     int ReadBackBuffer(int x, int y, int w, int h, uint32_t* pixels, int pitch) override;
     int CopyBackBuffer(TDeviceTexture* target, const TRect& rect) override;
+    int CopyToBackBuffer(TDeviceTexture* source, const TRect& rect, int x, int y) override;
 
 private:
     void Record(const char* format, ...) __attribute__((format(printf, 2, 3)));
