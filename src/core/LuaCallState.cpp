@@ -3,3 +3,11 @@
 #include "lua/lstate.h"
 
 bool LuaIsYielded(const lua_State* L) { return L->ci != L->base_ci && (L->ci->state & CI_YIELD) != 0; }
+
+// Whether the native function running in L may yield: no native call lies
+// between it and the resume of its coroutine.
+bool LuaCanYield(const lua_State* L) {
+    if (L->nCcalls > 0 || L->ci == L->base_ci) return false;
+    const CallInfo* caller = L->ci - 1;
+    return caller == L->base_ci || !(caller->state & CI_C);
+}
