@@ -131,7 +131,7 @@ bool FIndex::Evaluate(TParticleView* view, TParticleContext* ctx) {
                                 __LINE__, "ParticleFunctors.cpp");
         return false;
     }
-    const uint8_t base = ctx->base;
+    const int base = ctx->base;
     ctx->top = base;
     float value = 0.0f;
     if (registered->Evaluate(view, ctx) && ctx->base > base && k < ctx->stack->sizes[base])

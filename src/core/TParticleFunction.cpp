@@ -46,9 +46,17 @@ bool RunParticleStream(const std::vector<TParticleInstruction>& stream, TParticl
                                    in.functor->GetClassName(), int(ctx.top), int(in.argCount));
             return false;
         }
-        ctx.base = static_cast<uint8_t>(ctx.top - in.argCount);
+        ctx.base = ctx.top - in.argCount;
         ctx.argCount = in.argCount;
-        if (!in.functor->Evaluate(&view, &ctx)) return false;
+        if (!in.functor->Evaluate(&view, &ctx)) {
+            if (ctx.overflowed) {
+                in.functor->ReportOnce("Particle functor %s: the scratch stack holds at most %d values of %d floats",
+                                       in.functor->GetClassName(), TParticleRegisters::kMaxSlots,
+                                       TParticleScratch::kFloats);
+                ctx.overflowed = false;
+            }
+            return false;
+        }
         ctx.top = ctx.base;
     }
     return true;

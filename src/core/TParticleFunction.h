@@ -77,9 +77,11 @@ struct TParticleContext {
     int registeredCount = 0;
 
     TParticleRegisters* stack = nullptr;
-    uint8_t base = 0;      // slot of the current instruction's first argument
-    uint8_t top = 0;       // slots in use
-    uint8_t argCount = 0;  // arguments of the current instruction
+    // Slot numbers, 0 to 255 (held as int for speed).
+    int base = 0;      // slot of the current instruction's first argument
+    int top = 0;       // slots in use
+    int argCount = 0;  // arguments of the current instruction
+    bool overflowed = false;  // a push found the stack full
 
     TParticleFunction* GetRegistered(int number) const;  // 1-based; null when out of range
 
@@ -95,9 +97,11 @@ struct TParticleContext {
     // Writes n floats at base (they may overlap the arguments) and advances
     // base past them. False, leaving everything as it was, when the stack is full.
     bool Push(const float* values, int n) {
-        if (base >= TParticleRegisters::kMaxSlots) return false;
         const int start = stack->offsets[base];
-        if (n < 0 || start + n > stack->capacity) return false;
+        if (base >= TParticleRegisters::kMaxSlots || n < 0 || start + n > stack->capacity) {
+            overflowed = true;
+            return false;
+        }
         stack->sizes[base] = static_cast<uint8_t>(n);
         stack->offsets[base + 1] = start + n;
         stack->count = base + 1;

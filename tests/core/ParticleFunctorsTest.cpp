@@ -367,6 +367,7 @@ TEST(ParticleFunctors, OutOfBoundsRequestsFailWithOneLogLine) {
 }
 
 TEST(ParticleFunctors, ScratchStackOverflowFailsTheInstruction) {
+    vfstest::LogCapture log;
     Stream slots;  // 256 scalars: one more than the stack has slots
     for (int i = 0; i < 256; ++i) slots.Num(static_cast<float>(i));
     EXPECT_FALSE(slots.Run());
@@ -377,6 +378,8 @@ TEST(ParticleFunctors, ScratchStackOverflowFailsTheInstruction) {
     EXPECT_FALSE(floats.Run());
     EXPECT_EQ(floats.ctx.top, 85);
     EXPECT_EQ(floats.scratch.regs.offsets[floats.ctx.top], 1020);
+    EXPECT_TRUE(log.Contains("Particle functor TParticleFunction: the scratch stack holds at most 255 values of 1020 floats"))
+        << log.Text();
 }
 
 TEST(ParticleFunctors, ClassNamesAndKinds) {
