@@ -1,45 +1,114 @@
 #include "main/GameMain.h"
 
+#include "core/CheatMode.h"
+#include "core/DisplayMode.h"
+#include "core/GameEventLoop.h"
+#include "core/GameObjectLink.h"
+#include "core/GuiScript.h"
+#include "core/ScriptConstructorRegistry.h"
 #include "core/TEvent.h"
+#include "core/TFile.h"
+#include "core/TLuaBinding.h"
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
+#include "core/TScript.h"
+#include "core/TStringTable.h"
+#include "core/TTexture.h"
+#include "core/WatermarkText.h"
 #include "platform/PlatformMain.h"
 
-int GameEntry(const char* commandLine) {
+using namespace QVR::Core;
+
+void ApplyGameSettings() {
     TPlatform::SetConfig("gamename", "tovereld2");
     TPlatform::SetConfig("publisher", "qvr");
+    // The preferences store's key: files written with it must stay readable.
+    TPlatform::SetConfig("encryptionkey", "wjqkvmzrKPTF");
+    TPlatform::SetConfig("kzgamehandle", "Tovereld");
+    for (int i = 1; i <= 2; ++i) {
+        TPlatform::SetConfig(TString::Format("%s%d", "kzgamemodename", i), TString::Format("kestrowind_gamemode%d", i));
+        TPlatform::SetConfig(TString::Format("%s%d", "kzgamemedalname", i), TString::Format("kestrowind_medal%d", i));
+    }
+}
+
+int GameEntry(const char* commandLine) {
+    ApplyGameSettings();
     return PlatformMain(commandLine, GameMain, false);
 }
 
 namespace {
 
-// Until the window manager draws the screen, idle events clear it, at most
-// once per 12 ms as the window manager will.
-void DrawFrame(TPlatform* platform) {
-    static unsigned last = 0;
-    const unsigned now = TPlatform::GetTimer();
-    if (now - last < 12 || !platform->IsReadyToDraw()) return;
-    last = now;
-    TRenderer* renderer = TRenderer::GetInstance();
-    if (!renderer->BeginFrame()) return;
-    TRect screen;
-    renderer->GetViewport(screen);
-    renderer->FillRect(TRect(0, 0, screen.Width(), screen.Height()), TVec4(0, 0, 0, 1), nullptr);
-    renderer->EndFrame(true);
+// The event loop's view of the running engine.
+class EngineLoopHost : public GameEventLoop::Host {
+public:
+    explicit EngineLoopHost(TPlatform* platform) : mPlatform(platform) {}
+
+    void GetEvent(TEvent* event) override { mPlatform->GetEvent(event); }
+    bool WindowExists(const TString&) override { return false; }
+    void HandleEvent(const TEvent& event) override {
+        if (event.type == kEventIdle) DrawFrame();
+    }
+    void RunScriptString(const TString& text) override {
+        if (TScript* script = GetGuiScript()) script->DoLuaString(text);
+    }
+    void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
+    GameObjectLink* GetGame() override { return GameObjectLink::Get(); }
+
+private:
+    // Clears the screen at most once per 12 ms while nothing else draws.
+    void DrawFrame() {
+        const unsigned now = TPlatform::GetTimer();
+        if (now - mLastFrame < 12 || !mPlatform->IsReadyToDraw()) return;
+        mLastFrame = now;
+        TRenderer* renderer = TRenderer::GetInstance();
+        if (!renderer->BeginFrame()) return;
+        TRect screen;
+        renderer->GetViewport(screen);
+        renderer->FillRect(TRect(0, 0, screen.Width(), screen.Height()), TVec4(0, 0, 0, 1), nullptr);
+        renderer->EndFrame(true);
+    }
+
+    TPlatform* mPlatform;
+    unsigned mLastFrame = 0;
+};
+
+void SetWindowTitle(TPlatform* platform) {
+    if (TStringTable* strings = platform->GetStringTable()) platform->SetWindowTitle(strings->GetString("windowtitle"));
+}
+
+void SetCursorImage(TPlatform* platform) {
+    // A missing image leaves the built-in cursor (the texture layer logs it).
+    if (std::shared_ptr<TTexture> cursor = TTexture::GetPlainSurface("cursor/cursor"))
+        platform->SetCursor(cursor, 1, 1);
 }
 
 }  // namespace
 
 int GameMain(TPlatform* platform, const char*) {
-    platform->InitDisplay(480, 360, 0);
-    TEvent event;
-    platform->GetEvent(&event);
-    for (;;) {
-        if (event.type == kEventQuit) break;
-        // Without a confirmation window a close request ends the game.
-        if (event.type == kEventClose) break;
-        if (event.type == kEventIdle) DrawFrame(platform);
-        platform->GetEvent(&event);
+    TPlatform::SetConfig("automergemask", "1");
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->SetOption("new_subtractive", "1");
+    renderer->SetOption("new_render_blend", "1");
+    SetWindowTitle(platform);
+    // Cheats are for testers: the setting "cheats" makes them available.
+    CheatMode::Instance().SetAvailable(TPlatform::IsEnabled("cheats"));
+
+    DisplayMode::Instance().Init("scripts/config.lua");
+    SetCursorImage(platform);
+
+    // The game's window types are registered here as their classes arrive.
+    ScriptConstructorRegistry::Instance().ExportToLua();
+    TScript* gui = GetGuiScript();
+    if (gui) {
+        // "FileExists"(path): whether the path can be read.
+        TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
+        gui->RunScript("scripts/mainloop.lua");
     }
+    // The watermark overlay and the game object come with the window widgets
+    // and the game object.
+    (void)WatermarkText();
+
+    EngineLoopHost host(platform);
+    GameEventLoop(host).Run();
     return 0;
 }

@@ -1,0 +1,86 @@
+#pragma once
+// The game's display settings and the switch between windowed and full-screen
+// display. The game always draws a 1024 x 768 picture; "scripts/config.lua"
+// sets the window size, the starting mode and whether the cursor shows. Going
+// full screen on a wide desktop squeezes the picture (ScreenAspect) so that
+// it keeps its shape once the display stretches it over the desktop.
+
+#include <cstdint>
+
+#include "core/TLuaBinding.h"
+#include "core/TString.h"
+
+class TScript;
+
+namespace QVR::Core {
+class GameObjectLink;
+}
+
+namespace QVR::Core {
+
+// The desktop size of the first display; false when there is no display.
+bool GetDesktopSize(int* width, int* height);
+
+class DisplayMode {
+public:
+    // Everything outside the record that the switch uses. The default one
+    // talks to the platform, the GUI script, the player profiles and the
+    // game object; tests put a fake in its place.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        // The script that reads the configuration and shows dialogs; null
+        // when there is none.
+        virtual TScript* GetScript();
+        virtual bool GetDesktopSize(int* width, int* height);
+        virtual void InitDisplay(int width, int height, bool fullScreen);
+        virtual bool IsFullScreen();
+        virtual void ShowCursor(bool visible);
+        // The players' saved full-screen choice; false while no player
+        // profile exists.
+        virtual bool GetSavedFullScreen(bool* fullScreen);
+        // The game object, told of every switch; null when there is none.
+        virtual GameObjectLink* GetGame();
+    };
+    static Backend& DefaultBackend();
+
+    // Where the player profiles hand in their saved choice once they exist
+    // (null: no profiles). Returns false while no player profile exists.
+    using SavedFullScreenSource = bool (*)(bool* fullScreen);
+    static void SetSavedFullScreenSource(SavedFullScreenSource source);
+    static SavedFullScreenSource GetSavedFullScreenSource();
+
+    static constexpr const char* kWindowedFailedDialog = "scripts/windows/dialogs/togglewindowedfailed.lua";
+
+    // The game's record, on the default backend.
+    static DisplayMode& Instance();
+
+    // Publishes "ToggleFullScreen" to the backend's script when it has one.
+    explicit DisplayMode(Backend& backend);
+    DisplayMode(const DisplayMode&) = delete;
+    DisplayMode& operator=(const DisplayMode&) = delete;
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    bool GetConfiguredFullScreen() const { return mFullScreen; }
+    bool GetCursor() const { return mCursor; }
+
+    // Runs the configuration script, then applies the display mode and the
+    // cursor visibility.
+    void Init(const TString& scriptFile);
+    bool SetFullScreen(bool full);
+    // Applies the platform's current mode again, or the other one.
+    bool ToggleFullScreen(bool keepCurrent);
+
+private:
+    void ReadConfiguration();
+
+    Backend& mBackend;
+    int32_t mWidth = 1024;
+    int32_t mHeight = 768;
+    bool mFullScreen = false;
+    bool mCursor = true;
+    TLuaBindings mBindings;
+};
+
+}  // namespace QVR::Core

@@ -1,0 +1,68 @@
+#include "core/GameEventLoop.h"
+
+#include "core/GameObjectLink.h"
+#include "core/MousePosition.h"
+#include "core/TEvent.h"
+
+namespace QVR::Core {
+
+namespace {
+
+// While one of these is open the game is paused already, or must not be.
+const char* const kNoPauseWindows[] = {"pausemenu", "WndStoryActivity", "WndTutorialPopUp", "TutorialWindowComplete"};
+
+}  // namespace
+
+bool GameEventLoop::PauseWindowOpen() {
+    for (const char* name : kNoPauseWindows)
+        if (mHost.WindowExists(name)) return true;
+    return false;
+}
+
+void GameEventLoop::OnActivate(bool active) {
+    GameObjectLink* game = mHost.GetGame();
+    if (!game) return;
+    if (active) {
+        game->OnDisplayChanged(false);
+        return;
+    }
+    const GameObjectLink::Activity activity = game->GetCurrentActivity();
+    if (activity == GameObjectLink::Activity::kNone || PauseWindowOpen()) return;
+    if (activity == GameObjectLink::Activity::kSpaLevel)
+        game->PauseCurrentActivity();
+    else
+        mHost.RunScriptString(kPauseMinigameScript);
+}
+
+bool GameEventLoop::Dispatch(const TEvent& event) {
+    switch (event.type) {
+    case kEventQuit:
+        return false;
+    case kEventClose:
+        // Without a confirmation window, closing ends the game at once; with
+        // one, the window manager hands the request to the GUI script.
+        if (!mHost.WindowExists(kQuitWindow)) return false;
+        break;
+    case kEventActivate:
+        OnActivate(event.data != 0);
+        break;
+    case kEventFullScreen:
+        mHost.ReapplyDisplayMode();
+        break;
+    case kEventMouseMove:
+        MousePosition::Instance().Set(event.x, event.y);
+        break;
+    default:
+        break;
+    }
+    mHost.HandleEvent(event);
+    return true;
+}
+
+void GameEventLoop::Run() {
+    TEvent event;
+    mHost.GetEvent(&event);
+    while (Dispatch(event)) mHost.GetEvent(&event);
+}
+
+}  // namespace QVR::Core

@@ -1,0 +1,51 @@
+#pragma once
+// The game's only loop: takes each platform event, handles the few the game
+// answers itself (quit, close, activation, display-mode switch, pointer
+// position) and hands every event that does not end the loop to the window
+// manager, which draws, runs tasks and drives the windows.
+
+#include "core/TString.h"
+
+struct TEvent;
+
+namespace QVR::Core {
+
+class GameObjectLink;
+
+class GameEventLoop {
+public:
+    // The loop's view of the engine; tests put a fake in its place.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual void GetEvent(TEvent* event) = 0;
+        // True when a window of that name exists anywhere in the window tree.
+        virtual bool WindowExists(const TString& name) = 0;
+        // Hands the event to the window manager.
+        virtual void HandleEvent(const TEvent& event) = 0;
+        // Runs Lua text in the GUI script with the top modal window as parent.
+        virtual void RunScriptString(const TString& text) = 0;
+        // Applies the display mode the platform now reports.
+        virtual void ReapplyDisplayMode() = 0;
+        // The game object; null when there is none.
+        virtual GameObjectLink* GetGame() = 0;
+    };
+
+    static constexpr const char* kQuitWindow = "quitwindow";
+    static constexpr const char* kPauseMinigameScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
+
+    explicit GameEventLoop(Host& host) : mHost(host) {}
+
+    // Handles one event; false when it ends the loop.
+    bool Dispatch(const TEvent& event);
+    // Runs until an event ends the loop.
+    void Run();
+
+private:
+    void OnActivate(bool active);
+    bool PauseWindowOpen();
+
+    Host& mHost;
+};
+
+}  // namespace QVR::Core
