@@ -14,6 +14,7 @@
 #include "core/TScript.h"
 #include "core/TStringTable.h"
 #include "core/TTexture.h"
+#include "core/TWindowManager.h"
 #include "core/WatermarkText.h"
 #include "platform/PlatformMain.h"
 
@@ -44,9 +45,13 @@ public:
     explicit EngineLoopHost(TPlatform* platform) : mPlatform(platform) {}
 
     void GetEvent(TEvent* event) override { mPlatform->GetEvent(event); }
-    bool WindowExists(const TString&) override { return false; }
+    bool WindowExists(const TString& name) override {
+        TWindowManager* wm = mPlatform->GetWindowManager();
+        TWindow* screen = wm ? wm->GetScreen() : nullptr;
+        return screen && screen->FindChild(name, -1);
+    }
     void HandleEvent(const TEvent& event) override {
-        if (event.type == kEventIdle) DrawFrame();
+        if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->HandleEvent(event);
     }
     void RunScriptString(const TString& text) override {
         if (TScript* script = GetGuiScript()) script->DoLuaString(text);
@@ -55,21 +60,7 @@ public:
     GameObjectLink* GetGame() override { return GameObjectLink::Get(); }
 
 private:
-    // Clears the screen at most once per 12 ms while nothing else draws.
-    void DrawFrame() {
-        const unsigned now = TPlatform::GetTimer();
-        if (now - mLastFrame < 12 || !mPlatform->IsReadyToDraw()) return;
-        mLastFrame = now;
-        TRenderer* renderer = TRenderer::GetInstance();
-        if (!renderer->BeginFrame()) return;
-        TRect screen;
-        renderer->GetViewport(screen);
-        renderer->FillRect(TRect(0, 0, screen.Width(), screen.Height()), TVec4(0, 0, 0, 1), nullptr);
-        renderer->EndFrame(true);
-    }
-
     TPlatform* mPlatform;
-    unsigned mLastFrame = 0;
 };
 
 void SetWindowTitle(TPlatform* platform) {

@@ -16,6 +16,8 @@
 #include "core/TSoundManager.h"
 #include "core/TStringTable.h"
 #include "core/TTexture.h"
+#include "core/TModalWindow.h"
+#include "core/TWindowManager.h"
 #include "core/TXmlNode.h"
 #include "platform/CommandLine.h"
 #include "platform/TPlatformData.h"
@@ -98,7 +100,8 @@ TPlatform::TPlatform(TPlatformData* platformData) {
 }
 
 TPlatform::~TPlatform() {
-    // The window manager goes first here once it exists.
+    delete data->windowManager;
+    data->windowManager = nullptr;
     data->mTasks.Clear();
     delete data->soundManager;  // stops the sound thread
     data->soundManager = nullptr;
@@ -174,8 +177,12 @@ void TPlatform::GetDisplayInfo(int* width, int* height, bool* fullScreen) const 
 }
 
 void TPlatform::InitDisplay(int width, int height, int flags) {
-    // The window manager's root screen is created and sized here once it
-    // exists.
+    TWindowManager* wm = data->windowManager;
+    if (wm && !wm->GetScreen()) {
+        auto* screen = new TScreen();
+        wm->SetScreen(screen);
+        screen->SetSize(width, height);
+    }
     data->SetDisplayMode(width, height, flags);
     if (TRenderer* renderer = TRenderer::Peek()) {
         renderer->PopClipRect();

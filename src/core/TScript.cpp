@@ -377,6 +377,24 @@ TVec4 TScript::PopFloat4() {
     return TVec4(v[0], v[1], v[2], v[3]);
 }
 
+bool LuaPopBool(lua_State* L) {
+    bool v = false;
+    switch (lua_type(L, -1)) {
+    case LUA_TNONE:
+    case LUA_TNIL: break;
+    case LUA_TBOOLEAN: v = lua_toboolean(L, -1) != 0; break;
+    case LUA_TNUMBER: v = lua_tonumber(L, -1) != 0; break;
+    case LUA_TSTRING: DebugLog("PopBool used on lua string %s", lua_tostring(L, -1)); break;
+    default:
+        DebugLog("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", lua_type(L, -1));
+        break;
+    }
+    lua_pop(L, 1);
+    return v;
+}
+
+bool TScript::PopBool() { return LuaPopBool(mState); }
+
 void TScript::SetGlobalString(const TString& name, const TString& value) {
     PushLuaString(mState, name);
     PushLuaString(mState, value);

@@ -65,6 +65,7 @@ public:
     double PopNumber();           // 0 when not convertible
     TString PopString();          // "" unless a string or number
     TVec4 PopFloat4();            // entries 1-4 of a table, raw; 0 when missing
+    bool PopBool();               // see LuaPopBool
     // Global accessors: the stack is left unchanged.
     void SetGlobalString(const TString& name, const TString& value);
     TLuaTable* GetGlobalTable(const TString& name);  // caller owns; null if no table
@@ -86,6 +87,10 @@ private:
     // Stack height under the coroutine body's function (root state).
     int mBodyBase = -1;
 };
+
+// Pops the top value as a boolean: nil false, a boolean itself, a number
+// true unless 0; a string or any other type is false and logged.
+bool LuaPopBool(lua_State* L);
 
 // Hands a wrapper to the root script of its state, which deletes it at a
 // later entry. False (the caller keeps it) when the state has no root.

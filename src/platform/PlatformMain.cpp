@@ -12,6 +12,7 @@
 #include "core/TRenderer.h"
 #include "core/TextOverlay.h"
 #include "core/TStringTable.h"
+#include "core/TWindowManager.h"
 #include "core/TWubYarloHandler.h"
 #include "platform/CommandLine.h"
 #include "platform/TDeviceTextureData.h"
@@ -47,6 +48,8 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
         data->mEmbedded = true;
         TPlatform::SetConfig("activex", "1");
         fprintf(stderr, "-wnd=: no such window\n");
+        delete data->windowManager;
+        data->windowManager = nullptr;
         delete data->stringTable;
         delete data->assetManager;
         delete data;

@@ -20,6 +20,10 @@
 #include "core/TSoundManager.h"
 #include "core/TStringTable.h"
 #include "core/TTexture.h"
+#include "core/TRenderer.h"
+#include "core/TModalWindow.h"
+#include "core/TWindowManager.h"
+#include "platform/TDisplayHooks.h"
 #include "core/TEvent.h"
 #include "core/TPlatform.h"
 #include "platform/CommandLine.h"
@@ -61,6 +65,26 @@ TString CurrentFolder() {
     return getcwd(buf, sizeof(buf)) ? TString(buf) : TString();
 }
 
+// The display layer and the renderer ask the window manager about movies,
+// redraws and the screen's size.
+void ConnectWindowManagerHooks() {
+    DisplayHooks().isMoviePlaying = [] {
+        TWindowManager* wm = GetWindowManager();
+        return wm && wm->IsMoviePlaying();
+    };
+    DisplayHooks().invalidate = [] {
+        if (TWindowManager* wm = GetWindowManager()) wm->Invalidate();
+    };
+    TRenderer::Hooks().rootWindowSize = [](int& width, int& height) {
+        TWindowManager* wm = GetWindowManager();
+        const TWindow* screen = wm ? wm->GetScreen() : nullptr;
+        if (!screen) return false;
+        width = screen->Width();
+        height = screen->Height();
+        return true;
+    };
+}
+
 }  // namespace
 
 uint32_t TPlatformData::Ticks() { return gTicks(); }
@@ -77,7 +101,8 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
     SetProcessCommandLine(commandLine);
     mouseMode = 0;
     if (window.InitVideo()) window.GetDesktopSize(&screenWidth, &screenHeight);
-    // The window manager comes first here once it exists.
+    windowManager = new TWindowManager();
+    ConnectWindowManagerHooks();
     assetManager = new TAssetManager();
     TTexture::RegisterAssetKinds();
     TAnimatedTexture::RegisterAssetKinds();
@@ -121,6 +146,9 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
 }
 
 TPlatformData::~TPlatformData() {
+    // Normally the facade has deleted it already.
+    delete windowManager;
+    windowManager = nullptr;
     systemCursorTexture.reset();
     cursorTexture.reset();
     {
@@ -473,7 +501,7 @@ void TPlatformData::HandleMessage(const TPlatformMessage& msg) {
         SetActive(msg.on);
         break;
     case M::kPaint:
-        // The window manager is told to redraw everything here once it exists.
+        if (windowManager) windowManager->Invalidate();
         paintPending = true;
         break;
     case M::kClose:

@@ -1,0 +1,109 @@
+// A window tree of about 500 windows (20 panels of 24 tiles on the screen):
+// mouse moves dispatched through it, and whole frames drawn on the recording
+// null device, with tiles that fill their rectangle (argument 1) or draw
+// nothing (argument 0, the tree's own cost: flags, clipping, viewports).
+// Goal: under 1 ms a frame. The null device formats a text line for every
+// device call, which is most of the filled frame's time.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/TClock.h"
+#include "core/TEvent.h"
+#include "core/TModalWindow.h"
+#include "core/TRenderer.h"
+#include "core/TWindowManager.h"
+#include "platform/TDisplayHooks.h"
+#include "platform/TDxDisplayHandler.h"
+#include "platform/TNullDisplayDevice.h"
+
+namespace {
+
+unsigned gNow = 1000;
+unsigned FakeTime() { return gNow; }
+
+bool gFillTiles = true;
+
+class Tile : public TWindow {
+public:
+    void Draw() override {
+        if (gFillTiles) TRenderer::GetInstance()->FillRect(GetLocalRect(), TVec4(0.2f, 0.4f, 0.6f, 1.0f), nullptr);
+    }
+    bool OnMouseMove(const TPoint& p) override { return p.x > 1000; }
+};
+
+struct Scene {
+    Scene() {
+        SetEngineTimer(&FakeTime);
+        ResetDisplayHooks();
+        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
+            auto d = std::make_unique<TNullDisplayDevice>();
+            device = d.get();
+            return d;
+        };
+        DisplayHooks().getTimer = [] { return GetEngineTime(); };
+        renderer = TRenderer::GetInstance();
+        renderer->GetDisplayHandler()->SetDisplay(800, 600, false, true, true, false);
+        renderer->PushClipRect(TRect(0, 0, 800, 600));
+        wm = new TWindowManager();
+        screen = new TScreen();
+        wm->SetScreen(screen);
+        screen->SetSize(800, 600);
+        for (int p = 0; p < 20; ++p) {
+            auto* panel = new TWindow();
+            panel->SetPosition((p % 5) * 160, (p / 5) * 150);
+            panel->SetSize(160, 150);
+            screen->AddChild(panel, false);
+            for (int t = 0; t < 24; ++t) {
+                auto* tile = new Tile();
+                tile->SetPosition((t % 6) * 26, (t / 6) * 36);
+                tile->SetSize(24, 34);
+                panel->AddChild(tile, false);
+            }
+        }
+    }
+    ~Scene() {
+        delete wm;
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+        SetEngineTimer(nullptr);
+    }
+    TNullDisplayDevice* device = nullptr;
+    TRenderer* renderer = nullptr;
+    TWindowManager* wm = nullptr;
+    TScreen* screen = nullptr;
+};
+
+void BM_MouseMoves(benchmark::State& state) {
+    Scene scene;
+    TEvent move;
+    move.type = kEventMouseMove;
+    int i = 0;
+    for (auto _ : state) {
+        move.x = (i * 37) % 800;
+        move.y = (i * 53) % 600;
+        ++i;
+        scene.wm->HandleEvent(move);
+    }
+}
+BENCHMARK(BM_MouseMoves);
+
+void BM_DrawFrame(benchmark::State& state) {
+    gFillTiles = state.range(0) != 0;
+    Scene scene;
+    TEvent idle;
+    idle.type = kEventIdle;
+    for (auto _ : state) {
+        gNow += 20;
+        scene.wm->Invalidate();
+        scene.wm->HandleEvent(idle);
+        scene.device->ClearCalls();
+    }
+    state.counters["frames"] = scene.device->presents;
+}
+BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
