@@ -14,6 +14,7 @@
 #include "core/TScript.h"
 #include "core/TStringTable.h"
 #include "core/TTexture.h"
+#include "core/TModalWindow.h"
 #include "core/TWindowManager.h"
 #include "core/WatermarkText.h"
 #include "platform/PlatformMain.h"
