@@ -365,3 +365,56 @@ TEST(LuaVm, CallsReturnsAndCoroutines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaDebug, HooksAndFrameInformation) {
+  LuaState s;
+  static std::string events;
+  events.clear();
+  lua_sethook(
+      s.L,
+      [](lua_State* L, lua_Debug* ar) {
+        if (ar->event == LUA_HOOKLINE) {
+          events += "L" + std::to_string(ar->currentline) + " ";
+        } else if (ar->event == LUA_HOOKCALL) {
+          lua_getinfo(L, "S", ar);
+          events += std::string("C:") + ar->what + " ";
+        }
+      },
+      LUA_MASKLINE | LUA_MASKCALL, 0);
+  EXPECT_EQ(s.Run("local a = 1\nlocal function f()\n  return a\nend\nf()\n", "=hooked"), "");
+  lua_sethook(s.L, nullptr, 0, 0);
+  EXPECT_NE(events.find("C:main L1 "), std::string::npos) << events;
+  EXPECT_NE(events.find("L5 C:Lua L3 "), std::string::npos) << events;
+
+  // names and lines of active frames, locals and upvalues
+  lua_register(s.L, "inspect", [](lua_State* L) {
+    lua_Debug ar;
+    std::string r;
+    for (int level = 1; lua_getstack(L, level, &ar); level++) {
+      lua_getinfo(L, "nSl", &ar);
+      r += std::string(ar.what) + ":" + (ar.name ? ar.name : "?") + ":" + std::to_string(ar.currentline) + ":" +
+           ar.short_src + " ";
+      const char* local = lua_getlocal(L, &ar, 1);
+      if (local) {
+        r += std::string("[") + local + "=" + lua_typename(L, lua_type(L, -1)) + "] ";
+        lua_pop(L, 1);
+      }
+    }
+    lua_pushstring(L, r.c_str());
+    return 1;
+  });
+  EXPECT_EQ(s.Run("local function outer(x)\n  return (inspect())\nend\nprint(outer(5))", "@dbg.lua"),
+            "Lua:outer:2:dbg.lua [x=number] main:?:4:dbg.lua [outer=function] \n");
+  EXPECT_EQ(s.Run("print(pcall(undefined_function))"), "false\tattempt to call a nil value\n");
+  lua_pushcfunction(s.L, [](lua_State*) { return 0; });
+  lua_pushnumber(s.L, 1);
+  lua_pushcclosure(s.L, [](lua_State*) { return 0; }, 1);
+  EXPECT_STREQ(lua_getupvalue(s.L, -1, 1), "");
+  EXPECT_EQ(lua_tonumber(s.L, -1), 1);
+  lua_pop(s.L, 2);
+  EXPECT_EQ(lua_getupvalue(s.L, -1, 1), nullptr);  // a function without upvalues
+}
+
+}  // namespace
