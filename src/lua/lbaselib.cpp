@@ -48,9 +48,9 @@ static void write_wide(const lua_WChar* s, size_t len) {
 static int luaB_print(lua_State* L) {
   int n = lua_gettop(L);
   lua_pushliteral(L, "towstring");
-  lua_rawget(L, LUA_GLOBALSINDEX);
+  lua_gettable(L, LUA_GLOBALSINDEX);
   lua_pushliteral(L, "tostring");
-  lua_rawget(L, LUA_GLOBALSINDEX);
+  lua_gettable(L, LUA_GLOBALSINDEX);
   for (int i = 1; i <= n; i++) {
     bool wide = lua_type(L, i) == LUA_TWSTRING;
     lua_pushvalue(L, wide ? n + 1 : n + 2);

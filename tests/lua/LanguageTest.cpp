@@ -274,6 +274,20 @@ TEST(LuaLexer, Utf16SourceCompilesToTheSameCode) {
   std::string b = Listing(s.L, wide, "=same");
   EXPECT_EQ(a.substr(0, 6), "\nmain ");
   EXPECT_EQ(a, b);
+  auto dump = [&](const std::string& chunk) {
+    std::string out;
+    EXPECT_EQ(luaL_loadbuffer(s.L, chunk.data(), chunk.size(), "=same"), 0);
+    lua_dump(
+        s.L,
+        [](lua_State*, const void* p, size_t n, void* ud) {
+          static_cast<std::string*>(ud)->append(static_cast<const char*>(p), n);
+          return 1;
+        },
+        &out);
+    lua_pop(s.L, 1);
+    return out;
+  };
+  EXPECT_EQ(dump(text), dump(wide));
   // in a UTF-16 chunk, ordinary strings keep the low byte of each unit; wide literals keep units
   std::string w16 = "\xff\xfe";
   for (char16_t c : std::u16string(u"print(string.byte('\u0141'), L\"\u0141\" == L\"\\x141\")")) {
