@@ -22,7 +22,12 @@ std::string Command(const std::string& interpreter, const char* script, int n) {
          " > /dev/null";
 }
 
-void RunScript(benchmark::State& state, const std::string& interpreter, const char* script, int n) {
+// The best time of each script and interpreter, in milliseconds: on a shared machine the
+// minimum is the steadiest figure to compare.
+std::map<std::string, double> gBest;
+
+void RunScript(benchmark::State& state, const std::string& interpreter, const char* script, int n,
+               const std::string& key) {
   std::string cmd = Command(interpreter, script, n);
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -32,20 +37,12 @@ void RunScript(benchmark::State& state, const std::string& interpreter, const ch
       state.SkipWithError("interpreter failed");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    auto it = gBest.find(key);
+    if (it == gBest.end() || seconds * 1000 < it->second) gBest[key] = seconds * 1000;
   }
 }
-
-// Keeps the mean time of each run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
@@ -54,25 +51,23 @@ int main(int argc, char** argv) {
   const std::string reference = "lua5.1";
   for (const auto& [script, n] : kScripts) {
     benchmark::RegisterBenchmark((std::string("corpus/") + script + "/qvrlua").c_str(),
-                                 [=](benchmark::State& s) { RunScript(s, ours, script, n); })
+                                 [=](benchmark::State& s) { RunScript(s, ours, script, n, std::string(script) + "/q"); })
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("corpus/") + script + "/lua5.1").c_str(),
-                                 [=](benchmark::State& s) { RunScript(s, reference, script, n); })
+                                 [=](benchmark::State& s) { RunScript(s, reference, script, n, std::string(script) + "/r"); })
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  printf("\n%-12s %10s %10s %7s\n", "script", "qvrlua ms", "lua5.1 ms", "ratio");
+  benchmark::RunSpecifiedBenchmarks();
+  printf("\nbest of each run:\n%-12s %10s %10s %7s\n", "script", "qvrlua ms", "lua5.1 ms", "ratio");
   for (const auto& [script, n] : kScripts) {
-    std::string base = std::string("corpus/") + script;
-    auto a = reporter.times.find(base + "/qvrlua/iterations:5/manual_time");
-    auto b = reporter.times.find(base + "/lua5.1/iterations:5/manual_time");
-    if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) continue;
+    auto a = gBest.find(std::string(script) + "/q");
+    auto b = gBest.find(std::string(script) + "/r");
+    if (a == gBest.end() || b == gBest.end() || b->second <= 0) continue;
     printf("%-12s %10.1f %10.1f %7.2f\n", script, a->second, b->second, a->second / b->second);
   }
   benchmark::Shutdown();

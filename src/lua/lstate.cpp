@@ -10,7 +10,7 @@ static void* l_alloc(void*, void* ptr, size_t, size_t nsize) {
     free(ptr);
     return nullptr;
   }
-  return realloc(ptr, nsize);
+  return ptr ? realloc(ptr, nsize) : malloc(nsize);
 }
 
 void luaM_toobig(lua_State* L) { luaG_runerror(L, "memory allocation error: block too big"); }

@@ -136,6 +136,7 @@ static void numuse(const Table* t, int* narray, int* nhash, const TValue* extra)
 }
 
 static void setarrayvector(lua_State* L, Table* t, int size) {
+  if (size == t->sizearray) return;
   luaM_reallocvector(L, t->array, t->sizearray, size, TValue);
   for (int i = t->sizearray; i < size; i++) setnilvalue(&t->array[i]);
   t->sizearray = size;
@@ -204,7 +205,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash) {
 
 void luaH_free(lua_State* L, Table* t) {
   if (t->node != G(L)->dummynode) luaM_freearray(L, t->node, sizenode(t), Node);
-  luaM_freearray(L, t->array, t->sizearray, TValue);
+  if (t->array != nullptr) luaM_freearray(L, t->array, t->sizearray, TValue);
   luaM_free(L, t, sizeof(Table));
 }
 

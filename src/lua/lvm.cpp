@@ -244,6 +244,8 @@ void luaV_concat(lua_State* L, int total, int last) {
         if (ttisstring(p1) || (wide && ttiswstring(p1))) p1 = top - 1;
         luaG_typeerror(L, p1, "concatenate");
       }
+    } else if (tsvalue(top - 2)->len == 0) {
+      setobj(top - 2, top - 1);  // nothing to join: the result is the right operand
     } else if (tsvalue(top - 1)->len > 0) {
       lu_mem tl = tsvalue(top - 1)->len;
       for (n = 1; n < total && tostr_mode(L, top - n - 1, wide); n++) {
