@@ -322,7 +322,11 @@ static inline lu_int32 tobits(lua_Number d) {
 #define KBx(i) (k + GETARG_Bx(i))
 #define dojump(pc, i) ((pc) += (i))
 // Anything that may call functions can move the stack and the call-info array.
-#define Protect(x) { x; base = L->base; ci = L->ci; }
+// The saved pc gives error messages their line and the debug interface its position: it
+// is stored before anything that can raise an error or call a function.
+#define savepc() (ci->savedpc = pc)
+// Anything that may call functions can move the stack and the call-info array.
+#define Protect(x) { savepc(); x; base = L->base; ci = L->ci; hookmask = L->hookmask; }
 
 static void traceexec(lua_State* L, const Instruction* pc) {
   lu_byte mask = L->hookmask;
@@ -361,7 +365,10 @@ static void traceexec(lua_State* L, const Instruction* pc) {
   {                                                           \
     TValue* rb = RKB(i);                                      \
     TValue* rc = RKC(i);                                      \
-    if (!ttisnumber(rb) || !ttisnumber(rc)) luaG_aritherror(L, rb, rc); \
+    if (!ttisnumber(rb) || !ttisnumber(rc)) {                 \
+      savepc();                                               \
+      luaG_aritherror(L, rb, rc);                             \
+    }                                                         \
     lu_int32 a = tobits(nvalue(rb));                          \
     lu_int32 b = tobits(nvalue(rc));                          \
     setnvalue(ra, static_cast<lua_Number>(static_cast<lu_int32>(expr))); \
@@ -375,19 +382,20 @@ reentry:
   StkId base = L->base;
   TValue* k = cl->p->k;
   const Instruction* pc = ci->savedpc;
-  if ((L->hookmask & LUA_MASKCALL) && pc == cl->p->code) {
+  lu_byte hookmask = L->hookmask;
+  if ((hookmask & LUA_MASKCALL) && pc == cl->p->code) {
     luaD_callhook(L, LUA_HOOKCALL, -1);
     base = L->base;
     ci = L->ci;
   }
   for (;;) {
     const Instruction i = *pc++;
-    if (L->hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) {
+    if (hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) {
       traceexec(L, pc);
       base = L->base;
       ci = L->ci;
+      hookmask = L->hookmask;
     }
-    ci->savedpc = pc;
     StkId ra = RA(i);
     switch (GET_OPCODE(i)) {
       case OP_MOVE: setobj(ra, RB(i)); break;
@@ -448,6 +456,7 @@ reentry:
             break;
           }
           if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {  // a new key, no __newindex
+            savepc();
             h->flags = 0;
             TValue* slot = (v != &luaO_nilobject) ? const_cast<TValue*>(v) : luaH_newkey(L, h, rb);
             setobj(slot, rc);
@@ -459,6 +468,7 @@ reentry:
       }
       case OP_NEWTABLE: {
         int b = GETARG_B(i);
+        savepc();
         if ((b >> 3) > 26) luaG_runerror(L, "table overflow");  // only loaded code can ask for this
         b = fb2int(b);
         sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
@@ -582,9 +592,11 @@ reentry:
         int b = GETARG_B(i);
         int nresults = GETARG_C(i) - 1;
         if (b != 0) L->top = ra + b;
+        savepc();
         StkId r = luaD_precall(L, ra, nresults);
         if (r == PRECALL_DONE) {
           ci = L->ci;
+          hookmask = L->hookmask;
           if (nresults >= 0) L->top = ci->top;
           base = L->base;
           break;
@@ -595,11 +607,13 @@ reentry:
       case OP_TAILCALL: {
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b;
+        savepc();
         if (L->openupval) luaF_close(L, base);
         StkId r = luaD_precall(L, ra, LUA_MULTRET);
         if (r == PRECALL_DONE) {
           base = L->base;  // results are in place for the RETURN that follows
           ci = L->ci;
+          hookmask = L->hookmask;
           break;
         }
         if (r == PRECALL_YIELD) return;
@@ -623,6 +637,7 @@ reentry:
       case OP_RETURN: {
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b - 1;
+        savepc();
         if (L->openupval) luaF_close(L, base);
         int fresh = ci->state & CI_FRESH;
         int wanted = ci->nresults;
@@ -642,6 +657,7 @@ reentry:
           }
           break;
         }
+        savepc();
         const TValue* plimit = ra + 1;
         const TValue* pstep = ra + 2;
         if (!ttisnumber(ra)) luaG_runerror(L, "`for' initial value must be a number");
@@ -675,6 +691,7 @@ reentry:
         break;
       }
       case OP_TFORPREP: {
+        savepc();
         if (ttistable(ra)) {
           setobj(ra + 1, ra);
           setobj(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
@@ -693,6 +710,7 @@ reentry:
           L->top = ci->top;
         }
         Table* h = hvalue(ra);
+        savepc();
         bc &= ~(LFIELDS_PER_FLUSH - 1);
         for (; n > 0; n--) {
           TValue* slot = luaH_setnum(L, h, bc + n);
@@ -702,6 +720,7 @@ reentry:
       }
       case OP_CLOSE: luaF_close(L, ra); break;
       case OP_CLOSURE: {
+        savepc();
         Proto* p = cl->p->p[GETARG_Bx(i)];
         int nup = p->nups;
         Closure* ncl = luaF_newLclosure(L, nup, &cl->g);
