@@ -4,6 +4,7 @@
 #include "core/DisplayMode.h"
 #include "core/GameEventLoop.h"
 #include "core/GameObjectLink.h"
+#include "core/GameWindowTypes.h"
 #include "core/GuiScript.h"
 #include "core/ScriptConstructorRegistry.h"
 #include "core/TEvent.h"
@@ -88,7 +89,7 @@ int GameMain(TPlatform* platform, const char*) {
     DisplayMode::Instance().Init("scripts/config.lua");
     SetCursorImage(platform);
 
-    // The game's window types are registered here as their classes arrive.
+    if (TWindowManager* windows = platform->GetWindowManager()) RegisterGameWindowTypes(*windows);
     ScriptConstructorRegistry::Instance().ExportToLua();
     TScript* gui = GetGuiScript();
     if (gui) {

@@ -1,0 +1,66 @@
+#include "core/GameWindowTypes.h"
+
+#include "core/TWindowManager.h"
+
+namespace QVR::Core {
+
+namespace {
+
+// Each entry gets its class as the class joins the game; until then the
+// name creates nothing new (an engine type of the same name stays bound).
+const GameWindowType kTypes[] = {
+    {"WndMainMenu", nullptr},
+    {"WndInstructions", nullptr},
+    {"WndOptions", nullptr},
+    {"WndHighScores", nullptr},
+    {"WndCredits", nullptr},
+    {"WndLoading", nullptr},
+    {"WndChangePlayer", nullptr},
+    {"WndTutorialPopUp", nullptr},
+    {"WndTutorialButton", nullptr},
+    {"MixerTutorialButtonWindow", nullptr},
+    {"WndReminder", nullptr},
+    {"ComicWindow", nullptr},
+    {"QvrButton", nullptr},
+    {"QvrBitmap", nullptr},
+    {"QvrText", nullptr},
+    {"TextEdit", nullptr},  // the game's own text edit replaces the engine's
+    {"Slider", nullptr},    // the engine's slider
+    {"WndGame", nullptr},
+    {"WndLevelSelectorX", nullptr},
+    {"WndMessage", nullptr},
+    {"WndLevelStats", nullptr},
+    {"WndUpgradeActivity", nullptr},
+    {"WndPurchaseItem", nullptr},
+    {"WndPurchaseVariationItem", nullptr},
+    {"WndPurchaseItemDepends", nullptr},
+    {"WndPurchaseConfirm", nullptr},
+    {"WndStoryActivity", nullptr},
+    {"WndSandalwoodStats", nullptr},
+    {"WndMixerStats", nullptr},
+    {"WndMeditationStats", nullptr},
+    {"WndDeliveryTruckStats", nullptr},
+    {"WndBalloonStats", nullptr},
+    {"WndTreatmentFactoryStats", nullptr},
+    {"WndBlinkingText", nullptr},
+    {"WndQvr", nullptr},
+    {"WndTransition", nullptr},
+    {"WndUserName", nullptr},
+    {"WndStationMinigame", nullptr},
+};
+
+}  // namespace
+
+std::span<const GameWindowType> GetGameWindowTypes() { return kTypes; }
+
+void RegisterWindowTypes(std::span<const GameWindowType> types, const WindowTypeRegistrar& registrar) {
+    for (const GameWindowType& type : types)
+        if (type.windowClass) registrar(type.name, type.windowClass);
+}
+
+void RegisterGameWindowTypes(TWindowManager& manager) {
+    RegisterWindowTypes(GetGameWindowTypes(),
+                        [&manager](const TString& name, TWindowClassId id) { manager.RegisterWindowType(name, id); });
+}
+
+}  // namespace QVR::Core

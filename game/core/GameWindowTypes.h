@@ -1,0 +1,31 @@
+#pragma once
+// The game's window types: script names bound to the window classes that
+// scripts build by calling a function of that name.
+
+#include <functional>
+#include <span>
+
+#include "core/TString.h"
+#include "core/TWindow.h"
+
+class TWindowManager;
+
+namespace QVR::Core {
+
+struct GameWindowType {
+    const char* name;
+    // Null while the class is not part of the game yet: the name is then
+    // left to whatever the engine bound to it.
+    TWindowClassId windowClass;
+};
+
+// The 38 types in registration order.
+std::span<const GameWindowType> GetGameWindowTypes();
+
+using WindowTypeRegistrar = std::function<void(const TString& name, TWindowClassId windowClass)>;
+// Hands every type that has a class to the registrar, in table order.
+void RegisterWindowTypes(std::span<const GameWindowType> types, const WindowTypeRegistrar& registrar);
+// Registers the game's types with the window manager.
+void RegisterGameWindowTypes(TWindowManager& manager);
+
+}  // namespace QVR::Core
