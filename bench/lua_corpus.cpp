@@ -13,8 +13,9 @@ namespace {
 
 // Script and the repeat count that makes one run last a fraction of a second.
 const std::vector<std::pair<const char*, int>> kScripts = {
-    {"closures", 300}, {"coroutines", 150}, {"errors", 150}, {"loops", 30},
-    {"metatables", 20}, {"recursion", 30},  {"strings", 100}, {"tables", 4},
+    {"closures", 300},  {"coroutines", 150}, {"errors", 150},   {"loops", 30},     {"metatables", 20},
+    {"numbers", 40},    {"objects", 120},    {"patterns", 6000}, {"recursion", 30}, {"strings", 100},
+    {"tables", 4},
 };
 
 std::string Command(const std::string& interpreter, const char* script, int n) {

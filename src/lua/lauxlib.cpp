@@ -196,13 +196,22 @@ static void openlib(lua_State* L, const char* libname, const luaL_reg* l, int nu
   lua_pop(L, nup);
 }
 
-// ---- explicit sizes of arrays
+// ---- explicit sizes of arrays: the field "n", else the weak-keyed sizes table in the
+// registry, else the count of leading non-nil elements. Read through the tables
+// directly: table.insert and table.remove ask for them on every call.
 
-static int checkint(lua_State* L, int topop) {
-  int n = static_cast<int>(lua_tonumber(L, -1));
-  if (n == 0 && !lua_isnumber(L, -1)) n = -1;
-  lua_pop(L, topop);
-  return n;
+static int tablesize(const TValue* v) {
+  TValue tmp;
+  const TValue* n = luaV_tonumber(v, &tmp);
+  if (n == nullptr) return -1;
+  lua_Number d = nvalue(n);
+  if (!(d > -2147483648.0 && d < 2147483648.0)) return -1;
+  return static_cast<int>(d);
+}
+
+static Table* sizestable(lua_State* L) {
+  const TValue* s = luaH_getnum(hvalue(registry(L)), ARRAYSIZE_REF);
+  return ttistable(s) ? hvalue(s) : nullptr;
 }
 
 static void getsizes(lua_State* L) {
@@ -222,37 +231,34 @@ static void getsizes(lua_State* L) {
 
 void luaL_setn(lua_State* L, int t, int n) {
   t = abs_index(L, t);
-  lua_pushliteral(L, "n");
-  lua_rawget(L, t);
-  if (checkint(L, 1) >= 0) {
-    lua_pushliteral(L, "n");
-    lua_pushnumber(L, static_cast<lua_Number>(n));
-    lua_rawset(L, t);
-  } else {
-    getsizes(L);
-    lua_pushvalue(L, t);
-    lua_pushnumber(L, static_cast<lua_Number>(n));
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+  TValue* o = luaA_index(L, t);
+  if (o == nullptr || !ttistable(o)) luaL_typerror(L, t, "table");
+  Table* h = hvalue(o);
+  TString* nname = luaS_newliteral(L, "n");
+  const TValue* field = luaH_getstr(h, nname);
+  if (tablesize(field) >= 0) {
+    h->flags = 0;
+    setnvalue(const_cast<TValue*>(field), static_cast<lua_Number>(n));
+    return;
   }
+  getsizes(L);
+  lua_pushvalue(L, t);
+  lua_pushnumber(L, static_cast<lua_Number>(n));
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 int luaL_getn(lua_State* L, int t) {
-  int n;
   t = abs_index(L, t);
-  lua_pushliteral(L, "n");
-  lua_rawget(L, t);
-  if ((n = checkint(L, 1)) >= 0) return n;
-  getsizes(L);
-  lua_pushvalue(L, t);
-  lua_rawget(L, -2);
-  if ((n = checkint(L, 2)) >= 0) return n;
-  for (n = 1;; n++) {
-    lua_rawgeti(L, t, n);
-    if (lua_isnil(L, -1)) break;
-    lua_pop(L, 1);
+  TValue* o = luaA_index(L, t);
+  if (o == nullptr || !ttistable(o)) luaL_typerror(L, t, "table");
+  Table* h = hvalue(o);
+  int n = tablesize(luaH_getstr(h, luaS_newliteral(L, "n")));
+  if (n >= 0) return n;
+  Table* sizes = sizestable(L);
+  if (sizes != nullptr && (n = tablesize(luaH_get(sizes, o))) >= 0) return n;
+  for (n = 1; !ttisnil(luaH_getnum(h, n)); n++) {
   }
-  lua_pop(L, 1);
   return n - 1;
 }
 

@@ -67,7 +67,7 @@ void luaV_gettable(lua_State* L, const TValue* t, const TValue* key, StkId val) 
     const TValue* tm;
     if (ttistable(t)) {
       Table* h = hvalue(t);
-      const TValue* v = luaH_get(h, key);
+      const TValue* v = ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
       if (!ttisnil(v) || (tm = fasttm(L, h->metatable, TM_INDEX)) == nullptr) {
         setobj(restorestack(L, res), v);
         return;
@@ -98,7 +98,7 @@ void luaV_settable(lua_State* L, const TValue* t, const TValue* key, StkId val) 
     const TValue* tm;
     if (ttistable(t)) {
       Table* h = hvalue(t);
-      const TValue* old = luaH_get(h, key);
+      const TValue* old = ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
       if (!ttisnil(old) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == nullptr) {
         h->flags = 0;
         TValue* slot = (old != &luaO_nilobject) ? const_cast<TValue*>(old) : luaH_newkey(L, h, key);
