@@ -1,0 +1,116 @@
+#pragma once
+// Widgets inside a dialog level of a 640 x 480 screen, on the recording null
+// display so that drawing paths run too; pictures written as PNG files into
+// the assets folder; a modal level that records the messages it is offered.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImageTestUtil.h"
+#include "WindowTestSupport.h"
+#include "core/CodecStream.h"
+#include "core/ImageCodecs.h"
+#include "core/TRenderer.h"
+#include "core/TTexture.h"
+#include "core/WidgetServices.h"
+#include "platform/TDisplayHooks.h"
+#include "platform/TDxDisplayHandler.h"
+#include "platform/TNullDisplayDevice.h"
+
+class RecordingDialog : public TModalWindow {
+public:
+    std::vector<std::string> messages;  // "type:name"
+    bool OnMessage(TMessage* m) override {
+        messages.push_back(std::to_string(m->type) + ":" + m->name.CStr());
+        return TModalWindow::OnMessage(m);
+    }
+};
+
+class WidgetTest : public WindowTest {
+protected:
+    WidgetTest() {
+        ResetDisplayHooks();
+        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
+            auto d = std::make_unique<TNullDisplayDevice>();
+            device = d.get();
+            return d;
+        };
+        DisplayHooks().getTimer = [] { return GetEngineTime(); };
+        renderer = TRenderer::GetInstance();
+        renderer->GetDisplayHandler()->SetDisplay(640, 480, false, true, true, false);
+        renderer->PushClipRect(TRect(0, 0, 640, 480));
+        timer.Set(1000);
+        dialog = new RecordingDialog();
+        dialog->SetName("dialog");
+        wm->PushModal(dialog);
+    }
+    ~WidgetTest() override {
+        WidgetServices() = TWidgetServices();
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+    }
+
+    // A widget made from a description table, attached to `parent` (the
+    // dialog by default) and initialised as the window script does.
+    template <class W>
+    W* Make(const std::string& table, TWindow* parent = nullptr) {
+        W* w = new W();
+        EXPECT_TRUE((parent ? parent : dialog)->AddChild(w, true));
+        auto handle = Table(table);
+        TWindowStyle style(handle.get());
+        w->Init(style);
+        w->PostChildrenInit(style);
+        return w;
+    }
+
+    // A PNG held in memory as "<name>.png", for TTexture::Get("name").
+    void PutPng(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& f) {
+        std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = f(x, y);
+        MemoryWriteStream out;
+        ASSERT_TRUE(EncodePng(out, w, h, w * 4, px.data()));
+        PutFile(name + ".png", std::string(out.Bytes().begin(), out.Bytes().end()));
+    }
+    void PutPng(const std::string& name, int w, int h, uint32_t colour = 0xFF808080u) {
+        PutPng(name, w, h, [colour](int, int) { return colour; });
+    }
+    // A PNG without an alpha channel.
+    void PutOpaquePng(const std::string& name, int w, int h) {
+        imgtest::PngSpec spec;
+        spec.width = w;
+        spec.height = h;
+        spec.colorType = 2;
+        spec.samples.assign(static_cast<size_t>(w) * h * 3, 0x60);
+        const imgtest::Bytes bytes = imgtest::MakePng(spec);
+        PutFile(name + ".png", std::string(bytes.begin(), bytes.end()));
+    }
+
+    // Draws a frame (and with it clears the redraw request).
+    void Frame() {
+        timer.Advance(20);
+        wm->Invalidate();
+        Send(MakeEvent(kEventIdle));
+        ASSERT_FALSE(wm->IsRedrawRequested());
+    }
+
+    void Deliver() { wm->DeliverQueuedMessages(); }
+    void Press(TWindow* w, int x, int y) {
+        const TRect r = w->GetScreenRect();
+        Send(MakeEvent(kEventLeftDown, r.left + x, r.top + y));
+    }
+    void Release(TWindow* w, int x, int y) {
+        const TRect r = w->GetScreenRect();
+        Send(MakeEvent(kEventLeftUp, r.left + x, r.top + y));
+    }
+    void Move(TWindow* w, int x, int y) {
+        const TRect r = w->GetScreenRect();
+        Send(MakeEvent(kEventMouseMove, r.left + x, r.top + y));
+    }
+
+    TNullDisplayDevice* device = nullptr;
+    TRenderer* renderer = nullptr;
+    RecordingDialog* dialog = nullptr;
+};
