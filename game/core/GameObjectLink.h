@@ -3,6 +3,8 @@
 // single game object. The game object registers itself here while it exists;
 // without one, nothing is paused and nobody is told of display changes.
 
+class TAssetMap;
+
 namespace QVR::Core {
 
 class GameObjectLink {
@@ -16,6 +18,8 @@ public:
     virtual void PauseCurrentActivity() = 0;
     // Tells the current activity that the display changed.
     virtual void OnDisplayChanged(bool layoutChanged) = 0;
+    // The asset map of the running screen, or null.
+    virtual TAssetMap* GetCurrentAssetMap() { return nullptr; }
 
     // The registered game object, or null.
     static GameObjectLink* Get();

@@ -1,5 +1,8 @@
 #include "main/GameMain.h"
 
+#include <memory>
+
+#include "core/BGMManager.h"
 #include "core/CheatMode.h"
 #include "core/DisplayMode.h"
 #include "core/GameEventLoop.h"
@@ -97,11 +100,16 @@ int GameMain(TPlatform* platform, const char*) {
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
         gui->RunScript("scripts/mainloop.lua");
     }
-    // The watermark overlay and the game object come with the window widgets
-    // and the game object.
+    // The watermark overlay comes with the text window.
     (void)WatermarkText();
+
+    // The game object is created here once it exists; until then the music
+    // manager it owns lives in its place.
+    auto music = std::make_unique<BGMManager>();
 
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
+
+    music.reset();
     return 0;
 }

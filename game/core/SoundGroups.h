@@ -1,0 +1,22 @@
+#pragma once
+// The game's two volume groups by name: effects ("sfx_type") and music
+// ("music_type").
+
+#include <map>
+
+#include "core/TString.h"
+
+namespace QVR::Core {
+
+class SoundGroups {
+public:
+    static SoundGroups& Instance();
+    // The group's number; -1 for a name that is no group.
+    int GetId(const TString& name) const;
+
+private:
+    SoundGroups();
+    std::map<TString, int> mGroups;
+};
+
+}  // namespace QVR::Core
