@@ -29,6 +29,9 @@ enum TDeviceResult : int32_t {
     kDeviceOutOfVideoMemory = int32_t(0x8876017C),
     kDeviceSurfaceLost = int32_t(0x887601C2),
     kDeviceSceneEndFailed = int32_t(0x887602FB),
+    kDeviceWrongMode = int32_t(0x8876024B),
+    kDeviceExclusiveModeAlreadySet = int32_t(0x88760245),
+    kDeviceNoExclusiveMode = int32_t(0x887600E1),
     kDeviceUnsupported = int32_t(0x80004001),
 };
 
@@ -180,10 +183,21 @@ public:
     virtual TDeviceCaps GetCaps() const = 0;
     virtual TDeviceIdentifier GetIdentifier() const = 0;
 
-    // Loss: a lost device refuses scenes and presents until restored.
+    // Loss: a lost device refuses scenes and presents until restored; the
+    // pixels of its textures and back buffer are gone.
     virtual bool IsLost() const = 0;
     virtual void SimulateLoss() = 0;
     virtual int RestoreSurfaces() = 0;
+    // Whether the display can be used again: 0 (lost surfaces can then be
+    // restored), kDeviceWrongMode, kDeviceExclusiveModeAlreadySet (another
+    // program holds the screen) or kDeviceNoExclusiveMode.
+    virtual int TestCooperativeLevel() { return kDeviceOk; }
+    // Takes the screen back after kDeviceNoExclusiveMode.
+    virtual int AcquireExclusive() { return kDeviceOk; }
+    // An image Present shows over the back buffer (null: none), its top-left
+    // at (x, y) of the back buffer and clipped to it; texels of alpha 0 are
+    // skipped. The back buffer itself is not changed.
+    virtual void SetOverlay(TDeviceTexture* image, int x, int y) = 0;
 
     // Scene.
     virtual int BeginScene() = 0;

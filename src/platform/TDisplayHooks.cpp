@@ -4,9 +4,56 @@
 #include "core/TMemoryTextureData.h"
 #include "core/TPlatform.h"
 #include "core/TTexture.h"
+#include "core/TAsset.h"
+#include "core/TTaskList.h"
+#include "core/TWubYarloHandler.h"
 #include "platform/TGLDisplayDevice.h"
+#include "platform/TPlatformData.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
 
 namespace {
+
+TPlatformData* Data() {
+    TPlatform* platform = TPlatform::GetInstance();
+    return platform ? platform->data : nullptr;
+}
+
+// A real, blocking box while the game shows a window on a real display;
+// otherwise (no window, the dummy video driver) only the log line.
+void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
+    DebugLog("%s: %s", caption, text);
+    TPlatformData* data = Data();
+    SDL_Window* window = data ? data->window.GetWindow() : nullptr;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window || !driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) return;
+    const Uint32 kind = (flags & 0xF0) == 0x10   ? SDL_MESSAGEBOX_ERROR
+                        : (flags & 0xF0) == 0x30 ? SDL_MESSAGEBOX_WARNING
+                                                 : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(kind, caption, text, window);
+}
+
+TDisplayEnvironment ReadEnvironment() {
+    TDisplayEnvironment env;
+    env.harness = IsHarnessMode();
+    env.portal = IsWubEdition() || IsYarloEdition();
+    TPlatformData* data = Data();
+    if (!data) return env;
+    env.hasPlatform = true;
+    env.minimized = data->hidden;
+    env.active = data->active;
+    env.appActive = data->appActive;
+    env.appActivationPending = data->appActivationPending;
+    env.embedded = data->mEmbedded;
+    env.activeXTest = data->mActiveXTest;
+    // The only outside parent this platform knows is the main window itself.
+    env.externalParent = data->mExternalWindowParent;
+    env.externalParentAlive = data->window.GetWindow() != nullptr;
+    env.scale = data->mViewportScale;
+    return env;
+}
 
 void Defaults(TDisplayHooks& h) {
     h = TDisplayHooks();
@@ -14,7 +61,40 @@ void Defaults(TDisplayHooks& h) {
     h.isForeground = [] { return !TPlatform::GetInstance() || TPlatform::GetInstance()->IsForeground(); };
     h.isMoviePlaying = [] { return false; };
     h.invalidate = [] {};
-    h.messageBox = [](const char* caption, const char* text, unsigned) { DebugLog("%s: %s", caption, text); };
+    h.messageBox = ShowMessageBox;
+    h.exitProcess = [](int code) {
+        DebugLog("Exiting with code %d", code);
+        std::exit(code);
+    };
+    h.postQuit = [] { TPlatform::PostQuit(0); };
+    h.environment = ReadEnvironment;
+    h.sleep = [](unsigned ms) { TPlatform::Sleep(ms); };
+    h.displayResetPending = [] {
+        if (TPlatformData* data = Data()) data->displayResetPending = true;
+    };
+    h.hasAssets = [] {
+        const TAssetManager* manager = TAssetManager::GetInstance();
+        return manager && manager->GetCount() > 0;
+    };
+    h.runRestoreTasks = [] {
+        if (TPlatform* platform = TPlatform::GetInstance()) platform->GetRestoreTaskList().Run(0);
+    };
+    h.addRestoreTask = [](TTask* task) {
+        TPlatform* platform = TPlatform::GetInstance();
+        if (!platform) return false;
+        platform->AddRestoreTask(task);
+        return true;
+    };
+    h.applyDefaultCursor = [] {
+        if (TPlatform* platform = TPlatform::GetInstance()) platform->SetCursor(nullptr, 2, 2);
+    };
+    h.pointerPosition = [](int& x, int& y) {
+        TPlatformData* data = Data();
+        SDL_Window* window = data ? data->window.GetWindow() : nullptr;
+        if (!window || SDL_GetMouseFocus() != window) return false;
+        SDL_GetMouseState(&x, &y);
+        return true;
+    };
     h.reportOutOfVideoMemory = [] {};
     h.describeTexture = [](const TTexture& t, TTextureSurface& out) {
         out = TTextureSurface();
@@ -29,8 +109,12 @@ void Defaults(TDisplayHooks& h) {
     h.deviceWroteTexture = [](const TTexture& t) {
         if (auto* data = dynamic_cast<TMemoryTextureData*>(t.GetData())) data->MarkDeviceWrote();
     };
-    h.releaseAssets = [] {};
-    h.restoreAssets = [] {};
+    h.releaseAssets = [] {
+        if (TAssetManager* manager = TAssetManager::GetInstance()) manager->ReleaseAll();
+    };
+    h.restoreAssets = [] {
+        if (TAssetManager* manager = TAssetManager::GetInstance()) manager->RestoreAll();
+    };
     h.createDevice = []() -> std::unique_ptr<TDisplayDevice> { return std::make_unique<TGLDisplayDevice>(); };
 }
 

@@ -11,6 +11,7 @@
 
 class TDisplayDevice;
 class TDeviceTexture;
+class TTask;
 class TTexture;
 struct SDL_Window;
 
@@ -30,6 +31,22 @@ struct TTextureSurface {
     bool hasAlpha = false;
 };
 
+// What the display set-up reads of the platform layer.
+struct TDisplayEnvironment {
+    bool hasPlatform = false;  // the facade and its platform data exist
+    bool minimized = false;
+    bool active = true;
+    bool appActive = true;
+    bool appActivationPending = false;
+    bool embedded = false;
+    bool activeXTest = false;
+    bool externalParent = false;       // the view lives in an outside window
+    bool externalParentAlive = true;   // ... which still exists
+    bool harness = false;              // run by the test harness
+    bool portal = false;               // a portal edition
+    float scale = 1.0f;                // viewport scale
+};
+
 struct TDisplayHooks {
     // Engine time in milliseconds.
     std::function<uint32_t()> getTimer;
@@ -38,8 +55,31 @@ struct TDisplayHooks {
     std::function<bool()> isMoviePlaying;
     // Asks the window manager for a full redraw.
     std::function<void()> invalidate;
-    // Blocking message box of the display set-up; flags as the system's.
+    // The one sink for what the display set-up shows the user and how it
+    // ends the process, so tests can record instead of block or exit.
+    // Blocking message box; flags as the system's (0x10 error, 0x30 warning).
     std::function<void(const char* caption, const char* text, unsigned flags)> messageBox;
+    // Ends the process with the code.
+    std::function<void(int code)> exitProcess;
+    // Asks the event pump to end the game.
+    std::function<void()> postQuit;
+
+    std::function<TDisplayEnvironment()> environment;
+    std::function<void(unsigned ms)> sleep;
+    // Tells the event pump that the display was set up anew.
+    std::function<void()> displayResetPending;
+    // The asset manager exists and holds at least one asset.
+    std::function<bool()> hasAssets;
+    // Runs the platform's device-restore tasks once (phase 0).
+    std::function<void()> runRestoreTasks;
+    // Hands a task to the platform's restore list, which then owns it;
+    // false when there is no list (the caller keeps the task).
+    std::function<bool(TTask* task)> addRestoreTask;
+    // Gives the display the built-in cursor image (hot spot 2, 2).
+    std::function<void()> applyDefaultCursor;
+    // Where the system's pointer is in the window's client area, in window
+    // pixels; false when it is not over the window. Main thread only.
+    std::function<bool(int& x, int& y)> pointerPosition;
     // The platform's report of video memory running out.
     std::function<void()> reportOutOfVideoMemory;
     // Describes a texture's device surface; false when it has none. Default:
@@ -50,7 +90,7 @@ struct TDisplayHooks {
     // marks the memory copy of the texture's data stale.
     std::function<void(const TTexture& texture)> deviceWroteTexture;
     // Device objects of every asset are released before a display set-up and
-    // restored after it (with the platform's restore tasks).
+    // restored after it; default: the asset manager's.
     std::function<void()> releaseAssets;
     std::function<void()> restoreAssets;
     // Makes the display device of a set-up; default: the OpenGL device.

@@ -8,6 +8,7 @@
 
 #include "core/DebugLog.h"
 #include "core/TPlatform.h"
+#include "core/TTaskList.h"
 #include "platform/TDXContext.h"
 #include "platform/TPlatformData.h"
 #include "platform/TVertexList.h"
@@ -59,16 +60,49 @@ TVertexFormat VertexFormatOfKind(int kind) {
     return TVertexFormat::Unlit;
 }
 
+namespace {
+
+// Polls the cursor in the event pump's idle pass.
+class CursorPollTask final : public TTask {
+public:
+    explicit CursorPollTask(TDxDisplayHandler* handler) : mHandler(handler) {}
+    ~CursorPollTask() override {
+        if (mHandler) mHandler->cursorTask = nullptr;
+    }
+    bool IsReady(int phase) override { return phase == 0; }
+    bool Run() override {
+        if (!mHandler) return false;
+        mHandler->PollCursor();
+        return true;
+    }
+    void Unlink() { mHandler = nullptr; }
+
+private:
+    TDxDisplayHandler* mHandler;
+};
+
+}  // namespace
+
 TDxDisplayHandler::TDxDisplayHandler() : mState(std::make_unique<DisplayState>()) {
     mState->context = std::make_unique<TDXContext>();
+    mState->context->mayPresent = [this] { return !mState->sceneBegun && !mState->renderTargetSurface.surface; };
     gInstance = this;
-    if (TPlatform* platform = TPlatform::GetInstance()) platform->data->SetDisplay(this);
+    LoadDisplaySettings();
+    if (TPlatform* platform = TPlatform::GetInstance()) {
+        platform->data->SetDisplay(this);
+        auto* task = new CursorPollTask(this);
+        cursorTask = task;
+        platform->AddTask(task);
+    }
 }
 
 TDxDisplayHandler::~TDxDisplayHandler() {
     if (TPlatform* platform = TPlatform::GetInstance()) {
         if (platform->data && platform->data->GetDisplay() == this) platform->data->SetDisplay(nullptr);
     }
+    // The list deletes the task on its next pass.
+    if (cursorTask) static_cast<CursorPollTask*>(cursorTask)->Unlink();
+    cursorTask = nullptr;
     mState->renderTargetScratch.reset();
     mState->context.reset();
     if (gInstance == this) gInstance = nullptr;
@@ -85,189 +119,11 @@ TDXContext* TDxDisplayHandler::GetContext() const { return mState->context.get()
 void TDxDisplayHandler::Report(int result, int line) { ReportDeviceError(result, kSource, line); }
 
 // ---------------------------------------------------------------------------
-// Display set-up
-
-void TDxDisplayHandler::SetDisplay(int width, int height, bool fullScreen, bool force, bool, bool childWindow) {
-    DisplayState& s = *mState;
-    s.displayReady = false;
-    std::lock_guard<std::recursive_mutex> lock(s.context->GetCursorMutex());
-    if (s.inSetDisplay) return;
-    s.inSetDisplay = true;
-    s.workingCount = 0;
-    if (!force && s.device && fullScreen == s.fullScreen && s.screenRect == TRect(0, 0, width, height)) {
-        s.displayReady = true;
-        s.inSetDisplay = false;
-        return;
-    }
-    DisplayHooks().releaseAssets();
-    s.fullScreen = fullScreen;
-    s.viewport = s.screenRect = s.renderTargetViewport = s.clipRect = TRect(0, 0, width, height);
-    s.viewportStack.clear();
-    s.renderTargetScratch.reset();
-    s.textureSurface = nullptr;
-    s.device = nullptr;
-    s.dxBroken = false;
-    TPlatform::SetConfig("dxbroken", "0");
-    s.context->ReleaseDevice();
-
-    const int bits = s.lowMemoryVideo ? 16 : 32;
-    unsigned flags = 1 | (childWindow ? 2u : 0u) | (s.hintAntialias ? 4u : 0u);
-    SDL_Window* window = DisplayHooks().mainWindow;
-    if (!window && TPlatform::GetInstance()) window = TPlatform::GetInstance()->data->window.GetWindow();
-    bool ok = s.context->Create(window, fullScreen, width, height, bits, flags);
-    while (!ok && (flags & 4)) {
-        s.antialias = s.hintAntialias = false;
-        flags &= ~4u;
-        ok = s.context->Create(window, fullScreen, width, height, bits, flags);
-    }
-    if (!ok) {
-        MarkBroken();
-        s.inSetDisplay = false;
-        return;
-    }
-    s.fallbackTried = false;
-    if (window && !childWindow) {
-        SDL_ShowWindow(window);
-        if (fullScreen) SDL_RaiseWindow(window);
-    }
-    s.device = s.context->GetDevice();
-    const TDeviceCaps caps = s.device->GetCaps();
-    s.separateTextureMemories = caps.separateTextureMemories;
-    s.noSpecular = !caps.specularGouraud;
-    s.squareTexturesOnly = caps.squareTexturesOnly || (caps.maxTextureAspectRatio > 0 && caps.maxTextureAspectRatio < 64);
-    indexedDrawExpansion = indexedDrawExpansion || s.context->NeedsIndexedDrawExpansion();
-    ApplyInitialState();
-    if (IsDeviceReady()) {
-        SetWorldTransform(TMat4());
-        SetViewTransform(TMat4());
-        SetPerspective(0.1f, 1000.0f, 0.7853982f, 0.0f);
-        SetAmbient(TVec4(1, 1, 1, 1));
-        TDeviceMaterial material;
-        material.diffuse = TVec4(1, 1, 1, 1);
-        material.ambient = TVec4(0.5f, 0.5f, 0.5f, 1);
-        material.specular = TVec4(1, 1, 1, 1);
-        material.emissive = TVec4(0, 0, 0, 1);
-        material.power = 1.0f;
-        SetMaterial(material);
-        RestoreAssets();
-        DisplayHooks().invalidate();
-        if (fullScreen) s.fullScreenWorked = true;
-        int frequency = 0;
-        SDL_DisplayMode mode;
-        if (window && SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window)), &mode) == 0)
-            frequency = mode.refresh_rate;
-        TPlatform::SetConfig("monitorfrequency", TString::Format("%d", frequency));
-        s.displayBitDepth = s.context->GetDisplayBitDepth();
-        s.displayReady = true;
-    }
-    s.inSetDisplay = false;
-}
-
-void TDxDisplayHandler::ApplyInitialState() {
-    TDisplayDevice* d = mState->device;
-    d->SetAmbient(0xFFFFFFFF);
-    d->SetZEnable(true);
-    d->SetZWrite(true);
-    d->SetBlendFactors(TBlend::SrcAlpha, TBlend::InvSrcAlpha);
-    d->SetBlendEnable(true);
-    d->SetFilter(TFilter::Linear);
-    mStage = TStageState{kArgTexture, kArgCurrent, TStageOp::Modulate, kArgTexture, kArgCurrent, TStageOp::Modulate,
-                         0xFFFFFFFF};
-    d->SetStage(mStage);
-    d->SetAlphaTest(true, 1);
-    d->SetShadeFlat(false);
-}
-
-void TDxDisplayHandler::SetVSync(bool on) { mState->context->SetVSync(on); }
-
-void TDxDisplayHandler::SetDisplay(int width, int height, int flags, bool childWindow) {
-    SetDisplay(width, height, flags != 0, false, false, childWindow);
-}
-
-bool TDxDisplayHandler::SetFullScreen(bool on) {
-    DisplayState& s = *mState;
-    TDXContext& c = *s.context;
-    if (!on && (c.GetDesktopColours() != -1 || c.IsDesktopTooSmall(s.screenRect.Width(), s.screenRect.Height()) ||
-                c.IsWindowOutOfVideoMemory() || s.lowMemoryVideo))
-        return false;
-    SetDisplay(s.screenRect.Width(), s.screenRect.Height(), on, false, false, false);
-    return true;
-}
-
-// Presenting finishes within the call here.
-bool TDxDisplayHandler::IsReadyToDraw() { return mState->device && mState->device->HasDisplay(); }
-
-void TDxDisplayHandler::RereadDesktopMode() { mState->context->RefreshDesktopMode(); }
-
-void TDxDisplayHandler::GetClientSize(int* width, int* height) {
-    *width = mState->screenRect.Width();
-    *height = mState->screenRect.Height();
-}
-
-// The pointer in the display's client area, from the system.
-void TDxDisplayHandler::GetCursorPosition(int* x, int* y) {
-    *x = *y = -1;
-    SDL_Window* window = mState->device ? mState->device->GetWindow() : nullptr;
-    if (!window) return;
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(window, &wx, &wy);
-    *x = gx - wx;
-    *y = gy - wy;
-}
-
-void TDxDisplayHandler::RestoreAssets() {
-    if (!IsDeviceReady()) {
-        DebugLog("RestoreAssets: DX broken");
-        return;
-    }
-    DisplayHooks().restoreAssets();
-    DisplayHooks().invalidate();
-}
-
-void TDxDisplayHandler::Restore() {
-    DisplayState& s = *mState;
-    if (s.inRestore) {
-        MarkBroken();
-        return;
-    }
-    s.inRestore = true;
-    DisplayHooks().releaseAssets();
-    if (!s.device || s.reconfigureMessagePending) {
-        DebugLog("TPlatformData::Restore: mDirectDraw NULL. Calling SetDisplay()");
-        SetDisplay(s.screenRect.Width(), s.screenRect.Height(), s.fullScreen, true, true, false);
-        s.inRestore = false;
-        return;
-    }
-    s.workingCount = 0;
-    s.dxBroken = false;
-    TPlatform::SetConfig("dxbroken", "0");
-    const int r = s.device->IsLost() ? s.device->RestoreSurfaces() : kDeviceOk;
-    if (r == kDeviceOk) {
-        RestoreAssets();
-        DisplayHooks().invalidate();
-    } else {
-        DebugLog("RestoreAllSurfaces failed!\n");
-        Report(r, __LINE__);
-        SetDisplay(s.screenRect.Width(), s.screenRect.Height(), s.fullScreen, true, false, false);
-    }
-    s.inRestore = false;
-}
-
-void TDxDisplayHandler::OnOutOfVideoMemory() {
-    DisplayState& s = *mState;
-    if (s.lowMemoryVideo || !s.device) return;
-    DebugLog("OutOfVideoMemory triggered!");
-    s.lowMemoryVideo = true;
-    MarkBroken();
-    s.reconfigureMessagePending = true;
-}
-
-// ---------------------------------------------------------------------------
 // Health
 
 void TDxDisplayHandler::MarkBroken() {
     mState->lastBrokenTime = DisplayTime();
+    mState->everBroken = true;
     mState->dxBroken = true;
     TPlatform::SetConfig("dxbroken", "1");
 }

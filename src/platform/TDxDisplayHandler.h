@@ -17,6 +17,7 @@
 
 class TDXContext;
 class TTexture;
+class TTask;
 struct TVertexList;
 
 // The handler's state record.
@@ -43,6 +44,8 @@ struct DisplayState {
     bool squareTexturesOnly = false;
     uint32_t workingCount = 0;
     uint32_t lastBrokenTime = 0;
+    bool everBroken = false;  // lastBrokenTime means something
+    bool defaultCursorApplied = false;
     bool fullScreenWorked = false;
     bool lowMemoryVideo = false;
     bool inSetDisplay = false, inRestore = false;
@@ -80,6 +83,11 @@ public:
     void RestoreAssets();
     void Restore() override;
     void OnOutOfVideoMemory();
+    // Presenting and flipping finish within their calls here: these answer
+    // at once.
+    bool IsFlipDone() const;
+    void FlipToGDISurface();
+    void WaitForFlip();
 
     // The platform layer's view.
     void SetDisplay(int width, int height, int flags, bool childWindow) override;
@@ -91,7 +99,18 @@ public:
     void ToggleDebugOverlay() override {
         if (toggleDebugOverlay) toggleDebugOverlay();
     }
+    // Cursor (see TDXContext). MoveCursor with (-1, -1) is a polling update.
     void GetCursorPosition(int* x, int* y) override;
+    void MoveCursor(int x, int y, int* outX, int* outY) override;
+    void HideCursorImage() override;
+    void ShowCursor(bool show) override;
+    void SetCursorImage(const std::shared_ptr<TTexture>& texture, int hotSpotX, int hotSpotY) override;
+    void ResetCursorImage();
+    void UpdateClientRect();
+    bool ApplyCursorVisibility();
+    // The idle pass's polling update, on the main thread where drawing may
+    // happen; the platform's per-frame task calls it.
+    void PollCursor();
 
     // Scenes and brackets.
     bool BeginDraw();
@@ -175,9 +194,15 @@ public:
     // The indexed-draw expansion work-around of one adapter.
     bool indexedDrawExpansion = false;
 
+    // The per-frame task that polls the cursor, while it is listed.
+    TTask* cursorTask = nullptr;
+
 private:
     TDxDisplayHandler();
     ~TDxDisplayHandler() override;
+    void LoadDisplaySettings();
+    void FinishSetDisplay(bool fullScreen, bool childWindow);
+    SDL_Window* MainWindow() const;
     void ApplyViewportRect(const TRect& rect, const TRect& target, int line);
     TRect DrawTargetRect() const;
     bool HasDrawableArea() const;
@@ -198,3 +223,11 @@ private:
 
 // The primitive type of the renderer's codes.
 TVertexFormat VertexFormatOfKind(int kind);
+
+// Placing a rectangle on a monitor: centred, or else pushed inside; a
+// rectangle larger than the area is left alone. The area is the monitor's
+// work area with kMonitorWorkArea, else all of it.
+enum : int { kMonitorCenter = 1, kMonitorWorkArea = 2 };
+void ClipOrCenterRect(TRect& rect, const TRect& area, int flags);
+void ClipOrCenterRectToMonitor(TRect& rect, int flags);
+void ClipOrCenterWindowToMonitor(SDL_Window* window, int flags);

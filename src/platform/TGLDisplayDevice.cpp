@@ -73,6 +73,29 @@ void main() {
 }
 )";
 
+// The overlay: a quad over the window, every texel of alpha 0 skipped.
+const char* const kOverlayVertexShader = R"(#version 330 core
+uniform vec4 uRect;
+out vec2 vUV;
+void main() {
+    vec2 c = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUV = c;
+    gl_Position = vec4(mix(uRect.xy, uRect.zw, c), 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragmentShader = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    ivec2 size = textureSize(uTex, 0);
+    vec4 t = texelFetch(uTex, min(ivec2(vUV * vec2(size)), size - 1), 0);
+    if (t.a == 0.0) discard;
+    oColor = t;
+}
+)";
+
 const char* ArgSource(uint8_t arg, bool alpha) {
     const int base = arg & 0x0F;
     const bool replicate = (arg & kArgAlphaReplicate) != 0;
@@ -184,6 +207,10 @@ struct TGLDisplayDevice::Impl {
     std::unordered_map<uint32_t, Program> programs;
     std::unordered_map<uint32_t, GLuint> samplers;
     std::set<GLTexture*> textures;
+    GLTexture* overlay = nullptr;
+    int overlayX = 0, overlayY = 0;
+    GLuint overlayProgram = 0, overlayVao = 0;
+    GLint overlayRect = -1;
 
     TDeviceRenderState state;
     GLTexture* texture = nullptr;
@@ -198,6 +225,8 @@ struct TGLDisplayDevice::Impl {
     bool CreateObjects();
     void DestroyObjects();
     void Flush();
+    void DrawOverlay(int windowWidth, int windowHeight);
+    void ClearEverything();
     const Program* GetProgram();
     GLuint GetSampler(bool mipmaps);
     void BindTarget();
@@ -287,6 +316,7 @@ void TGLDisplayDevice::Impl::BindTarget() {
 void TGLDisplayDevice::Impl::Forget(GLTexture* t) {
     if (texture == t || target == t) Flush();
     if (texture == t) texture = nullptr;
+    if (overlay == t) overlay = nullptr;
     if (target == t) {
         target = nullptr;
         if (context) BindTarget();
@@ -364,7 +394,11 @@ void TGLDisplayDevice::Impl::DestroyObjects() {
     indices.clear();
     texture = nullptr;
     target = nullptr;
+    overlay = nullptr;
     for (GLTexture* t : textures) t->ReleaseNames();
+    if (overlayProgram) glDeleteProgram(overlayProgram);
+    if (overlayVao) glDeleteVertexArrays(1, &overlayVao);
+    overlayProgram = overlayVao = 0;
     for (auto& [key, p] : programs) glDeleteProgram(p.id);
     programs.clear();
     for (auto& [key, s] : samplers) glDeleteSamplers(1, &s);
@@ -530,6 +564,60 @@ void TGLDisplayDevice::Impl::Flush() {
     glBindVertexArray(0);
     vertices.clear();
     indices.clear();
+}
+
+void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
+    if (!overlay || !overlay->tex || ww <= 0 || wh <= 0) return;
+    if (!overlayProgram) {
+        const GLuint vs = CompileShader(GL_VERTEX_SHADER, kOverlayVertexShader);
+        const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kOverlayFragmentShader);
+        if (vs && fs) {
+            overlayProgram = glCreateProgram();
+            glAttachShader(overlayProgram, vs);
+            glAttachShader(overlayProgram, fs);
+            glLinkProgram(overlayProgram);
+            overlayRect = glGetUniformLocation(overlayProgram, "uRect");
+            glUseProgram(overlayProgram);
+            glUniform1i(glGetUniformLocation(overlayProgram, "uTex"), 0);
+        }
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        glGenVertexArrays(1, &overlayVao);
+    }
+    // Window rows run bottom-up; the back buffer's area is its top-left part.
+    const float x0 = 2.0f * float(overlayX) / float(ww) - 1.0f;
+    const float x1 = 2.0f * float(overlayX + overlay->GetWidth()) / float(ww) - 1.0f;
+    const float y0 = 1.0f - 2.0f * float(overlayY) / float(wh);
+    const float y1 = 1.0f - 2.0f * float(overlayY + overlay->GetHeight()) / float(wh);
+    glUseProgram(overlayProgram);
+    glUniform4f(overlayRect, x0, y0, x1, y1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, wh - height, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, ww, wh);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, overlay->tex);
+    glBindSampler(0, 0);
+    glBindVertexArray(overlayVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// What a loss leaves: every texture and the back buffer without their pixels.
+void TGLDisplayDevice::Impl::ClearEverything() {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    for (GLTexture* t : textures) {
+        if (!t->tex) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, t->Framebuffer());
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BindTarget();
 }
 
 // A line becomes a one-pixel-wide rectangle along it, so spans light the same
@@ -716,6 +804,8 @@ int TGLDisplayDevice::Present() {
     }
     // 1:1 at the top-left corner; the window's rows run bottom-up.
     glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, d.width, wh - d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.DrawOverlay(ww, wh);
     SDL_GL_SwapWindow(d.window);
     d.BindTarget();
     return glGetError() == GL_OUT_OF_MEMORY ? kDeviceOutOfVideoMemory : kDeviceOk;
@@ -746,8 +836,16 @@ TDeviceIdentifier TGLDisplayDevice::GetIdentifier() const {
 
 bool TGLDisplayDevice::IsLost() const { return mImpl->lost; }
 void TGLDisplayDevice::SimulateLoss() {
-    mImpl->Flush();
-    mImpl->lost = true;
+    Impl& d = *mImpl;
+    d.Flush();
+    if (d.context) d.ClearEverything();
+    d.lost = true;
+}
+void TGLDisplayDevice::SetOverlay(TDeviceTexture* image, int x, int y) {
+    Impl& d = *mImpl;
+    d.overlay = static_cast<GLTexture*>(image);
+    d.overlayX = x;
+    d.overlayY = y;
 }
 int TGLDisplayDevice::RestoreSurfaces() {
     if (!mImpl->context) return kDeviceNoObject;

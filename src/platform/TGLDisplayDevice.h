@@ -29,6 +29,7 @@ public:
     bool IsLost() const override;
     void SimulateLoss() override;
     int RestoreSurfaces() override;
+    void SetOverlay(TDeviceTexture* image, int x, int y) override;
 
     int BeginScene() override;
     int EndScene() override;

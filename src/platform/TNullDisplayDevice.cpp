@@ -1,5 +1,6 @@
 #include "platform/TNullDisplayDevice.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -81,6 +82,7 @@ int TNullDisplayDevice::CreateDisplay(const TDisplayRequest& r) {
     Record("CreateDisplay %dx%d %s %d flags %u", r.width, r.height, r.fullScreen ? "fullscreen" : "windowed",
            r.bitsPerPixel, r.flags);
     if (createResult != kDeviceOk) return createResult;
+    if (r.flags & refuseFlags) return kDeviceFailed;
     if (r.width <= 0 || r.height <= 0) return kDeviceInvalidParams;
     request = r;
     mHasDisplay = true;
@@ -96,6 +98,7 @@ int TNullDisplayDevice::CreateDisplay(const TDisplayRequest& r) {
 void TNullDisplayDevice::ReleaseDisplay() {
     if (mHasDisplay) Record("ReleaseDisplay");
     mHasDisplay = false;
+    overlay = nullptr;
     mTarget = nullptr;
     texture = nullptr;
     backBuffer.clear();
@@ -108,7 +111,8 @@ TPixelFormat TNullDisplayDevice::GetBackBufferFormat() const { return TPixelForm
 SDL_Window* TNullDisplayDevice::GetWindow() const { return request.window; }
 
 int TNullDisplayDevice::Present() {
-    Record("Present");
+    if (overlay) Record("Present overlay %d,%d", overlayX, overlayY);
+    else Record("Present");
     if (mLost) return kDeviceSurfaceLost;
     ++presents;
     return presentResult;
@@ -123,12 +127,34 @@ TDeviceCaps TNullDisplayDevice::GetCaps() const { return caps; }
 TDeviceIdentifier TNullDisplayDevice::GetIdentifier() const { return identifier; }
 
 bool TNullDisplayDevice::IsLost() const { return mLost; }
-void TNullDisplayDevice::SimulateLoss() { mLost = true; }
+void TNullDisplayDevice::SimulateLoss() {
+    mLost = true;
+    std::fill(backBuffer.begin(), backBuffer.end(), 0u);
+}
 int TNullDisplayDevice::RestoreSurfaces() {
     Record("RestoreSurfaces");
     if (!mHasDisplay) return kDeviceNoObject;
     mLost = false;
     return kDeviceOk;
+}
+
+int TNullDisplayDevice::TestCooperativeLevel() {
+    Record("TestCooperativeLevel");
+    if (cooperativeLevels.empty()) return kDeviceOk;
+    const int r = cooperativeLevels.front();
+    cooperativeLevels.pop_front();
+    return r;
+}
+
+int TNullDisplayDevice::AcquireExclusive() {
+    Record("AcquireExclusive");
+    return acquireResult;
+}
+
+void TNullDisplayDevice::SetOverlay(TDeviceTexture* image, int x, int y) {
+    overlay = image;
+    overlayX = x;
+    overlayY = y;
 }
 
 int TNullDisplayDevice::BeginScene() {
@@ -263,7 +289,7 @@ int TNullDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat form
 
 std::unique_ptr<TDeviceTexture> TNullDisplayDevice::CreateTexture(int width, int height, unsigned flags) {
     Record("CreateTexture %dx%d %u", width, height, flags);
-    if (width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
+    if (refuseTextures || width <= 0 || height <= 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight) return nullptr;
     return std::make_unique<NullTexture>(width, height, flags);
 }
 

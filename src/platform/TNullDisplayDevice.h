@@ -4,6 +4,7 @@
 // memory (uploads, reads and colour fills work on them) and can be told to
 // fail. Used by tests of call order and state.
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,17 @@ public:
 
     // Behaviour for tests.
     int createResult = kDeviceOk;
+    // Creation with any of these flags fails too.
+    unsigned refuseFlags = 0;
+    // CreateTexture answers null (no room).
+    bool refuseTextures = false;
     int beginSceneResult = kDeviceOk;
     int endSceneResult = kDeviceOk;
     int presentResult = kDeviceOk;
     int drawResult = kDeviceOk;
+    // Answers of TestCooperativeLevel, one per call; then 0.
+    std::deque<int> cooperativeLevels;
+    int acquireResult = kDeviceOk;
     TDeviceCaps caps;
     TDeviceIdentifier identifier;
 
@@ -35,6 +43,9 @@ public:
     TDisplayRequest request;
     bool vsync = false;
     int presents = 0;
+    // The overlay as Present would show it.
+    TDeviceTexture* overlay = nullptr;
+    int overlayX = 0, overlayY = 0;
     std::vector<uint32_t> backBuffer;
 
     int CreateDisplay(const TDisplayRequest& request) override;
@@ -52,6 +63,9 @@ public:
     bool IsLost() const override;
     void SimulateLoss() override;
     int RestoreSurfaces() override;
+    int TestCooperativeLevel() override;
+    int AcquireExclusive() override;
+    void SetOverlay(TDeviceTexture* image, int x, int y) override;
 
     int BeginScene() override;
     int EndScene() override;

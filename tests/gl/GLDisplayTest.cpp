@@ -10,6 +10,8 @@
 #include "LogCapture.h"
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
+#include "core/TTexture.h"
+#include "platform/TDXContext.h"
 #include "platform/TDisplayHooks.h"
 #include "platform/TDxDisplayHandler.h"
 #include "platform/TGLDisplayDevice.h"
@@ -35,6 +37,9 @@ protected:
             device = d.get();
             return d;
         };
+        // Nothing shown to the user, nothing ended.
+        DisplayHooks().messageBox = [](const char*, const char*, unsigned) {};
+        DisplayHooks().exitProcess = [](int) {};
         renderer = TRenderer::GetInstance();
         handler = renderer->GetDisplayHandler();
         handler->SetDisplay(kWidth, kHeight, false, true, true, false);
@@ -264,6 +269,46 @@ TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
     EXPECT_EQ(back[0], 0xDEADBEEFu);
     EXPECT_EQ(back[1], 0xCAFEF00Du);
     EXPECT_EQ(t->Upload(7, 0, 2, 1, patch, 2), kDeviceInvalidParams);
+}
+
+TEST_F(GLDisplayTest, CursorImageShowsOverThePresentedFrameOnly) {
+    DisplayHooks().pointerPosition = [](int& x, int& y) {
+        x = 20;
+        y = 30;
+        return true;
+    };
+    // 2 x 2: green, key, key, blue.
+    auto image = TTexture::CreateRenderTarget(2, 2, false);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(image->Lock(&pixels, &pitch));
+    pixels[0] = 0xFF00FF00;
+    pixels[1] = pixels[pitch] = 0xFFFF00FF;
+    pixels[pitch + 1] = 0xFF0000FF;
+    image->Unlock();
+    handler->SetCursorImage(image, 1, 1);
+
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    uint32_t shown[4] = {0, 0, 0, 0};
+    ASSERT_EQ(device->ReadWindow(19, 29, 2, 2, shown, 2), kDeviceOk);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, 0x00FE00u);
+    EXPECT_EQ(shown[1] & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(shown[2] & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(shown[3] & 0xFFFFFF, 0x0000FEu);
+    EXPECT_EQ(Pixel(19, 29), 0xFF404040u);
+}
+
+TEST_F(GLDisplayTest, LossTakesThePixelsOfTexturesAndBackBuffer) {
+    auto t = Texture(2, 2, std::vector<uint32_t>(4, 0xFF123456));
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+    device->SimulateLoss();
+    EXPECT_FALSE(renderer->BeginFrame());
+    uint32_t texel = 1;
+    t->Read(0, 0, 1, 1, &texel, 1);
+    EXPECT_EQ(texel, 0u);
+    EXPECT_EQ(Pixel(0, 0), 0u);
 }
 
 }  // namespace

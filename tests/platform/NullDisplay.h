@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "LogCapture.h"
 #include "core/TPlatform.h"
@@ -52,6 +54,7 @@ protected:
             return d;
         };
         DisplayHooks().getTimer = [this] { return now; };
+        InstallSinks();
         textures.Install();
         renderer = TRenderer::GetInstance();
         handler = renderer->GetDisplayHandler();
@@ -67,6 +70,21 @@ protected:
     }
     // Lets a test shape the device before the display is set up.
     virtual void Configure(TNullDisplayDevice&) {}
+
+    // Message boxes, exits, quits and sleeps are recorded; the platform is
+    // what `env` says.
+    void InstallSinks() {
+        TDisplayHooks& h = DisplayHooks();
+        h.messageBox = [this](const char* caption, const char* text, unsigned flags) {
+            boxes.push_back(std::string(caption) + ": " + text);
+            boxFlags.push_back(flags);
+        };
+        h.exitProcess = [this](int code) { exits.push_back(code); };
+        h.postQuit = [this] { ++quits; };
+        h.sleep = [this](unsigned ms) { slept.push_back(ms); };
+        h.environment = [this] { return env; };
+        h.isForeground = [this] { return foreground; };
+    }
 
     // A quad of kind-2 vertices covering (x0, y0)-(x1, y1).
     TVertexList Quad(float x0, float y0, float x1, float y1) {
@@ -86,5 +104,12 @@ protected:
     TDxDisplayHandler* handler = nullptr;
     FakeTextures textures;
     uint32_t now = 1000;
+    TDisplayEnvironment env;
+    bool foreground = true;
+    std::vector<std::string> boxes;
+    std::vector<unsigned> boxFlags;
+    std::vector<int> exits;
+    std::vector<unsigned> slept;
+    int quits = 0;
     TLitVertex quad[4];
 };
