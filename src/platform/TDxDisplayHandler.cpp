@@ -7,8 +7,11 @@
 #include <cstring>
 
 #include "core/DebugLog.h"
+#include "core/TDrawParams.h"
 #include "core/TPlatform.h"
+#include "core/TRenderer.h"
 #include "core/TTaskList.h"
+#include "core/TTexture.h"
 #include "platform/TDXContext.h"
 #include "platform/TPlatformData.h"
 #include "platform/TVertexList.h"
@@ -233,7 +236,7 @@ bool TDxDisplayHandler::CaptureFrame(const std::shared_ptr<TTexture>& texture) {
         Report(r, __LINE__);
         return false;
     }
-    if (surface.hasAlpha) SetAlphaBytes(t, nullptr);
+    SetAlphaBytes(t, nullptr);
     DisplayHooks().deviceWroteTexture(*texture);
     return true;
 }
@@ -690,8 +693,9 @@ void TDxDisplayHandler::EndRenderTarget() {
     const TTextureSurface& surface = s.renderTargetSurface;
     const int mode = s.renderTargetMode;
     if (s.device) {
-        if (mode == 0 || mode == 2 || mode == 3) {
-            if (surface.hasAlpha) SetAlphaBytes(surface.surface, nullptr);
+        // A texture without alpha reads as opaque whatever the drawing left.
+        if (mode == 0 || mode == 2 || mode == 3 || (mode == 1 && !surface.hasAlpha)) {
+            SetAlphaBytes(surface.surface, nullptr);
         } else if (mode == 4 && surface.hasAlpha && s.renderTargetScratch) {
             SetAlphaBytes(surface.surface, s.renderTargetScratch.get());
         }
@@ -769,8 +773,71 @@ void TDxDisplayHandler::DrawRectSurface(int left, int top, int right, int bottom
     if (!s.device || (target && !surface) || (!target && !s.device->HasDisplay())) return;
     const TRect r = TRect::Intersect(TRect(left, top, right, bottom), bounds);
     if (IsEmpty(r)) return;
-    const int result = s.device->ColorFill(surface, r, FillValue(colour, format));
+    uint32_t value = FillValue(colour, format);
+    // The device keeps alpha for every texture: one without alpha stays opaque.
+    if (target && !target->hasAlpha) value |= 0xFF000000u;
+    const int result = s.device->ColorFill(surface, r, value);
     if (result != kDeviceOk) Report(result, __LINE__);
+}
+
+// Ten 16 x 16 tiles, white with black corner texels, drawn point-filtered
+// side by side at offsets -0.5 to 0.4; the first tile whose corners land on
+// the corner pixels wins.
+void TDxDisplayHandler::CalibrateTexelOffset() {
+    DisplayState& s = *mState;
+    TRenderer* renderer = TRenderer::Peek();
+    if (s.calibrated || !renderer) return;
+    s.calibrated = true;
+    const std::shared_ptr<TTexture> tile = TTexture::CreateRenderTarget(16, 16, false);
+    if (!tile) return;
+    auto clearScreen = [&] {
+        renderer->PushClipRect(s.screenRect);
+        renderer->FillRect(s.screenRect, TVec4(0, 0, 0, 1), nullptr);
+        renderer->PopClipRect();
+    };
+    renderer->FillRect(TRect(0, 0, 16, 16), TVec4(1, 1, 1, 1), tile);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    if (!tile->Lock(&pixels, &pitch)) {
+        clearScreen();
+        return;
+    }
+    pixels[0] &= 0xFF000000u;
+    pixels[15 * pitch + 15] &= 0xFF000000u;
+    tile->Unlock();
+    const std::shared_ptr<TTexture> big = TTexture::CreateRenderTarget(1024, 512, true);
+    if (!big) {
+        clearScreen();
+        return;
+    }
+    renderer->FillRect(TRect(0, 0, 512, 512), TVec4(1, 0, 0, 1), big);
+    if (!renderer->BeginRenderTarget(big, 0)) {
+        // The next set-up tries again.
+        s.calibrated = false;
+        return;
+    }
+    renderer->Begin2d();
+    renderer->SetTextureFilter(0);
+    for (int i = 0; i < 10; ++i) {
+        SetTexelOffset(float(i * 0.1 - 0.5));
+        tile->Draw(TDrawParams(TVec2(float(16 * i), 0.0f), 1.0f, 1.0f, TDrawParams::kRegistration));
+    }
+    renderer->SetTextureFilter(1);
+    renderer->End2d();
+    renderer->EndRenderTarget();
+    float offset = -0.5f;
+    if (big->Lock(&pixels, &pitch)) {
+        for (int i = 0; i < 10; ++i) {
+            const int x = 16 * i;
+            if ((pixels[x] & 0xFFFFFF) == 0 && (pixels[15 * pitch + x + 15] & 0xFFFFFF) == 0) {
+                offset = float(i * 0.1 - 0.5);
+                break;
+            }
+        }
+        big->Unlock();
+    }
+    SetTexelOffset(offset);
+    clearScreen();
 }
 
 // ---------------------------------------------------------------------------

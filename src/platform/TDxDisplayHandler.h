@@ -163,6 +163,9 @@ public:
                   const std::shared_ptr<TTexture>& target);
     void DrawRectSurface(int left, int top, int right, int bottom, const float* colour,
                          const TTextureSurface* target);
+    // Finds the sub-pixel offset of the 2D projection that puts texels
+    // exactly on pixels, once per run.
+    void CalibrateTexelOffset() override;
 
     // Options.
     void SetRenderOption(const TString& key, const TString& value);

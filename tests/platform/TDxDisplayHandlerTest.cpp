@@ -317,12 +317,13 @@ TEST_P(ColourFillTest, WritesTheFillValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ColourFillTest,
-                         ::testing::Values(FillCase{{1, 0, 0, 0.5f}, false, 0x00FF0000},
+                         // A texture without alpha stays opaque on the device.
+                         ::testing::Values(FillCase{{1, 0, 0, 0.5f}, false, 0xFFFF0000},
                                            FillCase{{1, 0, 0, 0.5f}, true, 0x7FFF0000},
                                            FillCase{{0.5f, 0.25f, 1, 1}, true, 0xFF7F3FFF},
                                            FillCase{{2, -1, 0, 1}, true, 0xFFFF0000}),
                          [](const ::testing::TestParamInfo<FillCase>& info) {
-                             return "Value" + std::to_string(info.param.value);
+                             return "Value" + std::to_string(info.param.value) + (info.param.alpha ? "" : "NoAlpha");
                          });
 
 TEST_F(HandlerTest, BackBufferFillIsBoundByTheRenderersClipRect) {
