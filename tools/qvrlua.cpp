@@ -15,12 +15,6 @@ static void usage() {
           "  -L  the same, with constants, locals and upvalues\n");
 }
 
-static int traceback(lua_State* L) {
-  // keeps the message; position information is already part of it
-  (void)L;
-  return 1;
-}
-
 int main(int argc, char** argv) {
   int listing = 0;
   int i = 1;
@@ -72,11 +66,7 @@ int main(int argc, char** argv) {
     lua_close(L);
     return 0;
   }
-  if (status == 0) {
-    lua_pushcfunction(L, traceback);
-    lua_insert(L, 1);
-    status = lua_pcall(L, 0, 0, 1);
-  }
+  if (status == 0) status = lua_pcall(L, 0, 0, 0);
   if (status != 0) {
     const char* msg = lua_tostring(L, -1);
     fflush(stdout);

@@ -91,7 +91,8 @@ void lua_insert(lua_State* L, int idx) {
 
 void lua_replace(lua_State* L, int idx) {
   TValue* o = index2adr(L, idx);
-  if (o) setobj(o, L->top - 1);
+  // registry integer indices are read-only views (an absent key is the shared nil)
+  if (o && idx >= LUA_REGISTRYINTINDEX) setobj(o, L->top - 1);
   L->top--;
 }
 

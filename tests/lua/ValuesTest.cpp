@@ -615,3 +615,53 @@ TEST(LuaValues, NumbersFormatAsPercent14g) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaApi, CoroutinesThroughTheApi) {
+  LuaState s;
+  // a new thread runs a function that yields twice
+  const char* code = "return function(a) local b = coroutine.yield(a + 1) local c = coroutine.yield(b * 2) return 'done', c end";
+  ASSERT_EQ(luaL_loadbuffer(s.L, code, strlen(code), "=co"), 0);
+  lua_call(s.L, 0, 1);
+  lua_State* co = lua_newthread(s.L);
+  lua_pushvalue(s.L, -2);
+  lua_xmove(s.L, co, 1);
+  lua_pushnumber(co, 10);
+  ASSERT_EQ(lua_resume(co, 1), 0);
+  ASSERT_EQ(lua_gettop(co), 1);
+  EXPECT_EQ(lua_tonumber(co, -1), 11);
+  lua_pop(co, 1);
+  lua_pushnumber(co, 4);
+  ASSERT_EQ(lua_resume(co, 1), 0);
+  EXPECT_EQ(lua_tonumber(co, -1), 8);
+  lua_pop(co, 1);
+  lua_pushstring(co, "last");
+  ASSERT_EQ(lua_resume(co, 1), 0);
+  ASSERT_EQ(lua_gettop(co), 2);
+  EXPECT_STREQ(lua_tostring(co, 1), "done");
+  EXPECT_STREQ(lua_tostring(co, 2), "last");
+  lua_settop(co, 0);
+  EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(co, -1), "cannot resume dead coroutine");
+  lua_settop(s.L, 0);
+
+  // the main thread itself can run as a coroutine
+  const char* body = "local x = coroutine.yield('first') return x .. '!'";
+  ASSERT_EQ(luaL_loadbuffer(s.L, body, strlen(body), "=main"), 0);
+  ASSERT_EQ(lua_resume(s.L, 0), 0);
+  EXPECT_STREQ(lua_tostring(s.L, -1), "first");
+  lua_pop(s.L, 1);
+  lua_pushstring(s.L, "again");
+  ASSERT_EQ(lua_resume(s.L, 1), 0);
+  EXPECT_STREQ(lua_tostring(s.L, -1), "again!");
+  lua_settop(s.L, 0);
+  // an error inside kills the coroutine and leaves its message
+  co = lua_newthread(s.L);
+  const char* bad = "error('inside')";
+  luaL_loadbuffer(co, bad, strlen(bad), "=bad");
+  EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(co, -1), "bad:1: inside");
+}
+
+}  // namespace
