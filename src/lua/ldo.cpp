@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "lua/lparser.h"
 #include "lua/lstate.h"
@@ -53,6 +55,8 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
   lj.nforeign = g->nforeign;
   int gcrunning = g->gcrunning;
   L->errorJmp = &lj;
+  const char* volatile foreign = nullptr;  // what a native function's own exception said
+  std::string what;
   if (_setjmp(lj.b) == 0) {
     try {
       f(L, ud);
@@ -60,12 +64,25 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
       lj.status = e.status;
     } catch (const std::bad_alloc&) {
       lj.status = LUA_ERRMEM;
+    } catch (const std::exception& e) {
+      // an exception of native code becomes an error of the protected call
+      lj.status = LUA_ERRRUN;
+      what = e.what();
+      foreign = what.c_str();
+    } catch (...) {
+      lj.status = LUA_ERRRUN;
+      foreign = "unknown";
     }
   }
   L->errorJmp = lj.previous;
   if (lj.status != 0) {
     g->nforeign = lj.nforeign;
     g->gcrunning = gcrunning;  // an error inside a finalizer ends the collection
+    if (foreign != nullptr) {
+      luaD_checkstack(L, 1);
+      setsvalue(L->top, luaS_new(L, foreign));
+      L->top++;
+    }
   }
   return lj.status;
 }

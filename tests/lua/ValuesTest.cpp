@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -662,6 +663,18 @@ TEST(LuaApi, CoroutinesThroughTheApi) {
   luaL_loadbuffer(co, bad, strlen(bad), "=bad");
   EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
   EXPECT_STREQ(lua_tostring(co, -1), "bad:1: inside");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LuaApi, NativeExceptionsBecomeErrors) {
+  LuaState s;
+  lua_register(s.L, "throws", [](lua_State*) -> int { throw std::runtime_error("native trouble"); });
+  EXPECT_EQ(s.Run("print(pcall(throws))"), "false\tnative trouble\n");
+  EXPECT_EQ(s.Run("local co = coroutine.create(function() throws() end) print(coroutine.resume(co))"), "false\tnative trouble\n");
+  EXPECT_EQ(s.Run("print(1 + 1)"), "2\n");
 }
 
 }  // namespace
