@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <cstdio>
 #include <stdexcept>
-#include <string>
 
 #include "lua/lparser.h"
 #include "lua/lstate.h"
@@ -56,7 +56,7 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
   int gcrunning = g->gcrunning;
   L->errorJmp = &lj;
   const char* volatile foreign = nullptr;  // what a native function's own exception said
-  std::string what;
+  char what[160];
   if (_setjmp(lj.b) == 0) {
     try {
       f(L, ud);
@@ -67,8 +67,8 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud) {
     } catch (const std::exception& e) {
       // an exception of native code becomes an error of the protected call
       lj.status = LUA_ERRRUN;
-      what = e.what();
-      foreign = what.c_str();
+      snprintf(what, sizeof(what), "%s", e.what());
+      foreign = what;
     } catch (...) {
       lj.status = LUA_ERRRUN;
       foreign = "unknown";
