@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/CodecStream.h"
@@ -256,46 +257,52 @@ Canvas Panel(int w, int h) {
     return c;
 }
 
-// A button: four states stacked from top to bottom (normal, hover, pressed,
-// disabled), each `h` pixels high.
-Canvas Button(int w, int h) {
-    Canvas c(w, h * 4);
-    const uint32_t tops[] = {0x6cc3c0, 0x82d6d2, 0x3f9a99, 0xb8c4c4};
-    const uint32_t bottoms[] = {0x3f9a99, 0x55b1ae, 0x2f7f80, 0x9aa6a6};
-    for (int s = 0; s < 4; ++s) {
-        const float top = s * h + 2.0f, bottom = (s + 1) * h - 3.0f;
-        const float press = s == 2 ? 1.0f : 0.0f;
-        c.Shape([=](float x, float y) { return RoundBox(x, y, 3, top + 2, w - 3.0f, bottom + 2, h / 2.0f - 3); },
-                [](float, float) { return Hex(0x000000, 0.25f); }, 3.0f);
-        c.Shape([=](float x, float y) { return RoundBox(x, y, 2, top + press, w - 2.0f, bottom, h / 2.0f - 3); },
-                [=](float, float y) { return Mix(Hex(tops[s]), Hex(bottoms[s]), (y - top) / (bottom - top)); });
-        c.Shape(
-            [=](float x, float y) {
-                const float b = RoundBox(x, y, 2, top + press, w - 2.0f, bottom, h / 2.0f - 3);
-                return std::max(b, -(b + 2));
-            },
-            [](float, float) { return Hex(0xffffff, 0.55f); });
-    }
-    return c;
-}
-
-// Slider rail and thumb.
-Canvas SliderRail(int w, int h) {
+// A rounded button face in one state: 0 normal, 1 pressed, 2 under the
+// pointer.
+Canvas Button(int w, int h, int state) {
     Canvas c(w, h);
-    c.Shape([=](float x, float y) { return RoundBox(x, y, 1, h / 2.0f - 5, w - 1.0f, h / 2.0f + 5, 5); },
-            [](float, float) { return Hex(0x2f7f8c, 0.85f); });
-    c.Shape([=](float x, float y) { return RoundBox(x, y, 3, h / 2.0f - 3, w - 3.0f, h / 2.0f - 1, 1); },
-            [](float, float) { return Hex(0x000000, 0.3f); });
+    const uint32_t tops[] = {0x6cc3c0, 0x3f9a99, 0x82d6d2};
+    const uint32_t bottoms[] = {0x3f9a99, 0x2f7f80, 0x55b1ae};
+    const float top = 2.0f, bottom = h - 5.0f;
+    const float press = state == 1 ? 2.0f : 0.0f;
+    const float radius = (bottom - top) / 2;
+    c.Shape([=](float x, float y) { return RoundBox(x, y, 3, top + 3, w - 3.0f, bottom + 3, radius); },
+            [](float, float) { return Hex(0x000000, 0.25f); }, 3.0f);
+    c.Shape([=](float x, float y) { return RoundBox(x, y, 2, top + press, w - 2.0f, bottom + press, radius); },
+            [=](float, float y) { return Mix(Hex(tops[state]), Hex(bottoms[state]), (y - top) / (bottom - top)); });
+    c.Shape(
+        [=](float x, float y) {
+            const float b = RoundBox(x, y, 2, top + press, w - 2.0f, bottom + press, radius);
+            return std::max(b, -(b + 2));
+        },
+        [](float, float) { return Hex(0xffffff, 0.55f); });
     return c;
 }
 
-Canvas SliderThumb(int size) {
+// Slider rail parts, drawn for a vertical rail (the slider turns them for a
+// horizontal one): a rounded cap at each end and a middle to stretch.
+Canvas RailPart(int part) {
+    const int w = 12, h = part == 1 ? 8 : 6;
+    Canvas c(w, h);
+    const float top = part == 0 ? 0.0f : -20.0f, bottom = part == 2 ? float(h) : h + 20.0f;
+    c.Shape([=](float x, float y) { return RoundBox(x, y, 1, top, w - 1.0f, bottom, 5); },
+            [=](float x, float) { return Mix(Hex(0x1f5f66, 0.9f), Hex(0x3f8f98, 0.9f), x / w); });
+    return c;
+}
+
+Canvas SliderThumb(int size, bool rollOver) {
     Canvas c(size, size);
     const float r = size / 2.0f - 2;
     c.Shape([=](float x, float y) { return Circle(x, y, size / 2.0f, size / 2.0f + 1.5f, r); },
             [](float, float) { return Hex(0x000000, 0.3f); }, 2.0f);
     c.Shape([=](float x, float y) { return Circle(x, y, size / 2.0f, size / 2.0f, r); },
-            [=](float, float y) { return Mix(Hex(0xfff6ea), Hex(0xf3a7c3), y / size); });
+            [=](float, float y) { return Mix(Hex(0xfff6ea), Hex(rollOver ? 0xf8c4d6 : 0xf3a7c3), y / size); });
+    c.Shape(
+        [=](float x, float y) {
+            const float d = Circle(x, y, size / 2.0f, size / 2.0f, r);
+            return std::max(d, -(d + 1.5f));
+        },
+        [=](float, float) { return Hex(rollOver ? 0xffffff : 0x5fb3b8); });
     return c;
 }
 
@@ -357,9 +364,14 @@ int main(int argc, char** argv) {
     save(root / "common" / "screens" / "title_background.jpg", Jpeg(TitleBackground(), 0.9f));
     save(root / "common" / "screens" / "full_screen.png", Png(SideBand()));
     save(root / "common" / "gui" / "panel.png", Png(Panel(480, 300)));
-    save(root / "common" / "gui" / "button.png", Png(Button(220, 52)));
-    save(root / "common" / "gui" / "slider_rail.png", Png(SliderRail(260, 24)));
-    save(root / "common" / "gui" / "slider_thumb.png", Png(SliderThumb(28)));
+    const char* const states[] = {"normal", "pressed", "over"};
+    for (int i = 0; i < 3; ++i)
+        save(root / "common" / "gui" / (std::string("button_") + states[i] + ".png"), Png(Button(220, 56, i)));
+    const char* const rail[] = {"top", "mid", "bot"};
+    for (int i = 0; i < 3; ++i)
+        save(root / "common" / "gui" / (std::string("rail_") + rail[i] + ".png"), Png(RailPart(i)));
+    save(root / "common" / "gui" / "slider_thumb.png", Png(SliderThumb(28, false)));
+    save(root / "common" / "gui" / "slider_thumb_over.png", Png(SliderThumb(28, true)));
     save(root / "cursor" / "cursor.png", Png(Cursor()));
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "core/GameWindowTypes.h"
 
+#include "core/TSlider.h"
 #include "core/TWindowManager.h"
 
 namespace QVR::Core {
@@ -25,7 +26,7 @@ const GameWindowType kTypes[] = {
     {"QvrBitmap", nullptr},
     {"QvrText", nullptr},
     {"TextEdit", nullptr},  // the game's own text edit replaces the engine's
-    {"Slider", nullptr},    // the engine's slider
+    {"Slider", &TSlider::kClass},
     {"WndGame", nullptr},
     {"WndLevelSelectorX", nullptr},
     {"WndMessage", nullptr},

@@ -17,6 +17,7 @@
 #include "core/TRenderer.h"
 #include "core/TScript.h"
 #include "core/TStringTable.h"
+#include "core/TText.h"
 #include "core/TTexture.h"
 #include "core/TModalWindow.h"
 #include "core/TWindowManager.h"
@@ -78,6 +79,16 @@ void SetCursorImage(TPlatform* platform) {
         platform->SetCursor(cursor, 1, 1);
 }
 
+// An optional text drawn above every screen.
+void ShowWatermark(TPlatform* platform) {
+    const TString& text = WatermarkText();
+    TWindowManager* windows = platform->GetWindowManager();
+    if (text.IsEmpty() || !windows) return;
+    auto* label = new TText();
+    label->CreateText(text, 300, 300, 0, "fonts/arial.mvec", 15, TVec4(1, 1, 1, 1));
+    windows->AddOverlayWindow(label);
+}
+
 }  // namespace
 
 int GameMain(TPlatform* platform, const char*) {
@@ -100,8 +111,7 @@ int GameMain(TPlatform* platform, const char*) {
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
         gui->RunScript("scripts/mainloop.lua");
     }
-    // The watermark overlay comes with the text window.
-    (void)WatermarkText();
+    ShowWatermark(platform);
 
     // The game object is created here once it exists; until then the music
     // manager it owns lives in its place.
