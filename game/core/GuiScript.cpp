@@ -1,12 +1,19 @@
 #include "core/GuiScript.h"
 
+#include "core/TWindowManager.h"
+#include "core/TWindowScript.h"
+
 namespace QVR::Core {
 
 namespace {
 TScript* gOverride = nullptr;
 }
 
-TScript* GetGuiScript() { return gOverride; }
+TScript* GetGuiScript() {
+    if (gOverride) return gOverride;
+    TWindowManager* wm = GetWindowManager();
+    return wm ? wm->GetWindowScript() : nullptr;
+}
 
 void SetGuiScriptOverride(TScript* script) { gOverride = script; }
 

@@ -18,6 +18,7 @@
 #include "core/TTexture.h"
 #include "core/TModalWindow.h"
 #include "core/TWindowManager.h"
+#include "core/TWindowScript.h"
 #include "core/TXmlNode.h"
 #include "platform/CommandLine.h"
 #include "platform/TPlatformData.h"
@@ -73,8 +74,7 @@ TPlatform::TPlatform(TPlatformData* platformData) {
     }
     data->random.SeedByArray(seed, 4);
 
-    // The GUI script state is created and attached to the window manager
-    // here once both exist.
+    if (data->windowManager) data->windowManager->InitScript(new TWindowScript());
 
     SetConfig("computerid", GetMachineId());
     LoadSettingsFile("::assets/settings.xml");
@@ -86,9 +86,8 @@ TPlatform::TPlatform(TPlatformData* platformData) {
     files.desktopFolder = data->desktopFolder;
     InitFileSystem(files);
 
-    // Once the window manager exists, a loaded "strings.xml" switches its
-    // script's label translation on.
-    data->stringTable->LoadStartupStrings();
+    // Labels are translated once the string table is there.
+    if (data->stringTable->LoadStartupStrings() && data->windowManager) data->windowManager->SwapScriptFlag(true);
 
     SetConfig("buildtag", data->mBuildTag);
     DebugLog("%s, version %s.", data->mGameName.CStr(), data->mVersion.CStr());

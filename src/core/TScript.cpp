@@ -309,13 +309,16 @@ int TScript::Resume(int nargs) {
 }
 
 bool TScript::Body() {
-    const int status = Resume(0);
+    EndBodyIfFinished(Resume(0));
+    return true;
+}
+
+void TScript::EndBodyIfFinished(int status) {
     if (status != 0 || !IsYielded()) {
         Stop();
         if (status == 0 && mBodyBase >= 0 && lua_gettop(mState) >= mBodyBase) lua_settop(mState, mBodyBase);
         mBodyBase = -1;
     }
-    return true;
 }
 
 int TScript::DoLuaString(const TString& text, int length, int nresults) {

@@ -71,6 +71,11 @@ public:
     TLuaTable* GetGlobalTable(const TString& name);  // caller owns; null if no table
     double GetGlobalNumber(const TString& name);     // 0 when nil
 
+protected:
+    // After a resume of the coroutine body with that status: when the body
+    // finished or failed, unschedules the task and drops what it left.
+    void EndBodyIfFinished(int status);
+
 private:
     friend bool AddTemporary(TLuaObjectWrapper* wrapper);
     friend class TScriptEntry;

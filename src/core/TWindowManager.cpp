@@ -10,6 +10,7 @@
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
 #include "core/TTaskList.h"
+#include "core/TWindowScript.h"
 #include "platform/TPlatformData.h"
 
 namespace {
@@ -439,6 +440,7 @@ void TWindowManager::ForgetWindow(TWindow* window) {
     for (TMessage* m : mMessages)
         if (m->target == window) m->target = nullptr;
     if (mScreen == window) mScreen = nullptr;
+    if (mScript) mScript->ForgetWindow(window);
     for (size_t i = 0; i < mModals.size(); ++i) {
         if (static_cast<TWindow*>(mModals[i]) == window) {
             mModals.erase(mModals.begin() + static_cast<std::ptrdiff_t>(i));
@@ -449,30 +451,52 @@ void TWindowManager::ForgetWindow(TWindow* window) {
 
 // ---- GUI script
 
-void TWindowManager::ResumeScriptOnClose() {}
+void TWindowManager::ResumeScriptOnClose() {
+    if (mScript && mScript->IsWaitingForMessage()) mScript->Resume(0);
+}
 
-void TWindowManager::ResetScriptParents(TWindow* window) { (void)window; }
+void TWindowManager::ResetScriptParents(TWindow* window) {
+    if (mScript) mScript->ResetParentStack(window);
+}
 
 void TWindowManager::QueueScriptMessage(TMessage* message, TLuaFunction* command) {
-    (void)command;
-    delete message;
+    if (mScript)
+        mScript->QueueMessage(message, command);
+    else
+        delete message;
 }
 
-void TWindowManager::RegisterWindowType(const TString& name, TWindowClassId id) { (void)name, (void)id; }
-
-void TWindowManager::InitScript(TWindowScript* script) { mScript = script; }
-
-bool TWindowManager::SwapScriptFlag(bool on) {
-    (void)on;
-    return false;
+void TWindowManager::RegisterWindowType(const TString& name, TWindowClassId id) {
+    if (mScript) mScript->RegisterWindowType(name, id);
 }
+
+void TWindowManager::InitScript(TWindowScript* script) {
+    mScript = script;
+    if (!script) return;
+    // The cross-promotion window type registers here once it exists.
+    if (TModalWindow* top = GetTopModal()) script->PushParent(top);
+    mBindings.Global(script->GetState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->AddTask(script);
+}
+
+void TWindowManager::ForgetScript(TWindowScript* script) {
+    if (mScript == script) mScript = nullptr;
+}
+
+bool TWindowManager::SwapScriptFlag(bool on) { return mScript ? mScript->SwapTranslateFlag(on) : false; }
 
 bool TWindowManager::RunScriptFile(TWindow* parent, const TString& path) {
-    (void)parent, (void)path;
-    return false;
+    if (!mScript) return false;
+    mScript->PushParent(parent);
+    const bool ok = mScript->RunScript(path);
+    mScript->PopWindow();
+    return ok;
 }
 
 int TWindowManager::RunScriptString(TWindow* parent, const TString& text) {
-    (void)parent, (void)text;
-    return -1;
+    if (!mScript) return -1;
+    mScript->PushParent(parent);
+    const int status = mScript->DoLuaString(text);
+    mScript->PopWindow();
+    return status;
 }

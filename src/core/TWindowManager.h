@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/TLuaBinding.h"
 #include "core/TString.h"
 #include "core/TWindow.h"
 
@@ -91,6 +92,8 @@ public:
     // ---- GUI script
     void RegisterWindowType(const TString& name, TWindowClassId id);
     void InitScript(TWindowScript* script);
+    // The script is being deleted.
+    void ForgetScript(TWindowScript* script);
     TWindowScript* GetWindowScript() const { return mScript; }
     // Sets the script's label-translation flag; returns its previous value.
     bool SwapScriptFlag(bool on);
@@ -132,6 +135,7 @@ private:
     TWindow* mFocus = nullptr;
     TWindowScript* mScript = nullptr;
     std::deque<TMessage*> mMessages;     // oldest first
+    TLuaBindings mBindings;
 };
 
 // The window manager; null when there is none.

@@ -23,6 +23,7 @@
 #include "core/TRenderer.h"
 #include "core/TModalWindow.h"
 #include "core/TWindowManager.h"
+#include "core/TWindowScript.h"
 #include "platform/TDisplayHooks.h"
 #include "core/TEvent.h"
 #include "core/TPlatform.h"
@@ -340,7 +341,8 @@ void TPlatformData::GetEvent(TEvent* event) {
     }
     if (closeRequested) {
         closeRequested = false;
-        // A movie playing in the GUI script is stopped here once movies exist.
+        if (TWindowScript* script = windowManager ? windowManager->GetWindowScript() : nullptr)
+            script->StopActiveMovie();
         MakeEvent(event, kEventClose, 0, 0, 0, 0);
         return;
     }

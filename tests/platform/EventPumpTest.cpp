@@ -502,6 +502,7 @@ private:
 TEST_F(EventPumpTest, IdleStepRunsThePerFrameTasks) {
     Start();
     int runs = 0, phase1 = 0;
+    const int standing = platform->GetTaskList().Count();  // the GUI script
     platform->AddTask(new CountingTask(&runs, &phase1, 3));
     TEvent e;
     for (int i = 0; i < 5; ++i) {
@@ -510,7 +511,7 @@ TEST_F(EventPumpTest, IdleStepRunsThePerFrameTasks) {
     }
     EXPECT_EQ(runs, 3) << "a finished task leaves the list";
     EXPECT_EQ(phase1, 0) << "the pump runs only the idle pass";
-    EXPECT_EQ(platform->GetTaskList().Count(), 0);
+    EXPECT_EQ(platform->GetTaskList().Count(), standing);
 }
 
 }  // namespace

@@ -1,0 +1,399 @@
+-- The Lua half of the window system, run once in the GUI script state when
+-- it is built: constants shared by window scripts, the description language
+-- screens and dialogs are written in, modal dialogs that wait for their close
+-- message, the message and command queues, pauses and splash screens.
+--
+-- Waiting functions (WaitForMessage and everything built on it) must run in
+-- the GUI coroutine.
+
+LUA_PATH = "?;../?;../../?"
+
+kHAlignLeft = 0
+kHAlignCenter = 1
+kHAlignRight = 2
+kVAlignTop = 0
+kVAlignCenter = 4
+kVAlignBottom = 8
+
+kPush = 0
+kToggle = 1
+kRadio = 2
+
+kAllLayers = -1
+
+kCenter = 80000
+kMax = 160000
+
+kDefault = 128
+
+kPushButtonAlignment = kHAlignCenter + kVAlignCenter
+kRadioButtonAlignment = kHAlignLeft + kVAlignCenter
+kToggleButtonAlignment = kHAlignCenter + kVAlignCenter
+
+kGeneric = 0
+kCloseWindow = kGeneric + 1
+kDefaultAction = kCloseWindow + 1
+kButtonPress = kDefaultAction + 1
+kPressAnyKey = kButtonPress + 1
+kQuitNow = kPressAnyKey + 1
+kModalClosed = kQuitNow + 1
+kTextEditChanged = kModalClosed + 1
+kCommandOnly = kTextEditChanged + 1
+kSliderValChanged = kCommandOnly + 1
+kSliderMouseUp = kSliderValChanged + 1
+kSliderPageUp = kSliderMouseUp + 1
+kSliderPageDown = kSliderPageUp + 1
+kUserMessageBase = 1000
+
+kCmdLine = "cmdline"
+kLevel = "level"
+kSubLevel = "sublevel"
+kPause = "pause"
+kMute = "mute"
+kBreakNow = "breaknow"
+kScore = "score"
+kGameMode = "gamemode"
+kGameOver = "gameover"
+kSystemMode = "systemmode"
+
+gReturnValue = nil
+
+kComputerId = "computerid"
+kInstallKey = "installkey"
+kGameName = "gamename"
+kGameVersion = "version"
+kEncryptionKey = "encryptionkey"
+kHiscoreLocalOnly = "hiscorelocal"
+kHiscoreAnonymous = "hiscoreanon"
+
+idtable = {}
+gParent = {}
+gCurrentDefaultStyle = {}
+gCurID = 100
+gBeginGroup = 0
+-- Names of modal windows whose close message arrived while nobody waited.
+gClosedWindows = {}
+gCommandQueue = {}
+gMessageQueue = {}
+gDialogTable = {}
+
+function Color(r, g, b, a)
+  if not a then
+    return { r / 255, g / 255, b / 255, 1 }
+  end
+  return { r / 255, g / 255, b / 255, a / 255 }
+end
+
+function FColor(r, g, b, a)
+  if not a then a = 1 end
+  return { r, g, b, a }
+end
+
+function Push(window)
+  table.insert(gParent, 1, window)
+end
+
+function Pop()
+  table.remove(gParent, 1)
+end
+
+-- A window whose creation failed has no children: they would join the
+-- wrong parent, and its finishing step would act on that parent.
+function DoWindow(t)
+  t.beginGroup = gBeginGroup
+  gBeginGroup = 0
+  if GenericCreate(t) then
+    MakeDialog(t)
+    PopWindow()
+  end
+end
+
+function DoDialogCommand(index, f)
+  f()
+end
+
+function MakeDialog(t)
+  local style = gCurrentDefaultStyle
+  if type(t.name) == "string" and t.name ~= "" then
+    SetWindowName(t.name)
+  end
+  table.foreachi(t, DoDialogCommand)
+  typename = t.typename
+  gCurrentDefaultStyle = style
+  if typename then
+    PostCreate(t, typename)
+  end
+end
+
+function Creating(typeName, t)
+end
+
+function SetBeginGroup()
+  gBeginGroup = 1
+end
+
+function BeginGroup()
+  return function() SetBeginGroup() end
+end
+
+-- A key set to false reads as absent. The chain is followed at most 100
+-- steps, so a style that is its own ancestor cannot hang the caller.
+function GetTag(t, key, ...)
+  local inherited = arg[1]
+  local steps = 0
+  while t and steps < 100 do
+    local value = t[key]
+    if value then return value end
+    if not inherited then
+      t = gCurrentDefaultStyle
+      inherited = true
+    else
+      t = t.parent
+    end
+    if type(t) ~= "table" then return nil end
+    steps = steps + 1
+  end
+  return nil
+end
+
+function SetDefaultStyle(style)
+  gCurrentDefaultStyle = style
+end
+
+function SetStyle(style)
+  return function() SetDefaultStyle(style) end
+end
+
+function AppendStyle(style)
+  return function()
+    if style ~= gCurrentDefaultStyle then
+      style.parent = gCurrentDefaultStyle
+    end
+    SetDefaultStyle(style)
+  end
+end
+
+function SetFocus(name)
+  RealSetFocus(name)
+end
+
+function SetDefault(x)
+  return function() end
+end
+
+function DistributeX(n)
+  divisor = n + 1
+  d = {}
+  for i = 1, n do
+    d[i] = i / divisor * gDialogWidth
+  end
+  return d
+end
+
+function DistributeY(n)
+  local result = {}
+  for i = 1, n do
+    result[i] = i / (n + 1) * gDialogHeight
+  end
+  return result
+end
+
+function WaitForCloseMessage(name)
+  while true do
+    if gClosedWindows[name] then
+      gClosedWindows[name] = nil
+      return
+    end
+    local m = WaitForMessage()
+    if m then
+      gLastMessage = m
+      if m.type == kModalClosed then
+        if m.name == name then return end
+        gClosedWindows[m.name] = true
+      end
+    end
+  end
+end
+
+function DoModal(file)
+  local id = PushModal(file)
+  ReadFile(file)
+  DoFitToChildren()
+  WaitForCloseMessage(id)
+  local result = gReturnValue
+  gReturnValue = nil
+  return result
+end
+
+function DoMainWindow(file)
+  PushModal(file)
+  local depth = GetWindowDepth()
+  ReadFile(file)
+  DoFitToChildren()
+  while true do
+    local m = WaitForMessage()
+    if m then gLastMessage = m end
+    if GetWindowDepth() < depth then return end
+  end
+end
+
+function ModalReturn(value)
+  gReturnValue = value
+end
+
+function DisplaySplash(movie, image, duration)
+  local id = PushModal("DisplaySplash")
+  local options = {}
+  local translate = GetTag(options, "translate") or false
+  local allowInput = GetTag(options, "allowInput") or false
+  inMovie = StartMovie(movie, translate, allowInput)
+  local endTime = GetTimer() + (duration or 0)
+  local disableAbort = GetTag(options, "disableAbort") or false
+
+  if not inMovie then
+    local overlay = GetTag(options, "splashoverlay") or Group({})
+    if not image then
+      PopModal(id)
+      return
+    end
+    MakeDialog({ Bitmap({ name = "splashimage", image = image, autoscale = true, overlay }) })
+    UpdateWindow()
+    Pause(50)
+    UpdateWindow()
+    Pause(50)
+  end
+
+  if inMovie or ImageLoaded("splashimage") then
+    while true do
+      local m = WaitForMessage(1)
+      if not inMovie and GetTimer() > endTime then break end
+      if m then
+        if m.type == kCloseWindow then break end
+        if m.type == kModalClosed then
+          if m.name == id then break end
+          gClosedWindows[m.name] = true
+        end
+        if not disableAbort and m.type == kPressAnyKey then break end
+      end
+      if inMovie and not IsMoviePlaying() then break end
+    end
+  end
+
+  if inMovie then StopMovie() end
+  PopModal(id)
+end
+
+function FlushMessages()
+  while HandleGetMessage(1) do
+  end
+  gCommandQueue = {}
+  gMessageQueue = {}
+end
+
+-- Queued messages are taken newest first.
+function WaitForMessage(timeout, skipQueue)
+  if not skipQueue then
+    local n = table.getn(gMessageQueue)
+    if n > 0 then
+      return table.remove(gMessageQueue, n)
+    end
+  end
+  local m, command = HandleGetMessage(timeout)
+  if command then
+    gYieldResult = command()
+  else
+    local n = table.getn(gCommandQueue)
+    if n > 0 then
+      local queued = table.remove(gCommandQueue, n)
+      gYieldResult = queued()
+    end
+  end
+  return m
+end
+
+function Yield()
+  return coroutine.yield()
+end
+
+function ReadFile(file)
+  return dofile("assets/" .. file)
+end
+
+function CloseWindow(value)
+  PostMessage(CreateCloseMessage())
+  if value then ModalReturn(value) end
+end
+
+function CustomCreator(t)
+end
+
+function GetString(label, a, b, c, d, e)
+  return _GetString(label, a or "", b or "", c or "", d or "", e or "")
+end
+
+function SetBitmap(name, image, scale)
+  if scale == nil then scale = 1 end
+  _SetBitmap(name, image, scale)
+end
+
+function PopModal(name)
+  DoPopModal(name)
+end
+
+function SwapToModal(file)
+  ClearModalChildren()
+  ReadFile(file)
+  DoFitToChildren()
+end
+
+function DisplayDialog(args)
+  local script = args[1]
+  if not script or script == "" then
+    DebugOut("DisplayDialog called with empty script; aborting")
+    return
+  end
+  local id = PushModal(script)
+  gDialogTable = args
+  ReadFile(script)
+  WaitForCloseMessage(id)
+  local result = gReturnValue
+  gReturnValue = nil
+  return result
+end
+
+function SelectLayer(n)
+  return function() DoSelectLayer(n) end
+end
+
+function Group(t)
+  return function() MakeDialog(t) end
+end
+
+function FitToChildren()
+  return function() DoFitToChildren() end
+end
+
+function Pause(ms, stopOnKey)
+  if stopOnKey == nil then stopOnKey = false end
+  local endTime = GetTimer() + ms
+  while GetTimer() < endTime do
+    local m = WaitForMessage(endTime - GetTimer(), true)
+    if m then
+      if stopOnKey and m.type == kPressAnyKey then return end
+      table.insert(gMessageQueue, m)
+    end
+  end
+end
+
+function SetState(key, value)
+  if type(value) == "boolean" then
+    if value then value = 1 else value = 0 end
+  end
+  _SetState(tostring(key), tostring(value))
+end
+
+function RegisterHotkey(key, command)
+  if key and command then
+    _RegisterHotkey(key, command)
+  end
+end
