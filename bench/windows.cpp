@@ -4,12 +4,19 @@
 // nothing (argument 0, the tree's own cost: flags, clipping, viewports).
 // Goal: under 1 ms a frame. The null device formats a text line for every
 // device call, which is most of the filled frame's time.
+// Also: closing and reopening a DoModal dialog of 200 windows from its
+// script (goal: under 12 ms).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include <string>
+
+#include "core/FileIndex.h"
+#include "core/TAsset.h"
 #include "core/TClock.h"
+#include "core/TWindowScript.h"
 #include "core/TEvent.h"
 #include "core/TModalWindow.h"
 #include "core/TRenderer.h"
@@ -103,6 +110,34 @@ void BM_DrawFrame(benchmark::State& state) {
     state.counters["frames"] = scene.device->presents;
 }
 BENCHMARK(BM_DrawFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DoModalOf200Windows(benchmark::State& state) {
+    Scene scene;
+    TAssetManager assets;
+    auto* gui = new TWindowScript();
+    scene.wm->InitScript(gui);
+    std::string dialog = "MakeDialog{\n";
+    for (int i = 0; i < 200; ++i)
+        dialog += "  Window{ name = 'w" + std::to_string(i) + "', x = " + std::to_string((i % 20) * 30) +
+                  ", y = " + std::to_string((i / 20) * 30) + ", w = 20, h = 20 },\n";
+    dialog += "}\n";
+    RegisterMemoryFile("scripts/windows/bench_dialog.lua", dialog.data(), unsigned(dialog.size()));
+    gui->DoLuaString("return function() while true do DoModal('scripts/windows/bench_dialog.lua') end end");
+    TEvent idle;
+    idle.type = kEventIdle;
+    for (auto _ : state) {
+        // The dialog closes; its close notice ends DoModal, which opens the
+        // next one at once.
+        scene.wm->DoPopModal(scene.wm->GetTopModal()->GetIdText());
+        scene.wm->HandleEvent(idle);
+    }
+    if (scene.wm->GetTopModal()->GetChildren().size() != 200) state.SkipWithError("the dialog was not rebuilt");
+    delete scene.wm;
+    scene.wm = nullptr;
+    delete gui;
+    RegisterMemoryFile("scripts/windows/bench_dialog.lua", nullptr, 0);
+}
+BENCHMARK(BM_DoModalOf200Windows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

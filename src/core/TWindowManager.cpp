@@ -452,7 +452,7 @@ void TWindowManager::ForgetWindow(TWindow* window) {
 // ---- GUI script
 
 void TWindowManager::ResumeScriptOnClose() {
-    if (mScript && mScript->IsWaitingForMessage()) mScript->Resume(0);
+    if (mScript) mScript->ResumeWithoutMessage();
 }
 
 void TWindowManager::ResetScriptParents(TWindow* window) {

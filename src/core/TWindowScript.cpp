@@ -322,6 +322,12 @@ bool TWindowScript::DeferCall() {
     return status == 0;
 }
 
+void TWindowScript::ResumeWithoutMessage() {
+    if (!IsWaitingForMessage()) return;
+    mWaitingForMessage = false;
+    EndBodyIfFinished(Resume(0));
+}
+
 bool TWindowScript::Body() {
     mWaitingForMessage = false;
     return TScript::Body();

@@ -69,6 +69,8 @@ public:
     int GetWaitState() const { return mWaitState; }
     // True while the coroutine is suspended inside HandleGetMessage.
     bool IsWaitingForMessage() const { return mWaitingForMessage && IsYielded(); }
+    // Ends a wait for a message with no message (the user asked to close).
+    void ResumeWithoutMessage();
 
     // ---- movie
     void StopActiveMovie();

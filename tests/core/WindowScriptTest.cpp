@@ -190,6 +190,12 @@ TEST_F(WindowScriptTest, WaitingWithAndWithoutATimeout) {
     QueueToScript(1005, "late");
     EXPECT_EQ(GuiString("c"), "1005:late");
     EXPECT_EQ(gui->GetWaitState(), 3);
+
+    // A close request ends a wait with nothing.
+    Gui("return function() d = 'waiting' d = HandleGetMessage() end");
+    Send(MakeEvent(kEventClose));
+    EXPECT_EQ(GuiString("d"), "nil");
+    EXPECT_FALSE(gui->IsYielded());
 }
 
 TEST_F(WindowScriptTest, MessagesArrivingDuringAPlainYieldAreKept) {
