@@ -1,10 +1,13 @@
 #include "core/TPlatform.h"
 
+#include "core/LuaFileSystem.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/DebugLog.h"
 #include "core/FileIndex.h"
+#include "core/LuaFileSystem.h"
 #include "core/MachineId.h"
 #include "core/TAsset.h"
 #include "core/TClock.h"
@@ -85,6 +88,8 @@ TPlatform::TPlatform(TPlatformData* platformData) {
     files.commonFolder = data->commonFolder;
     files.desktopFolder = data->desktopFolder;
     InitFileSystem(files);
+    // Scripts' loadfile/require read through the same index as everything else.
+    UseEngineFilesForScripts();
 
     // Labels are translated once the string table is there.
     if (data->stringTable->LoadStartupStrings() && data->windowManager) data->windowManager->SwapScriptFlag(true);
