@@ -430,8 +430,10 @@ void TDxDisplayHandler::Restore() {
         hooks.sleep(100);
         return;
     }
-    hooks.releaseAssets();
     const int w = s.screenRect.Width(), h = s.screenRect.Height();
+    // No display was asked for yet: there is nothing to restore.
+    if (w <= 0 || h <= 0) return;
+    hooks.releaseAssets();
     if (!s.device || s.reconfigureMessagePending) {
         DebugLog("TPlatformData::Restore: mDirectDraw NULL. Calling SetDisplay()");
         SetDisplay(w, h, s.fullScreen, true, true, false);

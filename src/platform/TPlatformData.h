@@ -56,8 +56,12 @@ public:
     void SetDisplayMode(int width, int height, int flags);
     void OnSettingChanged(const TString& key, const TString& value);
 
-    // The display handler registers itself here (null: none).
-    void SetDisplay(TPlatformDisplay* display) { mDisplay.store(display); }
+    // The display handler registers itself here (null: none). Once this
+    // returns, the mouse-poll thread no longer uses the previous display.
+    void SetDisplay(TPlatformDisplay* display) {
+        std::lock_guard<std::mutex> lock(mMouseMutex);
+        mDisplay.store(display);
+    }
     TPlatformDisplay* GetDisplay() const { return mDisplay.load(); }
     TSdlWindowSystem& GetWindowSystem() { return window; }
 

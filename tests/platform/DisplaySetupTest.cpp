@@ -318,6 +318,18 @@ TEST_F(SetupTest, RestoreRestoresSurfacesThenAssetsThenTasks) {
     handler->EndDraw(true);
 }
 
+TEST_F(SetupTest, RestoreBeforeAnyDisplayWasAskedForDoesNothing) {
+    TRenderer::DestroyInstance();
+    renderer = TRenderer::GetInstance();
+    handler = renderer->GetDisplayHandler();
+    device = nullptr;
+    createResult = kDeviceFailed;
+    handler->Restore();
+    EXPECT_EQ(device, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(quits, 0);
+}
+
 TEST_F(SetupTest, RestoreInsideARestoreMarksBroken) {
     handler->GetState().inRestore = true;
     handler->Restore();
