@@ -11,6 +11,7 @@
 #include "core/TRenderer.h"
 #include "core/TTaskList.h"
 #include "core/TWindowScript.h"
+#include "core/TXSellWindow.h"
 #include "platform/TPlatformData.h"
 
 namespace {
@@ -473,7 +474,7 @@ void TWindowManager::RegisterWindowType(const TString& name, TWindowClassId id) 
 void TWindowManager::InitScript(TWindowScript* script) {
     mScript = script;
     if (!script) return;
-    // The cross-promotion window type registers here once it exists.
+    RegisterWindowType("XSellWindow", &TXSellWindow::kClass);
     if (TModalWindow* top = GetTopModal()) script->PushParent(top);
     mBindings.Global(script->GetState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
     if (TPlatform* platform = TPlatform::GetInstance()) platform->AddTask(script);

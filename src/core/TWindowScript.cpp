@@ -5,15 +5,20 @@
 
 #include "core/DebugLog.h"
 #include "core/LuaFileSystem.h"
+#include "core/TButton.h"
 #include "core/TClock.h"
 #include "core/TFlashHost.h"
 #include "core/TGameState.h"
+#include "core/TImage.h"
 #include "core/TLuaObjectWrapper.h"
 #include "core/TMessage.h"
 #include "core/TModalWindow.h"
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
+#include "core/TSlider.h"
 #include "core/TStringTable.h"
+#include "core/TText.h"
+#include "core/TTextEdit.h"
 #include "core/TWidgetRoles.h"
 #include "core/TWindowManager.h"
 #include "core/TWindowStyle.h"
@@ -130,8 +135,11 @@ TWindowScript::~TWindowScript() {
 }
 
 void TWindowScript::RegisterBuiltinTypes() {
-    // The widget types ("Slider", "Bitmap", "Button", "Text", "TextEdit")
-    // register here, before "Window", as their classes arrive.
+    RegisterWindowType("Slider", &TSlider::kClass);
+    RegisterWindowType("Bitmap", &TImage::kClass);
+    RegisterWindowType("Button", &TButton::kClass);
+    RegisterWindowType("Text", &TText::kClass);
+    RegisterWindowType("TextEdit", &TTextEdit::kClass);
     RegisterWindowType("Window", &TWindow::kClass);
 }
 

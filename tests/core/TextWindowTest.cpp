@@ -4,6 +4,7 @@
 #include "WidgetTestSupport.h"
 #include "core/TStringTable.h"
 #include "core/TText.h"
+#include "core/TTextEdit.h"
 #include "core/TTextGraphic.h"
 
 namespace {
@@ -48,6 +49,23 @@ TEST_F(TextWindowTest, WithTranslationOffLabelsShowAsWritten) {
         TText* t = Make<TText>(std::string("{w=200, h=40, label='") + label + "'}");
         EXPECT_STREQ(t->GetLabel().CStr(), label);
     }
+}
+
+TEST_F(TextWindowTest, OnceTheTableHasLoadedDescriptionsAreTranslated) {
+    StartGui();
+    gui->SwapTranslateFlag(true);
+    struct Case {
+        const char* label;
+        const char* shown;
+    };
+    const Case cases[] = {{"#Title", "Title"}, {"12.5", "12.5"}, {"TITLE", "Spa Day"}};
+    for (const Case& c : cases) {
+        TText* t = Make<TText>(std::string("{w=200, h=40, label='") + c.label + "'}");
+        EXPECT_STREQ(t->GetLabel().CStr(), c.shown) << c.label;
+    }
+    TTextEdit* edit = Make<TTextEdit>("{w=200, h=40, label='TITLE'}");
+    EXPECT_STREQ(edit->GetLabel().CStr(), "TITLE") << "a text edit's first text is never translated";
+    EXPECT_TRUE(gui->SwapTranslateFlag(true)) << "and the flag is back on";
 }
 
 TEST_F(TextWindowTest, StyleKeysBuildTheTextGraphic) {

@@ -14,6 +14,7 @@
 #include "core/ImageCodecs.h"
 #include "core/TRenderer.h"
 #include "core/TTexture.h"
+#include "core/TWindowScript.h"
 #include "core/WidgetServices.h"
 #include "platform/TDisplayHooks.h"
 #include "platform/TDxDisplayHandler.h"
@@ -47,9 +48,38 @@ protected:
         wm->PushModal(dialog);
     }
     ~WidgetTest() override {
+        if (gui) {
+            delete wm;
+            wm = nullptr;
+            delete gui;
+        }
         WidgetServices() = TWidgetServices();
         TRenderer::DestroyInstance();
         ResetDisplayHooks();
+    }
+
+    // A GUI script attached to the window manager; description tables are
+    // made in its state from then on.
+    void StartGui() {
+        gui = new TWindowScript();
+        G = gui->GetState();
+        wm->InitScript(gui);
+    }
+    void Gui(const std::string& text) { ASSERT_EQ(gui->DoLuaString(text.c_str()), 0) << text << "\n" << log.Text(); }
+    std::string GuiString(const char* global) {
+        lua_pushstring(G, global);
+        lua_rawget(G, LUA_GLOBALSINDEX);
+        const char* s = lua_tostring(G, -1);
+        std::string out = s ? s : "<not a string>";
+        lua_pop(G, 1);
+        return out;
+    }
+    std::unique_ptr<TLuaTable> StyleTable(const std::string& text) {
+        if (!gui) return Table(text);
+        Gui("gTmp = " + text);
+        lua_pushliteral(G, "gTmp");
+        lua_rawget(G, LUA_GLOBALSINDEX);
+        return std::make_unique<TLuaTable>(G);
     }
 
     // A widget made from a description table, attached to `parent` (the
@@ -58,7 +88,7 @@ protected:
     W* Make(const std::string& table, TWindow* parent = nullptr) {
         W* w = new W();
         EXPECT_TRUE((parent ? parent : dialog)->AddChild(w, true));
-        auto handle = Table(table);
+        auto handle = StyleTable(table);
         TWindowStyle style(handle.get());
         w->Init(style);
         w->PostChildrenInit(style);
@@ -113,4 +143,6 @@ protected:
     TNullDisplayDevice* device = nullptr;
     TRenderer* renderer = nullptr;
     RecordingDialog* dialog = nullptr;
+    TWindowScript* gui = nullptr;
+    lua_State* G = nullptr;
 };

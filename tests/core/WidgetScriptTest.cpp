@@ -1,0 +1,60 @@
+// The widgets as window scripts see them: every type by name, labels,
+// toggle states, layers and pictures through the GUI bindings.
+
+#include "WidgetTestSupport.h"
+#include "core/TButton.h"
+#include "core/TImage.h"
+#include "core/TSlider.h"
+#include "core/TText.h"
+#include "core/TTextEdit.h"
+#include "core/TXSellWindow.h"
+
+namespace {
+
+class WidgetScriptTest : public WidgetTest {
+protected:
+    WidgetScriptTest() {
+        StartGui();
+        PutPng("pic/box", 40, 20);
+    }
+};
+
+TEST_F(WidgetScriptTest, DescriptionsCreateEveryWidgetType) {
+    Gui("PushModal('widgets')\n"
+        "MakeDialog{\n"
+        "  Text{ name='t', x=0, y=0, w=100, h=20, label='#hello' },\n"
+        "  TextEdit{ name='e', x=0, y=30, w=100, h=20 },\n"
+        "  Button{ name='b', x=0, y=60, type=kToggle, graphics={'pic/box', 'pic/box', 'pic/box', 'pic/box'},\n"
+        "          Text{ name='label', x=0, y=0, w=40, h=20, label='#Go' } },\n"
+        "  Slider{ name='s', x=0, y=90, w=100, h=20 },\n"
+        "  Bitmap{ name='i', x=0, y=120, image='pic/box' },\n"
+        "  XSellWindow{ name='ignored', x=200, y=0, w=100, h=100 },\n"
+        "}");
+    TWindow* top = wm->GetTopModal();
+    struct Case {
+        const char* name;
+        const char* className;
+    };
+    const Case cases[] = {{"t", "TText"},    {"e", "TTextEdit"}, {"b", "TButton"},
+                          {"s", "TSlider"},  {"i", "TImage"}};
+    for (const Case& c : cases) {
+        TWindow* w = top->FindChild(c.name, -1);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_STREQ(w->GetClassName(), c.className);
+    }
+    bool panel = false;
+    for (TWindow* child : top->GetChildren()) panel |= std::string(child->GetClassName()) == "TXSellWindow";
+    EXPECT_TRUE(panel) << "the window manager registers the cross-promotion type";
+
+    Gui("a = GetLabel('t') b = GetLabel('b') SetLabel('e', 'typed') c = GetLabel('e')");
+    EXPECT_EQ(GuiString("a"), "#hello") << "translation is off until the string table loads";
+    EXPECT_EQ(GuiString("b"), "#Go");
+    EXPECT_EQ(GuiString("c"), "typed");
+    Gui("SetButtonToggleState('b', true) on = tostring(GetButtonToggleState('b'))");
+    EXPECT_EQ(GuiString("on"), "true");
+    Gui("SetBitmap('i', 'pic/box', 2) loaded = tostring(ImageLoaded('i'))");
+    EXPECT_EQ(GuiString("loaded"), "true");
+    EXPECT_EQ(top->FindChild("i", -1)->Width(), 80);
+}
+
+}  // namespace
