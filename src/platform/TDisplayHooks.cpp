@@ -91,8 +91,18 @@ void Defaults(TDisplayHooks& h) {
     h.pointerPosition = [](int& x, int& y) {
         TPlatformData* data = Data();
         SDL_Window* window = data ? data->window.GetWindow() : nullptr;
-        if (!window || SDL_GetMouseFocus() != window) return false;
-        SDL_GetMouseState(&x, &y);
+        if (!window) return false;
+        // Over the window SDL knows the position from its events; elsewhere
+        // the system is asked.
+        if (SDL_GetMouseFocus() == window) {
+            SDL_GetMouseState(&x, &y);
+            return true;
+        }
+        int wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(window, &wx, &wy);
+        x -= wx;
+        y -= wy;
         return true;
     };
     h.reportOutOfVideoMemory = [] {};

@@ -77,8 +77,8 @@ struct TDisplayHooks {
     std::function<bool(TTask* task)> addRestoreTask;
     // Gives the display the built-in cursor image (hot spot 2, 2).
     std::function<void()> applyDefaultCursor;
-    // Where the system's pointer is in the window's client area, in window
-    // pixels; false when it is not over the window. Main thread only.
+    // Where the system's pointer is relative to the window's client area, in
+    // window pixels (outside it too); false when unknown. Main thread only.
     std::function<bool(int& x, int& y)> pointerPosition;
     // The platform's report of video memory running out.
     std::function<void()> reportOutOfVideoMemory;

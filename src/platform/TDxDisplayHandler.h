@@ -220,6 +220,8 @@ private:
     void Report(int result, int line);
 
     std::unique_ptr<DisplayState> mState;
+    static constexpr uint32_t kCursorPollInterval = 16;
+    uint32_t mLastCursorPoll = 0;
     TStageState mStage;
     std::vector<uint8_t> mExpansion;
 };

@@ -534,5 +534,9 @@ bool TDxDisplayHandler::ApplyCursorVisibility() {
 void TDxDisplayHandler::ShowCursor(bool show) { mState->context->ShowCursor(show); }
 
 void TDxDisplayHandler::PollCursor() {
+    // As often as the poll thread would ask, not on every idle pass.
+    const uint32_t now = DisplayTime();
+    if (now - mLastCursorPoll < kCursorPollInterval) return;
+    mLastCursorPoll = now;
     if (CanDraw()) mState->context->UpdateCursor(-1, -1, false);
 }

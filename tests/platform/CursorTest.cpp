@@ -203,11 +203,15 @@ TEST_F(CursorTest, MovesAreRateLimitedAndUnmovedCursorsNotRedrawn) {
     handler->MoveCursor(30, 40, &x, &y);
     EXPECT_EQ((CursorPoint{x, y}), (CursorPoint{30, 40}));
     EXPECT_TRUE(Presents().empty());
-    // The idle pass draws it once the interval is over ...
-    now = 1015;
+    // The idle pass draws it once the interval is over; it polls no more
+    // often than that itself ...
+    now = 1012;
     handler->PollCursor();
     EXPECT_TRUE(Presents().empty());
-    now = 1016;
+    now = 1027;
+    handler->PollCursor();
+    EXPECT_TRUE(Presents().empty());
+    now = 1028;
     handler->PollCursor();
     EXPECT_EQ(Presents(), std::vector<std::string>{"Present overlay 30,40"});
     // ... and not again while it stays put.
