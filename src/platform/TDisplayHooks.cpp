@@ -9,6 +9,7 @@
 #include "core/TWubYarloHandler.h"
 #include "platform/TGLDisplayDevice.h"
 #include "platform/TPlatformData.h"
+#include "platform/TPlatformDisplay.h"
 
 #include <SDL.h>
 
@@ -96,13 +97,24 @@ void Defaults(TDisplayHooks& h) {
         // the system is asked.
         if (SDL_GetMouseFocus() == window) {
             SDL_GetMouseState(&x, &y);
-            return true;
+        } else {
+            int wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            SDL_GetWindowPosition(window, &wx, &wy);
+            x -= wx;
+            y -= wy;
         }
-        int wx = 0, wy = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        SDL_GetWindowPosition(window, &wx, &wy);
-        x -= wx;
-        y -= wy;
+        // Full screen stretches the picture over the desktop: back to picture pixels.
+        TPlatformDisplay* display = data->GetDisplay();
+        if (display && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+            int ww = 0, wh = 0, pw = 0, ph = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            display->GetClientSize(&pw, &ph);
+            if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+                x = static_cast<int>(static_cast<int64_t>(x) * pw / ww);
+                y = static_cast<int>(static_cast<int64_t>(y) * ph / wh);
+            }
+        }
         return true;
     };
     h.reportOutOfVideoMemory = [] {};

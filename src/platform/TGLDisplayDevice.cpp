@@ -226,6 +226,10 @@ struct TGLDisplayDevice::Impl {
     void DestroyObjects();
     void Flush();
     void DrawOverlay(int windowWidth, int windowHeight);
+    // Full screen on a desktop of another size: the picture fills the window.
+    bool Stretched(int windowWidth, int windowHeight) const {
+        return fullScreen && windowWidth > 0 && windowHeight > 0 && (windowWidth != width || windowHeight != height);
+    }
     void ClearEverything();
     const Program* GetProgram();
     GLuint GetSampler(bool mipmaps);
@@ -584,15 +588,22 @@ void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
         if (fs) glDeleteShader(fs);
         glGenVertexArrays(1, &overlayVao);
     }
-    // Window rows run bottom-up; the back buffer's area is its top-left part.
-    const float x0 = 2.0f * float(overlayX) / float(ww) - 1.0f;
-    const float x1 = 2.0f * float(overlayX + overlay->GetWidth()) / float(ww) - 1.0f;
-    const float y0 = 1.0f - 2.0f * float(overlayY) / float(wh);
-    const float y1 = 1.0f - 2.0f * float(overlayY + overlay->GetHeight()) / float(wh);
+    // Window rows run bottom-up; the back buffer's area is its top-left part,
+    // or the whole window when full screen stretches it (the image keeps its size).
+    const bool stretched = Stretched(ww, wh);
+    const float ox = stretched ? float(overlayX) * float(ww) / float(width) : float(overlayX);
+    const float oy = stretched ? float(overlayY) * float(wh) / float(height) : float(overlayY);
+    const float x0 = 2.0f * ox / float(ww) - 1.0f;
+    const float x1 = 2.0f * (ox + float(overlay->GetWidth())) / float(ww) - 1.0f;
+    const float y0 = 1.0f - 2.0f * oy / float(wh);
+    const float y1 = 1.0f - 2.0f * (oy + float(overlay->GetHeight())) / float(wh);
     glUseProgram(overlayProgram);
     glUniform4f(overlayRect, x0, y0, x1, y1);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(0, wh - height, width, height);
+    if (stretched)
+        glScissor(0, 0, ww, wh);
+    else
+        glScissor(0, wh - height, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -741,10 +752,22 @@ int TGLDisplayDevice::CreateDisplay(const TDisplayRequest& request) {
     }
     if (!(request.flags & 2)) {
         if (request.fullScreen) {
+            // Without a window manager nobody acts on the full-screen request:
+            // the window covers the desktop by itself first.
+            SDL_Rect desktop;
+            const int index = std::max(0, SDL_GetWindowDisplayIndex(d.window));
+            if (!(SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) && SDL_GetDisplayBounds(index, &desktop) == 0) {
+                SDL_SetWindowBordered(d.window, SDL_FALSE);
+                SDL_SetWindowPosition(d.window, desktop.x, desktop.y);
+                SDL_SetWindowSize(d.window, desktop.w, desktop.h);
+            }
             SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {
+            const bool wasFullScreen = (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(d.window, 0);
+            SDL_SetWindowBordered(d.window, SDL_TRUE);
             SDL_SetWindowSize(d.window, request.width, request.height);
+            if (wasFullScreen) SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
     d.context = SDL_GL_CreateContext(d.window);
@@ -802,8 +825,15 @@ int TGLDisplayDevice::Present() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    // 1:1 at the top-left corner; the window's rows run bottom-up.
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, d.width, wh - d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (d.Stretched(ww, wh)) {
+        // Full screen covers the desktop with the picture, as a display
+        // switched to the picture's own mode would; wide layouts are squeezed
+        // by the game beforehand, so nothing here keeps the aspect.
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else {
+        // 1:1 at the top-left corner; the window's rows run bottom-up.
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, d.width, wh - d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.DrawOverlay(ww, wh);
     SDL_GL_SwapWindow(d.window);

@@ -236,6 +236,49 @@ TEST_F(GLDisplayTest, PresentShowsTheBackBufferOneToOneAtTheTopLeft) {
     EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
 }
 
+TEST_F(GLDisplayTest, FullScreenStretchesThePictureOverTheDesktopWithTheCursorOnTop) {
+    DisplayHooks().pointerPosition = [](int& x, int& y) {
+        x = kWidth / 2;
+        y = kHeight / 2;
+        return true;
+    };
+    auto image = TTexture::CreateRenderTarget(2, 2, false);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(image->Lock(&pixels, &pitch));
+    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
+    image->Unlock();
+    handler->SetCursorImage(image, 0, 0);
+
+    handler->SetDisplay(kWidth, kHeight, true, true, true, false);
+    ASSERT_TRUE(handler->CanDraw());
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(device->GetWindow(), &ww, &wh);
+    if (ww == kWidth && wh == kHeight) GTEST_SKIP() << "the desktop has the picture's size";
+    // Quadrants: red, blue over yellow, white.
+    device->ColorFill(nullptr, TRect(0, 0, kWidth / 2, kHeight / 2), 0xFFFF0000);
+    device->ColorFill(nullptr, TRect(kWidth / 2, 0, kWidth, kHeight / 2), 0xFF0000FF);
+    device->ColorFill(nullptr, TRect(0, kHeight / 2, kWidth / 2, kHeight), 0xFFFFFF00);
+    device->ColorFill(nullptr, TRect(kWidth / 2, kHeight / 2, kWidth, kHeight), 0xFFFFFFFF);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+    };
+    const Probe probes[] = {
+        {2, 2, 0xFF0000},           {ww - 3, 2, 0x0000FF}, {2, wh - 3, 0xFFFF00},
+        {ww / 4, wh / 4, 0xFF0000}, {ww - 3, wh / 4, 0x0000FF}, {3 * ww / 4, 3 * wh / 4, 0xFFFFFF},
+        // The cursor image, unscaled, where the picture's centre lands.
+        {ww / 2, wh / 2, 0x00FE00}, {ww / 2 + 1, wh / 2 + 1, 0x00FE00},
+    };
+    for (const Probe& p : probes) {
+        uint32_t shown = 0;
+        ASSERT_EQ(device->ReadWindow(p.x, p.y, 1, 1, &shown, 1), kDeviceOk);
+        EXPECT_EQ(shown & 0xFFFFFF, p.rgb) << p.x << "," << p.y;
+    }
+}
+
 TEST_F(GLDisplayTest, DrawsAreBatchedUntilTheTextureChanges) {
     auto a = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
     auto b = Texture(2, 2, std::vector<uint32_t>(4, 0xFF000000));
