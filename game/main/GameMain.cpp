@@ -22,6 +22,7 @@
 #include "core/TModalWindow.h"
 #include "core/TWindowManager.h"
 #include "core/WatermarkText.h"
+#include "main/TitleScreen.h"
 #include "platform/PlatformMain.h"
 
 using namespace QVR::Core;
@@ -103,7 +104,11 @@ int GameMain(TPlatform* platform, const char*) {
     DisplayMode::Instance().Init("scripts/config.lua");
     SetCursorImage(platform);
 
-    if (TWindowManager* windows = platform->GetWindowManager()) RegisterGameWindowTypes(*windows);
+    if (TWindowManager* windows = platform->GetWindowManager()) {
+        RegisterGameWindowTypes(*windows);
+        // The demo's title screen frame.
+        windows->RegisterWindowType("TitleScreen", &TitleScreen::kClass);
+    }
     ScriptConstructorRegistry::Instance().ExportToLua();
     TScript* gui = GetGuiScript();
     if (gui) {

@@ -1,0 +1,36 @@
+-- The quit confirmation: answers true through DoModal when the player quits.
+
+local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
+
+local function Label(label)
+  return Text
+  {
+    name = "label", x = 0, y = 0, w = 220, h = 52, label = label, flags = kHAlignCenter + kVAlignCenter,
+    font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) },
+  }
+end
+
+MakeDialog
+{
+  Bitmap
+  {
+    -- Closing the game window again while this asks is left to it.
+    name = "quitwindow", x = kCenter, y = kCenter, image = "common/gui/panel",
+    Text
+    {
+      name = "question", x = kCenter, y = 60, w = 420, h = 80, label = "quit_question",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.11, 0.30, 0.33, 1) },
+    },
+    Button
+    {
+      name = "btnYes", x = 14, y = 200, graphics = kFaces, default = true,
+      command = function() CloseWindow(true) end,
+      Label("quit_yes"),
+    },
+    Button
+    {
+      name = "btnNo", x = 242, y = 200, graphics = kFaces, close = true, cancel = true,
+      Label("quit_no"),
+    },
+  },
+}
