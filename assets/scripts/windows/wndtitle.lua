@@ -7,7 +7,7 @@ local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", 
 local function MenuButton(name, y, label)
   return Button
   {
-    name = name, x = kCenter, y = y, graphics = kButtonFaces, sound = "audio/sfx/sfx_pop.ogg",
+    name = name, x = kCenter, y = y, w = 220, h = 56, graphics = kButtonFaces, sound = "audio/sfx/sfx_pop.ogg",
     Text
     {
       name = "label", x = 0, y = 0, w = 220, h = 52, label = label, flags = kHAlignCenter + kVAlignCenter,

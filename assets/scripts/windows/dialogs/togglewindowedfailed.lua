@@ -14,7 +14,7 @@ MakeDialog
     },
     Button
     {
-      name = "btnOk", x = kCenter, y = 214, close = true, default = true, cancel = true,
+      name = "btnOk", x = kCenter, y = 214, w = 220, h = 56, close = true, default = true, cancel = true,
       graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
       Text
       {
