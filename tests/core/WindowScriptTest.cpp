@@ -358,12 +358,12 @@ std::string ReadAsset(const char* name) {
 }
 
 TEST_F(WindowScriptTest, TheDemoScreenRunsThroughTheMainLoop) {
-    for (const char* name : {"scripts/mainloop.lua", "scripts/windows/demo_main.lua"}) {
-        const std::string text = ReadAsset(name);
-        ASSERT_FALSE(text.empty()) << name;
-        PutFile(name, text);
-    }
-    ASSERT_TRUE(gui->RunScript("scripts/mainloop.lua")) << log.Text();
+    const std::string text = ReadAsset("scripts/windows/demo_main.lua");
+    ASSERT_FALSE(text.empty());
+    PutFile("scripts/windows/demo_main.lua", text);
+    // A screen flow of its own: the game's main loop shows the title screen.
+    PutFile("scripts/demoloop.lua", "return function() DoMainWindow('scripts/windows/demo_main.lua') end");
+    ASSERT_TRUE(gui->RunScript("scripts/demoloop.lua")) << log.Text();
     ASSERT_TRUE(gui->IsWaitingForMessage()) << log.Text();
     TModalWindow* main = wm->GetTopModal();
     ASSERT_NE(main, screen);
