@@ -2,8 +2,8 @@
 // mouse moves dispatched through it, and whole frames drawn on the recording
 // null device, with tiles that fill their rectangle (argument 1) or draw
 // nothing (argument 0, the tree's own cost: flags, clipping, viewports).
-// Goal: under 1 ms a frame. The null device formats a text line for every
-// device call, which is most of the filled frame's time.
+// Goal: under 1 ms a frame. The null device keeps each device call as its
+// format and arguments; the text is written only when a test reads it.
 // Also: closing and reopening a DoModal dialog of 200 windows from its
 // script (goal: under 12 ms).
 

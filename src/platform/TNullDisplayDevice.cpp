@@ -37,21 +37,25 @@ const char* FormatName(TVertexFormat f) {
     return "?";
 }
 
-std::string ArgText(uint8_t a) {
-    static const char* const kBase[] = {"Diffuse", "Current", "Texture", "Factor"};
-    std::string s = (a & 0x0F) < 4 ? kBase[a & 0x0F] : "?";
-    if (a & kArgAlphaReplicate) s += "|AlphaReplicate";
-    return s;
+const char* ArgText(uint8_t a) {
+    static const char* const kText[2][5] = {
+        {"Diffuse", "Current", "Texture", "Factor", "?"},
+        {"Diffuse|AlphaReplicate", "Current|AlphaReplicate", "Texture|AlphaReplicate", "Factor|AlphaReplicate",
+         "?|AlphaReplicate"}};
+    return kText[(a & kArgAlphaReplicate) ? 1 : 0][(a & 0x0F) < 4 ? (a & 0x0F) : 4];
 }
+
+#define STAGE_FORMAT "color %s(%s,%s) alpha %s(%s,%s) factor %08X"
+#define STAGE_ARGS(s)                                                                                        \
+    StageOpName((s).colorOp), ArgText((s).colorArg1), ArgText((s).colorArg2), StageOpName((s).alphaOp),    \
+        ArgText((s).alphaArg1), ArgText((s).alphaArg2), unsigned((s).factor)
 
 }  // namespace
 
 std::string DescribeStage(const TStageState& s) {
-    char factor[16];
-    snprintf(factor, sizeof(factor), "%08X", s.factor);
-    return "color " + std::string(StageOpName(s.colorOp)) + "(" + ArgText(s.colorArg1) + "," + ArgText(s.colorArg2) +
-           ") alpha " + StageOpName(s.alphaOp) + "(" + ArgText(s.alphaArg1) + "," + ArgText(s.alphaArg2) +
-           ") factor " + factor;
+    char text[160];
+    snprintf(text, sizeof(text), STAGE_FORMAT, STAGE_ARGS(s));
+    return text;
 }
 
 TNullDisplayDevice::TNullDisplayDevice() {
@@ -63,12 +67,10 @@ TNullDisplayDevice::TNullDisplayDevice() {
 TNullDisplayDevice::~TNullDisplayDevice() = default;
 
 void TNullDisplayDevice::Record(const char* format, ...) {
-    char buf[512];
     va_list args;
     va_start(args, format);
-    vsnprintf(buf, sizeof(buf), format, args);
+    calls.Add(format, args);
     va_end(args);
-    calls.emplace_back(buf);
 }
 
 std::vector<std::string> TNullDisplayDevice::CallsStartingWith(const std::string& prefix) const {
@@ -205,7 +207,7 @@ void TNullDisplayDevice::SetAlphaTest(bool on, int reference) {
     state.alphaReference = reference;
 }
 void TNullDisplayDevice::SetStage(const TStageState& stage) {
-    Record("SetStage %s", DescribeStage(stage).c_str());
+    Record("SetStage " STAGE_FORMAT, STAGE_ARGS(stage));
     state.stage = stage;
 }
 void TNullDisplayDevice::SetFilter(TFilter filter) {

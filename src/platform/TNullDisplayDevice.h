@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TCallLog.h"
 #include "platform/TDisplayDevice.h"
 
 class TNullDisplayDevice final : public TDisplayDevice {
@@ -16,7 +17,7 @@ public:
     ~TNullDisplayDevice() override;
 
     // Recording.
-    std::vector<std::string> calls;
+    TCallLog calls;
     void ClearCalls() { calls.clear(); }
     // The recorded calls whose text starts with prefix.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
