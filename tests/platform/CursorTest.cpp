@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "NullDisplay.h"
+#include "core/FileIndex.h"
 #include "core/TTaskList.h"
+#include "core/VfsFixture.h"
 #include "platform/CursorSpan.h"
 
 namespace {
@@ -312,6 +314,23 @@ TEST_F(CursorTest, DeviceRestoreAndNewDisplaysBringTheImageBack) {
     Present();
     EXPECT_EQ(Presents(), std::vector<std::string>{"Present overlay 9,19"});
     EXPECT_NE(Context().GetCursorImageSurface(), nullptr);
+}
+
+TEST_F(CursorTest, TheBuiltInImageIsDrawnAsAKeyedShape) {
+    vfstest::TempFolder tmp;
+    tmp.MakeFolder("assets");
+    TFileSystemSetup files;
+    files.assetsFolder = (tmp / "assets").c_str();
+    files.exclusionFolder = tmp.Path().c_str();
+    InitFileSystem(files);
+    auto image = TTexture::GetPlainSurface("__systemcursor__.png");
+    ShutdownFileSystem();
+    ASSERT_TRUE(image);
+    handler->SetCursorImage(image, 2, 2);
+    size_t visible = 0;
+    for (const CursorSpan& span : Context().GetCursorSpans()) visible += span.pixels.size();
+    EXPECT_GT(visible, 0u);
+    EXPECT_LT(visible, size_t(image->GetWidth() * image->GetHeight()) / 2);
 }
 
 TEST_F(CursorTest, WhileAMoviePlaysTheImageIsNotRestored) {
