@@ -1,11 +1,13 @@
 // Builds the demo pictures and meshes under assets/ from code, so the set
 // can be regenerated: flat shapes, gradients, transparent holes, masks,
-// pictures over the size limit, damaged files and two small meshes.
+// pictures over the size limit, damaged files, two small meshes and the
+// pictures of the widget demo screen.
 //
 //   imagegen <assets folder>
 
 #include <openjpeg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +146,145 @@ Bytes Cube() {
     return Mesh(v, idx);
 }
 
+
+// ---- widget pictures
+
+// Coverage of a rounded rectangle [0, w) x [0, h) with corner radius r at the
+// pixel centre (x + 0.5, y + 0.5), softened over one pixel.
+float RoundedCoverage(int x, int y, int w, int h, float r) {
+    const float px = x + 0.5f, py = y + 0.5f;
+    const float cx = std::clamp(px, r, w - r), cy = std::clamp(py, r, h - r);
+    const float d = std::hypot(px - cx, py - cy);
+    return std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+}
+
+float DiscCoverage(int x, int y, float cx, float cy, float r) {
+    return std::clamp(r - std::hypot(x + 0.5f - cx, y + 0.5f - cy) + 0.5f, 0.0f, 1.0f);
+}
+
+uint32_t Shade(float coverage, int r, int g, int b) {
+    return Argb(static_cast<int>(std::lround(coverage * 255)), r, g, b);
+}
+
+// A button face: a rounded body with a darker rim and a lighter top half.
+Picture ButtonFace(int w, int h, int r, int g, int b) {
+    Picture p(w, h);
+    p.Fill([&](int x, int y) {
+        const float outer = RoundedCoverage(x, y, w, h, 12);
+        if (outer <= 0) return 0u;
+        const bool rim = RoundedCoverage(x - 2, y - 2, w - 4, h - 4, 10) < 1.0f;
+        const int lift = y < h / 2 ? 18 : 0;
+        if (rim) return Shade(outer, r * 3 / 5, g * 3 / 5, b * 3 / 5);
+        return Shade(outer, std::min(255, r + lift), std::min(255, g + lift), std::min(255, b + lift));
+    });
+    return p;
+}
+
+// The demo widget screen's pictures; flat colours, so that screenshots can
+// tell the states apart.
+void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path&, const Bytes&)>& save) {
+    const int push[3][3] = {{52, 101, 164}, {32, 64, 112}, {92, 146, 214}};
+    for (int i = 0; i < 3; ++i)
+        save(dir / ("push" + std::to_string(i) + ".png"), Png(ButtonFace(160, 44, push[i][0], push[i][1], push[i][2])));
+
+    // Half the button's size: only its rounded body is clickable.
+    Picture mask(80, 22);
+    mask.Fill([](int x, int y) { return RoundedCoverage(x, y, 80, 22, 6) >= 0.5f ? Argb(255, 255, 255, 255) : Argb(255, 0, 0, 0); });
+    save(dir / "pushmask.png", Png(mask));
+
+    // Toggle: off, on, roll-over off, roll-over on.
+    const int toggle[4][3] = {{128, 128, 128}, {46, 160, 80}, {160, 160, 160}, {80, 200, 110}};
+    for (int i = 0; i < 4; ++i) {
+        Picture t = ButtonFace(44, 44, toggle[i][0], toggle[i][1], toggle[i][2]);
+        if (i == 1 || i == 3) {
+            // A white tick.
+            for (int y = 0; y < 44; ++y)
+                for (int x = 0; x < 44; ++x) {
+                    const bool down = x >= 12 && x < 20 && std::abs((y - 22) - (x - 12)) <= 2;
+                    const bool up = x >= 19 && x < 33 && std::abs((y - 29) + (x - 19)) <= 2;
+                    if (down || up) t.At(x, y) = Argb(255, 255, 255, 255);
+                }
+        }
+        save(dir / ("toggle" + std::to_string(i) + ".png"), Png(t));
+    }
+
+    // Radio: a ring, with a dot when on.
+    const int ring[4] = {140, 140, 170, 170};
+    for (int i = 0; i < 4; ++i) {
+        const bool on = i == 1 || i == 3;
+        const int dot = i == 3 ? 235 : 200;
+        Picture r(32, 32);
+        r.Fill([&](int x, int y) {
+            const float outer = DiscCoverage(x, y, 16, 16, 15);
+            if (outer <= 0) return 0u;
+            if (on && DiscCoverage(x, y, 16, 16, 7) >= 0.5f) return Argb(255, dot, dot / 4 + 10, dot / 4 + 10);
+            if (DiscCoverage(x, y, 16, 16, 12) >= 0.5f) return Argb(255, 235, 235, 235);
+            return Shade(outer, ring[i], ring[i], ring[i]);
+        });
+        save(dir / ("radio" + std::to_string(i) + ".png"), Png(r));
+    }
+
+    // Rail parts, drawn for a vertical slider: rounded caps and a middle.
+    Picture top(10, 8), middle(10, 8), bottom(10, 8);
+    top.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 5, 5, 5) + (y >= 5 ? 1.0f : 0.0f) > 0.5f ? 1 : 0, 190, 180, 160); });
+    middle.Fill([](int, int) { return Argb(255, 190, 180, 160); });
+    bottom.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 5, 3, 5) + (y < 3 ? 1.0f : 0.0f) > 0.5f ? 1 : 0, 190, 180, 160); });
+    save(dir / "rail_top.png", Png(top));
+    save(dir / "rail_mid.png", Png(middle));
+    save(dir / "rail_bot.png", Png(bottom));
+    Picture thumb(24, 24), thumbOver(24, 24);
+    thumb.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 12, 12, 11), 230, 140, 40); });
+    thumbOver.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 12, 12, 11), 250, 190, 90); });
+    save(dir / "thumb.png", Png(thumb));
+    save(dir / "thumb_over.png", Png(thumbOver));
+
+    // The field behind a text edit.
+    Picture field(320, 36);
+    field.Fill([](int x, int y) {
+        const bool border = x < 2 || y < 2 || x >= 318 || y >= 34;
+        return border ? Argb(255, 120, 130, 140) : Argb(255, 250, 250, 250);
+    });
+    save(dir / "field.png", Png(field));
+
+    // An opaque backdrop, shown at twice its size.
+    Picture backdrop(512, 384);
+    backdrop.Fill([](int, int y) { return Argb(255, 230 - y / 12, 240 - y / 16, 245 - y / 24); });
+    save(dir / "backdrop.png", Png(backdrop));
+
+    // A picture with a separate oval mask, and a splash picture.
+    Picture picture(200, 140);
+    picture.Fill([](int x, int y) {
+        if (std::hypot(x - 150.0, y - 40.0) < 22) return Argb(255, 250, 210, 60);
+        if (y > 90 + 15 * std::sin(x / 25.0)) return Argb(255, 70, 150, 80);
+        return Argb(255, 120 + y / 2, 170 + y / 3, 235);
+    });
+    save(dir / "picture.jpg", Jpeg(picture, 0.92f));
+    Picture oval(200, 140);
+    oval.Fill([](int x, int y) {
+        const double d = std::hypot((x - 100.0) / 100.0, (y - 70.0) / 70.0);
+        const int v = d >= 1.0 ? 0 : d <= 0.9 ? 255 : static_cast<int>(255 * (1.0 - d) / 0.1);
+        return Argb(255, v, v, v);
+    });
+    save(dir / "picture_mask.png", Png(oval));
+    Picture splash(400, 300);
+    splash.Fill([](int x, int y) {
+        if (std::hypot(x - 200.0, y - 150.0) < 90) return Argb(255, 250, 235, 200);
+        return Argb(255, 60 + y / 5, 110 + x / 10, 160);
+    });
+    save(dir / "splash.png", Png(splash));
+
+    // The cross-promotion panel: a backing panel and two logos.
+    Picture panel(560, 420);
+    panel.Fill([](int x, int y) { return Shade(RoundedCoverage(x, y, 560, 420, 18), 245, 238, 225); });
+    save(dir / "xsell_panel.png", Png(panel));
+    Picture logo(120, 48);
+    logo.Fill([](int x, int y) {
+        const float c = RoundedCoverage(x, y, 120, 48, 10);
+        return Shade(c, 160 + x / 2, 90, 140 + y);
+    });
+    save(dir / "xsell_logo.png", Png(logo));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,5 +386,6 @@ int main(int argc, char** argv) {
     Bytes cube = Cube();
     save(root / "models" / "cube.mesh", cube);
     save(root / "models" / "trunc.mesh", Bytes(cube.begin(), cube.begin() + cube.size() / 2));
+    WidgetPictures(root / "widgets", save);
     return ok ? 0 : 1;
 }

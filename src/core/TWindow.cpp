@@ -226,10 +226,10 @@ void TWindow::Init(TWindowStyle& style) {
 }
 
 void TWindow::PostChildrenInit(TWindowStyle& style) {
-    if (style.GetBool("fit", false)) {
-        FitToChildren();
-        InitRect(style);
-    }
+    if (style.GetBool("fit", false)) FitToChildren();
+    // Also places windows whose geometry could not be resolved before their
+    // children existed, and those whose Init leaves the geometry alone.
+    InitRect(style);
 }
 
 // ---- tree

@@ -22,6 +22,7 @@
 #include "core/TWidgetRoles.h"
 #include "core/TWindowManager.h"
 #include "core/TWindowStyle.h"
+#include "core/WidgetServices.h"
 #include "lua/lauxlib.h"
 
 extern const unsigned char qvr_gui_library[];
@@ -585,8 +586,7 @@ int TWindowScript::PostMessageToParent(lua_State* L) { return PostWrapped(L, tru
 
 TString TWindowScript::GetStringBinding(TString label, TString a1, TString a2, TString a3, TString a4, TString a5) {
     if (label.CharAt(0) == '#') return label.Substr(1);
-    TPlatform* p = TPlatform::GetInstance();
-    TStringTable* strings = p && p->data ? p->GetStringTable() : nullptr;
+    const TStringTable* strings = WidgetStringTable();
     return strings ? strings->GetString(label, a1, a2, a3, a4, a5) : label;
 }
 

@@ -10,19 +10,20 @@ TWidgetServices& WidgetServices() {
 const TStringTable* WidgetStringTable() {
     if (WidgetServices().stringTable) return WidgetServices().stringTable();
     TPlatform* platform = TPlatform::GetInstance();
-    return platform ? platform->GetStringTable() : nullptr;
+    return platform && platform->data ? platform->GetStringTable() : nullptr;
 }
 
 TString WidgetClipboardText() {
     if (WidgetServices().clipboardText) return WidgetServices().clipboardText();
     TPlatform* platform = TPlatform::GetInstance();
-    return platform ? platform->GetClipboardText() : TString();
+    return platform && platform->data ? platform->GetClipboardText() : TString();
 }
 
 void WidgetDisplaySize(int* width, int* height) {
     *width = *height = 0;
     if (WidgetServices().displaySize) return WidgetServices().displaySize(width, height);
-    if (TPlatform* platform = TPlatform::GetInstance()) {
+    TPlatform* platform = TPlatform::GetInstance();
+    if (platform && platform->data) {
         bool fullScreen = false;
         platform->GetDisplayInfo(width, height, &fullScreen);
     }
@@ -31,5 +32,5 @@ void WidgetDisplaySize(int* width, int* height) {
 int WidgetOpenUrl(const char* url) {
     if (WidgetServices().openUrl) return WidgetServices().openUrl(url);
     TPlatform* platform = TPlatform::GetInstance();
-    return platform ? platform->OpenURL(url) : TPlatform::kUrlFailed;
+    return platform && platform->data ? platform->OpenURL(url) : TPlatform::kUrlFailed;
 }

@@ -42,9 +42,11 @@ TEST_F(WidgetScriptTest, DescriptionsCreateEveryWidgetType) {
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_STREQ(w->GetClassName(), c.className);
     }
-    bool panel = false;
-    for (TWindow* child : top->GetChildren()) panel |= std::string(child->GetClassName()) == "TXSellWindow";
-    EXPECT_TRUE(panel) << "the window manager registers the cross-promotion type";
+    TWindow* panel = nullptr;
+    for (TWindow* child : top->GetChildren())
+        if (std::string(child->GetClassName()) == "TXSellWindow") panel = child;
+    ASSERT_NE(panel, nullptr) << "the window manager registers the cross-promotion type";
+    EXPECT_EQ(panel->GetRect(), TRect(200, 0, 300, 100)) << "its geometry comes after its children";
 
     Gui("a = GetLabel('t') b = GetLabel('b') SetLabel('e', 'typed') c = GetLabel('e')");
     EXPECT_EQ(GuiString("a"), "#hello") << "translation is off until the string table loads";
