@@ -186,6 +186,22 @@ TEST_F(TextWindowTest, HoveringALinkCapturesUntilThePointerLeaves) {
     EXPECT_TRUE(wm->GetCaptures().empty());
 }
 
+TEST_F(TextWindowTest, ScrollingMovesTheFirstVisibleLine) {
+    TText* t = Make<TText>("{w=200, h=40, label='#one<br>two<br>three<br>four<br>five<br>six'}");
+    const int first = t->GetTextGraphic()->GetFirstLineFittingHeight(1.0f, 0);
+    ASSERT_GT(first, 2) << "the box holds a few of the six lines";
+    struct Case {
+        float fraction, line;
+    };
+    const Case cases[] = {{0, 0}, {1, 0.5f + float(first)}, {0.5f, (0.5f + float(first)) / 2}};
+    for (const Case& c : cases) {
+        Frame();
+        t->SetScroll(c.fraction, 0);
+        EXPECT_FLOAT_EQ(t->GetTextGraphic()->GetFirstVisibleLine(), c.line) << c.fraction;
+        EXPECT_TRUE(wm->IsRedrawRequested());
+    }
+}
+
 TEST_F(TextWindowTest, DrawsInsideItsWindow) {
     Make<TText>("{x=10, y=10, w=200, h=40, label='#Drawn'}");
     device->ClearCalls();
