@@ -104,8 +104,7 @@ TPlatform::TPlatform(TPlatformData* platformData) {
 }
 
 TPlatform::~TPlatform() {
-    delete data->windowManager;
-    data->windowManager = nullptr;
+    data->DeleteWindowManager();
     data->mTasks.Clear();
     delete data->soundManager;  // stops the sound thread
     data->soundManager = nullptr;

@@ -148,8 +148,7 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
 
 TPlatformData::~TPlatformData() {
     // Normally the facade has deleted it already.
-    delete windowManager;
-    windowManager = nullptr;
+    DeleteWindowManager();
     systemCursorTexture.reset();
     cursorTexture.reset();
     {
@@ -587,6 +586,16 @@ void TPlatformData::OnSettingChanged(const TString& key, const TString& value) {
     } else if (key == TString("viewportscale")) {
         mViewportScale = static_cast<float>(atof(value.CStr()));
     }
+}
+
+void TPlatformData::DeleteWindowManager() {
+    TWindowManager* wm;
+    {
+        std::lock_guard<std::mutex> lock(mMouseMutex);
+        wm = windowManager;
+        windowManager = nullptr;
+    }
+    delete wm;
 }
 
 void TPlatformData::MousePollThread() {

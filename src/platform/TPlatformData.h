@@ -63,6 +63,9 @@ public:
         mDisplay.store(display);
     }
     TPlatformDisplay* GetDisplay() const { return mDisplay.load(); }
+    // Deletes the window manager once the mouse-poll thread can no longer
+    // be looking at it.
+    void DeleteWindowManager();
     TSdlWindowSystem& GetWindowSystem() { return window; }
 
     // Milliseconds of the monotonic clock (32-bit, wrapping) and the sleep the
