@@ -14,6 +14,7 @@
 #include "core/TStringTable.h"
 #include "core/TWindowManager.h"
 #include "core/TWubYarloHandler.h"
+#include "core/TTexture.h"
 #include "platform/CommandLine.h"
 #include "platform/TDeviceTextureData.h"
 #include "platform/TPlatformData.h"
@@ -98,5 +99,7 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
     gameMain(platform, commandLine.CStr());
 
     delete platform;
+    // Textures made after this have no display device to mirror onto.
+    SetTextureDataFactory(nullptr);
     return 0;
 }
