@@ -358,7 +358,7 @@ static void traceexec(lua_State* L, const Instruction* pc) {
     } else {                                               \
       Protect(luaV_arith(L, ra, rb, rc, tm));              \
     }                                                      \
-    break;                                                 \
+    vmbreak;                                               \
   }
 
 #define bit_op(expr)                                          \
@@ -372,7 +372,43 @@ static void traceexec(lua_State* L, const Instruction* pc) {
     lu_int32 a = tobits(nvalue(rb));                          \
     lu_int32 b = tobits(nvalue(rc));                          \
     setnvalue(ra, static_cast<lua_Number>(static_cast<lu_int32>(expr))); \
-    break;                                                    \
+    vmbreak;                                                  \
+  }
+
+// Dispatch: with GCC's labels as values each handler jumps straight to the next
+// one, which branch predictors follow far better than one shared switch jump.
+#if defined(__GNUC__)
+#define vm_unlikely(x) __builtin_expect(!!(x), 0)
+#else
+#define vm_unlikely(x) (x)
+#endif
+#if defined(__GNUC__) && !defined(VM_NO_JUMP_TABLE)
+#define VM_JUMP_TABLE 1
+#define vmdispatch(o) goto* disptab[o];
+#define vmcase(l) L_##l:
+#define vmdefault L_DEFAULT:
+#define vmbreak      \
+  {                  \
+    vmfetch();       \
+    goto* disptab[GET_OPCODE(i)]; \
+  }
+#else
+#define vmdispatch(o) switch (o)
+#define vmcase(l) case l:
+#define vmdefault default:
+#define vmbreak break
+#endif
+
+#define vmfetch()                                                  \
+  {                                                                \
+    i = *pc++;                                                     \
+    if (vm_unlikely(hookmask & (LUA_MASKLINE | LUA_MASKCOUNT))) {  \
+      traceexec(L, pc);                                            \
+      base = L->base;                                              \
+      ci = L->ci;                                                  \
+      hookmask = L->hookmask;                                      \
+    }                                                              \
+    ra = RA(i);                                                    \
   }
 
 void luaV_execute(lua_State* L) {
@@ -388,31 +424,41 @@ reentry:
     base = L->base;
     ci = L->ci;
   }
+  Instruction i;
+  StkId ra;
+#ifdef VM_JUMP_TABLE
+  static const void* const disptab[1 << SIZE_OP] = {
+      &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, &&L_OP_GETGLOBAL,
+      &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, &&L_OP_NEWTABLE, &&L_OP_SELF,
+      &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_AND, &&L_OP_OR,
+      &&L_OP_SHL, &&L_OP_SHR, &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT,
+      &&L_OP_JMP, &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL,
+      &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, &&L_OP_SETLIST,
+      &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT,
+      &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT,
+      &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT,
+      &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT,
+      &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT, &&L_DEFAULT};
+  static_assert(NUM_OPCODES == 39, "the jump table lists every opcode in order");
+#endif
   for (;;) {
-    const Instruction i = *pc++;
-    if (hookmask & (LUA_MASKLINE | LUA_MASKCOUNT)) {
-      traceexec(L, pc);
-      base = L->base;
-      ci = L->ci;
-      hookmask = L->hookmask;
-    }
-    StkId ra = RA(i);
-    switch (GET_OPCODE(i)) {
-      case OP_MOVE: setobj(ra, RB(i)); break;
-      case OP_LOADK: setobj(ra, KBx(i)); break;
-      case OP_LOADBOOL:
+    vmfetch();
+    vmdispatch(GET_OPCODE(i)) {
+      vmcase(OP_MOVE) setobj(ra, RB(i)); vmbreak;
+      vmcase(OP_LOADK) setobj(ra, KBx(i)); vmbreak;
+      vmcase(OP_LOADBOOL)
         setbvalue(ra, GETARG_B(i));
         if (GETARG_C(i)) pc++;
-        break;
-      case OP_LOADNIL: {
+        vmbreak;
+      vmcase(OP_LOADNIL) {
         TValue* rb = RB(i);
         do {
           setnilvalue(rb--);
         } while (rb >= ra);
-        break;
+        vmbreak;
       }
-      case OP_GETUPVAL: setobj(ra, cl->upvals[GETARG_B(i)]->v); break;
-      case OP_GETGLOBAL: {
+      vmcase(OP_GETUPVAL) setobj(ra, cl->upvals[GETARG_B(i)]->v); vmbreak;
+      vmcase(OP_GETGLOBAL) {
         TValue* rb = KBx(i);
         const TValue* v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
         if (!ttisnil(v)) {
@@ -420,32 +466,32 @@ reentry:
         } else {
           Protect(luaV_gettable(L, &cl->g, rb, ra));
         }
-        break;
+        vmbreak;
       }
-      case OP_GETTABLE: {
+      vmcase(OP_GETTABLE) {
         TValue* rb = RB(i);
         TValue* rc = RKC(i);
         if (ttistable(rb)) {
           const TValue* v = ttisstring(rc) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : luaH_get(hvalue(rb), rc);
           if (!ttisnil(v)) {
             setobj(ra, v);
-            break;
+            vmbreak;
           }
         }
         Protect(luaV_gettable(L, rb, rc, ra));
-        break;
+        vmbreak;
       }
-      case OP_SETGLOBAL: {
+      vmcase(OP_SETGLOBAL) {
         const TValue* v = luaH_getstr(hvalue(&cl->g), tsvalue(KBx(i)));
         if (!ttisnil(v)) {
           setobj(const_cast<TValue*>(v), ra);
         } else {
           Protect(luaV_settable(L, &cl->g, KBx(i), ra));
         }
-        break;
+        vmbreak;
       }
-      case OP_SETUPVAL: setobj(cl->upvals[GETARG_B(i)]->v, ra); break;
-      case OP_SETTABLE: {
+      vmcase(OP_SETUPVAL) setobj(cl->upvals[GETARG_B(i)]->v, ra); vmbreak;
+      vmcase(OP_SETTABLE) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         if (ttistable(ra)) {
@@ -453,29 +499,29 @@ reentry:
           const TValue* v = ttisstring(rb) ? luaH_getstr(h, tsvalue(rb)) : luaH_get(h, rb);
           if (!ttisnil(v)) {
             setobj(const_cast<TValue*>(v), rc);
-            break;
+            vmbreak;
           }
           if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {  // a new key, no __newindex
             savepc();
             h->flags = 0;
             TValue* slot = (v != &luaO_nilobject) ? const_cast<TValue*>(v) : luaH_newkey(L, h, rb);
             setobj(slot, rc);
-            break;
+            vmbreak;
           }
         }
         Protect(luaV_settable(L, ra, rb, rc));
-        break;
+        vmbreak;
       }
-      case OP_NEWTABLE: {
+      vmcase(OP_NEWTABLE) {
         int b = GETARG_B(i);
         savepc();
         if ((b >> 3) > 26) luaG_runerror(L, "table overflow");  // only loaded code can ask for this
         b = fb2int(b);
         sethvalue(ra, luaH_new(L, b, GETARG_C(i)));
         Protect(luaC_checkGC(L));
-        break;
+        vmbreak;
       }
-      case OP_SELF: {
+      vmcase(OP_SELF) {
         StkId rb = RB(i);
         TValue* rc = RKC(i);
         setobj(ra + 1, rb);
@@ -483,21 +529,21 @@ reentry:
           const TValue* v = ttisstring(rc) ? luaH_getstr(hvalue(ra + 1), tsvalue(rc)) : luaH_get(hvalue(ra + 1), rc);
           if (!ttisnil(v)) {
             setobj(ra, v);
-            break;
+            vmbreak;
           }
         }
         Protect(luaV_gettable(L, ra + 1, rc, ra));
-        break;
+        vmbreak;
       }
-      case OP_ADD: arith_op(+, TM_ADD)
-      case OP_SUB: arith_op(-, TM_SUB)
-      case OP_MUL: arith_op(*, TM_MUL)
-      case OP_DIV: arith_op(/, TM_DIV)
-      case OP_AND: bit_op(a & b)
-      case OP_OR: bit_op(a | b)
-      case OP_SHL: bit_op(a << (b & 31))
-      case OP_SHR: bit_op(a >> (b & 31))
-      case OP_POW: {
+      vmcase(OP_ADD) arith_op(+, TM_ADD)
+      vmcase(OP_SUB) arith_op(-, TM_SUB)
+      vmcase(OP_MUL) arith_op(*, TM_MUL)
+      vmcase(OP_DIV) arith_op(/, TM_DIV)
+      vmcase(OP_AND) bit_op(a & b)
+      vmcase(OP_OR) bit_op(a | b)
+      vmcase(OP_SHL) bit_op(a << (b & 31))
+      vmcase(OP_SHR) bit_op(a >> (b & 31))
+      vmcase(OP_POW) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         if (ttisnumber(rb) && ttisnumber(rc)) {
@@ -505,9 +551,9 @@ reentry:
         } else {
           Protect(luaV_arith(L, ra, rb, rc, TM_POW));
         }
-        break;
+        vmbreak;
       }
-      case OP_UNM: {
+      vmcase(OP_UNM) {
         const TValue* rb = RB(i);
         TValue temp;
         if (tonumber(rb, &temp)) {
@@ -517,23 +563,23 @@ reentry:
           rb = RB(i);
           Protect(if (!call_binTM(L, RB(i), &temp, ra, TM_UNM)) luaG_aritherror(L, RB(i), &temp));
         }
-        break;
+        vmbreak;
       }
-      case OP_NOT: {
+      vmcase(OP_NOT) {
         int res = l_isfalse(RB(i));
         setbvalue(ra, res);
-        break;
+        vmbreak;
       }
-      case OP_CONCAT: {
+      vmcase(OP_CONCAT) {
         int b = GETARG_B(i);
         int c = GETARG_C(i);
         Protect(luaV_concat(L, c - b + 1, c));
         setobj(RA(i), base + b);
         Protect(luaC_checkGC(L));
-        break;
+        vmbreak;
       }
-      case OP_JMP: dojump(pc, GETARG_sBx(i)); break;
-      case OP_EQ: {
+      vmcase(OP_JMP) dojump(pc, GETARG_sBx(i)); vmbreak;
+      vmcase(OP_EQ) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         int res;
@@ -548,9 +594,9 @@ reentry:
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_LT: {
+      vmcase(OP_LT) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         int res;
@@ -562,9 +608,9 @@ reentry:
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_LE: {
+      vmcase(OP_LE) {
         TValue* rb = RKB(i);
         TValue* rc = RKC(i);
         int res;
@@ -576,9 +622,9 @@ reentry:
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_TEST: {
+      vmcase(OP_TEST) {
         TValue* rb = RB(i);
         if (l_isfalse(rb) == GETARG_C(i)) {
           pc++;
@@ -586,9 +632,9 @@ reentry:
           setobj(ra, rb);
           dojump(pc, GETARG_sBx(*pc) + 1);
         }
-        break;
+        vmbreak;
       }
-      case OP_CALL: {
+      vmcase(OP_CALL) {
         int b = GETARG_B(i);
         int nresults = GETARG_C(i) - 1;
         if (b != 0) L->top = ra + b;
@@ -599,12 +645,12 @@ reentry:
           hookmask = L->hookmask;
           if (nresults >= 0) L->top = ci->top;
           base = L->base;
-          break;
+          vmbreak;
         }
         if (r == PRECALL_YIELD) return;
         goto reentry;
       }
-      case OP_TAILCALL: {
+      vmcase(OP_TAILCALL) {
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b;
         savepc();
@@ -614,7 +660,7 @@ reentry:
           base = L->base;  // results are in place for the RETURN that follows
           ci = L->ci;
           hookmask = L->hookmask;
-          break;
+          vmbreak;
         }
         if (r == PRECALL_YIELD) return;
         {
@@ -634,7 +680,7 @@ reentry:
         }
         goto reentry;
       }
-      case OP_RETURN: {
+      vmcase(OP_RETURN) {
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b - 1;
         savepc();
@@ -646,7 +692,7 @@ reentry:
         if (wanted >= 0) L->top = L->ci->top;
         goto reentry;
       }
-      case OP_FORLOOP: {
+      vmcase(OP_FORLOOP) {
         if (ttisnumber(ra) && ttisnumber(ra + 1) && ttisnumber(ra + 2)) {
           lua_Number step = nvalue(ra + 2);
           lua_Number idx = nvalue(ra) + step;
@@ -655,7 +701,7 @@ reentry:
             dojump(pc, GETARG_sBx(i));
             chgnvalue(ra, idx);
           }
-          break;
+          vmbreak;
         }
         savepc();
         const TValue* plimit = ra + 1;
@@ -670,9 +716,9 @@ reentry:
           dojump(pc, GETARG_sBx(i));
           chgnvalue(ra, idx);
         }
-        break;
+        vmbreak;
       }
-      case OP_TFORLOOP: {
+      vmcase(OP_TFORLOOP) {
         int c = GETARG_C(i);
         StkId cb = ra + c + 3;
         setobj(cb + 2, ra + 2);
@@ -688,19 +734,19 @@ reentry:
           pc++;
         else
           dojump(pc, GETARG_sBx(*pc) + 1);
-        break;
+        vmbreak;
       }
-      case OP_TFORPREP: {
+      vmcase(OP_TFORPREP) {
         savepc();
         if (ttistable(ra)) {
           setobj(ra + 1, ra);
           setobj(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
         }
         dojump(pc, GETARG_sBx(i));
-        break;
+        vmbreak;
       }
-      case OP_SETLIST:
-      case OP_SETLISTO: {
+      vmcase(OP_SETLIST)
+      vmcase(OP_SETLISTO) {
         int bc = GETARG_Bx(i);
         int n;
         if (GET_OPCODE(i) == OP_SETLIST) {
@@ -716,10 +762,10 @@ reentry:
           TValue* slot = luaH_setnum(L, h, bc + n);
           setobj(slot, ra + n);
         }
-        break;
+        vmbreak;
       }
-      case OP_CLOSE: luaF_close(L, ra); break;
-      case OP_CLOSURE: {
+      vmcase(OP_CLOSE) luaF_close(L, ra); vmbreak;
+      vmcase(OP_CLOSURE) {
         savepc();
         Proto* p = cl->p->p[GETARG_Bx(i)];
         int nup = p->nups;
@@ -733,9 +779,9 @@ reentry:
         }
         setclvalue(ra, ncl);
         Protect(luaC_checkGC(L));
-        break;
+        vmbreak;
       }
-      default: break;  // unknown opcodes are passed over
+      vmdefault vmbreak;  // unknown opcodes are passed over
     }
   }
 }
