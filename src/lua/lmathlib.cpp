@@ -1,5 +1,6 @@
 // Mathematical library, with the global __pow used by `^' on numeric strings.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "lua/lauxlib.h"
@@ -48,8 +49,22 @@ static int math_floor(lua_State* L) {
   lua_pushnumber(L, std::floor(luaL_checknumber(L, 1)));
   return 1;
 }
+// fmod is exact, so for whole operands the integer remainder is the same
+// value (its sign is the dividend's, zero included) at a fraction of the cost.
+static lua_Number l_fmod(lua_Number a, lua_Number b) {
+  if (std::fabs(a) < 2147483648.0 && std::fabs(b) < 2147483648.0) {
+    const int32_t ia = static_cast<int32_t>(a), ib = static_cast<int32_t>(b);
+    if (ia == a && ib == b && ib != 0) return std::copysign(static_cast<lua_Number>(ia % ib), a);
+  } else if (std::fabs(a) <= 9007199254740992.0 && std::fabs(b) <= 9007199254740992.0) {
+    const int64_t ia = static_cast<int64_t>(a), ib = static_cast<int64_t>(b);
+    if (static_cast<lua_Number>(ia) == a && static_cast<lua_Number>(ib) == b && ib != 0)
+      return std::copysign(static_cast<lua_Number>(ia % ib), a);
+  }
+  return std::fmod(a, b);
+}
+
 static int math_mod(lua_State* L) {
-  lua_pushnumber(L, std::fmod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+  lua_pushnumber(L, l_fmod(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
   return 1;
 }
 static int math_sqrt(lua_State* L) {
