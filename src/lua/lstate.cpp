@@ -1,17 +1,139 @@
 // Creation and release of states and threads; the memory front end.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "lua/llex.h"
 #include "lua/lstate.h"
 
-static void* l_alloc(void*, void* ptr, size_t, size_t nsize) {
+// ---- memory
+//
+// A state's small blocks (tables, strings, closures, upvalues: most of what a
+// script allocates, and mostly short-lived) come from per-size free lists
+// carved out of large chunks, at a fraction of the general allocator's cost.
+// Every caller passes a block's size along with it, so blocks carry no header.
+// Sanitizer builds use the general allocator instead, so that it still sees
+// every block, and check those sizes with a header of their own.
+
+namespace {
+
+constexpr size_t kGrain = 16;  // keeps every block 16-byte aligned, as userdata wants
+constexpr size_t kPoolMax = 256;
+constexpr size_t kClasses = kPoolMax / kGrain;
+constexpr size_t kChunkSize = 64 * 1024;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct alignas(kGrain) Chunk {
+  Chunk* next;
+};
+
+struct Pool {
+  FreeBlock* free[kClasses];
+  char* bump;
+  char* bumpEnd;
+  Chunk* chunks;
+};
+
+Pool* pool_new() {
+  Pool* pool = static_cast<Pool*>(malloc(sizeof(Pool)));
+  if (pool != nullptr) memset(static_cast<void*>(pool), 0, sizeof(Pool));
+  return pool;
+}
+
+void pool_delete(Pool* pool) {
+  if (pool == nullptr) return;
+  for (Chunk* c = pool->chunks; c != nullptr;) {
+    Chunk* next = c->next;
+    free(c);
+    c = next;
+  }
+  free(pool);
+}
+
+#ifndef QVR_SANITIZED
+inline size_t classof(size_t n) { return (n - 1) / kGrain; }
+
+void* pool_get(Pool* pool, size_t n) {
+  const size_t c = classof(n);
+  if (FreeBlock* b = pool->free[c]) {
+    pool->free[c] = b->next;
+    return b;
+  }
+  const size_t size = (c + 1) * kGrain;
+  if (static_cast<size_t>(pool->bumpEnd - pool->bump) < size) {
+    Chunk* chunk = static_cast<Chunk*>(malloc(kChunkSize));
+    if (chunk == nullptr) return nullptr;
+    chunk->next = pool->chunks;
+    pool->chunks = chunk;
+    pool->bump = reinterpret_cast<char*>(chunk + 1);
+    pool->bumpEnd = reinterpret_cast<char*>(chunk) + kChunkSize;
+  }
+  void* block = pool->bump;
+  pool->bump += size;
+  return block;
+}
+
+inline void pool_put(Pool* pool, void* block, size_t n) {
+  FreeBlock* b = static_cast<FreeBlock*>(block);
+  const size_t c = classof(n);
+  b->next = pool->free[c];
+  pool->free[c] = b;
+}
+
+void* l_alloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+  Pool* pool = static_cast<Pool*>(ud);
+  if (ptr == nullptr) {
+    if (nsize == 0) return nullptr;
+    return nsize <= kPoolMax ? pool_get(pool, nsize) : malloc(nsize);
+  }
+  const bool wasPooled = osize <= kPoolMax;
   if (nsize == 0) {
-    free(ptr);
+    if (wasPooled)
+      pool_put(pool, ptr, osize);
+    else
+      free(ptr);
     return nullptr;
   }
-  return ptr ? realloc(ptr, nsize) : malloc(nsize);
+  const bool pooled = nsize <= kPoolMax;
+  if (!wasPooled && !pooled) return realloc(ptr, nsize);
+  if (wasPooled && pooled && classof(osize) == classof(nsize)) return ptr;
+  void* nb = pooled ? pool_get(pool, nsize) : malloc(nsize);
+  if (nb == nullptr) return nullptr;
+  memcpy(nb, ptr, osize < nsize ? osize : nsize);
+  if (wasPooled)
+    pool_put(pool, ptr, osize);
+  else
+    free(ptr);
+  return nb;
 }
+#else
+// Each block is preceded by its size, which must match what the caller says.
+void* l_alloc(void*, void* ptr, size_t osize, size_t nsize) {
+  char* head = nullptr;
+  if (ptr != nullptr) {
+    head = static_cast<char*>(ptr) - kGrain;
+    size_t stored;
+    memcpy(&stored, head, sizeof(stored));
+    if (stored != osize) {
+      fprintf(stderr, "lua: block of %zu bytes released as %zu\n", stored, osize);
+      abort();
+    }
+  }
+  if (nsize == 0) {
+    free(head);
+    return nullptr;
+  }
+  char* nb = static_cast<char*>(realloc(head, nsize + kGrain));
+  if (nb == nullptr) return nullptr;
+  memcpy(nb, &nsize, sizeof(nsize));
+  return nb + kGrain;
+}
+#endif
+
+}  // namespace
 
 void luaM_toobig(lua_State* L) { luaG_runerror(L, "memory allocation error: block too big"); }
 
@@ -115,6 +237,7 @@ static void close_state(lua_State* L) {
   void* ud = g->ud;
   f(ud, L, sizeof(lua_State), 0);
   f(ud, g, sizeof(global_State), 0);
+  pool_delete(static_cast<Pool*>(ud));
 }
 
 lua_State* luaE_newthread(lua_State* L) {
@@ -137,11 +260,14 @@ static int default_panic(lua_State*) { return 0; }
 
 lua_State* lua_open(void) {
   lua_Alloc f = l_alloc;
-  lua_State* L = static_cast<lua_State*>(f(nullptr, nullptr, 0, sizeof(lua_State)));
-  global_State* g = static_cast<global_State*>(f(nullptr, nullptr, 0, sizeof(global_State)));
+  Pool* pool = pool_new();
+  if (pool == nullptr) return nullptr;
+  lua_State* L = static_cast<lua_State*>(f(pool, nullptr, 0, sizeof(lua_State)));
+  global_State* g = static_cast<global_State*>(f(pool, nullptr, 0, sizeof(global_State)));
   if (L == nullptr || g == nullptr) {
-    f(nullptr, L, sizeof(lua_State), 0);
-    f(nullptr, g, sizeof(global_State), 0);
+    if (L != nullptr) f(pool, L, sizeof(lua_State), 0);
+    if (g != nullptr) f(pool, g, sizeof(global_State), 0);
+    pool_delete(pool);
     return nullptr;
   }
   memset(static_cast<void*>(g), 0, sizeof(global_State));
@@ -151,7 +277,7 @@ lua_State* lua_open(void) {
   preinit_state(L);
   L->l_G = g;
   g->frealloc = f;
-  g->ud = nullptr;
+  g->ud = pool;
   g->mainthread = L;
   g->panic = default_panic;
   g->strt.size = 0;

@@ -449,24 +449,25 @@ TEST(LuaCollector, ClosuresKeepUpvaluesOfDeadCoroutines) {
 
 // ---- memory and errors
 
+// Fails once its budget of allocations is spent; the state's own allocator,
+// which owns every block, does the work.
 struct FailingAlloc {
   static int budget;
-  static void* Alloc(void*, void* ptr, size_t, size_t nsize) {
-    if (nsize == 0) {
-      free(ptr);
-      return nullptr;
-    }
-    if (budget-- <= 0) return nullptr;
-    return realloc(ptr, nsize);
+  static lua_Alloc next;
+  static void* Alloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    if (nsize != 0 && budget-- <= 0) return nullptr;
+    return next(ud, ptr, osize, nsize);
   }
 };
 int FailingAlloc::budget;
+lua_Alloc FailingAlloc::next;
 
 TEST(LuaApi, FailingAllocatorGivesTheMemoryStatus) {
   LuaState s;
   lua_State* L = s.L;
   lua_Alloc old = G(L)->frealloc;
   FailingAlloc::budget = 50;
+  FailingAlloc::next = old;
   G(L)->frealloc = FailingAlloc::Alloc;
   const char* code = "local t = {} for i = 1, 100000 do t[i] = {i} end";
   int status = luaL_loadbuffer(L, code, strlen(code), "=mem");
