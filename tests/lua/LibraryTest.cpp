@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -144,6 +145,35 @@ TEST(LuaLibraries, NarrowOnlyFunctions) {
                   {"print(pcall(tonumber, '1', 99))", "false\tbad argument #2 to `?' (base out of range)"},
                   {"print(string.rep('ab', 3), ('x'):rep(2), string.upper('abc'))", "ababab\txx\tABC"},
               });
+}
+
+// math.mod is fmod bit for bit (sign of zero, NaN and infinities included),
+// whether its operands are whole numbers or not.
+TEST(LuaLibraries, ModIsFmod) {
+  LuaState s;
+  const double big = 9007199254740992.0;  // 2^53
+  const double values[] = {0.0,     -0.0,    1.0,         -1.0,       7.0,         -7.0,        3.0,   -3.0,
+                           5.5,     -2.25,   2147483647.0, -2147483648.0, 2147483648.0, 4294967301.0, big, -big,
+                           big + 2, 1e300,   -1e-300,     HUGE_VAL,   -HUGE_VAL,   std::nan("")};
+  for (double a : values) {
+    for (double b : values) {
+      lua_pushliteral(s.L, "math");
+      lua_gettable(s.L, LUA_GLOBALSINDEX);
+      lua_pushliteral(s.L, "mod");
+      lua_gettable(s.L, -2);
+      lua_pushnumber(s.L, a);
+      lua_pushnumber(s.L, b);
+      ASSERT_EQ(lua_pcall(s.L, 2, 1, 0), 0);
+      const double got = lua_tonumber(s.L, -1), want = std::fmod(a, b);
+      lua_pop(s.L, 2);
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got)) << a << " mod " << b;
+      } else {
+        EXPECT_EQ(got, want) << a << " mod " << b;
+        EXPECT_EQ(std::signbit(got), std::signbit(want)) << a << " mod " << b;
+      }
+    }
+  }
 }
 
 TEST(LuaLibraries, RegistryNamesOfTypeMetatables) {
