@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/GuiScript.h"
 #include "core/ScreenAspect.h"
 #include "core/SoundGroups.h"
 #include "core/TButton.h"
 #include "core/TModalWindow.h"
 #include "core/TPlatform.h"
+#include "core/TScript.h"
 #include "core/TSlider.h"
 #include "core/TSoundManager.h"
 #include "core/TWindowManager.h"
@@ -30,6 +32,7 @@ struct Seen {
     bool fullScreen = true;
     int musicStreams = 0;
     float volumeAfterSlider = -1;
+    bool fileExists = false;
     bool askedOnClose = false;
     bool backAfterStay = false;
     bool askedOnQuitButton = false;
@@ -68,6 +71,12 @@ public:
                 slider->SetValue(0.25f, false);
                 mSeen->volumeAfterSlider =
                     TSoundManager::GetInstance()->GetGroupVolume(QVR::Core::SoundGroups::Instance().GetId("music_type"));
+            }
+            if (TScript* gui = QVR::Core::GetGuiScript()) {
+                gui->DoLuaString(
+                    "gFileExistsSeen = FileExists('scripts/config.lua') == true and "
+                    "FileExists('no/such/file.lua') == false and 1 or 0");
+                mSeen->fileExists = gui->GetGlobalNumber("gFileExistsSeen") == 1;
             }
             PushClose();
             mSeen->step = 1;
@@ -152,6 +161,7 @@ TEST(GameMain, TitleScreenAsksBeforeQuittingAndTheGameEndsWithStatusZero) {
     EXPECT_EQ(seen.height, 768);
     EXPECT_GE(seen.musicStreams, 1) << "the title music plays";
     EXPECT_FLOAT_EQ(seen.volumeAfterSlider, 0.25f);
+    EXPECT_TRUE(seen.fileExists) << "the script function FileExists";
     EXPECT_TRUE(seen.askedOnClose) << "closing the window asks first";
     EXPECT_TRUE(seen.backAfterStay);
     EXPECT_TRUE(seen.askedOnQuitButton);
