@@ -596,7 +596,7 @@ static void addRawNumber(lua_State* L, luaL_Buffer* b, int arg, char size) {
 
 static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int* hasprecision) {
   const char* p = strfrmt;
-  while (strchr("-+ #0", *p)) p++;  // skip flags
+  while (*p != '\0' && strchr("-+ #0", *p)) p++;  // skip flags (a format may end after the `%')
   if (isdigit(static_cast<unsigned char>(*p))) p++;  // skip width
   if (isdigit(static_cast<unsigned char>(*p))) p++;  // (2 digits at most)
   if (*p == '.') {
@@ -614,6 +614,50 @@ static const char* scanformat(lua_State* L, const char* strfrmt, char* form, int
 }
 
 // Integer conversions as the runtime does them with a 32-bit `long'.
+// printf's %d and %i of a long, written here: the most common conversions of
+// string.format, and printf's own set-up costs far more than the digits.
+// Answers false for a form it leaves to printf (the flag `#').
+static bool format_integer(char* buff, const char* form, long v) {
+  const char* p = form + 1;
+  bool left = false, zero = false, plus = false, space = false;
+  for (;; p++) {
+    if (*p == '-') left = true;
+    else if (*p == '0') zero = true;
+    else if (*p == '+') plus = true;
+    else if (*p == ' ') space = true;
+    else if (*p == '#') return false;
+    else break;
+  }
+  int width = 0, precision = -1;
+  while (isdigit(static_cast<unsigned char>(*p))) width = width * 10 + (*p++ - '0');
+  if (*p == '.') {
+    precision = 0;
+    for (p++; isdigit(static_cast<unsigned char>(*p)); p++) precision = precision * 10 + (*p - '0');
+  }
+  char digits[24];
+  int nd = 0;
+  unsigned long m = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  while (m != 0) {
+    digits[nd++] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
+  if (nd == 0 && precision != 0) digits[nd++] = '0';
+  const int zeros = precision > nd ? precision - nd : 0;
+  const char sign = v < 0 ? '-' : plus ? '+' : space ? ' ' : '\0';
+  const int len = (sign ? 1 : 0) + zeros + nd;
+  const int pad = width > len ? width - len : 0;
+  const bool padZeros = zero && !left && precision < 0;
+  char* out = buff;
+  if (!left && !padZeros) out = static_cast<char*>(memset(out, ' ', pad)) + pad;
+  if (sign) *out++ = sign;
+  if (padZeros) out = static_cast<char*>(memset(out, '0', pad)) + pad;
+  out = static_cast<char*>(memset(out, '0', zeros)) + zeros;
+  while (nd > 0) *out++ = digits[--nd];
+  if (left) out = static_cast<char*>(memset(out, ' ', pad)) + pad;
+  *out = '\0';
+  return true;
+}
+
 static long to_long(lua_Number n) {
   if (!(n > -2147483649.0 && n < 2147483648.0)) {
     if (!(n > -9.2e18 && n < 9.2e18)) return 0;
@@ -655,7 +699,7 @@ static int str_format(lua_State* L) {
           lform[fl + 1] = '\0';
           if (form[fl - 1] == 'c')
             snprintf(buff, sizeof(buff), form, static_cast<int>(to_long(luaL_checknumber(L, arg))));
-          else
+          else if (!format_integer(buff, form, to_long(luaL_checknumber(L, arg))))
             snprintf(buff, sizeof(buff), lform, to_long(luaL_checknumber(L, arg)));
           break;
         }
@@ -702,6 +746,10 @@ static int str_format(lua_State* L) {
             // no precision and string is too long to be formatted: keep it as is
             lua_pushvalue(L, arg);
             luaL_addvalue(&b);
+            continue;
+          }
+          if (form[1] == 's') {  // a plain %s: the characters up to the first zero, as printf takes them
+            luaL_addlstring(&b, s, strlen(s));
             continue;
           }
           snprintf(buff, sizeof(buff), form, s);

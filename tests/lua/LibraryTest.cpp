@@ -76,6 +76,41 @@ TEST(LuaLibraries, FormatConversions) {
               });
 }
 
+// %d and %i are written by the library itself: every flag, width and
+// precision gives printf's text; %s copies up to the first zero as printf does.
+TEST(LuaLibraries, FormatOfIntegersAndStringsMatchesPrintf) {
+  LuaState s;
+  const char* const flags[] = {"", "-", "0", "+", " ", "-0", "+0", "- ", "+ ", "-+0 "};
+  const char* const sizes[] = {"", "1", "5", "12", ".0", ".3", "5.0", "8.3", "2.6", "12.10"};
+  const long values[] = {0, 1, -1, 7, 42, -42, 12345, -99999, 2147483647, -2147483647 - 1};
+  for (const char* f : flags) {
+    for (const char* z : sizes) {
+      for (char conv : {'d', 'i'}) {
+        const std::string form = std::string("%") + f + z + conv;
+        for (long v : values) {
+          char want[128];
+          snprintf(want, sizeof(want), (std::string("%") + f + z + 'l' + conv).c_str(), v);
+          EXPECT_EQ(s.Run("print(string.format('" + form + "', " + std::to_string(v) + "))"), std::string(want) + "\n")
+              << form << " of " << v;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(s.Run("print(string.format('%#5d|%#x', 3, 255))"), "    3|0xff\n");
+  EXPECT_EQ(s.Run("print(string.len(string.format('<%s>', 'a\\0b')))"), "3\n");
+  EXPECT_EQ(s.Run("print(string.format('%s|%5s|%-5s|%.2s', 'abc', 'ab', 'ab', 'abc'))"), "abc|   ab|ab   |ab\n");
+}
+
+// A format that ends in `%' or in flags is refused without reading past its end.
+TEST(LuaLibraries, FormatEndingInAnOpenConversion) {
+  LuaState s;
+  for (const char* f : {"%", "abc%-", "%+ #0", "%5"}) {
+    EXPECT_EQ(s.Run(std::string("print(pcall(string.format, '") + f + "', 1))"),
+              "false\tinvalid option to `format'\n")
+        << f;
+  }
+}
+
 TEST(LuaLibraries, PackAndUnpack) {
   LuaState s;
   s.Run(kBytes);
