@@ -38,8 +38,9 @@ static void tag_error(lua_State* L, int narg, int tag) { luaL_typerror(L, narg, 
 void luaL_where(lua_State* L, int level) {
   lua_Debug ar;
   if (lua_getstack(L, level, &ar)) {
-    lua_getinfo(L, "Sl", &ar);
+    lua_getinfo(L, "l", &ar);
     if (ar.currentline > 0) {
+      lua_getinfo(L, "S", &ar);  // the source's name only when there is a line to go with it
       lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
       return;
     }
@@ -305,7 +306,19 @@ char* luaL_prepbuffer(luaL_Buffer* B) {
 }
 
 void luaL_addlstring(luaL_Buffer* B, const char* s, size_t l) {
-  while (l--) luaL_putchar(B, *s++);
+  // as many characters at a time as the buffer holds; it is emptied only when full
+  while (l > 0) {
+    size_t n = bufffree(B);
+    if (n == 0) {
+      luaL_prepbuffer(B);
+      continue;
+    }
+    if (n > l) n = l;
+    memcpy(B->p, s, n);
+    B->p += n;
+    s += n;
+    l -= n;
+  }
 }
 
 void luaL_addstring(luaL_Buffer* B, const char* s) { luaL_addlstring(B, s, strlen(s)); }

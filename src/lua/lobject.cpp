@@ -226,8 +226,10 @@ const char* luaO_pushfstring(lua_State* L, const char* fmt, ...) {
 
 void luaO_chunkid(char* out, const char* source, int bufflen) {
   if (*source == '=') {
-    strncpy(out, source + 1, static_cast<size_t>(bufflen));
-    out[bufflen - 1] = '\0';
+    size_t l = strlen(source + 1);
+    if (l > static_cast<size_t>(bufflen) - 1) l = static_cast<size_t>(bufflen) - 1;
+    memcpy(out, source + 1, l);
+    out[l] = '\0';
     return;
   }
   if (*source == '@') {
