@@ -140,14 +140,20 @@ lua_Number luaL_optnumber(lua_State* L, int narg, lua_Number def) {
 }
 
 int luaL_getmetafield(lua_State* L, int obj, const char* event) {
-  if (!lua_getmetatable(L, obj)) return 0;
-  lua_pushstring(L, event);
-  lua_rawget(L, -2);
-  if (lua_isnil(L, -1)) {
-    lua_pop(L, 2);
-    return 0;
+  const TValue* o = luaA_index(L, obj);
+  Table* mt = o != nullptr ? luaT_getmetatable(L, o) : nullptr;
+  if (mt == nullptr) return 0;
+  const TValue* field;
+  if (strcmp(event, "__tostring") == 0) {  // asked for every value tostring and print see
+    field = luaT_gettostring(L, mt);
+    if (field == nullptr) return 0;
+  } else {
+    field = luaH_getstr(mt, luaS_new(L, event));
+    if (ttisnil(field)) return 0;
   }
-  lua_remove(L, -2);
+  luaD_checkstack(L, 1);
+  setobj(L->top, field);
+  L->top++;
   return 1;
 }
 

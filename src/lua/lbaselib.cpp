@@ -349,7 +349,10 @@ static int luaB_tostring(lua_State* L) {
   luaL_checkany(L, 1);
   if (luaL_callmeta(L, 1, "__tostring")) return 1;
   switch (lua_type(L, 1)) {
-    case LUA_TNUMBER: lua_pushstring(L, lua_tostring(L, 1)); return 1;
+    case LUA_TNUMBER:
+      lua_tostring(L, 1);  // converts the argument in place
+      lua_pushvalue(L, 1);
+      return 1;
     case LUA_TSTRING: lua_pushvalue(L, 1); return 1;
     case LUA_TWSTRING: {
       // the low byte of every unit

@@ -77,6 +77,7 @@ struct global_State {
   TValue mtv[NUM_TAGS];  // the same as values (nil in slot 0)
   Node dummynode[1];
   TString* tmname[TM_N];
+  TString* tostringname;  // "__tostring", whose absence Table::flags caches too
   TString* memerrmsg;
   int gcrunning;
 };
@@ -178,7 +179,15 @@ const char* luaF_getlocalname(const Proto* func, int local_number, int pc);
 // ---- tables
 const TValue* luaH_getnum(Table* t, int key);
 TValue* luaH_setnum(lua_State* L, Table* t, int key);
-const TValue* luaH_getstr(Table* t, TString* key);
+// Strings and wide strings; inline, as the machine's field and global accesses use it.
+inline const TValue* luaH_getstr(Table* t, TString* key) {
+  Node* n = &t->node[key->hash & ((1u << t->lsizenode) - 1)];
+  do {
+    if (n->i_key.value.gc == key && n->i_key.tt == key->tt) return &n->i_val;
+    n = n->next;
+  } while (n);
+  return &luaO_nilobject;
+}
 const TValue* luaH_get(Table* t, const TValue* key);
 TValue* luaH_set(lua_State* L, Table* t, const TValue* key);
 // Inserts a key known to be absent (after a lookup gave luaO_nilobject).
@@ -197,6 +206,11 @@ Node* luaH_mainposition(const Table* t, const TValue* key);
 void luaT_init(lua_State* L);
 const TValue* luaT_gettm(Table* events, TMS event, TString* ename);
 const TValue* luaT_gettmbyobj(lua_State* L, const TValue* o, TMS event);
+// The metatable of a value (its own for tables and userdata, else its type's; null for nil).
+Table* luaT_getmetatable(lua_State* L, const TValue* o);
+// The field "__tostring" of a metatable, or null.
+const TValue* luaT_gettostring(lua_State* L, Table* mt);
+#define TOSTRING_ABSENT (1u << (TM_EQ + 1))
 extern const char* const luaT_typenames[];
 #define gfasttm(g, et, e) \
   (((et)->flags & (1u << (e))) ? nullptr : luaT_gettm(et, e, (g)->tmname[e]))

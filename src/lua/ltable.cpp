@@ -264,15 +264,6 @@ const TValue* luaH_getnum(Table* t, int key) {
   return &luaO_nilobject;
 }
 
-const TValue* luaH_getstr(Table* t, TString* key) {
-  Node* n = hashpow2(t, key->hash);
-  do {
-    if (gcvalue(gkey(n)) == key && ttype(gkey(n)) == key->tt) return gval(n);
-    n = gnext(n);
-  } while (n);
-  return &luaO_nilobject;
-}
-
 const TValue* luaH_get(Table* t, const TValue* key) {
   switch (ttype(key)) {
     case LUA_TSTRING:

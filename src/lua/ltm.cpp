@@ -14,6 +14,27 @@ void luaT_init(lua_State* L) {
     G(L)->tmname[i] = luaS_new(L, eventname[i]);
     luaS_fix(G(L)->tmname[i]);
   }
+  G(L)->tostringname = luaS_newliteral(L, "__tostring");
+  luaS_fix(G(L)->tostringname);
+}
+
+Table* luaT_getmetatable(lua_State* L, const TValue* o) {
+  switch (ttype(o)) {
+    case LUA_TNIL: return nullptr;
+    case LUA_TTABLE: return hvalue(o)->metatable;
+    case LUA_TUSERDATA: return uvalue(o)->metatable;
+    default: return G(L)->mt[ttype(o)];
+  }
+}
+
+const TValue* luaT_gettostring(lua_State* L, Table* mt) {
+  if (mt->flags & TOSTRING_ABSENT) return nullptr;
+  const TValue* tm = luaH_getstr(mt, G(L)->tostringname);
+  if (ttisnil(tm)) {
+    mt->flags |= TOSTRING_ABSENT;
+    return nullptr;
+  }
+  return tm;
 }
 
 // Raw field of a metatable; caches absence for the first events.

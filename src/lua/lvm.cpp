@@ -654,7 +654,7 @@ reentry:
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b;
         savepc();
-        if (L->openupval) luaF_close(L, base);
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
         StkId r = luaD_precall(L, ra, LUA_MULTRET);
         if (r == PRECALL_DONE) {
           base = L->base;  // results are in place for the RETURN that follows
@@ -669,8 +669,13 @@ reentry:
           CallInfo* oci = nci - 1;
           StkId func = oci->base - 1;
           StkId pfunc = nci->base - 1;
-          int aux;
-          for (aux = 0; pfunc + aux < L->top; aux++) setobj(func + aux, pfunc + aux);
+          // only the function and its parameters (and the table of extra arguments) are
+          // set: the rest of the new frame is nil
+          Proto* np = clvalue(pfunc)->l.p;
+          int live = 1 + np->numparams + (np->is_vararg ? 1 : 0);
+          int aux = static_cast<int>(L->top - pfunc);
+          for (int j = 0; j < live; j++) setobj(func + j, pfunc + j);
+          for (int j = live; j < aux; j++) setnilvalue(func + j);
           oci->top = L->top = func + aux;
           oci->base = L->base = func + 1;
           oci->savedpc = nci->savedpc;
@@ -684,7 +689,7 @@ reentry:
         int b = GETARG_B(i);
         if (b != 0) L->top = ra + b - 1;
         savepc();
-        if (L->openupval) luaF_close(L, base);
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
         int fresh = ci->state & CI_FRESH;
         int wanted = ci->nresults;
         luaD_poscall(L, wanted, ra);

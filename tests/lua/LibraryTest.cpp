@@ -111,6 +111,22 @@ TEST(LuaLibraries, FormatEndingInAnOpenConversion) {
   }
 }
 
+// tostring remembers that a metatable has no __tostring until the metatable
+// changes, however the field is then set.
+TEST(LuaLibraries, TostringSeesNewTostringMetamethods) {
+  LuaState s;
+  s.Run("mt = {} t = setmetatable({}, mt) f = function() return 'F' end");
+  RunCases(s, {
+                  {"print(string.sub(tostring(t), 1, 6), tostring(12))", "table:\t12"},
+                  {"mt.__tostring = f print(tostring(t))", "F"},
+                  {"mt.__tostring = nil print(string.sub(tostring(t), 1, 6))", "table:"},
+                  {"mt.__tostring = function() return 'G' end print(tostring(t))", "G"},
+                  {"mt.__tostring = nil rawset(mt, '__tostring', f) print(tostring(t))", "F"},
+                  {"getmetatable(1).__tostring = function(n) return 'n' end print(tostring(12), 12)", "n\tn"},
+                  {"getmetatable(1).__tostring = nil print(tostring(12))", "12"},
+              });
+}
+
 TEST(LuaLibraries, PackAndUnpack) {
   LuaState s;
   s.Run(kBytes);
