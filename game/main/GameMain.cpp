@@ -125,6 +125,8 @@ int GameMain(TPlatform* platform, const char*) {
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
 
+    // The game object goes here, then the player profiles, once they exist.
+    // Nothing is saved at this point.
     music.reset();
     return 0;
 }
