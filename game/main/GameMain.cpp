@@ -61,7 +61,7 @@ public:
         if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->HandleEvent(event);
     }
     void RunScriptString(const TString& text) override {
-        if (TScript* script = GetGuiScript()) script->DoLuaString(text);
+        if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->RunScriptString(wm->GetTopModal(), text);
     }
     void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
     GameObjectLink* GetGame() override { return GameObjectLink::Get(); }
