@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kGrain = 16;  // keeps every block 16-byte aligned, as userdata wants
 constexpr size_t kPoolMax = 256;
 constexpr size_t kClasses = kPoolMax / kGrain;
-constexpr size_t kChunkSize = 64 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -54,6 +53,8 @@ void pool_delete(Pool* pool) {
 }
 
 #ifndef QVR_SANITIZED
+constexpr size_t kChunkSize = 64 * 1024;
+
 inline size_t classof(size_t n) { return (n - 1) / kGrain; }
 
 void* pool_get(Pool* pool, size_t n) {
