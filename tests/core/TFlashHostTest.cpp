@@ -28,7 +28,10 @@ class FakeDispatch : public TFlashDispatch {
 public:
     bool Invoke(const TString& member, const std::vector<TString>& args, TFlashValue* result) override {
         std::string call = std::string(member.CStr()) + "(";
-        for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + std::string(args[i].CStr());
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (i) call += ',';
+            call += args[i].CStr();
+        }
         gFake->calls.push_back(call + ")");
         if (member == TString("FlashVersion") && result) {
             result->kind = TFlashValue::kInt;

@@ -303,9 +303,9 @@ TEST(XmlParseTest, DamagedDocumentsParseCleanly) {
             switch (rng() % 3) {
                 case 0: bytes[at] = static_cast<char>(rng()); break;
                 case 1: bytes.erase(at, 1 + rng() % 8); break;
-                default: bytes.insert(at, 1, "<>=\"&/;#\xF0\xC3"[rng() % 10]); break;
+                default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), "<>=\"&/;#\xF0\xC3"[rng() % 10]); break;
             }
-            if (bytes.empty()) bytes = "<";
+            if (bytes.empty()) bytes.push_back('<');
         }
         TXmlNode doc;
         doc.Parse(bytes.data(), bytes.size());

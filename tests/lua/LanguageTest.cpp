@@ -390,7 +390,9 @@ TEST(LuaDebug, HooksAndFrameInformation) {
       s.L,
       [](lua_State* L, lua_Debug* ar) {
         if (ar->event == LUA_HOOKLINE) {
-          events += "L" + std::to_string(ar->currentline) + " ";
+          events += 'L';
+          events += std::to_string(ar->currentline);
+          events += ' ';
         } else if (ar->event == LUA_HOOKCALL) {
           lua_getinfo(L, "S", ar);
           events += std::string("C:") + ar->what + " ";
