@@ -46,20 +46,6 @@ int CopyDroppingCr(unsigned char* dst, const unsigned char* src, unsigned availa
     return stored;
 }
 
-// Position arithmetic shared by memory files and archive entries: a result
-// outside the block (before the start counts too) becomes its size.
-unsigned SeekPosition(unsigned position, unsigned size, long offset, TSeekOrigin origin, bool* beyond) {
-    unsigned p = position;
-    switch (origin) {
-        case kSeekCurrent: p = position + static_cast<unsigned>(offset); break;
-        case kSeekStart: p = static_cast<unsigned>(offset); break;
-        case kSeekEnd: p = size + static_cast<unsigned>(offset); break;
-        default: break;
-    }
-    *beyond = p > size;
-    return *beyond ? size : p;
-}
-
 bool AccessReadWrite(const char* path) { return access(path, R_OK | W_OK) == 0; }
 
 // Creates every missing folder on the way to a file about to be written.
@@ -142,6 +128,49 @@ int TDiskFileData::Write(const void* buffer, int count) {
 
 bool TDiskFileData::Eof() { return !mStream || feof(mStream) != 0; }
 
+// ---- TInMemoryFileData ----
+
+void TInMemoryFileData::Clear() {
+    mData = nullptr;
+    mSize = 0;
+    mPosition = 0;
+}
+
+bool TInMemoryFileData::MoveTo(long offset, TSeekOrigin origin) {
+    unsigned p = mPosition;
+    switch (origin) {
+        case kSeekCurrent: p = mPosition + static_cast<unsigned>(offset); break;
+        case kSeekStart: p = static_cast<unsigned>(offset); break;
+        case kSeekEnd: p = mSize + static_cast<unsigned>(offset); break;
+        default: break;
+    }
+    if (p > mSize) {
+        mPosition = mSize;
+        return false;
+    }
+    mPosition = p;
+    return true;
+}
+
+int TInMemoryFileData::ReadBlock(void* buffer, int count, bool* cut) {
+    if (!mData || !buffer || count <= 0) return 0;
+    unsigned n = static_cast<unsigned>(count);
+    if (n > mSize - mPosition) {
+        if (cut) *cut = true;
+        n = mSize - mPosition;
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    if (mMode == kFileReadText) {
+        unsigned used = 0;
+        const int stored = CopyDroppingCr(out, mData + mPosition, mSize - mPosition, static_cast<int>(n), &used);
+        mPosition += used;
+        return stored;
+    }
+    memcpy(out, mData + mPosition, n);
+    mPosition += n;
+    return static_cast<int>(n);
+}
+
 // ---- TMemoryFile ----
 
 bool TMemoryFile::Open(const TString& location, int mode) {
@@ -160,34 +189,7 @@ bool TMemoryFile::Open(const TString& location, int mode) {
     return true;
 }
 
-void TMemoryFile::Close() {
-    mData = nullptr;
-    mSize = 0;
-    mPosition = 0;
-}
-
-void TMemoryFile::Ungetc() { Seek(-1, kSeekCurrent); }
-
-void TMemoryFile::Seek(long offset, TSeekOrigin origin) {
-    bool beyond = false;
-    mPosition = SeekPosition(mPosition, mSize, offset, origin, &beyond);
-}
-
-int TMemoryFile::Read(void* buffer, int count) {
-    if (!mData || !buffer || count <= 0) return 0;
-    unsigned n = static_cast<unsigned>(count);
-    if (n > mSize - mPosition) n = mSize - mPosition;
-    auto* out = static_cast<unsigned char*>(buffer);
-    if (mMode == kFileReadText) {
-        unsigned used = 0;
-        const int stored = CopyDroppingCr(out, mData + mPosition, mSize - mPosition, static_cast<int>(n), &used);
-        mPosition += used;
-        return stored;
-    }
-    memcpy(out, mData + mPosition, n);
-    mPosition += n;
-    return static_cast<int>(n);
-}
+int TMemoryFile::Read(void* buffer, int count) { return ReadBlock(buffer, count, nullptr); }
 
 // ---- TFlatFileMap ----
 
@@ -222,9 +224,7 @@ bool TFlatFileMap::Open(const TString& location, int mode) {
 }
 
 void TFlatFileMap::Close() {
-    mData = nullptr;
-    mSize = 0;
-    mPosition = 0;
+    Clear();
     mPastEnd = true;
     mMapping.reset();
 }
@@ -235,28 +235,14 @@ void TFlatFileMap::Ungetc() {
 }
 
 void TFlatFileMap::Seek(long offset, TSeekOrigin origin) {
-    bool beyond = false;
-    mPosition = SeekPosition(mPosition, mSize, offset, origin, &beyond);
-    if (!beyond) mPastEnd = false;
+    if (MoveTo(offset, origin)) mPastEnd = false;
 }
 
 int TFlatFileMap::Read(void* buffer, int count) {
-    if (!mData || !buffer || count <= 0) return 0;
-    unsigned n = static_cast<unsigned>(count);
-    if (n > mSize - mPosition) {
-        mPastEnd = true;
-        n = mSize - mPosition;
-    }
-    auto* out = static_cast<unsigned char*>(buffer);
-    if (mMode == kFileReadText) {
-        unsigned used = 0;
-        const int stored = CopyDroppingCr(out, mData + mPosition, mSize - mPosition, static_cast<int>(n), &used);
-        mPosition += used;
-        return stored;
-    }
-    memcpy(out, mData + mPosition, n);
-    mPosition += n;
-    return static_cast<int>(n);
+    bool cut = false;
+    const int stored = ReadBlock(buffer, count, &cut);
+    if (cut) mPastEnd = true;
+    return stored;
 }
 
 // ---- TFile ----

@@ -61,47 +61,54 @@ private:
     bool mDropCr = false;
 };
 
-// A read-only block of memory, located as "&address,size".
-class TMemoryFile : public TFileData {
+// Read-only bytes already in memory: the position and reading logic that
+// memory blocks and archive entries share.
+class TInMemoryFileData : public TFileData {
 public:
-    bool Open(const TString& location, int mode) override;
-    void Close() override;
-    void Ungetc() override;
-    void Seek(long offset, TSeekOrigin origin) override;
     int GetSize() override { return static_cast<int>(mSize); }
     int Tell() override { return static_cast<int>(mPosition); }
-    int Read(void* buffer, int count) override;
     int Write(const void*, int) override { return 0; }
-    bool Eof() override { return mPosition == mSize; }
 
-private:
+protected:
+    void Clear();
+    // Moves the position; one outside the block (before the start counts
+    // too) becomes the size and gives false.
+    bool MoveTo(long offset, TSeekOrigin origin);
+    // Copies from the position, dropping carriage returns in "rt" mode;
+    // `*cut` is set when the request ran past the end.
+    int ReadBlock(void* buffer, int count, bool* cut);
+
+    int mMode = 0;
     const unsigned char* mData = nullptr;
     unsigned mSize = 0;
     unsigned mPosition = 0;
-    int mMode = 0;
+};
+
+// A read-only block of memory, located as "&address,size".
+class TMemoryFile : public TInMemoryFileData {
+public:
+    bool Open(const TString& location, int mode) override;
+    void Close() override { Clear(); }
+    void Ungetc() override { Seek(-1, kSeekCurrent); }
+    void Seek(long offset, TSeekOrigin origin) override { MoveTo(offset, origin); }
+    int Read(void* buffer, int count) override;
+    bool Eof() override { return mPosition == mSize; }
 };
 
 class TFileMapData;
 
 // A read-only entry of a mounted archive, located as "@archive:offset,size".
 // Eof becomes true only after a read asked for bytes past the end.
-class TFlatFileMap : public TFileData {
+class TFlatFileMap : public TInMemoryFileData {
 public:
     bool Open(const TString& location, int mode) override;
     void Close() override;
     void Ungetc() override;
     void Seek(long offset, TSeekOrigin origin) override;
-    int GetSize() override { return static_cast<int>(mSize); }
-    int Tell() override { return static_cast<int>(mPosition); }
     int Read(void* buffer, int count) override;
-    int Write(const void*, int) override { return 0; }
     bool Eof() override { return mPastEnd; }
 
 private:
-    int mMode = 0;
-    const unsigned char* mData = nullptr;
-    unsigned mSize = 0;
-    unsigned mPosition = 0;
     bool mPastEnd = true;
     // Keeps the archive's mapping alive while the entry is open.
     std::shared_ptr<TFileMapData> mMapping;

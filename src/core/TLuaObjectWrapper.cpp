@@ -120,31 +120,19 @@ int TLuaFunction::Call() {
 
 // ---- TLuaTable
 
-bool TLuaTable::PushField(const char* key) {
-    Push();
-    lua_pushstring(mState, key);
-    LuaSafeGetTable(mState, -2);
-    lua_remove(mState, -2);
-    if (lua_isnil(mState, -1)) {
-        lua_pop(mState, 1);
-        return false;
-    }
-    return true;
-}
-
-bool TLuaTable::PushField(double index) {
-    Push();
-    lua_pushnumber(mState, index);
-    LuaSafeGetTable(mState, -2);
-    lua_remove(mState, -2);
-    if (lua_isnil(mState, -1)) {
-        lua_pop(mState, 1);
-        return false;
-    }
-    return true;
-}
-
 namespace {
+
+// With a table below a key on the stack: leaves the field's value in their
+// place and true, or nothing and false when the field is nil.
+bool ReplaceWithField(lua_State* L) {
+    LuaSafeGetTable(L, -2);
+    lua_remove(L, -2);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
 
 TString TopAsString(lua_State* L) {
     const char* s = lua_tostring(L, -1);
@@ -152,6 +140,18 @@ TString TopAsString(lua_State* L) {
 }
 
 }  // namespace
+
+bool TLuaTable::PushField(const char* key) {
+    Push();
+    lua_pushstring(mState, key);
+    return ReplaceWithField(mState);
+}
+
+bool TLuaTable::PushField(double index) {
+    Push();
+    lua_pushnumber(mState, index);
+    return ReplaceWithField(mState);
+}
 
 TString TLuaTable::GetString(const char* key, const TString& def) {
     LuaStackGuard guard(mState);

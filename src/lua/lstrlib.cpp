@@ -36,25 +36,20 @@ static int str_sub(lua_State* L) {
   return 1;
 }
 
-static int str_lower(lua_State* L) {
+// Pushes argument 1 with every byte mapped through `convert`.
+static int map_bytes(lua_State* L, int (*convert)(int)) {
   size_t l;
   luaL_Buffer b;
   const char* s = luaL_checklstring(L, 1, &l);
   luaL_buffinit(L, &b);
-  for (size_t i = 0; i < l; i++) luaL_putchar(&b, tolower(static_cast<unsigned char>(s[i])));
+  for (size_t i = 0; i < l; i++) luaL_putchar(&b, convert(static_cast<unsigned char>(s[i])));
   luaL_pushresult(&b);
   return 1;
 }
 
-static int str_upper(lua_State* L) {
-  size_t l;
-  luaL_Buffer b;
-  const char* s = luaL_checklstring(L, 1, &l);
-  luaL_buffinit(L, &b);
-  for (size_t i = 0; i < l; i++) luaL_putchar(&b, toupper(static_cast<unsigned char>(s[i])));
-  luaL_pushresult(&b);
-  return 1;
-}
+static int str_lower(lua_State* L) { return map_bytes(L, tolower); }
+
+static int str_upper(lua_State* L) { return map_bytes(L, toupper); }
 
 static int str_rep(lua_State* L) {
   size_t l;
@@ -666,6 +661,16 @@ static long to_long(lua_Number n) {
   return static_cast<long>(n);
 }
 
+// Copies a conversion spec with an 'l' put before its conversion letter, for
+// a long argument.
+static void long_form(char* lform, const char* form) {
+  size_t fl = strlen(form);
+  memcpy(lform, form, fl - 1);
+  lform[fl - 1] = 'l';
+  lform[fl] = form[fl - 1];
+  lform[fl + 1] = '\0';
+}
+
 static int str_format(lua_State* L) {
   int arg = 1;
   size_t sfl;
@@ -690,14 +695,9 @@ static int str_format(lua_State* L) {
         case 'c':
         case 'd':
         case 'i': {
-          // use a long conversion
-          size_t fl = strlen(form);
           char lform[MAX_FORMAT + 2];
-          memcpy(lform, form, fl - 1);
-          lform[fl - 1] = 'l';
-          lform[fl] = form[fl - 1];
-          lform[fl + 1] = '\0';
-          if (form[fl - 1] == 'c')
+          long_form(lform, form);
+          if (strfrmt[-1] == 'c')
             snprintf(buff, sizeof(buff), form, static_cast<int>(to_long(luaL_checknumber(L, arg))));
           else if (!format_integer(buff, form, to_long(luaL_checknumber(L, arg))))
             snprintf(buff, sizeof(buff), lform, to_long(luaL_checknumber(L, arg)));
@@ -707,12 +707,8 @@ static int str_format(lua_State* L) {
         case 'u':
         case 'x':
         case 'X': {
-          size_t fl = strlen(form);
           char lform[MAX_FORMAT + 2];
-          memcpy(lform, form, fl - 1);
-          lform[fl - 1] = 'l';
-          lform[fl] = form[fl - 1];
-          lform[fl + 1] = '\0';
+          long_form(lform, form);
           snprintf(buff, sizeof(buff), lform,
                    static_cast<unsigned long>(static_cast<uint32_t>(to_long(luaL_checknumber(L, arg)))));
           break;

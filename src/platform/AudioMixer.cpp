@@ -106,16 +106,7 @@ public:
         if (!mPlaying) return;
         const uint64_t end = static_cast<uint64_t>(mFrames) << 32;
         for (int k = 0; k < frames; ++k) {
-            if (mPos >= end) {
-                if (!mLoop) {
-                    // A buffer played once stops at its end and rewinds.
-                    mPlaying = false;
-                    mEnded = true;
-                    mPos = 0;
-                    return;
-                }
-                mPos -= end;
-            }
+            if (!WrapAtEnd(end)) return;
             uint32_t i = static_cast<uint32_t>(mPos >> 32);
             uint32_t j = i + 1;
             if (j >= mFrames) j = mLoop ? 0 : i;
@@ -129,19 +120,25 @@ public:
             acc[2 * k + 1] += static_cast<int32_t>((static_cast<int64_t>(r) * mGain) >> 16);
             mPos += mStep;
         }
-        if (mPos >= end) {
-            if (!mLoop) {
-                mPlaying = false;
-                mEnded = true;
-                mPos = 0;
-                return;
-            }
-            mPos -= end;
-        }
+        if (!WrapAtEnd(end)) return;
         CommitFrom(PlayFrame());
     }
 
 private:
+    // At or past the end a looping buffer wraps round, and one played once
+    // stops at its end and rewinds: false then.
+    bool WrapAtEnd(uint64_t end) {
+        if (mPos < end) return true;
+        if (!mLoop) {
+            mPlaying = false;
+            mEnded = true;
+            mPos = 0;
+            return false;
+        }
+        mPos -= end;
+        return true;
+    }
+
     uint32_t PlayFrame() const { return std::min(static_cast<uint32_t>(mPos >> 32), mFrames); }
 
     static int32_t Sample(const uint8_t* frame, int channel) {

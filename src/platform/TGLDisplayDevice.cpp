@@ -239,6 +239,11 @@ struct TGLDisplayDevice::Impl {
     void Forget(GLTexture* t);
     template <class Index>
     void Append(TPrimitive type, TVertexFormat format, const Raw32* src, int count, const Index* idx, int indexCount);
+    // What a call that draws answers first: no device, a lost one, or OK.
+    int SurfaceStatus() const { return !context ? kDeviceNoObject : lost ? kDeviceSurfaceLost : kDeviceOk; }
+    template <class Index>
+    int DrawIndexed(TPrimitive type, TVertexFormat format, const void* src, int count, const Index* idx,
+                    int indexCount);
     void AppendLine(const Raw32& a, const Raw32& b);
     void AppendPoint(const Raw32& a);
 };
@@ -813,8 +818,7 @@ TPixelFormat TGLDisplayDevice::GetBackBufferFormat() const { return TPixelFormat
 
 int TGLDisplayDevice::Present() {
     Impl& d = *mImpl;
-    if (!d.context) return kDeviceNoObject;
-    if (d.lost) return kDeviceSurfaceLost;
+    if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
     d.Flush();
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(d.window, &ww, &wh);
@@ -883,10 +887,7 @@ int TGLDisplayDevice::RestoreSurfaces() {
     return kDeviceOk;
 }
 
-int TGLDisplayDevice::BeginScene() {
-    if (!mImpl->context) return kDeviceNoObject;
-    return mImpl->lost ? kDeviceSurfaceLost : kDeviceOk;
-}
+int TGLDisplayDevice::BeginScene() { return mImpl->SurfaceStatus(); }
 
 int TGLDisplayDevice::EndScene() {
     mImpl->Flush();
@@ -895,8 +896,7 @@ int TGLDisplayDevice::EndScene() {
 
 int TGLDisplayDevice::Clear(unsigned flags, uint32_t color, float z) {
     Impl& d = *mImpl;
-    if (!d.context) return kDeviceNoObject;
-    if (d.lost) return kDeviceSurfaceLost;
+    if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
     d.Flush();
     const TDeviceViewport& vp = d.state.viewport;
     glEnable(GL_SCISSOR_TEST);
@@ -1002,10 +1002,18 @@ void TGLDisplayDevice::SetTexture(TDeviceTexture* texture) {
     mImpl->texture = t;
 }
 
+template <class Index>
+int TGLDisplayDevice::Impl::DrawIndexed(TPrimitive type, TVertexFormat format, const void* src, int count,
+                                        const Index* idx, int indexCount) {
+    if (const int status = SurfaceStatus(); status != kDeviceOk) return status;
+    if (!src || !idx || count <= 0 || indexCount <= 0) return kDeviceOk;
+    Append(type, format, static_cast<const Raw32*>(src), count, idx, indexCount);
+    return kDeviceOk;
+}
+
 int TGLDisplayDevice::DrawPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int count) {
     Impl& d = *mImpl;
-    if (!d.context) return kDeviceNoObject;
-    if (d.lost) return kDeviceSurfaceLost;
+    if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
     if (!vertices || count <= 0) return kDeviceOk;
     d.Append(type, format, static_cast<const Raw32*>(vertices), count, static_cast<const uint16_t*>(nullptr), 0);
     return kDeviceOk;
@@ -1013,22 +1021,12 @@ int TGLDisplayDevice::DrawPrimitive(TPrimitive type, TVertexFormat format, const
 
 int TGLDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
                                            const uint16_t* indices, int indexCount) {
-    Impl& d = *mImpl;
-    if (!d.context) return kDeviceNoObject;
-    if (d.lost) return kDeviceSurfaceLost;
-    if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0) return kDeviceOk;
-    d.Append(type, format, static_cast<const Raw32*>(vertices), vertexCount, indices, indexCount);
-    return kDeviceOk;
+    return mImpl->DrawIndexed(type, format, vertices, vertexCount, indices, indexCount);
 }
 
 int TGLDisplayDevice::DrawIndexedPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int vertexCount,
                                            const uint32_t* indices, int indexCount) {
-    Impl& d = *mImpl;
-    if (!d.context) return kDeviceNoObject;
-    if (d.lost) return kDeviceSurfaceLost;
-    if (!vertices || !indices || vertexCount <= 0 || indexCount <= 0) return kDeviceOk;
-    d.Append(type, format, static_cast<const Raw32*>(vertices), vertexCount, indices, indexCount);
-    return kDeviceOk;
+    return mImpl->DrawIndexed(type, format, vertices, vertexCount, indices, indexCount);
 }
 
 std::unique_ptr<TDeviceTexture> TGLDisplayDevice::CreateTexture(int width, int height, unsigned flags) {
