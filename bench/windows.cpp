@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/FileIndex.h"
+#include "core/NullScreen.h"
 #include "core/TAsset.h"
 #include "core/TClock.h"
 #include "core/TWindowScript.h"
@@ -21,8 +22,6 @@
 #include "core/TModalWindow.h"
 #include "core/TRenderer.h"
 #include "core/TWindowManager.h"
-#include "platform/TDisplayHooks.h"
-#include "platform/TDxDisplayHandler.h"
 #include "platform/TNullDisplayDevice.h"
 
 namespace {
@@ -43,16 +42,7 @@ public:
 struct Scene {
     Scene() {
         SetEngineTimer(&FakeTime);
-        ResetDisplayHooks();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TNullDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        DisplayHooks().getTimer = [] { return GetEngineTime(); };
-        renderer = TRenderer::GetInstance();
-        renderer->GetDisplayHandler()->SetDisplay(800, 600, false, true, true, false);
-        renderer->PushClipRect(TRect(0, 0, 800, 600));
+        renderer = OpenNullScreen(800, 600, &device);
         wm = new TWindowManager();
         screen = new TScreen();
         wm->SetScreen(screen);
@@ -72,8 +62,7 @@ struct Scene {
     }
     ~Scene() {
         delete wm;
-        TRenderer::DestroyInstance();
-        ResetDisplayHooks();
+        CloseNullScreen();
         SetEngineTimer(nullptr);
     }
     TNullDisplayDevice* device = nullptr;

@@ -21,12 +21,9 @@ protected:
     ScriptTest() {
         ShutdownFileSystem();
         TPlatform::ClearConfig();
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
+        TFileSystemSetup setup = vfstest::FolderSetup(tmp);
         setup.commonFolder = (tmp / "common").c_str();
         setup.desktopFolder = (tmp / "desk").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
         tmp.MakeFolder("assets");
         InitFileSystem(setup);
         script = new TScript();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "VfsFixture.h"
@@ -21,13 +19,6 @@ uint32_t gNow = 1000;
 uint32_t FakeTicks() { return gNow; }
 void FakeSleep(unsigned ms) { gNow += ms; }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Animated sprites on a platform whose task list runs them, timed by a clock
 // the test sets by hand.
 class AnimatedSpriteTest : public ::testing::Test {
@@ -38,9 +29,9 @@ protected:
         data = new TPlatformData("--multiple", true);
         platform = new TPlatform(data);
         ShutdownFileSystem();
-        tmp.Write("assets/anims/walk.png", ReadBytes(std::string(QVR_ASSETS_DIR) + "/anims/walk.png"));
-        tmp.Write("assets/anims/walk.xml", ReadBytes(std::string(QVR_ASSETS_DIR) + "/anims/walk.xml"));
-        tmp.Write("assets/anims/noscript.xml", ReadBytes(std::string(QVR_ASSETS_DIR) + "/anims/noscript.xml"));
+        tmp.Write("assets/anims/walk.png", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/walk.png"));
+        tmp.Write("assets/anims/walk.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/walk.xml"));
+        tmp.Write("assets/anims/noscript.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/noscript.xml"));
         Reindex();
         InitLog(log.c_str());
         clock.SetTime(0);
@@ -53,11 +44,7 @@ protected:
     }
     void Reindex() {
         ShutdownFileSystem();
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
-        InitFileSystem(setup);
+        InitFileSystem(vfstest::FolderSetup(tmp));
     }
     // An animation of `frames` 32 x 64 frames of the walk picture, with a
     // script (none: the default one).
@@ -83,7 +70,7 @@ protected:
         clock.SetTime(t);
         platform->GetTaskList().Run(0);
     }
-    std::string Log() { return ReadBytes(log + "/logfile.txt"); }
+    std::string Log() { return vfstest::ReadFile(log + "/logfile.txt"); }
 
     vfstest::TempFolder tmp;
     std::string log = tmp / "log";

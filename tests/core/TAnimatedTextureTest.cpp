@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "VfsFixture.h"
 #include "core/AnimationDescription.h"
@@ -16,13 +14,6 @@
 #include "core/TXmlNode.h"
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 const std::string kAnims = std::string(QVR_ASSETS_DIR) + "/anims/";
 
@@ -42,12 +33,8 @@ protected:
         TAnimatedTexture::RegisterAssetKinds();
         SetTextureDataFactory(nullptr);
         for (const char* f : {"walk.png", "walk.xml", "noscript.xml", "blink.anm", "old.anm"})
-            tmp.Write(std::string("assets/anims/") + f, ReadBytes(kAnims + f));
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
-        InitFileSystem(setup);
+            tmp.Write(std::string("assets/anims/") + f, vfstest::ReadFile(kAnims + f));
+        InitFileSystem(vfstest::FolderSetup(tmp));
     }
     void TearDown() override {
         ShutdownFileSystem();
@@ -58,11 +45,7 @@ protected:
     void Put(const std::string& rel, const std::string& bytes) {
         tmp.Write("assets/" + rel, bytes);
         ShutdownFileSystem();
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
-        InitFileSystem(setup);
+        InitFileSystem(vfstest::FolderSetup(tmp));
     }
 
     vfstest::TempFolder tmp;
@@ -120,11 +103,11 @@ TEST_F(AnimatedTextureTest, WalkDescriptionInheritsAndReadsEveryField) {
 
 TEST_F(AnimatedTextureTest, NameResolutionAndSharing) {
     Put("both/x.xml", Sequence("<frame w=\"1\" h=\"1\"/>"));
-    Put("both/x.anm", ReadBytes(kAnims + "old.anm"));
+    Put("both/x.anm", vfstest::ReadFile(kAnims + "old.anm"));
     Put("named/y", Sequence("<frame w=\"2\" h=\"2\"/><frame w=\"3\" h=\"3\"/>"));
     Put("named/y.xml", Sequence("<frame w=\"1\" h=\"1\"/>"));
-    Put("both/walk.png", ReadBytes(kAnims + "walk.png"));
-    Put("named/walk.png", ReadBytes(kAnims + "walk.png"));
+    Put("both/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
+    Put("named/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
     struct Case { const char* name; int frames; };
     const Case cases[] = {
         {"both/x", 1},         // .xml before .anm
@@ -155,8 +138,8 @@ TEST_F(AnimatedTextureTest, NameResolutionAndSharing) {
 
 TEST_F(AnimatedTextureTest, NamedThroughAssetMaps) {
     Put("pics/bg.xml", Sequence("<frame w=\"4\" h=\"4\"/>"));
-    Put("pics/walk.png", ReadBytes(kAnims + "walk.png"));
-    Put("pics/bg.png", ReadBytes(kAnims + "walk.png"));
+    Put("pics/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
+    Put("pics/bg.png", vfstest::ReadFile(kAnims + "walk.png"));
     TAssetMap map;
     map.AddAsset("pics/bg");
     auto bg = map.GetAnimatedTexture("pics/bg");
@@ -171,8 +154,8 @@ TEST_F(AnimatedTextureTest, NamedThroughAssetMaps) {
 
 TEST_F(AnimatedTextureTest, ImageAndMaskOverrides) {
     Put("o/seq.xml", Sequence("<frame w=\"4\" h=\"4\"/>"));
-    Put("o/walk.png", ReadBytes(kAnims + "walk.png"));
-    Put("top.png", ReadBytes(kAnims + "walk.png"));
+    Put("o/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
+    Put("top.png", vfstest::ReadFile(kAnims + "walk.png"));
     auto t = TAnimatedTexture::Get("o/seq");
     ASSERT_TRUE(t);
     EXPECT_STREQ(t->GetData()->name.CStr(), "o/walk.png");
@@ -201,7 +184,7 @@ TEST_F(AnimatedTextureTest, BrokenXmlIsLogged) {
         {"b/garbage.xml", "\x01\x02<<<", "Animation b/garbage does not contain a sequence node"},
     };
     for (const Case& c : cases) Put(c.file, c.xml);
-    Put("b/walk.png", ReadBytes(kAnims + "walk.png"));
+    Put("b/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
     for (const Case& c : cases) {
         std::string name = c.file;
         name = name.substr(0, name.size() - 4);
@@ -256,7 +239,7 @@ TEST_F(AnimatedTextureTest, XmlAndAnmFormsGiveEqualRecords) {
     const std::string command =
         std::string(QVR_BINARY_DIR) + "/tools/anmpack " + kAnims + "walk.xml " + out + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    Put("anims/packed.anm", ReadBytes(out));
+    Put("anims/packed.anm", vfstest::ReadFile(out));
     auto xml = TAnimatedTexture::Get("anims/walk");
     auto anm = TAnimatedTexture::Get("anims/packed");
     ASSERT_TRUE(xml && anm);
@@ -311,7 +294,7 @@ TEST_F(AnimatedTextureTest, BinaryStringsStopAtZeroAndPastEndReadsZero) {
 
 TEST_F(AnimatedTextureTest, DamagedAnmFilesFailWithALogLine) {
     vfstest::LogCapture log;
-    const std::string good = ReadBytes(kAnims + "blink.anm");
+    const std::string good = vfstest::ReadFile(kAnims + "blink.anm");
     ASSERT_GT(good.size(), 100u);
     auto patched = [&](size_t at, int value) {
         std::string s = good;
@@ -424,7 +407,7 @@ TEST_F(AnimatedTextureTest, FrameDrawParameters) {
     EXPECT_EQ(p.sourceRect, TRect(32, 10, 52, 64));
 
     Put("z/zero.xml", Sequence("<frame w=\"0\" h=\"5\"/>"));
-    Put("z/walk.png", ReadBytes(kAnims + "walk.png"));
+    Put("z/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
     auto zero = TAnimatedTexture::Get("z/zero");
     ASSERT_TRUE(zero);
     EXPECT_FALSE(zero->GetFrameDrawParams(TDrawParams(), p)) << "a frame of width 0 draws nothing";

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "VfsFixture.h"
 #include "core/DebugLog.h"
 #include "core/FileIndex.h"
@@ -62,12 +59,9 @@ protected:
         TAssetMap::RegisterKind("xml", {&TextureKey, &LoadTexture});
         TAssetMap::RegisterKind("ogg", {&SoundKey, &LoadSound});
         FakeTexture::loads = 0;
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
+        TFileSystemSetup setup = vfstest::FolderSetup(tmp);
         setup.commonFolder = (tmp / "common").c_str();
         setup.desktopFolder = (tmp / "desk").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
         tmp.Write("assets/images/bg.png", "png");
         tmp.Write("assets/images/anim.xml", "<sequence/>");
         tmp.Write("assets/images/anim.png", "png");
@@ -81,12 +75,7 @@ protected:
         ShutdownFileSystem();
         TAssetMap::ClearKindsForTest();
     }
-    std::string Log() {
-        std::ifstream in(tmp / "log/logfile.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Log() { return tmp.Read("log/logfile.txt"); }
 
     vfstest::TempFolder tmp;
     TAssetManager manager;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,10 +168,7 @@ class PlugInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ShutdownFileSystem();
-        std::ifstream in(QVR_TEST_PLUGIN, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        module = ss.str();
+        module = vfstest::ReadFile(QVR_TEST_PLUGIN);
         ASSERT_FALSE(module.empty());
         InitLog((tmp / "log").c_str());
     }
@@ -182,19 +177,11 @@ protected:
         ShutdownFileSystem();
     }
     void Init() {
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
+        TFileSystemSetup setup = vfstest::FolderSetup(tmp);
         setup.commonFolder = (tmp / "user/common").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
         InitFileSystem(setup);
     }
-    std::string Log() const {
-        std::ifstream in(tmp / "log/logfile.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Log() const { return tmp.Read("log/logfile.txt"); }
 
     vfstest::TempFolder tmp;
     std::string module;

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "EncodedPng.h"
 #include "VfsFixture.h"
 #include "core/FileIndex.h"
-#include "core/ImageCodecs.h"
-#include "core/CodecStream.h"
 #include "core/MersenneTwister.h"
 #include "core/TLuaParticleSystem.h"
 #include "core/TParticleCollection.h"
@@ -20,12 +19,7 @@
 
 namespace {
 
-std::string PngBytes(int w, int h) {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xFFFFFFFFu);
-    MemoryWriteStream out;
-    EncodePng(out, w, h, w * 4, px.data());
-    return std::string(out.Bytes().begin(), out.Bytes().end());
-}
+std::string PngBytes(int w, int h) { return EncodedPng(w, h, 0xFFFFFFFFu); }
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
@@ -45,11 +39,7 @@ protected:
                   "function Create() end\n"
                   "function Update(s) Spawn(2) if GetParticleCount() >= 6 then Done() end end\n");
         tmp.Write("assets/fx/broken.lua", "SetNumParticles(20\n");
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
-        InitFileSystem(setup);
+        InitFileSystem(vfstest::FolderSetup(tmp));
     }
     void TearDown() override {
         ShutdownFileSystem();

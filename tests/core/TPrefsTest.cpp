@@ -119,11 +119,8 @@ protected:
     }
     void Init() {
         ShutdownFileSystem();
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
+        TFileSystemSetup setup = vfstest::FolderSetup(tmp);
         setup.commonFolder = (tmp / "user/common").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
         InitFileSystem(setup);
     }
     // Places install.txt among the assets (the index is rebuilt).

@@ -146,11 +146,8 @@ TEST_F(StringTableTest, PackedFilesAndCorruptOnes) {
 }
 
 TEST_F(StringTableTest, StartupLoadsUserThenCommonFilesInIndexOrder) {
-    TFileSystemSetup setup;
-    setup.assetsFolder = (tmp / "assets").c_str();
-    setup.userFolder = (tmp / "user").c_str();
+    TFileSystemSetup setup = vfstest::FolderSetup(tmp);
     setup.commonFolder = (tmp / "common").c_str();
-    setup.exclusionFolder = tmp.Path().c_str();
     tmp.Write("assets/strings.xml", Sheet(Row("BASE", "base") + Row("A", "assets") + Row("C", "assets")));
     tmp.Write("user/string_a.xml", Sheet(Row("A", "user a") + Row("B", "user a")));
     tmp.Write("user/Strings_B.XML", Sheet(Row("B", "user b")));

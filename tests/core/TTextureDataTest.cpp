@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "EncodedPng.h"
 #include "ImageTestUtil.h"
 #include "core/CodecStream.h"
 #include "core/FileIndex.h"
@@ -47,10 +48,8 @@ protected:
 };
 
 Bytes PngOf(int w, int h, uint32_t argb) {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h, argb);
-    MemoryWriteStream out;
-    EncodePng(out, w, h, w * 4, px.data());
-    return out.Bytes();
+    const std::string png = EncodedPng(w, h, argb);
+    return Bytes(png.begin(), png.end());
 }
 
 // Colour type RGB: the file carries no alpha.

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "EncodedPng.h"
 #include "ImageTestUtil.h"
 #include "VfsFixture.h"
-#include "core/CodecStream.h"
 #include "core/DebugLog.h"
 #include "core/FileIndex.h"
-#include "core/ImageCodecs.h"
 #include "core/TMath.h"
 #include "core/TMemoryTextureData.h"
 #include "core/TModel.h"
@@ -18,15 +15,6 @@
 #include "core/TTextureData.h"
 
 namespace {
-
-std::string PngBytes(int w, int h, const std::function<uint32_t(int, int)>& f) {
-    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = f(x, y);
-    MemoryWriteStream out;
-    EncodePng(out, w, h, w * 4, px.data());
-    return std::string(out.Bytes().begin(), out.Bytes().end());
-}
 
 std::string OpaquePngBytes(int w, int h) {
     imgtest::PngSpec s;
@@ -59,14 +47,10 @@ protected:
         TModel::RegisterAssetKind();
         CountingData::broken = 0;
         SetTextureDataFactory([] { return std::make_unique<CountingData>(); });
-        tmp.Write("assets/img/pattern.png", PngBytes(20, 10, Pattern));
+        tmp.Write("assets/img/pattern.png", EncodedPng(20, 10, Pattern));
         tmp.Write("assets/img/opaque.png", OpaquePngBytes(4, 4));
-        tmp.Write("assets/img/gone.png", PngBytes(2, 2, Pattern));
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
-        InitFileSystem(setup);
+        tmp.Write("assets/img/gone.png", EncodedPng(2, 2, Pattern));
+        InitFileSystem(vfstest::FolderSetup(tmp));
         InitLog((tmp / "log").c_str());
     }
     void TearDown() override {
@@ -76,12 +60,7 @@ protected:
         TAssetMap::ClearKindsForTest();
         TPlatform::ClearConfig();
     }
-    std::string Log() {
-        std::ifstream in(tmp / "log/logfile.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Log() { return tmp.Read("log/logfile.txt"); }
 
     vfstest::TempFolder tmp;
     TAssetManager manager;

@@ -16,8 +16,17 @@
 #include <vector>
 
 #include "core/DebugLog.h"
+#include "core/FileIndex.h"
 
 namespace vfstest {
+
+// The whole of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 class TempFolder {
 public:
@@ -48,6 +57,7 @@ public:
         fclose(f);
     }
     void MakeFolder(const std::string& rel) const { Write(rel + "/.keep", ""); remove((*this / rel + "/.keep").c_str()); }
+    std::string Read(const std::string& rel) const { return ReadFile(*this / rel); }
 
 private:
     std::string path_;
@@ -60,17 +70,22 @@ public:
     ~LogCapture() { InitLog(nullptr); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-    std::string Text() const {
-        std::ifstream in(folder_ / "logfile.txt", std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    std::string Text() const { return folder_.Read("logfile.txt"); }
     bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
 
 private:
     TempFolder folder_;
 };
+
+// The engine's folders below a temporary folder: "assets" and "user", with
+// the folder itself holding the exclusion lists.
+inline TFileSystemSetup FolderSetup(const TempFolder& tmp) {
+    TFileSystemSetup setup;
+    setup.assetsFolder = (tmp / "assets").c_str();
+    setup.userFolder = (tmp / "user").c_str();
+    setup.exclusionFolder = tmp.Path().c_str();
+    return setup;
+}
 
 inline void PutU32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));

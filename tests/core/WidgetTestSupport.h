@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "EncodedPng.h"
 #include "ImageTestUtil.h"
+#include "NullScreen.h"
 #include "WindowTestSupport.h"
-#include "core/CodecStream.h"
-#include "core/ImageCodecs.h"
 #include "core/TRenderer.h"
 #include "core/TTexture.h"
 #include "core/TWindowScript.h"
 #include "core/WidgetServices.h"
-#include "platform/TDisplayHooks.h"
-#include "platform/TDxDisplayHandler.h"
 #include "platform/TNullDisplayDevice.h"
 
 class RecordingDialog : public TModalWindow {
@@ -32,16 +30,7 @@ public:
 class WidgetTest : public WindowTest {
 protected:
     WidgetTest() {
-        ResetDisplayHooks();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TNullDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        DisplayHooks().getTimer = [] { return GetEngineTime(); };
-        renderer = TRenderer::GetInstance();
-        renderer->GetDisplayHandler()->SetDisplay(640, 480, false, true, true, false);
-        renderer->PushClipRect(TRect(0, 0, 640, 480));
+        renderer = OpenNullScreen(640, 480, &device);
         timer.Set(1000);
         dialog = new RecordingDialog();
         dialog->SetName("dialog");
@@ -54,8 +43,7 @@ protected:
             delete gui;
         }
         WidgetServices() = TWidgetServices();
-        TRenderer::DestroyInstance();
-        ResetDisplayHooks();
+        CloseNullScreen();
     }
 
     // A GUI script attached to the window manager; description tables are
@@ -97,12 +85,9 @@ protected:
 
     // A PNG held in memory as "<name>.png", for TTexture::Get("name").
     void PutPng(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& f) {
-        std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = f(x, y);
-        MemoryWriteStream out;
-        ASSERT_TRUE(EncodePng(out, w, h, w * 4, px.data()));
-        PutFile(name + ".png", std::string(out.Bytes().begin(), out.Bytes().end()));
+        const std::string png = EncodedPng(w, h, f);
+        ASSERT_FALSE(png.empty());
+        PutFile(name + ".png", png);
     }
     void PutPng(const std::string& name, int w, int h, uint32_t colour = 0xFF808080u) {
         PutPng(name, w, h, [colour](int, int) { return colour; });

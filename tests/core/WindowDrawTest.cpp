@@ -1,11 +1,8 @@
 // Drawing the window tree on the recording null device: the frame throttle,
 // which modal levels are drawn, clearing, clipping.
 
+#include "NullScreen.h"
 #include "WindowTestSupport.h"
-#include "core/TRenderer.h"
-#include "platform/TDisplayHooks.h"
-#include "platform/TDxDisplayHandler.h"
-#include "platform/TNullDisplayDevice.h"
 
 namespace {
 
@@ -30,22 +27,10 @@ private:
 class WindowDrawTest : public WindowTest {
 protected:
     WindowDrawTest() {
-        ResetDisplayHooks();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TNullDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        DisplayHooks().getTimer = [] { return GetEngineTime(); };
-        renderer = TRenderer::GetInstance();
-        renderer->GetDisplayHandler()->SetDisplay(640, 480, false, true, true, false);
-        renderer->PushClipRect(TRect(0, 0, 640, 480));
+        renderer = OpenNullScreen(640, 480, &device);
         timer.Set(1000);
     }
-    ~WindowDrawTest() override {
-        TRenderer::DestroyInstance();
-        ResetDisplayHooks();
-    }
+    ~WindowDrawTest() override { CloseNullScreen(); }
 
     void Idle() { Send(MakeEvent(kEventIdle)); }
 

@@ -2,8 +2,6 @@
 // frames and the draw call on the recording null device.
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "NullDisplay.h"
 #include "core/VfsFixture.h"
@@ -188,17 +186,9 @@ protected:
         TAssetMap::ClearKindsForTest();
         TTexture::RegisterAssetKinds();
         TAnimatedTexture::RegisterAssetKinds();
-        for (const char* f : {"walk.png", "walk.xml"}) {
-            std::ifstream in(std::string(QVR_ASSETS_DIR) + "/anims/" + f, std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            tmp.Write(std::string("assets/anims/") + f, ss.str());
-        }
-        TFileSystemSetup setup;
-        setup.assetsFolder = (tmp / "assets").c_str();
-        setup.userFolder = (tmp / "user").c_str();
-        setup.exclusionFolder = tmp.Path().c_str();
-        InitFileSystem(setup);
+        for (const char* f : {"walk.png", "walk.xml"})
+            tmp.Write(std::string("assets/anims/") + f, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/" + f));
+        InitFileSystem(vfstest::FolderSetup(tmp));
     }
     void TearDown() override {
         ShutdownFileSystem();
