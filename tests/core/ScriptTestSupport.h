@@ -47,12 +47,13 @@ protected:
     void Run(const char* text) { ASSERT_EQ(script->DoLuaString(text), 0) << text << "\n" << log.Text(); }
 
     double Number(const char* global) { return script->GetGlobalNumber(global); }
-    std::string String(const char* global) {
-        lua_pushstring(L, global);
-        lua_rawget(L, LUA_GLOBALSINDEX);
-        const char* s = lua_tostring(L, -1);
+    std::string String(const char* global) { return GlobalString(L, global); }
+    static std::string GlobalString(lua_State* state, const char* global) {
+        lua_pushstring(state, global);
+        lua_rawget(state, LUA_GLOBALSINDEX);
+        const char* s = lua_tostring(state, -1);
         std::string out = s ? s : "<not a string>";
-        lua_pop(L, 1);
+        lua_pop(state, 1);
         return out;
     }
 

@@ -54,14 +54,7 @@ protected:
         wm->InitScript(gui);
     }
     void Gui(const std::string& text) { ASSERT_EQ(gui->DoLuaString(text.c_str()), 0) << text << "\n" << log.Text(); }
-    std::string GuiString(const char* global) {
-        lua_pushstring(G, global);
-        lua_rawget(G, LUA_GLOBALSINDEX);
-        const char* s = lua_tostring(G, -1);
-        std::string out = s ? s : "<not a string>";
-        lua_pop(G, 1);
-        return out;
-    }
+    std::string GuiString(const char* global) { return GlobalString(G, global); }
     std::unique_ptr<TLuaTable> StyleTable(const std::string& text) {
         if (!gui) return Table(text);
         Gui("gTmp = " + text);
