@@ -985,13 +985,18 @@ static void loopjump(LexState* ls, bool isbreak) {
     next(ls);
   }
   BlockCnt* bl = fs->bl;
+  BlockCnt* innerloop = nullptr;
   int upval = 0;
   for (;;) {
     if (bl == nullptr) luaX_syntaxerror(ls, isbreak ? "no loop to break" : "no loop to continue");
+    if (bl->isbreakable && innerloop == nullptr) innerloop = bl;
     if (bl->isbreakable && --n == 0) break;
     upval |= bl->upval;
     bl = bl->previous;
   }
+  // Locals of the blocks around an inner loop may be captured by code that follows the
+  // jump in the text yet ran in an earlier pass of the inner loop: close them always.
+  if (innerloop != bl && innerloop->nactvar > bl->nactvar) upval = 1;
   if (upval) luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
   if (isbreak)
     luaK_concat(fs, &bl->breaklist, luaK_jump(fs));

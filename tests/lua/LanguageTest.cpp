@@ -121,6 +121,12 @@ TEST(LuaLanguage, LoopsWithBreakAndContinue) {
       {"for _, a in ipairs({1, 2}) do local k = 0 while true do k = k + 1 if k > 2 then continue 2 end io(a .. k) "
        "end end",
        "11 12 21 22"},
+      {"local i = 0 repeat i = i + 1 for j = 1, 3 do if j == 2 then continue 2 end io(i .. j) end until i == 3",
+       "11 21 31"},
+      {"local i = 0 while i < 3 do i = i + 1 for j = 1, 3 do if i == 2 then break 2 end io(i .. j) end end io('x')",
+       "11 12 13 x"},
+      {"for _, a in ipairs({1, 2, 3}) do for j = 1, 2 do if a == 2 then break 2 end io(a .. j) end end io('x')",
+       "11 12 x"},
       {"local n = 0 while true do n = n + 1 for i = 1, 2 do for j = 1, 2 do if n == 2 then break 3 end end end "
        "io(n) end",
        "1"},
@@ -154,6 +160,17 @@ TEST(LuaLanguage, ClosuresCreatedBeforeContinue) {
       {"local fs = {} for i = 1, 3 do local x = i fs[i] = function() return x end if i == 2 then break end end "
        "print(fs[1](), fs[2]())",
        "1\t2"},
+      // the closure follows the jump in the text but was made in an earlier pass of the inner loop
+      {"local fs = {} for i = 1, 3 do local x = i for j = 1, 2 do if j == 2 then continue 2 end "
+       "fs[i] = function() return x end end end print(fs[1](), fs[2](), fs[3]())",
+       "1\t2\t3"},
+      {"local fs = {} local i = 0 while i < 3 do i = i + 1 local x, j = i * 10, 0 repeat j = j + 1 "
+       "if j == 2 then continue 2 end fs[i] = function() return x + j end until false end "
+       "print(fs[1](), fs[2](), fs[3]())",
+       "12\t22\t32"},
+      {"local f local n = 0 repeat n = n + 1 local x = n * 10 for j = 1, 2 do if j == 2 then break 2 end "
+       "f = function() return x end end until false local a, b, c = 7, 8, 9 print(f(), n)",
+       "10\t1"},
   };
   RUN_CASES(s, cases);
 }
