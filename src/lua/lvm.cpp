@@ -760,8 +760,9 @@ reentry:
           n = static_cast<int>(L->top - ra) - 1;
           L->top = ci->top;
         }
-        Table* h = hvalue(ra);
         savepc();
+        if (!ttistable(ra)) luaG_typeerror(L, ra, "index");  // only loaded code can do this
+        Table* h = hvalue(ra);
         bc &= ~(LFIELDS_PER_FLUSH - 1);
         for (; n > 0; n--) {
           TValue* slot = luaH_setnum(L, h, bc + n);

@@ -360,6 +360,16 @@ TEST(LuaVm, VerifierRejectsBadCode) {
   EXPECT_FALSE(luaG_checkcode(p));
   p->code[p->sizecode - 1] = last;
   EXPECT_TRUE(luaG_checkcode(p));
+  lua_pop(s.L, 1);
+  // code that passes the verifier yet fills a list into a value that is no table
+  const char* list = "local t = {1, 2}";
+  ASSERT_EQ(luaL_loadbuffer(s.L, list, strlen(list), "=v"), 0);
+  p = clvalue(s.L->top - 1)->l.p;
+  ASSERT_EQ(GET_OPCODE(p->code[0]), OP_NEWTABLE);
+  p->code[0] = CREATE_ABC(OP_LOADNIL, 0, 0, 0);
+  EXPECT_TRUE(luaG_checkcode(p));
+  EXPECT_EQ(lua_pcall(s.L, 0, 0, 0), LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(s.L, -1), "v:1: attempt to index a nil value");
 }
 
 TEST(LuaVm, CallsReturnsAndCoroutines) {
