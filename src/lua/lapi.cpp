@@ -385,6 +385,7 @@ void lua_newtable(lua_State* L) {
 void* lua_newuserdata(lua_State* L, size_t size) {
   luaC_checkGC(L);
   api_reserve(L);
+  if (size >= 4294967293u) luaM_toobig(L);  // before rounding, which would wrap the largest sizes
   if (size & 1) size++;  // an odd length marks a boxed pointer only
   Udata* u = luaS_newudata(L, size);
   setuvalue(L->top, u);

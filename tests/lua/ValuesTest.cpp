@@ -490,6 +490,17 @@ TEST(LuaApi, TooBigBlock) {
       nullptr);
   EXPECT_EQ(status, LUA_ERRRUN);
   EXPECT_STREQ(lua_tostring(s.L, -1), "memory allocation error: block too big");
+  lua_pop(s.L, 1);
+  // the largest size is odd: rounding it up must not wrap around to an empty block
+  status = lua_cpcall(
+      s.L,
+      [](lua_State* L) {
+        lua_newuserdata(L, ~static_cast<size_t>(0));
+        return 0;
+      },
+      nullptr);
+  EXPECT_EQ(status, LUA_ERRRUN);
+  EXPECT_STREQ(lua_tostring(s.L, -1), "memory allocation error: block too big");
 }
 
 TEST(LuaApi, UnprotectedErrorCallsPanicAndExits) {
