@@ -223,8 +223,11 @@ endloop:
 }
 
 // Reads one escape after the backslash; returns the character or -1 when it added none.
+// An ordinary literal keeps the text it reads in `l' for messages.
 static int read_escape(LexState* ls, bool widelit, size_t& l) {
   int c;
+  if (!widelit && ls->current != EOZ && ls->current != '\n' && !isdigit_(ls->current))
+    save(ls, ls->current & 0xFF, l);
   switch (ls->current) {
     case 'a': c = '\a'; break;
     case 'b': c = '\b'; break;

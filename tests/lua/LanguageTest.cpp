@@ -225,6 +225,7 @@ TEST(LuaLexer, ErrorMessages) {
       {"x = [[abc", "ERROR: test:1: unfinished long string near `<eof>'"},
       {"--[[ abc", "ERROR: test:1: unfinished long comment near `<eof>'"},
       {"x = '\\300'", "ERROR: test:1: escape sequence too large near `'\\300'"},
+      {"x = 'a\\tb\\x41\\\\\n'", "ERROR: test:1: unfinished string near `'a\\tb\\x41\\\\'"},
       {"x = L\"\\256\"", "ERROR: test:1: escape sequence too large near `\"'"},
       {"x = 3..4", "ERROR: test:1: ambiguous syntax (decimal point x string concatenation) near `3..'"},
       {"x = 3e", "ERROR: test:1: malformed number near `3e'"},
