@@ -77,14 +77,22 @@ void lua_settop(lua_State* L, int idx) {
   }
 }
 
+// Pseudo-indices and invalid indices name no stack slot: nothing moves then.
+static inline StkId stackslot(lua_State* L, int idx) {
+  StkId p = index2adr(L, idx);
+  return (p != nullptr && p >= L->base && p < L->top) ? p : nullptr;
+}
+
 void lua_remove(lua_State* L, int idx) {
-  StkId p = adr(L, idx);
+  StkId p = stackslot(L, idx);
+  if (p == nullptr) return;
   while (++p < L->top) setobj(p - 1, p);
   L->top--;
 }
 
 void lua_insert(lua_State* L, int idx) {
-  StkId p = adr(L, idx);
+  StkId p = stackslot(L, idx);
+  if (p == nullptr) return;
   for (StkId q = L->top; q > p; q--) setobj(q, q - 1);
   setobj(p, L->top);
 }

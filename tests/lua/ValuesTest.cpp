@@ -210,6 +210,15 @@ TEST(LuaApi, RegistryAndUpvaluePseudoIndices) {
   lua_gettable(s.L, -40001);  // a string value: its per-type metatable answers
   EXPECT_TRUE(lua_isnil(s.L, -1));
   lua_settop(s.L, 0);
+  // registry entries and pseudo-indices are no stack slots: insert, remove and replace leave them
+  lua_pushstring(s.L, "other");
+  lua_insert(s.L, -40001);
+  lua_remove(s.L, LUA_GLOBALSINDEX);
+  EXPECT_EQ(lua_gettop(s.L), 1);
+  lua_replace(s.L, -40001);
+  EXPECT_EQ(lua_gettop(s.L), 0);
+  EXPECT_STREQ(lua_tostring(s.L, -40001), "first");
+  EXPECT_EQ(lua_type(s.L, LUA_GLOBALSINDEX), LUA_TTABLE);
 
   lua_pushnumber(s.L, 10);
   lua_pushstring(s.L, "up2");
