@@ -459,14 +459,19 @@ void TPlatformData::MapMessage(const TPlatformMessage& msg, TEvent* event) {
 void TPlatformData::MapMouseButton(const TPlatformMessage& msg, TEvent* event) {
     using M = TPlatformMessage;
     // The click that brought the window to the front, and its release, are
-    // not game input. (Movies, once they exist, keep the mark and block
-    // input here too.)
-    if (mouseActivated) {
+    // not game input; while a movie plays the mark is kept for later.
+    const bool moviePlaying = windowManager && windowManager->IsMoviePlaying();
+    if (mouseActivated && !moviePlaying) {
         if (msg.kind == M::kButtonUp) mouseActivated = false;
         if (TPlatform::GetTimer() - mouseActivateTime < kActivationSwallowMs) {
             MakeEvent(event, kEventOther, 0, 0, 0, 0);
             return;
         }
+    }
+    // A movie that takes the mouse keeps every button and the wheel.
+    if (windowManager && windowManager->MovieTakesInput()) {
+        MakeEvent(event, kEventOther, 0, 0, 0, 0);
+        return;
     }
     int x, y;
     CursorPosition(&x, &y);

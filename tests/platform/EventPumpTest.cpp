@@ -1,4 +1,5 @@
 #include "PlatformFixture.h"
+#include "core/TWindowManager.h"
 #include "platform/TPlatformDisplay.h"
 #include "platform/VirtualKeys.h"
 
@@ -313,6 +314,44 @@ TEST_F(EventPumpTest, ClickLongAfterFocusIsInput) {
     gFakeNow += 300;
     PushButton(true, SDL_BUTTON_LEFT);
     EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{5}));
+}
+
+TEST_F(EventPumpTest, PlayingMovieKeepsTheActivationMarkAndItsInput) {
+    Start();
+    TWindowManager* wm = platform->GetWindowManager();
+    ASSERT_NE(wm, nullptr);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ReadUntilIdle();
+    gFakeNow += 1000;
+
+    // A movie that leaves input to the game: the activating click is input,
+    // and the mark waits for the movie to end.
+    wm->SetMoviePlaying(true);
+    PushButton(true, SDL_BUTTON_LEFT);
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2, 5}));
+    PushButton(false, SDL_BUTTON_LEFT);
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{7}));
+    EXPECT_TRUE(data->mouseActivated);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ReadUntilIdle();
+    gFakeNow += 1000;
+
+    // A movie that takes the mouse: buttons and wheel are not game input.
+    wm->SetMovieTakesInput(true);
+    PushButton(true, SDL_BUTTON_RIGHT);
+    PushButton(false, SDL_BUTTON_RIGHT);
+    PushWheel(1);
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2, 2, 2}));
+    PushMotion(5, 5);
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{8})) << "moves still reach the game";
+
+    // The movie has ended: the old mark is long past and clears on release.
+    wm->SetMovieTakesInput(false);
+    wm->SetMoviePlaying(false);
+    PushButton(true, SDL_BUTTON_LEFT);
+    PushButton(false, SDL_BUTTON_LEFT);
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{5, 7}));
+    EXPECT_FALSE(data->mouseActivated);
 }
 
 TEST_F(EventPumpTest, ActivationChangesBeforeAReadCancelOut) {
