@@ -494,18 +494,35 @@ int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* nam
   return lua_load(L, getS, &ls, name);
 }
 
+static void writemsg(lua_State* L, int index) {
+  const char* msg = lua_tostring(L, index);
+  fprintf(stderr, "%s\n", msg ? msg : "(error object is not a string)");
+}
+
+// With the message at 1: hands it to `_ALERT' when that is a function.
+static int alert_aux(lua_State* L) {
+  lua_pushliteral(L, "_ALERT");
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  if (lua_isfunction(L, -1)) {
+    lua_insert(L, 1);
+    lua_call(L, 1, 0);
+  } else {
+    writemsg(L, 1);
+  }
+  return 0;
+}
+
+// Protected: a script's failing `_ALERT' (or globals lookup) cannot end the
+// process; the message then goes to the standard error stream.
 static void callalert(lua_State* L, int status) {
   if (status != 0) {
-    lua_pushliteral(L, "_ALERT");
-    lua_gettable(L, LUA_GLOBALSINDEX);
-    if (lua_isfunction(L, -1)) {
-      lua_insert(L, -2);
-      lua_call(L, 1, 0);
-    } else {
-      const char* msg = lua_tostring(L, -2);
-      fprintf(stderr, "%s\n", msg ? msg : "(error object is not a string)");
-      lua_pop(L, 2);
+    lua_pushcfunction(L, alert_aux);
+    lua_pushvalue(L, -2);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+      lua_pop(L, 1);
+      writemsg(L, -1);
     }
+    lua_pop(L, 1);
   }
 }
 

@@ -331,6 +331,14 @@ TEST(LuaLibraries, DostringReportsThroughAlert) {
   EXPECT_EQ(s.Eval("alerted"), "[string \"x = = 1\"]:1: unexpected symbol near `='");
   EXPECT_EQ(lua_dostring(s.L, "return 1, 2"), 0);
   EXPECT_EQ(lua_gettop(s.L), 2);
+  lua_settop(s.L, 0);
+  // A failing handler, or globals that fail to give one, cannot end the process.
+  for (const char* setup : {"function _ALERT() error('alert broke') end",
+                            "_ALERT = nil setmetatable(_G, {__index = function() error('no globals') end})"}) {
+    s.Run(setup);
+    EXPECT_EQ(lua_dostring(s.L, "error('bad')"), LUA_ERRRUN) << setup;
+    EXPECT_EQ(lua_gettop(s.L), 0) << setup;
+  }
 }
 
 TEST(LuaLibraries, PrintWritesWideTextAsUtf8) {
