@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -24,24 +25,40 @@ std::string Command(const std::string& interpreter, const char* script, int n) {
 }
 
 // The best time of each script and interpreter, in milliseconds: on a shared machine the
-// minimum is the steadiest figure to compare.
+// minimum is the steadiest figure to compare. Wall-clock time, and the processor time
+// (user and system) of the child processes, which waiting for a busy machine does not add to.
 std::map<std::string, double> gBest;
+std::map<std::string, double> gBestCpu;
+
+double ChildCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void KeepBest(std::map<std::string, double>& best, const std::string& key, double ms) {
+  auto it = best.find(key);
+  if (it == best.end() || ms < it->second) best[key] = ms;
+}
 
 void RunScript(benchmark::State& state, const std::string& interpreter, const char* script, int n,
                const std::string& key) {
   std::string cmd = Command(interpreter, script, n);
   for (auto _ : state) {
+    const double cpuStart = ChildCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     int rc = std::system(cmd.c_str());
     auto end = std::chrono::steady_clock::now();
+    const double cpu = ChildCpuSeconds() - cpuStart;
     if (rc != 0) {
       state.SkipWithError("interpreter failed");
       return;
     }
     double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
-    auto it = gBest.find(key);
-    if (it == gBest.end() || seconds * 1000 < it->second) gBest[key] = seconds * 1000;
+    KeepBest(gBest, key, seconds * 1000);
+    KeepBest(gBestCpu, key, cpu * 1000);
   }
 }
 
@@ -64,12 +81,13 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  printf("\nbest of each run:\n%-12s %10s %10s %7s\n", "script", "qvrlua ms", "lua5.1 ms", "ratio");
+  printf("\nbest of each run (wall clock | processor time of the child processes):\n%-12s %10s %10s %7s | %10s %10s %7s\n",
+         "script", "qvrlua ms", "lua5.1 ms", "ratio", "qvrlua cpu", "lua5.1 cpu", "ratio");
   for (const auto& [script, n] : kScripts) {
-    auto a = gBest.find(std::string(script) + "/q");
-    auto b = gBest.find(std::string(script) + "/r");
-    if (a == gBest.end() || b == gBest.end() || b->second <= 0) continue;
-    printf("%-12s %10.1f %10.1f %7.2f\n", script, a->second, b->second, a->second / b->second);
+    const std::string q = std::string(script) + "/q", r = std::string(script) + "/r";
+    if (!gBest.count(q) || !gBest.count(r) || gBest[r] <= 0 || gBestCpu[r] <= 0) continue;
+    printf("%-12s %10.1f %10.1f %7.2f | %10.1f %10.1f %7.2f\n", script, gBest[q], gBest[r], gBest[q] / gBest[r],
+           gBestCpu[q], gBestCpu[r], gBestCpu[q] / gBestCpu[r]);
   }
   benchmark::Shutdown();
   return 0;
