@@ -8,6 +8,7 @@
 #include "core/DebugLog.h"
 #include "core/TPlatform.h"
 #include "core/TStringTable.h"
+#include "core/TWindowManager.h"
 #include "platform/TPlatformData.h"
 
 namespace {
@@ -72,6 +73,12 @@ bool TFlashHost::Start(bool translate, bool allowInput) {
         return false;
     }
     mControl.inputAllowed = allowInput;
+    // Drawing and cursor polling pause while the movie covers the game; with
+    // input the event pump leaves mouse buttons to the movie.
+    if (TWindowManager* wm = GetWindowManager()) {
+        wm->SetMoviePlaying(true);
+        if (allowInput) wm->SetMovieTakesInput(true);
+    }
     return true;
 }
 
@@ -116,7 +123,10 @@ bool TFlashHost::IsPlaying() {
 
 void TFlashHost::Stop() {
     mControl.dispatch.reset();
+    TWindowManager* wm = GetWindowManager();
+    if (wm) wm->SetMoviePlaying(false);
     mControl.blocker = false;
+    if (wm && mControl.inputAllowed) wm->SetMovieTakesInput(false);
     mControl.inputAllowed = false;
     RestoreCursor();
 }

@@ -9,6 +9,7 @@
 #include "core/TFlashHost.h"
 #include "core/TPlatform.h"
 #include "core/TStringTable.h"
+#include "core/TWindowManager.h"
 #include "core/VfsFixture.h"
 
 namespace {
@@ -186,6 +187,34 @@ TEST_F(FlashHostTest, FailedStartsTearDownAndStopIsSafeTwice) {
     host.Stop();
     EXPECT_FALSE(host.IsPlaying());
     host.Stop();
+}
+
+TEST_F(FlashHostTest, WindowManagerKnowsWhileAMoviePlays) {
+    fake.version = Version(9);
+    fake.textVarNames = "";
+    TWindowManager wm;
+    {
+        TFlashHost host(movie.c_str());
+        ASSERT_TRUE(host.Start(false, true));
+        EXPECT_TRUE(wm.IsMoviePlaying());
+        EXPECT_TRUE(wm.MovieTakesInput());
+        host.Stop();
+        EXPECT_FALSE(wm.IsMoviePlaying());
+        EXPECT_FALSE(wm.MovieTakesInput());
+    }
+    {
+        TFlashHost host(movie.c_str());
+        ASSERT_TRUE(host.Start(false, false));
+        EXPECT_TRUE(wm.IsMoviePlaying());
+        EXPECT_FALSE(wm.MovieTakesInput()) << "input stays with the game";
+    }
+    EXPECT_FALSE(wm.IsMoviePlaying()) << "deleting the host stops it";
+
+    fake.playFails = true;
+    TFlashHost failed(movie.c_str());
+    EXPECT_FALSE(failed.Start(true, true));
+    EXPECT_FALSE(wm.IsMoviePlaying());
+    EXPECT_FALSE(wm.MovieTakesInput());
 }
 
 TEST(FlashHostPlatformTest, NoPlayerControlExistsHere) {
