@@ -11,8 +11,10 @@
 #include "core/TGameStateHandler.h"
 #include "core/TPlatform.h"
 #include "core/TSoundManager.h"
+#include "core/TWindowScript.h"
 #include "core/VfsFixture.h"
 #include "platform/VirtualAudioDevice.h"
+#include "WindowTestSupport.h"
 
 using vfstest::MakeArchive;
 
@@ -161,6 +163,41 @@ TEST(GameStateMuteTest, MuteSilencesAndRestoresTheMasterVolume) {
     state.SetState("mute", "1");
     EXPECT_FLOAT_EQ(sound.GetGroupVolume(-1), 0.8f);
     EXPECT_STREQ(state.GetState("mute").CStr(), "1");
+}
+
+// The script functions published in the GUI script.
+class GameStateScriptTest : public WindowTest {
+protected:
+    GameStateScriptTest() {
+        gui = new TWindowScript();
+        wm->InitScript(gui);
+    }
+    ~GameStateScriptTest() override {
+        delete wm;
+        wm = nullptr;
+        delete gui;
+    }
+    void Gui(const char* text) { ASSERT_EQ(gui->DoLuaString(text), 0) << text << "\n" << log.Text(); }
+
+    TWindowScript* gui = nullptr;
+    std::vector<std::string> calls;  // outlives the state's handlers
+    TGameState state;
+};
+
+TEST_F(GameStateScriptTest, ScriptsReadWriteAndQueryTheGameState) {
+    Gui("_SetState('score', '41') _SetState('++score', '') assert(GetState('score') == '42')");
+    EXPECT_STREQ(state.GetState("score").CStr(), "42");
+    state.SetState("level", "3");
+    Gui("assert(GetState('level') == '3') assert(GetState('never') == '')");
+    Gui("assert(QueryMuteGame() == false) _SetState('mute', '1') assert(QueryMuteGame() == true)");
+    Gui("assert(QueryRestartMode() == false) assert(QueryJumpToMenu() == false)");
+
+    auto* handler = new RecordingHandler(&calls, "h");
+    handler->restart = handler->menu = true;
+    state.AddHandler(handler);
+    Gui("assert(QueryRestartMode() == true) assert(QueryJumpToMenu() == true)");
+    Gui("_SetState('pause', '1')");
+    EXPECT_EQ(calls.back(), "h pause=1");
 }
 
 // Plug-in modules: the test module is a shared object built beside the tests.
