@@ -421,6 +421,17 @@ int TWindowScript::SetCommand(lua_State* L) {
     TButtonRole* button = w ? TButtonRole::Of(w) : nullptr;
     if (!button || lua_gettop(L) < 1) return 0;
     lua_pushvalue(L, -1);
+    // A Lua text becomes the function it compiles to: the waiting loop
+    // calls its commands, and calling a text would end the GUI coroutine.
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        const TString text = LuaArgToString(L, -1);
+        lua_pop(L, 1);
+        if (luaL_loadbuffer(L, text.CStr(), static_cast<size_t>(text.Length()), "=SetCommand") != 0) {
+            DebugLog("ERROR: SetCommand for '%s': %s", name.CStr(), lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
+            lua_pop(L, 1);
+            return 0;
+        }
+    }
     button->SetCommand(new TLuaFunction(L));
     return 0;
 }

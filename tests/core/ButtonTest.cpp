@@ -158,6 +158,19 @@ TEST_F(ButtonTest, CommandsGoToTheScriptWithTheButtonsName) {
     EXPECT_EQ(GuiString("hacked"), "<not a string>");
     Gui("n = table.getn(gMessageQueue) m = gMessageQueue[1].name");
     EXPECT_EQ(GuiString("m"), "LuaAction:plain");
+
+    // SetCommand takes a function or a Lua text; a text that does not
+    // compile leaves the button's command as it was.
+    TButton* late = Make<TButton>("{name='late', x=190, y=10, w=50, h=20}");
+    Gui("seen = {} SetCommand('late', 'Note()')");
+    late->Press();
+    Gui("RunQueued()");
+    Gui("SetCommand('late', 'Note(')");
+    EXPECT_TRUE(log.Contains("ERROR: SetCommand for 'late'")) << log.Text();
+    late->Press();
+    Gui("RunQueued() n = table.getn(seen) first = seen[1]");
+    EXPECT_EQ(GuiString("n"), "2");
+    EXPECT_EQ(GuiString("first"), "late");
 }
 
 TEST_F(ButtonTest, ACommandThatClosesItsDialogPostsNoPress) {
