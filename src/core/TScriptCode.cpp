@@ -2,23 +2,11 @@
 
 #include <string>
 
-#include "core/TFile.h"
+#include "core/LuaFileSystem.h"
 #include "core/TScript.h"
 #include "lua/lauxlib.h"
 
 namespace {
-
-bool ReadWholeFile(const TString& name, std::string* out) {
-    TFile file;
-    if (!file.Open(name, kFileReadBinary)) return false;
-    char buffer[16384];
-    for (;;) {
-        const int n = file.Read(buffer, static_cast<int>(sizeof buffer));
-        if (n <= 0) break;
-        out->append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-}
 
 int AppendChunk(lua_State*, const void* p, size_t size, void* data) {
     static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
@@ -59,15 +47,10 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& file, const TString
     lua_State* L = lua_open();
     if (L) {
         SetLuaPathGlobal(L, searchPath.IsEmpty() ? TString("assets/?;../?;?") : searchPath);
-        std::string source;
-        int status;
-        if (ReadWholeFile(file, &source)) {
-            const TString chunkName = TString("@") + file;
-            status = luaL_loadbuffer(L, source.data(), source.size(), chunkName.CStr());
-        } else {
-            lua_pushfstring(L, "cannot read %s", file.CStr());
-            status = LUA_ERRFILE;
-        }
+        // Through the engine's files, as loadfile and require read: text mode
+        // (carriage returns dropped), raw bytes for a compiled chunk.
+        UseEngineFilesForScripts();
+        const int status = luaL_loadfile(L, file.CStr());
         if (status != 0) {
             if (error) {
                 const char* msg = lua_tostring(L, -1);
@@ -75,9 +58,10 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& file, const TString
             }
         } else {
             std::string chunk;
-            // Until chunks can be dumped, the checked source is what loads.
-            const std::string& bytes = (lua_dump(L, &AppendChunk, &chunk) && !chunk.empty()) ? chunk : source;
-            result = std::make_shared<TScriptCode>(bytes.data(), static_cast<int>(bytes.size()));
+            if (lua_dump(L, &AppendChunk, &chunk) && !chunk.empty())
+                result = std::make_shared<TScriptCode>(chunk.data(), static_cast<int>(chunk.size()));
+            else if (error)
+                *error = "cannot dump the compiled chunk";
         }
         lua_close(L);
     } else if (error) {

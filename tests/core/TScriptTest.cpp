@@ -117,6 +117,29 @@ TEST_F(ScriptRunTest, SyntaxErrorIsReportedAndRetriedOnTheNextRequest) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// Script files are read as text (carriage returns dropped) unless they hold a
+// compiled chunk, which is read as raw bytes.
+TEST_F(ScriptRunTest, FilesLoadAsTextOrAsCompiledChunks) {
+    PutFile("scripts/crlf.lua", "long = [[a\r\nb]]\r\nshort = 'x'\r\n");
+    ASSERT_TRUE(script->RunScript("scripts/crlf.lua")) << log.Text();
+    EXPECT_EQ(String("long"), "a\nb");
+    EXPECT_EQ(String("short"), "x");
+
+    auto code = TScriptCode::Get("scripts/crlf.lua", "", nullptr);
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->GetCode().CStr()[0], '\033') << "the cache holds the compiled chunk";
+    const TString bytes = code->GetCode();
+    PutFile("scripts/compiled.luac", std::string(bytes.CStr(), static_cast<size_t>(code->GetSize())));
+    Run("long = nil");
+    ASSERT_TRUE(script->RunScript("scripts/compiled.luac")) << log.Text();
+    EXPECT_EQ(String("long"), "a\nb");
+
+    TString error;
+    PutFile("scripts/cut.luac", std::string(bytes.CStr(), 30));
+    EXPECT_EQ(TScriptCode::Get("scripts/cut.luac", "", &error), nullptr);
+    EXPECT_STREQ(error.CStr(), "unexpected end of file in scripts/cut.luac");
+}
+
 TEST_F(ScriptRunTest, RunScriptReportsRuntimeErrors) {
     PutFile("scripts/throws.lua", "error('thrown')");
     EXPECT_FALSE(script->RunScript("scripts/throws.lua"));
