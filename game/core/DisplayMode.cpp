@@ -6,6 +6,7 @@
 #include "core/GuiScript.h"
 #include "core/ScreenAspect.h"
 #include "core/TPlatform.h"
+#include "core/TLuaObjectWrapper.h"
 #include "core/TScript.h"
 #include "lua/lua.h"
 
@@ -82,10 +83,9 @@ void DisplayMode::ReadConfiguration() {
     TScript* script = mBackend.GetScript();
     if (!script) return;
     lua_State* L = script->GetState();
-    auto global = [L](const char* name) {
-        lua_pushstring(L, name);
-        lua_gettable(L, LUA_GLOBALSINDEX);
-    };
+    // The configuration script may leave handlers on its globals: read them
+    // so that a failing one cannot end the program.
+    auto global = [L](const char* name) { LuaSafeGetGlobal(L, name); };
     global("width");
     if (lua_type(L, -1) == LUA_TNUMBER) mWidth = LuaNumberToInt(lua_tonumber(L, -1));
     global("height");

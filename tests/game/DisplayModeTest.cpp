@@ -74,6 +74,8 @@ TEST_F(DisplayModeTest, ConfigurationTakesNumbersAndBooleansAndKeepsDefaultsOthe
         {"fullscreen = true", 1024, 768, true, true},
         {"this is not lua", 1024, 768, false, true},
         {nullptr, 1024, 768, false, true},
+        // A failing handler on the globals gives the defaults, not an ended program.
+        {"width = 640 setmetatable(_G, {__index = function() error('no') end})", 640, 768, false, true},
     };
     for (const Case& c : cases) {
         // A fresh state each time, so no global is left over.
