@@ -32,7 +32,10 @@ TString::Record* TString::NewRecordN(const char* bytes, int n, int capacity) {
 }
 
 void TString::Release(Record* r) noexcept {
-    if (r && r->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // A count of 1 means no other holder exists that could change it, so the
+    // last holder frees without the locked decrement.
+    if (r && (r->refcount.load(std::memory_order_acquire) == 1 ||
+              r->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1)) {
         free(r->data);
         delete r;
     }

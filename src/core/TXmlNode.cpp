@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "core/DebugLog.h"
@@ -245,6 +246,21 @@ private:
         }
     }
 
+    // End of a token's bytes from `from` in a buffer: the closing quote, or
+    // (unquoted) the first space, "<", ">" or "=". The bytes after a UTF-8
+    // lead byte are taken whatever they are, as AppendSequence does.
+    size_t ScanRun(size_t from, bool quoted) const {
+        const unsigned char* d = mSource.data;
+        const size_t n = mSource.size;
+        size_t i = from;
+        while (i < n) {
+            const unsigned char b = d[i];
+            if (quoted ? b == '"' : (IsSpace(b) || b == '<' || b == '>' || b == '=')) break;
+            i += b >= 240 ? 4 : b >= 224 ? 3 : b >= 192 ? 2 : 1;
+        }
+        return i < n ? i : n;
+    }
+
     // False at the end of input.
     bool ReadToken() {
         mToken.clear();
@@ -259,7 +275,24 @@ private:
             mToken.push_back(static_cast<char>(c));
             return true;
         }
-        if (c == '"') {
+        if constexpr (std::is_same_v<Source, BufferSource>) {
+            // Same rules as the byte loop below, a run at a time.
+            if (c == '"') {
+                mQuoted = true;
+                const size_t end = ScanRun(mSource.position, true);
+                mToken.append(reinterpret_cast<const char*>(mSource.data) + mSource.position, end - mSource.position);
+                mSource.position = end < mSource.size ? end + 1 : end;
+            } else {
+                const size_t start = mSource.position - 1;
+                const size_t end = ScanRun(start, false);
+                mToken.append(reinterpret_cast<const char*>(mSource.data) + start, end - start);
+                mSource.position = end;
+                if (end < mSource.size && mSource.data[end] == '>' && mToken.size() > 1 && mToken.back() == '/') {
+                    mSource.Unget();
+                    mToken.pop_back();
+                }
+            }
+        } else if (c == '"') {
             mQuoted = true;
             while ((c = mSource.Get()) >= 0 && c != '"') AppendSequence(c);
         } else {
@@ -328,6 +361,9 @@ void TXmlNode::AddText(const char* token, int length) {
 }
 
 void TXmlNode::AddAttribute(const TString& name, const TString& value, bool quoted) {
+    // Elements mostly carry a few attributes and children: start with room
+    // for some rather than growing one at a time.
+    if (mAttributes.empty()) mAttributes.reserve(4);
     mAttributes.push_back({name, value, quoted});
 }
 
@@ -431,6 +467,7 @@ void TXmlNode::SetAttribute(const TString& name, const TString& value) {
 
 TXmlNode* TXmlNode::AddChild(const TString& name) {
     auto* child = new TXmlNode(name);
+    if (mChildren.empty()) mChildren.reserve(4);
     mChildren.push_back(child);
     return child;
 }

@@ -308,8 +308,16 @@ TEST(XmlParseTest, DamagedDocumentsParseCleanly) {
             if (bytes.empty()) bytes.push_back('<');
         }
         TXmlNode doc;
-        doc.Parse(bytes.data(), bytes.size());
+        const bool parsed = doc.Parse(bytes.data(), bytes.size());
         doc.ToString();
+        if (bytes.compare(0, 4, "ZXML") != 0) {
+            // The in-memory reader takes runs of bytes at a time; a byte
+            // source must give the same tree, damage and all.
+            TGetCharString source(bytes.data(), bytes.size());
+            TXmlNode viaSource;
+            EXPECT_EQ(viaSource.ParseContent(source), parsed) << round;
+            EXPECT_EQ(Dump(viaSource), Dump(doc)) << round;
+        }
     }
 }
 
