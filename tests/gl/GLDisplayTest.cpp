@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "GLTestSupport.h"
 #include "LogCapture.h"
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
@@ -21,28 +22,15 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-class GLDisplayTest : public ::testing::Test {
+class GLDisplayTest : public GLDisplayFixture {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
-    }
-    // Video stays up to the end: closing the display unloads the GL driver,
-    // whose own allocations then show as leaks without a module name.
-
     void SetUp() override {
         TPlatform::ClearConfig();
         ResetDisplayHooks();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TGLDisplayDevice>();
-            device = d.get();
-            return d;
-        };
         // Nothing shown to the user, nothing ended.
         DisplayHooks().messageBox = [](const char*, const char*, unsigned) {};
         DisplayHooks().exitProcess = [](int) {};
-        renderer = TRenderer::GetInstance();
-        handler = renderer->GetDisplayHandler();
-        handler->SetDisplay(kWidth, kHeight, false, true, true, false);
+        OpenDisplay(kWidth, kHeight);
         ASSERT_TRUE(handler->CanDraw());
         ASSERT_NE(device, nullptr);
     }
@@ -52,11 +40,6 @@ protected:
         TPlatform::ClearConfig();
     }
 
-    uint32_t Pixel(int x, int y) {
-        uint32_t p = 0;
-        EXPECT_EQ(device->ReadBackBuffer(x, y, 1, 1, &p, 1), kDeviceOk);
-        return p;
-    }
     std::unique_ptr<TDeviceTexture> Texture(int w, int h, const std::vector<uint32_t>& pixels, unsigned flags = 0) {
         auto t = device->CreateTexture(w, h, flags);
         EXPECT_NE(t, nullptr);
@@ -77,9 +60,6 @@ protected:
         return list;
     }
 
-    TGLDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
-    TDxDisplayHandler* handler = nullptr;
     TLitVertex quad[4];
 };
 

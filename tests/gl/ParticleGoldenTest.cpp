@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "GLTestSupport.h"
 #include "LogCapture.h"
 #include "core/FileIndex.h"
 #include "core/MersenneTwister.h"
@@ -38,23 +39,12 @@ std::string ReadBytes(const std::string& path) {
     return ss.str();
 }
 
-class ParticleGoldenTest : public ::testing::Test {
+class ParticleGoldenTest : public GLDisplayFixture {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
-    }
-
     void SetUp() override {
         TPlatform::ClearConfig();
         ResetDisplayHooks();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TGLDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        renderer = TRenderer::GetInstance();
-        handler = renderer->GetDisplayHandler();
-        handler->SetDisplay(kWidth, kHeight, false, true, true, false);
+        OpenDisplay(kWidth, kHeight);
         ASSERT_TRUE(handler->CanDraw());
 
         ShutdownFileSystem();
@@ -102,9 +92,6 @@ protected:
 
     vfstest::TempFolder tmp;
     TAssetManager manager;
-    TGLDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
-    TDxDisplayHandler* handler = nullptr;
     std::unique_ptr<TDeviceTexture> surface;
 };
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "GLTestSupport.h"
 #include "LogCapture.h"
 #include "core/FileIndex.h"
 #include "core/TAsset.h"
@@ -24,12 +25,8 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-class RenderTargetTest : public ::testing::Test {
+class RenderTargetTest : public GLDisplayFixture {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
-    }
-
     void SetUp() override {
         TPlatform::ClearConfig();
         ResetDisplayHooks();
@@ -38,14 +35,7 @@ protected:
         TDeviceTextureData::Install();
         TAssetMap::ClearKindsForTest();
         TTexture::RegisterAssetKinds();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TGLDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        renderer = TRenderer::GetInstance();
-        handler = renderer->GetDisplayHandler();
-        handler->SetDisplay(kWidth, kHeight, false, true, true, false);
+        OpenDisplay(kWidth, kHeight);
         ASSERT_TRUE(handler->CanDraw());
         renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
         TFileSystemSetup files;
@@ -109,9 +99,6 @@ protected:
         }
     }
 
-    TGLDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
-    TDxDisplayHandler* handler = nullptr;
     TAssetManager manager;
 };
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "GLTestSupport.h"
 #include "core/FileIndex.h"
 #include "core/TAnimatedTexture.h"
 #include "core/TDrawParams.h"
@@ -25,24 +26,13 @@ namespace {
 
 constexpr int kWidth = 200, kHeight = 150;
 
-class SpriteRenderTest : public ::testing::Test {
+class SpriteRenderTest : public GLDisplayFixture {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
-    }
-
     void SetUp() override {
         TPlatform::ClearConfig();
         ResetDisplayHooks();
         TDeviceTextureData::Install();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TGLDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        renderer = TRenderer::GetInstance();
-        handler = renderer->GetDisplayHandler();
-        handler->SetDisplay(kWidth, kHeight, false, true, true, false);
+        OpenDisplay(kWidth, kHeight);
         ASSERT_TRUE(handler->CanDraw());
         renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
         TFileSystemSetup files;
@@ -57,11 +47,6 @@ protected:
         TPlatform::ClearConfig();
     }
 
-    uint32_t Pixel(int x, int y) {
-        uint32_t p = 0;
-        EXPECT_EQ(device->ReadBackBuffer(x, y, 1, 1, &p, 1), kDeviceOk);
-        return p;
-    }
     template <class F>
     std::shared_ptr<TTexture> Texture(int w, int h, F f) {
         auto t = TTexture::CreateRenderTarget(w, h, true);
@@ -85,9 +70,6 @@ protected:
         renderer->EndFrame(false);
     }
 
-    TGLDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
-    TDxDisplayHandler* handler = nullptr;
 };
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;

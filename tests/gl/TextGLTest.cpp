@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GLTestSupport.h"
 #include "LogCapture.h"
 #include "core/TFontCache.h"
 #include "core/TKzMiniVecDraw.h"
@@ -50,21 +51,12 @@ private:
     std::unique_ptr<TDeviceTexture> mTexture;
 };
 
-class TextGLTest : public ::testing::Test {
+class TextGLTest : public GLDisplayFixture {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
-    }
     void SetUp() override {
         TPlatform::ClearConfig();
         ResetDisplayHooks();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TGLDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        renderer = TRenderer::GetInstance();
-        renderer->GetDisplayHandler()->SetDisplay(kWidth, kHeight, false, true, true, false);
+        OpenDisplay(kWidth, kHeight);
         ASSERT_NE(device, nullptr);
         SetTextureDataFactory([this] { return std::make_unique<GLTextureData>(device); });
         draw = TKzMiniVecDraw::GetInstance();
@@ -94,8 +86,6 @@ protected:
         return px;
     }
 
-    TGLDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
     TKzMiniVecDraw* draw = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "GLTestSupport.h"
 #include "LogCapture.h"
 #include "core/CodecStream.h"
 #include "core/FakeTimer.h"
@@ -47,24 +48,14 @@ struct Rgb {
     int r, g, b;
 };
 
-class WidgetScreenTest : public ::testing::Test {
+class WidgetScreenTest : public GLDisplayFixture {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "these tests need an X display: " << SDL_GetError();
-    }
-
     void SetUp() override {
         TPlatform::ClearConfig();
         TPlatform::SetConfig("fixbuttonmask", "1");
         ResetDisplayHooks();
         TDeviceTextureData::Install();
-        DisplayHooks().createDevice = [this]() -> std::unique_ptr<TDisplayDevice> {
-            auto d = std::make_unique<TGLDisplayDevice>();
-            device = d.get();
-            return d;
-        };
-        renderer = TRenderer::GetInstance();
-        renderer->GetDisplayHandler()->SetDisplay(kWidth, kHeight, false, true, true, false);
+        OpenDisplay(kWidth, kHeight);
         ASSERT_TRUE(renderer->GetDisplayHandler()->CanDraw());
         renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
         TKzMiniVecDraw::GetInstance()->Calibrate();
@@ -183,8 +174,6 @@ protected:
     FakeTimer timer;
     TAssetManager assets;
     TStringTable strings;
-    TGLDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
     TWindowManager* wm = nullptr;
     TScreen* screen = nullptr;
     TWindowScript* gui = nullptr;
