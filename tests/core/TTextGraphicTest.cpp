@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/FileIndex.h"
+#include "core/GoldenPicture.h"
 #include "core/TFontCache.h"
 #include "core/TKzMiniVecDraw.h"
 #include "core/TMvecFont.h"
@@ -407,37 +408,17 @@ TEST_F(TextTest, GoldenParagraph) {
     t->DrawVector(TVec2(10, 4), 100, 1, 2, 1, TTextPixels{px.data(), w, h, w * 4});
 
     const std::string path = std::string(QVR_TEST_DATA_DIR) + "/text/paragraph.pam";
-    const std::string header = "P7\nWIDTH 320\nHEIGHT 100\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : px) {
-        rgba.push_back(uint8_t(p >> 16));
-        rgba.push_back(uint8_t(p >> 8));
-        rgba.push_back(uint8_t(p));
-        rgba.push_back(uint8_t(p >> 24));
-    }
-    if (std::getenv("QVR_UPDATE_GOLDEN")) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(header.data(), 1, header.size(), f);
-        std::fwrite(rgba.data(), 1, rgba.size(), f);
-        std::fclose(f);
-    }
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr) << path;
-    std::vector<uint8_t> file(header.size() + rgba.size() + 1);
-    const size_t n = std::fread(file.data(), 1, file.size(), f);
-    std::fclose(f);
-    ASSERT_EQ(n, header.size() + rgba.size());
-    ASSERT_EQ(std::string(file.begin(), file.begin() + long(header.size())), header);
+    const GoldenPicture g = LoadGoldenPicture(path, px, w, h);
+    ASSERT_EQ(g.golden.size(), g.actual.size()) << path;
     // Exact on one build; a few pixels may differ by a level across compilers.
     int differing = 0, worst = 0, inked = 0;
-    for (size_t i = 0; i < rgba.size(); i++) {
-        const int d = std::abs(int(rgba[i]) - int(file[header.size() + i]));
+    for (size_t i = 0; i < g.actual.size(); i++) {
+        const int d = std::abs(int(g.actual[i]) - int(g.golden[i]));
         differing += d > 0;
         worst = std::max(worst, d);
-        inked += rgba[i] < 128;
+        inked += g.actual[i] < 128;
     }
-    EXPECT_LE(differing, int(rgba.size() / 200)) << "worst difference " << worst;
+    EXPECT_LE(differing, int(g.actual.size() / 200)) << "worst difference " << worst;
     EXPECT_LE(worst, 24);
     EXPECT_GT(inked, 1000) << "the paragraph shows";
 }

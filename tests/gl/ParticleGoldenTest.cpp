@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "core/TPlatform.h"
 #include "core/TRenderer.h"
 #include "core/TTexture.h"
+#include "core/GoldenPicture.h"
 #include "core/VfsFixture.h"
 #include "platform/TDisplayHooks.h"
 #include "platform/TDxDisplayHandler.h"
@@ -32,12 +31,6 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 120;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class ParticleGoldenTest : public GLDisplayFixture {
 protected:
@@ -52,7 +45,7 @@ protected:
         TTexture::RegisterAssetKinds();
         SetTextureDataFactory(nullptr);
         for (const char* f : {"fountain.lua", "spark.png"})
-            tmp.Write(std::string("assets/fx/") + f, ReadBytes(std::string(QVR_ASSETS_DIR) + "/fx/" + f));
+            tmp.Write(std::string("assets/fx/") + f, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/fx/" + f));
         TFileSystemSetup setup;
         setup.assetsFolder = (tmp / "assets").c_str();
         setup.userFolder = (tmp / "user").c_str();
@@ -118,32 +111,16 @@ TEST_F(ParticleGoldenTest, SeededFountainMatchesItsGoldenFrame) {
     ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, px.data(), kWidth), kDeviceOk);
 
     const std::string path = std::string(QVR_TEST_DATA_DIR) + "/particles/fountain.pam";
-    const std::string header = "P7\nWIDTH 160\nHEIGHT 120\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    std::vector<uint8_t> rgba;
-    for (uint32_t p : px) {
-        rgba.push_back(uint8_t(p >> 16));
-        rgba.push_back(uint8_t(p >> 8));
-        rgba.push_back(uint8_t(p));
-        rgba.push_back(uint8_t(p >> 24));
-    }
-    if (std::getenv("QVR_UPDATE_GOLDEN")) {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(header.data(), 1, header.size(), f);
-        std::fwrite(rgba.data(), 1, rgba.size(), f);
-        std::fclose(f);
-    }
-    const std::string golden = ReadBytes(path);
-    ASSERT_EQ(golden.size(), header.size() + rgba.size()) << path;
-    ASSERT_EQ(golden.substr(0, header.size()), header);
+    const GoldenPicture g = LoadGoldenPicture(path, px, kWidth, kHeight);
+    ASSERT_EQ(g.golden.size(), g.actual.size()) << path;
     // Exact on one build; rounding at quad edges may move a few levels elsewhere.
     int differing = 0, worst = 0, lit = 0;
-    for (size_t i = 0; i < rgba.size(); ++i) {
-        const int d = std::abs(int(rgba[i]) - int(uint8_t(golden[header.size() + i])));
+    for (size_t i = 0; i < g.actual.size(); ++i) {
+        const int d = std::abs(int(g.actual[i]) - int(g.golden[i]));
         differing += d > 2;
         worst = std::max(worst, d);
-        lit += (i % 4 != 3) && rgba[i] > 32;
+        lit += (i % 4 != 3) && g.actual[i] > 32;
     }
     EXPECT_GT(lit, 500) << "the sparks are on screen";
-    EXPECT_LE(differing, int(rgba.size() / 200)) << "worst difference " << worst;
+    EXPECT_LE(differing, int(g.actual.size() / 200)) << "worst difference " << worst;
 }
