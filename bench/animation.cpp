@@ -14,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIndex.h"
-#include "core/TAnimatedSprite.h"
-#include "core/TAnimatedTexture.h"
-#include "core/TClock.h"
-#include "core/TPlatform.h"
-#include "core/TRenderer.h"
-#include "core/TSprite.h"
-#include "core/TTexture.h"
-#include "platform/TDeviceTextureData.h"
-#include "platform/TDisplayHooks.h"
-#include "platform/TDxDisplayHandler.h"
-#include "platform/TGLDisplayDevice.h"
-#include "platform/TPlatformData.h"
+#include "app/TPlatformData.h"
+#include "base/TClock.h"
+#include "base/TPlatform.h"
+#include "fs/FileIndex.h"
+#include "graphics/TAnimatedSprite.h"
+#include "graphics/TAnimatedTexture.h"
+#include "graphics/TDeviceTextureData.h"
+#include "graphics/TDisplayHooks.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
 
 namespace {
 

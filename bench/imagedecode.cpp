@@ -12,10 +12,10 @@
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 
-#include "core/CodecStream.h"
-#include "core/FileIndex.h"
-#include "core/ImageCodecs.h"
-#include "core/TTexture.h"
+#include "fs/FileIndex.h"
+#include "graphics/CodecStream.h"
+#include "graphics/ImageCodecs.h"
+#include "graphics/TTexture.h"
 
 namespace {
 

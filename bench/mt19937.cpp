@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "core/MersenneTwister.h"
+#include "base/MersenneTwister.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "core/MersenneTwister.h"
-#include "core/TLuaParticleSystem.h"
-#include "core/TParticleFunction.h"
-#include "core/TPlatform.h"
-#include "core/TRenderer.h"
-#include "platform/TDisplayHooks.h"
-#include "platform/TDxDisplayHandler.h"
-#include "platform/TNullDisplayDevice.h"
+#include "base/MersenneTwister.h"
+#include "base/TPlatform.h"
+#include "graphics/TDisplayHooks.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/TLuaParticleSystem.h"
+#include "graphics/TParticleFunction.h"
+#include "graphics/TRenderer.h"
+#include "graphics/null/TNullDisplayDevice.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIndex.h"
-#include "core/TPlatform.h"
-#include "core/TPrefs.h"
+#include "base/TPlatform.h"
+#include "fs/FileIndex.h"
+#include "fs/TPrefs.h"
 
 namespace {
 

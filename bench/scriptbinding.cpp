@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "core/FileIndex.h"
-#include "core/TAsset.h"
-#include "core/TLuaBinding.h"
-#include "core/TLuaObjectWrapper.h"
-#include "core/TScript.h"
-#include "core/TScriptCode.h"
+#include "fs/FileIndex.h"
+#include "fs/TAsset.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
+#include "script/TScriptCode.h"
 
 namespace {
 

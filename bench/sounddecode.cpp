@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/TOggDataSource.h"
+#include "sound/TOggDataSource.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <random>
 #include <vector>
 
-#include "core/TRenderer.h"
-#include "platform/TDisplayHooks.h"
-#include "platform/TDxDisplayHandler.h"
-#include "platform/TGLDisplayDevice.h"
-#include "platform/TVertexList.h"
+#include "graphics/TDisplayHooks.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TVertexList.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
 
 namespace {
 

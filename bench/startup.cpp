@@ -19,10 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "core/TPlatform.h"
-#include "core/TRenderer.h"
-#include "main/GameMain.h"
-#include "platform/PlatformMain.h"
+#include "app/PlatformMain.h"
+#include "base/TPlatform.h"
+#include "game/main/GameMain.h"
+#include "graphics/TRenderer.h"
 
 namespace {
 

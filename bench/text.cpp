@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/TFontCache.h"
-#include "core/TKzMiniVecDraw.h"
-#include "core/TTextGraphic.h"
+#include "text/TFontCache.h"
+#include "text/TKzMiniVecDraw.h"
+#include "text/TTextGraphic.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/FileIndex.h"
-#include "core/TFile.h"
-#include "core/TXmlNode.h"
+#include "fs/FileIndex.h"
+#include "fs/TFile.h"
+#include "fs/TXmlNode.h"
 
 #ifdef QVR_HAVE_TINYXML2
 #include <tinyxml2.h>

@@ -13,16 +13,16 @@
 
 #include <string>
 
-#include "core/FileIndex.h"
-#include "core/NullScreen.h"
-#include "core/TAsset.h"
-#include "core/TClock.h"
-#include "core/TWindowScript.h"
-#include "core/TEvent.h"
-#include "core/TModalWindow.h"
-#include "core/TRenderer.h"
-#include "core/TWindowManager.h"
-#include "platform/TNullDisplayDevice.h"
+#include "base/TClock.h"
+#include "base/TEvent.h"
+#include "fs/FileIndex.h"
+#include "fs/TAsset.h"
+#include "graphics/TRenderer.h"
+#include "graphics/null/TNullDisplayDevice.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
+#include "support/NullScreen.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/AnimationDescription.h"
-#include "core/CodecStream.h"
-#include "core/ImageCodecs.h"
-#include "core/TXmlNode.h"
+#include "fs/TXmlNode.h"
+#include "graphics/AnimationDescription.h"
+#include "graphics/CodecStream.h"
+#include "graphics/ImageCodecs.h"
 
 namespace fs = std::filesystem;
 

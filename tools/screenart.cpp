@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CodecStream.h"
-#include "core/ImageCodecs.h"
+#include "graphics/CodecStream.h"
+#include "graphics/ImageCodecs.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "core/Zxml.h"
+#include "fs/Zxml.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

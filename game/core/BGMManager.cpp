@@ -1,13 +1,13 @@
-#include "core/BGMManager.h"
+#include "game/core/BGMManager.h"
 
-#include "core/GameObjectLink.h"
-#include "core/GuiScript.h"
-#include "core/SoundGroups.h"
-#include "core/TAsset.h"
-#include "core/TFile.h"
-#include "core/TScript.h"
-#include "core/TSound.h"
-#include "core/TSoundManager.h"
+#include "fs/TAsset.h"
+#include "fs/TFile.h"
+#include "game/core/GameObjectLink.h"
+#include "game/core/GuiScript.h"
+#include "game/core/SoundGroups.h"
+#include "script/TScript.h"
+#include "sound/TSound.h"
+#include "sound/TSoundManager.h"
 
 namespace QVR::Core {
 

@@ -7,8 +7,8 @@
 #include <list>
 #include <memory>
 
-#include "core/TLuaBinding.h"
-#include "core/TString.h"
+#include "base/TString.h"
+#include "script/TLuaBinding.h"
 
 class TSound;
 class TScript;

@@ -1,6 +1,6 @@
-#include "core/CheatMode.h"
+#include "game/core/CheatMode.h"
 
-#include "core/TEvent.h"
+#include "base/TEvent.h"
 
 namespace QVR::Core {
 

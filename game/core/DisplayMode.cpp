@@ -1,14 +1,14 @@
-#include "core/DisplayMode.h"
+#include "game/core/DisplayMode.h"
 
 #include <SDL.h>
 
-#include "core/GameObjectLink.h"
-#include "core/GuiScript.h"
-#include "core/ScreenAspect.h"
-#include "core/TPlatform.h"
-#include "core/TLuaObjectWrapper.h"
-#include "core/TScript.h"
+#include "base/TPlatform.h"
+#include "game/core/GameObjectLink.h"
+#include "game/core/GuiScript.h"
+#include "game/core/ScreenAspect.h"
 #include "lua/lua.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
 
 namespace QVR::Core {
 

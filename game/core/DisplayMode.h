@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/TLuaBinding.h"
-#include "core/TString.h"
+#include "base/TString.h"
+#include "script/TLuaBinding.h"
 
 class TScript;
 

@@ -1,8 +1,8 @@
-#include "core/GameEventLoop.h"
+#include "game/core/GameEventLoop.h"
 
-#include "core/GameObjectLink.h"
-#include "core/MousePosition.h"
-#include "core/TEvent.h"
+#include "base/TEvent.h"
+#include "game/core/GameObjectLink.h"
+#include "game/core/MousePosition.h"
 
 namespace QVR::Core {
 

@@ -4,7 +4,7 @@
 // position) and hands every event that does not end the loop to the window
 // manager, which draws, runs tasks and drives the windows.
 
-#include "core/TString.h"
+#include "base/TString.h"
 
 struct TEvent;
 

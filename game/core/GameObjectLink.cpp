@@ -1,4 +1,4 @@
-#include "core/GameObjectLink.h"
+#include "game/core/GameObjectLink.h"
 
 namespace QVR::Core {
 

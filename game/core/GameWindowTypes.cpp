@@ -1,7 +1,7 @@
-#include "core/GameWindowTypes.h"
+#include "game/core/GameWindowTypes.h"
 
-#include "core/TSlider.h"
-#include "core/TWindowManager.h"
+#include "gui/TSlider.h"
+#include "gui/TWindowManager.h"
 
 namespace QVR::Core {
 

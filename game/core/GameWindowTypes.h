@@ -5,8 +5,8 @@
 #include <functional>
 #include <span>
 
-#include "core/TString.h"
-#include "core/TWindow.h"
+#include "base/TString.h"
+#include "gui/TWindow.h"
 
 class TWindowManager;
 

@@ -1,7 +1,7 @@
-#include "core/GuiScript.h"
+#include "game/core/GuiScript.h"
 
-#include "core/TWindowManager.h"
-#include "core/TWindowScript.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
 
 namespace QVR::Core {
 

@@ -1,4 +1,4 @@
-#include "core/MousePosition.h"
+#include "game/core/MousePosition.h"
 
 namespace QVR::Core {
 

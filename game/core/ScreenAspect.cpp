@@ -1,4 +1,4 @@
-#include "core/ScreenAspect.h"
+#include "game/core/ScreenAspect.h"
 
 namespace QVR::Core {
 

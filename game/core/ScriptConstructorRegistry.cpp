@@ -1,8 +1,8 @@
-#include "core/ScriptConstructorRegistry.h"
+#include "game/core/ScriptConstructorRegistry.h"
 
-#include "core/GuiScript.h"
-#include "core/TLuaBinding.h"
-#include "core/TScript.h"
+#include "game/core/GuiScript.h"
+#include "script/TLuaBinding.h"
+#include "script/TScript.h"
 
 namespace QVR::Core {
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "core/TString.h"
+#include "base/TString.h"
 
 class TLuaTable;
 struct lua_State;

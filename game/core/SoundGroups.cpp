@@ -1,4 +1,4 @@
-#include "core/SoundGroups.h"
+#include "game/core/SoundGroups.h"
 
 namespace QVR::Core {
 

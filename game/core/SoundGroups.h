@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "core/TString.h"
+#include "base/TString.h"
 
 namespace QVR::Core {
 

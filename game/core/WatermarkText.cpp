@@ -1,6 +1,6 @@
-#include "core/WatermarkText.h"
+#include "game/core/WatermarkText.h"
 
-#include "core/TXmlNode.h"
+#include "fs/TXmlNode.h"
 
 namespace QVR::Core {
 

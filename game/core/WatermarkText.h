@@ -2,7 +2,7 @@
 // The optional watermark shown above every screen: the text of the first
 // "QVR" element under the root of "__qvr/watermark.xml", read once.
 
-#include "core/TString.h"
+#include "base/TString.h"
 
 namespace QVR::Core {
 

@@ -1,7 +1,7 @@
-#include "core/WidescreenBorders.h"
+#include "game/core/WidescreenBorders.h"
 
-#include "core/ScreenAspect.h"
-#include "core/TTexture.h"
+#include "game/core/ScreenAspect.h"
+#include "graphics/TTexture.h"
 
 namespace QVR::Core {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/TDrawParams.h"
+#include "graphics/TDrawParams.h"
 
 class TTexture;
 

@@ -1,18 +1,18 @@
-#include "main/TitleScreen.h"
+#include "game/main/TitleScreen.h"
 
 #include <cmath>
 
-#include "core/ScreenAspect.h"
-#include "core/SoundGroups.h"
-#include "core/TDrawParams.h"
-#include "core/TMessage.h"
-#include "core/TRenderer.h"
-#include "core/TSlider.h"
-#include "core/TSoundManager.h"
-#include "core/TTexture.h"
-#include "core/TWindowManager.h"
-#include "core/TWindowStyle.h"
-#include "core/WidescreenBorders.h"
+#include "game/core/ScreenAspect.h"
+#include "game/core/SoundGroups.h"
+#include "game/core/WidescreenBorders.h"
+#include "graphics/TDrawParams.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TTexture.h"
+#include "gui/TMessage.h"
+#include "gui/TSlider.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowStyle.h"
+#include "sound/TSoundManager.h"
 
 using namespace QVR::Core;
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <memory>
 
-#include "core/TWindow.h"
+#include "gui/TWindow.h"
 
 class TTexture;
 

@@ -1,7 +1,7 @@
 // Program entry: the arguments become the engine's one command-line string.
 
-#include "main/GameMain.h"
-#include "platform/CommandLine.h"
+#include "base/CommandLine.h"
+#include "game/main/GameMain.h"
 
 int main(int argc, char** argv) {
     const TString commandLine = BuildCommandLine(argc, argv);

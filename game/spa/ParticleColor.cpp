@@ -1,4 +1,4 @@
-#include "spa/ParticleColor.h"
+#include "game/spa/ParticleColor.h"
 
 namespace QVR::Tovereld2 {
 

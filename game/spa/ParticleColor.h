@@ -3,8 +3,8 @@
 // to the particle scripts that use it ("initialColor", "finalColor"). The
 // game owns them; a particle system only borrows them.
 
-#include "core/TMath.h"
-#include "core/TParticleFunction.h"
+#include "base/TMath.h"
+#include "graphics/TParticleFunction.h"
 
 namespace QVR::Tovereld2 {
 

@@ -1,0 +1,603 @@
+#include "app/TPlatformData.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "BuildInfo.h"
+#include "app/InstanceLock.h"
+#include "app/PlatformMain.h"
+#include "app/VirtualKeys.h"
+#include "base/CommandLine.h"
+#include "base/DebugLog.h"
+#include "base/PlatformClock.h"
+#include "base/TEvent.h"
+#include "base/TPlatform.h"
+#include "fs/DataFolders.h"
+#include "fs/TAsset.h"
+#include "fs/TStringTable.h"
+#include "graphics/TAnimatedTexture.h"
+#include "graphics/TDisplayHooks.h"
+#include "graphics/TModel.h"
+#include "graphics/TPlatformDisplay.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TTexture.h"
+#include "gui/TGameState.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
+#include "sound/TSoundManager.h"
+#include "text/TFontCache.h"
+#include "text/TKzMiniVecDraw.h"
+
+namespace {
+
+// A clicked window swallows clicks for this long after the click that
+// brought it to the front.
+constexpr uint32_t kActivationSwallowMs = 400;
+
+TString ExecutablePath() {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return TString();
+    return TString(buf, static_cast<int>(n));
+}
+
+TString CurrentFolder() {
+    char buf[PATH_MAX];
+    return getcwd(buf, sizeof(buf)) ? TString(buf) : TString();
+}
+
+// The display layer and the renderer ask the window manager about movies,
+// redraws and the screen's size.
+void ConnectWindowManagerHooks() {
+    DisplayHooks().isMoviePlaying = [] {
+        TWindowManager* wm = GetWindowManager();
+        return wm && wm->IsMoviePlaying();
+    };
+    DisplayHooks().invalidate = [] {
+        if (TWindowManager* wm = GetWindowManager()) wm->Invalidate();
+    };
+    TRenderer::Hooks().rootWindowSize = [](int& width, int& height) {
+        TWindowManager* wm = GetWindowManager();
+        const TWindow* screen = wm ? wm->GetScreen() : nullptr;
+        if (!screen) return false;
+        width = screen->Width();
+        height = screen->Height();
+        return true;
+    };
+}
+
+}  // namespace
+
+uint32_t TPlatformData::Ticks() { return PlatformTicks(); }
+
+void TPlatformData::SleepMs(unsigned ms) { PlatformSleep(ms); }
+
+void TPlatformData::SetClockForTest(TickSource ticks, SleepFunction sleep) { SetPlatformClock(ticks, sleep); }
+
+TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : window(&TPlatformData::Ticks) {
+    mWideApi = TPlatform::IsEnabled("utf8mode");
+    SetProcessCommandLine(commandLine);
+    mouseMode = 0;
+    if (window.InitVideo()) window.GetDesktopSize(&screenWidth, &screenHeight);
+    windowManager = new TWindowManager();
+    ConnectWindowManagerHooks();
+    assetManager = new TAssetManager();
+    TTexture::RegisterAssetKinds();
+    TAnimatedTexture::RegisterAssetKinds();
+    TModel::RegisterAssetKind();
+    stringTable = new TStringTable();
+
+    exePath = ExecutablePath();
+    const int slash = exePath.Find('/', TString::kBackwards);
+    exeFolder = slash >= 0 ? exePath.Substr(0, slash + 1) : TString("./");
+    startFolder = ToShortPath(CurrentFolder());
+
+    // From here on relative paths start at the program's folder.
+    if (chdir(exeFolder.CStr()) != 0) DebugLog("Could not change to %s", exeFolder.CStr());
+
+    const TString instanceName = MakeInstanceName(ToShortPath(exePath));
+    if (!allowMultiple) {
+        switch (AcquireInstanceLock(InstanceLockPath(instanceName), &instanceLock)) {
+        case InstanceLockResult::kHeldElsewhere:
+            // Another copy runs: it keeps the player's data; this one leaves.
+            exit(0);
+        case InstanceLockResult::kUnavailable:
+        case InstanceLockResult::kAcquired:
+            break;
+        }
+    }
+
+    assetsFolder = exeFolder + "assets/";
+    startTime = Ticks();
+    timeOffset = 0;
+    userFolder = exeFolder;
+    commonFolder = exeFolder;
+    desktopFolder = exeFolder;
+
+    mVersion = TString::Format("%d.%d.%d.%d", QVR_VERSION_MAJOR + 0, QVR_VERSION_MINOR + 0, QVR_VERSION_PATCH + 0,
+                               QVR_VERSION_TWEAK + 0);
+    mBuildTag = QVR_BUILD_TAG;
+    mGameName = TPlatform::GetConfig("gamename", "");
+    if (mGameName.IsEmpty()) mGameName = TPlatform::GetConfig("gamename", "Kestrowind Application");
+
+    mMouseThread = std::thread(&TPlatformData::MousePollThread, this);
+}
+
+TPlatformData::~TPlatformData() {
+    // Normally the facade has deleted it already.
+    DeleteWindowManager();
+    systemCursorTexture.reset();
+    cursorTexture.reset();
+    {
+        std::lock_guard<std::mutex> lock(mMouseMutex);
+        mMouseStop = true;
+    }
+    mMouseWake.notify_all();
+    if (mMouseThread.joinable()) mMouseThread.join();
+    ReleaseInstanceLock(&instanceLock);
+    window.DestroyWindow();
+    mTasks.Clear();
+    TFontCache::GetInstance().Clear();
+}
+
+void TPlatformData::SetupDataFolders(const TString& gameName) {
+    if (!mEmbedded || IsHarnessMode()) {
+        char buf[PATH_MAX];
+        if (GetDataFolder(false, gameName.CStr(), buf, sizeof(buf)) == 0) userFolder = buf;
+        if (GetDataFolder(true, gameName.CStr(), buf, sizeof(buf)) == 0)
+            commonFolder = buf;
+        else
+            commonFolder = userFolder;
+        if (GetDesktopFolder(buf, sizeof(buf)) == 0)
+            desktopFolder = buf;
+        else
+            desktopFolder = userFolder;
+    }
+    for (TString* folder : {&userFolder, &commonFolder}) {
+        if (folder->Length() > 1 && folder->CharAt(folder->Length() - 1) == '/')
+            *folder = folder->Substr(0, folder->Length() - 1);
+    }
+
+    TString folder;
+    if (ParseWorkingFolder(GetProcessCommandLine(), &folder)) {
+        DebugLog("Switching current directory to: %s", folder.CStr());
+        if (chdir(folder.CStr()) != 0) DebugLog("Could not change to %s", folder.CStr());
+    }
+}
+
+bool TPlatformData::CreateMainWindow() {
+    if (TPlatform::IsEnabled("utf8mode")) mWideApi = true;
+    if (!window.CreateWindow("Quillaxon", 480, 360)) return false;
+    TPlatform::SetConfig("hwnd", TString::Format("%d", static_cast<int>(window.GetWindowId())));
+    if (mActiveXTest) window.ShowWindow(960, 720);
+    return true;
+}
+
+void TPlatformData::MakeEvent(TEvent* event, int type, int x, int y, int data, int flags) {
+    event->type = type;
+    event->data = data;
+    event->x = static_cast<int16_t>(x);
+    event->y = static_cast<int16_t>(y);
+    event->flags = flags;
+}
+
+int TPlatformData::TranslateKey(int vk) {
+    switch (vk) {
+    case kVkUp: return kKeyUp;
+    case kVkDown: return kKeyDown;
+    case kVkLeft: return kKeyLeft;
+    case kVkRight: return kKeyRight;
+    case kVkInsert: return kKeyInsert;
+    case kVkPrior: return kKeyPageUp;
+    case kVkNext: return kKeyPageDown;
+    case kVkDelete: return kKeyDelete;
+    case kVkMultiply: return '*';
+    case kVkAdd: return '+';
+    case kVkSubtract: return '-';
+    case kVkDecimal: return '.';
+    case kVkDivide: return '/';
+    case kVkSeparator: return 10;
+    case kVkOem1: return ';';
+    case kVkOemPlus: return '+';
+    case kVkOemComma: return ',';
+    case kVkOemMinus: return '-';
+    case kVkOemPeriod: return '.';
+    case kVkOem2: return '/';
+    case kVkOem3: return '`';
+    case kVkOem4: return '[';
+    case kVkOem5: return '\\';
+    case kVkOem6: return ']';
+    case kVkOem7: return '\'';
+    default: break;
+    }
+    if (vk >= kVkNumpad0 && vk <= kVkNumpad9) return '0' + (vk - kVkNumpad0);
+    return vk;
+}
+
+void TPlatformData::SetActive(bool isActive) {
+    if (isActive == active) return;
+    if (soundManager) soundManager->EnableSound(isActive);
+    activationPending = !activationPending;
+    active = isActive;
+}
+
+void TPlatformData::OnActivateApp(bool isActive) {
+    if (isActive == appActive) return;
+    SetActive(isActive);
+    appActive = isActive;
+    appActivationPending = true;
+    TPlatformDisplay* display = GetDisplay();
+    if (soundManager) soundManager->EnableSound(isActive);
+    if (!isActive) {
+        if (display && display->IsFullScreen()) hidden = true;
+    } else {
+        hidden = false;
+    }
+}
+
+void TPlatformData::KeepInFront() {
+    if (hidden) {
+        SleepMs(50);
+        return;
+    }
+    if (!window.IsForeground()) window.RaiseWindow();
+}
+
+void TPlatformData::CursorPosition(int* x, int* y) const {
+    if (TPlatformDisplay* display = GetDisplay()) {
+        display->GetCursorPosition(x, y);
+        return;
+    }
+    *x = mCursorX;
+    *y = mCursorY;
+}
+
+int TPlatformData::KeyFlags(const TPlatformMessage& msg) const {
+    return (msg.modifiers & 3) | (msg.extended ? kEventExtended : 0);
+}
+
+void TPlatformData::GetEvent(TEvent* event) {
+    TPlatformDisplay* display = GetDisplay();
+
+    // No host window exists to be lost here, so the host-window check of
+    // embedded editions never ends the stream.
+
+    TGameState* gameState = TGameState::GetInstance();
+    if (mFirstEvent) {
+        mFirstEvent = false;
+        // A host uses this pause to settle between the two announcements.
+        if (gameState) gameState->SetStateInt(GameStateKey::kLoadBroadcast, 0);
+        SleepMs(500);
+        if (gameState) gameState->SetStateInt(GameStateKey::kSessionReady, 0);
+    }
+
+    // While a host holds the game, messages are handled but nothing returns
+    // except a quit.
+    while (gameState && gameState->IsHoldingGame()) {
+        SleepMs(1);
+        TPlatformMessage msg;
+        if (!window.PeekMessage(&msg)) continue;
+        if (msg.kind == TPlatformMessage::kQuit) {
+            MakeEvent(event, kEventQuit, 0, 0, 0, 0);
+            return;
+        }
+        HandleMessage(msg);
+    }
+
+    if (activationPending) {
+        activationPending = false;
+        if (!active && display) display->ResetFrameCounter();
+        MakeEvent(event, kEventActivate, 0, 0, active ? 1 : 0, 0);
+        return;
+    }
+    if (display && !display->IsDeviceReady() && window.TakeQuit()) {
+        MakeEvent(event, kEventQuit, 0, 0, 0, 0);
+        return;
+    }
+    if (!hidden && active && !activationPending && display && !display->IsDeviceReady()) {
+        display->Restore();
+        MakeEvent(event, kEventOther, 0, 0, 0, 0);
+        return;
+    }
+    if (displayResetPending) {
+        displayResetPending = false;
+        MakeEvent(event, kEventDisplayReset, 0, 0, 0, 0);
+        return;
+    }
+    if (paintPending) {
+        paintPending = false;
+        MakeEvent(event, kEventRedraw, 0, 0, 0, 0);
+        if (display && !display->IsDeviceReady() && !hidden) display->Restore();
+        return;
+    }
+    if (appActivationPending) {
+        appActivationPending = false;
+        MakeEvent(event, kEventActivate, 0, 0, appActive ? 1 : 0, 0);
+        return;
+    }
+    if (closeRequested) {
+        closeRequested = false;
+        if (TWindowScript* script = windowManager ? windowManager->GetWindowScript() : nullptr)
+            script->StopActiveMovie();
+        MakeEvent(event, kEventClose, 0, 0, 0, 0);
+        return;
+    }
+    if (mouseLeftPending) {
+        mouseLeftPending = false;
+        int x, y;
+        CursorPosition(&x, &y);
+        MakeEvent(event, kEventMouseLeave, x, y, 0, 0);
+        return;
+    }
+
+    TPlatformMessage msg;
+    if (!window.PeekMessage(&msg)) {
+        if (display && display->IsFullScreen() && active && !activationPending) KeepInFront();
+        if (soundManager) soundManager->Update();
+        mTasks.Run(0);
+        MakeEvent(event, kEventIdle, 0, 0, 0, 0);
+        window.WaitForMessage(1);
+        return;
+    }
+
+    // The cursor follows the pointer before the event is built, so pointer
+    // events carry the position they happened at.
+    if (msg.kind == TPlatformMessage::kMouseMove || msg.kind == TPlatformMessage::kButtonDown ||
+        msg.kind == TPlatformMessage::kButtonUp || msg.kind == TPlatformMessage::kWheel) {
+        mCursorX = msg.x;
+        mCursorY = msg.y;
+        if (display && msg.kind == TPlatformMessage::kMouseMove) {
+            int dx, dy;
+            display->MoveCursor(msg.x, msg.y, &dx, &dy);
+        }
+    }
+    MapMessage(msg, event);
+    HandleMessage(msg);
+}
+
+void TPlatformData::MapMessage(const TPlatformMessage& msg, TEvent* event) {
+    using M = TPlatformMessage;
+    int x, y;
+    switch (msg.kind) {
+    case M::kKeyDown: {
+        const int flags = KeyFlags(msg);
+        if (msg.vk == kVkInsert && (flags & ~kEventExtended) != kEventShift) {
+            MakeEvent(event, kEventOther, 0, 0, 0, 0);
+        } else {
+            MakeEvent(event, kEventKeyDown, 0, 0, TranslateKey(msg.vk), flags);
+        }
+        return;
+    }
+    case M::kSysKeyDown:
+        if (msg.vk == kVkReturn) {
+            if (mEmbedded && !IsHarnessMode()) {
+                MakeEvent(event, kEventOther, 0, 0, 0, 0);
+                return;
+            }
+            TPlatform* platform = TPlatform::GetInstance();
+            const bool now = platform ? platform->IsFullscreen() : false;
+            SetFullScreen(!now);
+            const bool after = platform ? platform->IsFullscreen() : false;
+            MakeEvent(event, kEventFullScreen, 0, 0, after ? 1 : 0, 0);
+            return;
+        }
+        if (msg.vk == kVkF10) {
+            if (TPlatformDisplay* display = GetDisplay()) display->ToggleDebugOverlay();
+            MakeEvent(event, kEventOther, 0, 0, 0, 0);
+            return;
+        }
+        MakeEvent(event, kEventKeyDown, 0, 0, msg.vk, kEventAlt | KeyFlags(msg));
+        return;
+    case M::kKeyUp:
+        MakeEvent(event, kEventKeyUp, 0, 0, TranslateKey(msg.vk), KeyFlags(msg));
+        return;
+    case M::kChar:
+        if (mWideApi) {
+            if (msg.codePoint >= 0xD800 && msg.codePoint <= 0xDFFF)
+                MakeEvent(event, kEventOther, 0, 0, 0, 0);
+            else
+                MakeEvent(event, kEventWideChar, 0, 0, static_cast<int>(msg.codePoint), 0);
+        } else if (msg.codePoint < 256) {
+            MakeEvent(event, kEventChar, 0, 0, static_cast<int>(msg.codePoint), KeyFlags(msg));
+        } else {
+            // No 8-bit form: a narrow window sees no character.
+            MakeEvent(event, kEventOther, 0, 0, 0, 0);
+        }
+        return;
+    case M::kQuit:
+        MakeEvent(event, kEventQuit, 0, 0, 0, 0);
+        return;
+    case M::kPaint:
+        MakeEvent(event, kEventRedraw, 0, 0, 0, 0);
+        hoverTracking = false;
+        return;
+    case M::kMouseMove:
+        CursorPosition(&x, &y);
+        MakeEvent(event, kEventMouseMove, x, y, 0, 0);
+        if (!hoverTracking) hoverTracking = window.ArmHover();
+        if (!leaveTracking) leaveTracking = window.ArmLeave();
+        return;
+    case M::kMouseHover:
+        hoverTracking = window.ArmHover();
+        CursorPosition(&x, &y);
+        MakeEvent(event, kEventMouseHover, x, y, 0, 0);
+        return;
+    case M::kButtonDown:
+    case M::kButtonUp:
+    case M::kWheel:
+        MapMouseButton(msg, event);
+        return;
+    default:
+        MakeEvent(event, kEventOther, 0, 0, 0, 0);
+        return;
+    }
+}
+
+void TPlatformData::MapMouseButton(const TPlatformMessage& msg, TEvent* event) {
+    using M = TPlatformMessage;
+    // The click that brought the window to the front, and its release, are
+    // not game input; while a movie plays the mark is kept for later.
+    const bool moviePlaying = windowManager && windowManager->IsMoviePlaying();
+    if (mouseActivated && !moviePlaying) {
+        if (msg.kind == M::kButtonUp) mouseActivated = false;
+        if (TPlatform::GetTimer() - mouseActivateTime < kActivationSwallowMs) {
+            MakeEvent(event, kEventOther, 0, 0, 0, 0);
+            return;
+        }
+    }
+    // A movie that takes the mouse keeps every button and the wheel.
+    if (windowManager && windowManager->MovieTakesInput()) {
+        MakeEvent(event, kEventOther, 0, 0, 0, 0);
+        return;
+    }
+    int x, y;
+    CursorPosition(&x, &y);
+    const int mods = msg.modifiers & 3;
+    if (msg.kind == M::kWheel) {
+        MakeEvent(event, kEventMouseButton, x, y, msg.wheel > 0 ? kWheelForward : kWheelBackward, mods);
+        return;
+    }
+    if (msg.kind == M::kButtonDown) {
+        switch (msg.button) {
+        case M::kLeft: MakeEvent(event, kEventLeftDown, x, y, 0, mods); return;
+        case M::kRight: MakeEvent(event, kEventMouseButton, x, y, kRightDown, mods); return;
+        case M::kMiddle: MakeEvent(event, kEventMouseButton, x, y, kMiddleDown, mods); return;
+        case M::kExtra1: MakeEvent(event, kEventMouseButton, x, y, kExtra1Down, 0); return;
+        case M::kExtra2: MakeEvent(event, kEventMouseButton, x, y, kExtra2Down, 0); return;
+        }
+    } else {
+        switch (msg.button) {
+        case M::kLeft: MakeEvent(event, kEventLeftUp, x, y, 0, 0); return;
+        case M::kRight: MakeEvent(event, kEventMouseButton, x, y, kRightUp, 0); return;
+        case M::kMiddle: MakeEvent(event, kEventMouseButton, x, y, kMiddleUp, 0); return;
+        default: break;
+        }
+    }
+    MakeEvent(event, kEventOther, 0, 0, 0, 0);
+}
+
+void TPlatformData::HandleMessage(const TPlatformMessage& msg) {
+    using M = TPlatformMessage;
+    TPlatformDisplay* display = GetDisplay();
+    switch (msg.kind) {
+    case M::kSize:
+        SetActive(msg.on);
+        break;
+    case M::kPaint:
+        if (windowManager) windowManager->Invalidate();
+        paintPending = true;
+        break;
+    case M::kClose:
+        closeRequested = true;
+        break;
+    case M::kActivateApp:
+        OnActivateApp(msg.on);
+        break;
+    case M::kMouseActivate:
+        if (!mEmbedded) {
+            mouseActivated = true;
+            mouseActivateTime = TPlatform::GetTimer();
+        }
+        break;
+    case M::kPosChanged:
+        if (msg.on) {
+            hidden = false;
+            if (mHiddenByMove) OnActivateApp(true);
+            mHiddenByMove = false;
+        } else {
+            hidden = true;
+            OnActivateApp(false);
+            mHiddenByMove = true;
+        }
+        break;
+    case M::kDisplayChange:
+        if (!active && display) display->RereadDesktopMode();
+        break;
+    case M::kMouseLeave:
+        if (display) display->HideCursorImage();
+        hoverTracking = false;
+        mouseLeftPending = true;
+        leaveTracking = false;
+        break;
+    default:
+        break;
+    }
+}
+
+bool TPlatformData::SetFullScreen(bool on) {
+    TPlatformDisplay* display = GetDisplay();
+    if (IsHarnessMode()) {
+        // The host owns full screen: remember the request, keep a window.
+        harnessFullScreen = on;
+        if (display) display->SetFullScreen(false);
+        return true;
+    }
+    return display ? display->SetFullScreen(on) : false;
+}
+
+void TPlatformData::SetDisplayMode(int width, int height, int flags) {
+    if (IsHarnessMode()) {
+        harnessFullScreen = flags != 0;
+        flags = 0;
+    }
+    mViewportScale = 1.0f;
+    if (mEmbedded) {
+        int w, h;
+        window.GetWindowSize(&w, &h);
+        mViewportScale = static_cast<float>(w) / static_cast<float>(static_cast<unsigned>(width));
+        flags = 0;
+    }
+    TPlatformDisplay* display = GetDisplay();
+    if (display) {
+        display->SetDisplay(width, height, flags, mExternalWindowParent);
+    } else {
+        window.ShowWindow(width, height);
+    }
+    if (mFirstDisplayMode) {
+        mFirstDisplayMode = false;
+        TKzMiniVecDraw::GetInstance()->Calibrate();
+        // The renderer clears the screen window here once both exist.
+    }
+    if (display) display->CalibrateTexelOffset();
+    window.StartTimer(250);
+}
+
+void TPlatformData::OnSettingChanged(const TString& key, const TString& value) {
+    if (key == TString("vsync")) {
+        if (TPlatformDisplay* display = GetDisplay()) display->SetVSync(atoi(value.CStr()) != 0);
+    } else if (key == TString("viewportscale")) {
+        mViewportScale = static_cast<float>(atof(value.CStr()));
+    }
+}
+
+void TPlatformData::DeleteWindowManager() {
+    TWindowManager* wm;
+    {
+        std::lock_guard<std::mutex> lock(mMouseMutex);
+        wm = windowManager;
+        windowManager = nullptr;
+    }
+    delete wm;
+}
+
+void TPlatformData::MousePollThread() {
+    std::unique_lock<std::mutex> lock(mMouseMutex);
+    while (!mMouseStop) {
+        int wait = 250;
+        TPlatformDisplay* display = GetDisplay();
+        // The cursor is redrawn only while the window manager exists and no
+        // movie covers the window.
+        if (display && windowManager && display->CanDraw()) {
+            int x, y;
+            display->MoveCursor(-1, -1, &x, &y);
+            if (x != -1) wait = 16;
+        }
+        mMouseWake.wait_for(lock, std::chrono::milliseconds(wait), [this] { return mMouseStop; });
+    }
+}

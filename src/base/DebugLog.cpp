@@ -1,0 +1,116 @@
+#include "base/DebugLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+// Past this size writing wraps back to kWrapTo, so the first half of the file
+// keeps the start of the run and the second half the latest lines.
+constexpr unsigned kWrapAfter = 102400;
+constexpr unsigned kWrapTo = 51200;
+constexpr char kWrapMarker[] = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
+
+struct LogState {
+    std::mutex lock;
+    TString path;
+    unsigned position = 0;  // byte offset of the next line
+    int fd = -1;            // kept open between lines
+};
+
+LogState& State() {
+    static LogState* state = new LogState;  // outlives every static destructor that logs
+    return *state;
+}
+
+void CloseFile(LogState& s) {
+    if (s.fd >= 0) close(s.fd);
+    s.fd = -1;
+}
+
+// The local time as ctime() shows it, without its newline; fixed English
+// names whatever the locale.
+void FormatTime(char (&out)[64]) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const time_t now = time(nullptr);
+    struct tm t {};
+    if (!localtime_r(&now, &t)) {
+        snprintf(out, sizeof out, "???");
+        return;
+    }
+    snprintf(out, sizeof out, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[(t.tm_wday % 7 + 7) % 7],
+             kMonths[(t.tm_mon % 12 + 12) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+}
+
+bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+void InitLog(const char* folder) {
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    CloseFile(s);
+    if (!folder) {
+        s.path = TString();
+        return;
+    }
+    if (access(folder, F_OK) != 0) mkdir(folder, 0755);
+    s.path = TString(folder) + "/logfile.txt";
+    unlink(s.path.CStr());
+    s.position = 0;
+}
+
+void DebugLog(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const TString message = TString::FormatV(format, args);
+    va_end(args);
+
+    char stamp[64];
+    FormatTime(stamp);
+    TString line = TString(stamp) + ": " + message + "\n";
+
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (s.path.IsEmpty()) return;
+    if (s.fd < 0) {
+        // Opened on the first line after InitLog and kept; a file that cannot
+        // be opened drops the line and is tried again with the next.
+        s.fd = open(s.path.CStr(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (s.fd < 0) return;
+    }
+    unsigned at = s.position;
+    if (at > kWrapAfter) {
+        at = kWrapTo;
+        line = TString(kWrapMarker) + line;
+    }
+    if (!WriteAt(s.fd, line.CStr(), static_cast<size_t>(line.Length()), static_cast<off_t>(at))) return;
+    s.position = at + static_cast<unsigned>(line.Length());
+}
+
+TString GetLogPath() {
+    LogState& s = State();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.path;
+}

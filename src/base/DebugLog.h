@@ -1,0 +1,12 @@
+#pragma once
+// The engine log: "logfile.txt" in the user data folder, printf-style lines.
+// Safe to call from any thread: each line is written whole.
+
+#include "base/TString.h"
+
+// Sets up the log in a folder (null: no log). Deletes an old log file.
+void InitLog(const char* folder);
+// Appends one line: local time, ": ", the formatted message.
+void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The current log path ("" before InitLog).
+TString GetLogPath();

@@ -1,0 +1,106 @@
+#pragma once
+// Player data: named values per user (name, options, progress) and shared
+// values (current user, window mode, high scores), kept enciphered in
+// "user:prefs.dat". The store is partitioned by an install key so that
+// several installations sharing one data folder keep their own users; only
+// the users of the current install key are visible.
+//
+// User u lives in slot u + 1 of the current partition; user -1 is slot 0,
+// the shared slot. Values are byte vectors: strings with their terminating
+// zero, integers as "%d" text, binary values as given.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/TString.h"
+
+class StringCipher;
+class TFile;
+
+class TPrefs {
+public:
+    using Bytes = std::vector<uint8_t>;
+    using UserSlot = std::map<TString, Bytes>;
+    using Slots = std::vector<UserSlot>;
+
+    static constexpr const char kFileName[] = "user:prefs.dat";
+    // The cipher's fixed key tail comes from this setting (default: the
+    // built-in tail). Files written under one tail cannot be read under
+    // another.
+    static constexpr const char kKeyTailSetting[] = "encryptionkeytail";
+    // Highest slot number a file may hold; the setters keep within it.
+    static constexpr int kMaxSlot = 1024;
+    // Largest chunk payload the reader accepts.
+    static constexpr uint32_t kMaxChunkLength = 4194304;
+
+    // Builds the store from the settings "encryptionkey", "installkey" and
+    // the key-tail setting, and loads the file. A read-only store never
+    // writes.
+    explicit TPrefs(bool writable);
+    // Frees everything; saves nothing.
+    ~TPrefs();
+    TPrefs(const TPrefs&) = delete;
+    TPrefs& operator=(const TPrefs&) = delete;
+
+    // The value as text up to its first zero byte, or def when the user has
+    // no slot or the slot has no such value.
+    TString GetString(const TString& name, const TString& def, int user) const;
+    int GetInt(const TString& name, int def, int user) const;
+    // 0 after copying the value into buffer; the value's size when buffer is
+    // null or too small; -1 when the slot exists without the value; 0 with
+    // nothing copied when the user has no slot.
+    int GetBinary(const TString& name, void* buffer, int size, int user) const;
+
+    // The setters create the user's slot (and empty slots below it). With
+    // saveNow they save and return the result; false also when the value
+    // cannot be stored (user outside -1..kMaxSlot-1, name or value too long
+    // for the file format).
+    bool SetString(const TString& name, const TString& value, int user, bool saveNow);
+    bool SetInt(const TString& name, int value, int user, bool saveNow);
+    bool SetBinary(const TString& name, const void* data, int size, int user, bool saveNow);
+
+    int GetUserCount() const;
+    // Removes a user; later users move down by one. The file is not written.
+    void DeleteUser(int user);
+
+    // Rewrites the file through a temporary file beside it, flushed to disk
+    // and renamed over the old one, so a failure never leaves a half-written
+    // file. A file that was found damaged is first copied to
+    // "prefs.dat.bad". Returns false (and logs) on failure; true on a
+    // read-only store, which writes nothing.
+    bool Save();
+
+    const TString& GetInstallKey() const { return mInstallKey; }
+    // Loading stopped on something the writer never produces; the file is
+    // copied aside at the next save.
+    bool IsDamaged() const { return mDamaged; }
+
+private:
+    void Load();
+    void LoadChunks(TFile& file);
+    void LoadLegacy();
+    // Reads one chunk; deciphers it unless its tag begins with "U". Returns
+    // 1 on success, 0 at a clean end of file, -1 on a bad chunk.
+    int ReadChunk(TFile& file, char* tag, Bytes* payload);
+    void SelectInstall(const TString& key);
+    // The slot of a user, or null when it has none.
+    const UserSlot* FindSlot(int user) const;
+    bool StoreValue(const TString& name, const uint8_t* bytes, size_t size, int user, bool saveNow);
+    Bytes Serialize();
+    void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
+    bool CopyAside(const TString& path);
+
+    std::unique_ptr<StringCipher> mCipher;
+    std::map<TString, Slots> mInstalls;
+    Slots* mCurrent = nullptr;
+    TString mEncryptionKey;
+    TString mFileName;
+    TString mInstallKey;
+    bool mWritable;
+    bool mDamaged = false;
+    // The text of "install.txt" when it opened.
+    std::optional<TString> mInstallText;
+};

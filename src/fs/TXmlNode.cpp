@@ -1,0 +1,507 @@
+#include "fs/TXmlNode.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+
+#include "base/DebugLog.h"
+#include "fs/TFile.h"
+#include "fs/Zxml.h"
+
+// ---- byte sources ----
+
+TGetCharFile::TGetCharFile(const TString& path) : mFile(OpenFile(path.CStr(), kFileReadBinary)), mPath(path) {}
+
+TGetCharFile::~TGetCharFile() { CloseFile(mFile); }
+
+int TGetCharFile::Unget(int c) {
+    if (!mFile) return -1;
+    mFile->Seek(-1, kSeekCurrent);
+    return c;
+}
+
+int TGetCharFile::Get() { return FileGetc(mFile); }
+
+void TGetCharFile::Rewind() {
+    if (mFile) mFile->Seek(0, kSeekStart);
+}
+
+void TGetCharFile::Reopen() {
+    if (!mFile) return;
+    CloseFile(mFile);
+    mFile = OpenFile(mPath.CStr(), kFileReadBinary);
+}
+
+// ---- entities ----
+
+namespace {
+
+struct NamedEntity {
+    const char* name;  // after the "&"
+    int length;
+    char value;
+};
+constexpr NamedEntity kEntities[] = {
+    {"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"quot;", 5, '"'}, {"apos;", 5, '\''},
+};
+
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+int UnescapeXml(char* t, int length, bool* escapedStart) {
+    if (escapedStart) *escapedStart = false;
+    int out = 0;
+    int i = 0;
+    while (i < length) {
+        if (t[i] != '&') {
+            t[out++] = t[i++];
+            continue;
+        }
+        const int rest = length - i - 1;
+        bool decoded = false;
+        for (const NamedEntity& e : kEntities) {
+            if (rest >= e.length && memcmp(t + i + 1, e.name, static_cast<size_t>(e.length)) == 0) {
+                if (i == 0 && escapedStart) *escapedStart = true;
+                t[out++] = e.value;
+                i += 1 + e.length;
+                decoded = true;
+                break;
+            }
+        }
+        if (decoded) continue;
+        if (rest >= 2 && t[i + 1] == '#' && t[i + 2] >= '0' && t[i + 2] <= '9') {
+            const void* semi = memchr(t + i + 2, ';', static_cast<size_t>(length - i - 2));
+            if (semi) {
+                unsigned value = 0;
+                for (int j = i + 2; j < length && t[j] >= '0' && t[j] <= '9'; ++j) value = value * 10 + static_cast<unsigned>(t[j] - '0');
+                if (i == 0 && escapedStart) *escapedStart = true;
+                t[out++] = static_cast<char>(value & 0xFF);
+                i = static_cast<int>(static_cast<const char*>(semi) - t) + 1;
+                continue;
+            }
+        }
+        t[out++] = t[i++];
+    }
+    return out;
+}
+
+TString EscapeXml(const TString& text) {
+    std::string out;
+    const char* s = text.CStr();
+    out.reserve(strlen(s) + 16);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+        switch (*p) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default:
+                if (*p < 32 || *p >= 128) {
+                    char ref[8];
+                    snprintf(ref, sizeof ref, "&#%d;", *p);
+                    out += ref;
+                } else {
+                    out += static_cast<char>(*p);
+                }
+        }
+    }
+    return TString(out.c_str(), static_cast<int>(out.size()));
+}
+
+// ---- the reader ----
+
+namespace {
+
+// A buffer read without a virtual call per byte.
+struct BufferSource {
+    const unsigned char* data;
+    size_t size;
+    size_t position = 0;
+    int Get() { return position < size ? data[position++] : -1; }
+    void Unget() {
+        if (position > 0) --position;
+    }
+};
+
+struct VirtualSource {
+    TGetChar& source;
+    int Get() { return source.Get(); }
+    void Unget() { source.Unget(0); }
+};
+
+}  // namespace
+
+// Tokenizer and recursive element parser over one source.
+class XmlReader {
+public:
+    template <class Source>
+    static bool Run(TXmlNode& root, Source& source, const char* what);
+};
+
+namespace {
+
+template <class Source>
+class Reader {
+public:
+    explicit Reader(Source& source) : mSource(source) { mToken.reserve(256); }
+
+    bool refused = false;
+
+    // Content of an element, until its closing tag or the end of input.
+    void ParseContent(TXmlNode* node, int depth) {
+        if (depth > TXmlNode::kMaxDepth) {
+            refused = true;
+            return;
+        }
+        while (ReadToken()) {
+            if (mToken.empty()) continue;  // an empty quoted string carries no text
+            if (IsMarkup() && mToken[0] == '<') {
+                bool closed = false;
+                TXmlNode* child = ParseTag(node, closed);
+                if (child) ParseContent(child, depth + 1);
+                if (refused || closed) return;
+            } else {
+                node->AddText(mToken.data(), static_cast<int>(mToken.size()));
+            }
+        }
+    }
+
+private:
+    // A token is markup only when it is neither quoted nor begins with an
+    // entity: a quoted ">" is a value, not the end of the tag.
+    bool IsMarkup() const { return !mQuoted && !mEscaped; }
+    bool TokenIs(char c) const { return mToken.size() == 1 && mToken[0] == c && IsMarkup(); }
+
+    // One tag after its "<": returns the element whose content follows, or
+    // null (closing tags, empty elements, declarations, comments).
+    TXmlNode* ParseTag(TXmlNode* node, bool& closed) {
+        TXmlNode* element = nullptr;
+        int state = 0;
+        bool special = false;
+        char lastNameStart = 0;
+        TString pendingName;
+        for (;;) {
+            const bool more = ReadToken();
+            if (!more || (mToken.empty() && !(mQuoted && state == 2))) return element;
+            if (TokenIs('>')) {
+                if (lastNameStart == '/' || lastNameStart == '?' || special) {
+                    node->OnEndTag(TokenString());
+                    return nullptr;
+                }
+                return element;
+            }
+            switch (state) {
+                case 0:
+                    if (IsMarkup() && mToken[0] == '/') {
+                        closed = true;
+                        node->OnEndTag(TokenString());
+                    } else {
+                        element = node->CreateChild(Intern());
+                        special = mToken == "?xml" || mToken == "!DOCTYPE" || mToken.compare(0, 3, "!--") == 0;
+                    }
+                    state = 1;
+                    break;
+                case 1:
+                    if (TokenIs('=')) {
+                        state = 2;
+                    } else {
+                        pendingName = Intern();
+                        lastNameStart = IsMarkup() && !mToken.empty() ? mToken[0] : 0;
+                    }
+                    break;
+                default:
+                    if (element) element->AddAttribute(pendingName, TokenString(), mQuoted);
+                    pendingName = TString();
+                    state = 1;
+                    break;
+            }
+        }
+    }
+
+    TString TokenString() const { return TString(mToken.data(), static_cast<int>(mToken.size())); }
+
+    // Names repeat throughout a document: share one string buffer per name.
+    TString Intern() {
+        const std::string_view key(mToken);
+        auto it = mNames.find(key);
+        if (it != mNames.end()) return it->second;
+        TString name = TokenString();
+        if (mNames.size() < 4096) mNames.emplace(name.View(), name);
+        return name;
+    }
+
+    // Appends one UTF-8 sequence whose lead byte is c.
+    void AppendSequence(int c) {
+        mToken.push_back(static_cast<char>(c));
+        const int extra = c >= 240 ? 3 : c >= 224 ? 2 : c >= 192 ? 1 : 0;
+        for (int i = 0; i < extra; ++i) {
+            const int next = mSource.Get();
+            if (next < 0) return;
+            mToken.push_back(static_cast<char>(next));
+        }
+    }
+
+    // End of a token's bytes from `from` in a buffer: the closing quote, or
+    // (unquoted) the first space, "<", ">" or "=". The bytes after a UTF-8
+    // lead byte are taken whatever they are, as AppendSequence does.
+    size_t ScanRun(size_t from, bool quoted) const {
+        const unsigned char* d = mSource.data;
+        const size_t n = mSource.size;
+        size_t i = from;
+        while (i < n) {
+            const unsigned char b = d[i];
+            if (quoted ? b == '"' : (IsSpace(b) || b == '<' || b == '>' || b == '=')) break;
+            i += b >= 240 ? 4 : b >= 224 ? 3 : b >= 192 ? 2 : 1;
+        }
+        return i < n ? i : n;
+    }
+
+    // False at the end of input.
+    bool ReadToken() {
+        mToken.clear();
+        mQuoted = false;
+        mEscaped = false;
+        int c;
+        do {
+            c = mSource.Get();
+            if (c < 0) return false;
+        } while (IsSpace(c));
+        if (c == '<' || c == '>' || c == '=') {
+            mToken.push_back(static_cast<char>(c));
+            return true;
+        }
+        if constexpr (std::is_same_v<Source, BufferSource>) {
+            // Same rules as the byte loop below, a run at a time.
+            if (c == '"') {
+                mQuoted = true;
+                const size_t end = ScanRun(mSource.position, true);
+                mToken.append(reinterpret_cast<const char*>(mSource.data) + mSource.position, end - mSource.position);
+                mSource.position = end < mSource.size ? end + 1 : end;
+            } else {
+                const size_t start = mSource.position - 1;
+                const size_t end = ScanRun(start, false);
+                mToken.append(reinterpret_cast<const char*>(mSource.data) + start, end - start);
+                mSource.position = end;
+                if (end < mSource.size && mSource.data[end] == '>' && mToken.size() > 1 && mToken.back() == '/') {
+                    mSource.Unget();
+                    mToken.pop_back();
+                }
+            }
+        } else if (c == '"') {
+            mQuoted = true;
+            while ((c = mSource.Get()) >= 0 && c != '"') AppendSequence(c);
+        } else {
+            AppendSequence(c);
+            while ((c = mSource.Get()) >= 0) {
+                if (IsSpace(c) || c == '<' || c == '>' || c == '=') {
+                    mSource.Unget();
+                    // "a/>" reads as a, / and >.
+                    if (c == '>' && mToken.size() > 1 && mToken.back() == '/') {
+                        mSource.Unget();
+                        mToken.pop_back();
+                    }
+                    break;
+                }
+                AppendSequence(c);
+            }
+        }
+        if (memchr(mToken.data(), '&', mToken.size())) {
+            const int n = UnescapeXml(mToken.data(), static_cast<int>(mToken.size()), &mEscaped);
+            mToken.resize(static_cast<size_t>(n));
+        }
+        return true;
+    }
+
+    Source& mSource;
+    std::string mToken;
+    bool mQuoted = false;
+    bool mEscaped = false;
+    std::unordered_map<std::string_view, TString> mNames;
+};
+
+}  // namespace
+
+template <class Source>
+bool XmlReader::Run(TXmlNode& root, Source& source, const char* what) {
+    const size_t children = root.mChildren.size();
+    const TString text = root.mText;
+    const int textLength = root.mTextLength;
+    Reader<Source> reader(source);
+    reader.ParseContent(&root, 0);
+    if (!reader.refused) return true;
+    DebugLog("XML %s nests deeper than %d elements, refused", what, TXmlNode::kMaxDepth);
+    root.DiscardFrom(children, text, textLength);
+    return false;
+}
+
+// ---- TXmlNode ----
+
+TXmlNode::TXmlNode() = default;
+
+TXmlNode::TXmlNode(const TString& name) : mName(name) {}
+
+TXmlNode::~TXmlNode() {
+    for (TXmlNode* child : mChildren) delete child;
+}
+
+TXmlNode* TXmlNode::CreateChild(const TString& name) { return AddChild(name); }
+
+void TXmlNode::OnEndTag(const TString&) {}
+
+void TXmlNode::AddText(const char* token, int length) {
+    if (length < 0) return;
+    int position = mTextLength;
+    if (mTextLength != 0) position = mText.Write(position, " ", 1, false);
+    mTextLength = mText.Write(position, token, length, true);
+}
+
+void TXmlNode::AddAttribute(const TString& name, const TString& value, bool quoted) {
+    // Elements mostly carry a few attributes and children: start with room
+    // for some rather than growing one at a time.
+    if (mAttributes.empty()) mAttributes.reserve(4);
+    mAttributes.push_back({name, value, quoted});
+}
+
+void TXmlNode::DiscardFrom(size_t childCount, const TString& text, int textLength) {
+    for (size_t i = childCount; i < mChildren.size(); ++i) delete mChildren[i];
+    mChildren.resize(childCount);
+    mChildIterator = 0;
+    mText = text;
+    mTextLength = textLength;
+}
+
+bool TXmlNode::LoadFile(const TString& path) {
+    TFile file;
+    if (!file.Open(path, kFileReadBinary)) return false;
+    const int size = file.GetSize();
+    std::string data(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    const int got = size > 0 ? file.Read(data.data(), size) : 0;
+    data.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    file.Close();
+    if (IsZxml(data.data(), data.size())) {
+        std::string text;
+        if (!UnpackZxml(data.data(), data.size(), text, path.CStr())) return false;
+        BufferSource source{reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+        return XmlReader::Run(*this, source, path.CStr());
+    }
+    BufferSource source{reinterpret_cast<const unsigned char*>(data.data()), data.size()};
+    return XmlReader::Run(*this, source, path.CStr());
+}
+
+bool TXmlNode::Parse(const char* text) {
+    if (!text) return false;
+    if (IsZxml(text, 4)) {
+        // A block in memory vouches for its own packed size.
+        uint32_t packed = 0;
+        for (int i = 0; i < 4; ++i) packed |= static_cast<uint32_t>(static_cast<unsigned char>(text[4 + i])) << (8 * i);
+        return Parse(text, 12 + static_cast<size_t>(packed));
+    }
+    return Parse(text, strlen(text));
+}
+
+bool TXmlNode::Parse(const char* data, size_t size) {
+    if (!data) return false;
+    if (IsZxml(data, size)) {
+        std::string text;
+        if (!UnpackZxml(data, size, text, "(memory)")) return false;
+        BufferSource source{reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+        return XmlReader::Run(*this, source, "(memory)");
+    }
+    BufferSource source{reinterpret_cast<const unsigned char*>(data), size};
+    return XmlReader::Run(*this, source, "(memory)");
+}
+
+bool TXmlNode::ParseContent(TGetChar& source) {
+    VirtualSource s{source};
+    return XmlReader::Run(*this, s, "(stream)");
+}
+
+TXmlNode* TXmlNode::FindChild(const TString& name) const {
+    for (TXmlNode* child : mChildren)
+        if (child->mName == name) return child;
+    return nullptr;
+}
+
+bool TXmlNode::NextChild(TString& name, TXmlNode*& child) {
+    if (mChildIterator >= mChildren.size()) return false;
+    child = mChildren[mChildIterator++];
+    name = child->mName;
+    return true;
+}
+
+TString TXmlNode::GetAttribute(TString& value, const TString& name, bool* quoted) const {
+    for (const Attribute& a : mAttributes) {
+        if (a.name == name) {
+            value = a.value;
+            if (quoted) *quoted = a.quoted;
+            return value;
+        }
+    }
+    value = TString();
+    return value;
+}
+
+bool TXmlNode::NextAttribute(TString& name, TString& value) {
+    if (mAttributeIterator >= mAttributes.size()) return false;
+    const Attribute& a = mAttributes[mAttributeIterator++];
+    name = a.name;
+    value = a.value;
+    return true;
+}
+
+void TXmlNode::SetAttribute(const TString& name, const TString& value) {
+    for (Attribute& a : mAttributes) {
+        if (a.name == name) {
+            a.value = value;
+            a.quoted = true;
+            return;
+        }
+    }
+    mAttributes.push_back({name, value, true});
+}
+
+TXmlNode* TXmlNode::AddChild(const TString& name) {
+    auto* child = new TXmlNode(name);
+    if (mChildren.empty()) mChildren.reserve(4);
+    mChildren.push_back(child);
+    return child;
+}
+
+void TXmlNode::Write(std::string& out, int indent) const {
+    out.append(static_cast<size_t>(indent), ' ');
+    out += '<';
+    out += mName.CStr();
+    for (const Attribute& a : mAttributes) {
+        out += '\n';
+        out.append(static_cast<size_t>(indent + 4), ' ');
+        out += EscapeXml(a.name).CStr();
+        out += '=';
+        if (a.quoted) out += '"';
+        out += EscapeXml(a.value).CStr();
+        if (a.quoted) out += '"';
+    }
+    out += ">\n";
+    if (mTextLength != 0) {
+        out.append(static_cast<size_t>(indent), ' ');
+        out += EscapeXml(mText).CStr();
+        out += '\n';
+    }
+    for (const TXmlNode* child : mChildren) child->Write(out, indent + 4);
+    out.append(static_cast<size_t>(indent), ' ');
+    out += "</";
+    out += EscapeXml(mName).CStr();
+    out += ">\n";
+}
+
+TString TXmlNode::ToString() {
+    std::string out;
+    out.reserve(static_cast<size_t>(mSizeHint));
+    Write(out, 0);
+    if (out.size() >= static_cast<size_t>(mSizeHint)) mSizeHint = static_cast<int>(out.size()) + 1;
+    return TString(out.c_str(), static_cast<int>(out.size()));
+}

@@ -1,0 +1,148 @@
+#include "graphics/TDisplayHooks.h"
+
+#include "base/DebugLog.h"
+#include "base/TPlatform.h"
+#include "base/TTaskList.h"
+#include "fs/TAsset.h"
+#include "graphics/TDisplayPlatform.h"
+#include "graphics/TMemoryTextureData.h"
+#include "graphics/TPlatformDisplay.h"
+#include "graphics/TTexture.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+TDisplayPlatform* gDisplayPlatform = nullptr;
+
+SDL_Window* PlatformWindow() { return gDisplayPlatform ? gDisplayPlatform->GetMainWindow() : nullptr; }
+
+// A real, blocking box while the game shows a window on a real display;
+// otherwise (no window, the dummy video driver) only the log line.
+void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
+    DebugLog("%s: %s", caption, text);
+    SDL_Window* window = PlatformWindow();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!window || !driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) return;
+    const Uint32 kind = (flags & 0xF0) == 0x10   ? SDL_MESSAGEBOX_ERROR
+                        : (flags & 0xF0) == 0x30 ? SDL_MESSAGEBOX_WARNING
+                                                 : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(kind, caption, text, window);
+}
+
+TDisplayEnvironment ReadEnvironment() {
+    TDisplayEnvironment env;
+    env.harness = IsHarnessMode();
+    if (gDisplayPlatform) gDisplayPlatform->ReadEnvironment(env);
+    return env;
+}
+
+void Defaults(TDisplayHooks& h) {
+    h = TDisplayHooks();
+    h.getTimer = [] { return uint32_t(TPlatform::GetTimer()); };
+    h.isForeground = [] { return !TPlatform::GetInstance() || TPlatform::GetInstance()->IsForeground(); };
+    h.isMoviePlaying = [] { return false; };
+    h.invalidate = [] {};
+    h.messageBox = ShowMessageBox;
+    h.exitProcess = [](int code) {
+        DebugLog("Exiting with code %d", code);
+        std::exit(code);
+    };
+    h.postQuit = [] { TPlatform::PostQuit(0); };
+    h.environment = ReadEnvironment;
+    h.sleep = [](unsigned ms) { TPlatform::Sleep(ms); };
+    h.displayResetPending = [] {
+        if (gDisplayPlatform) gDisplayPlatform->MarkDisplayResetPending();
+    };
+    h.hasAssets = [] {
+        const TAssetManager* manager = TAssetManager::GetInstance();
+        return manager && manager->GetCount() > 0;
+    };
+    h.runRestoreTasks = [] {
+        if (TPlatform* platform = TPlatform::GetInstance()) platform->GetRestoreTaskList().Run(0);
+    };
+    h.addRestoreTask = [](TTask* task) {
+        TPlatform* platform = TPlatform::GetInstance();
+        if (!platform) return false;
+        platform->AddRestoreTask(task);
+        return true;
+    };
+    h.applyDefaultCursor = [] {
+        if (TPlatform* platform = TPlatform::GetInstance()) platform->SetCursor(nullptr, 2, 2);
+    };
+    h.pointerPosition = [](int& x, int& y) {
+        SDL_Window* window = PlatformWindow();
+        if (!window) return false;
+        // Over the window SDL knows the position from its events; elsewhere
+        // the system is asked.
+        if (SDL_GetMouseFocus() == window) {
+            SDL_GetMouseState(&x, &y);
+        } else {
+            int wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            SDL_GetWindowPosition(window, &wx, &wy);
+            x -= wx;
+            y -= wy;
+        }
+        // Full screen stretches the picture over the desktop: back to picture pixels.
+        TPlatformDisplay* display = gDisplayPlatform->GetDisplay();
+        if (display && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
+            int ww = 0, wh = 0, pw = 0, ph = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            display->GetClientSize(&pw, &ph);
+            if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+                x = static_cast<int>(static_cast<int64_t>(x) * pw / ww);
+                y = static_cast<int>(static_cast<int64_t>(y) * ph / wh);
+            }
+        }
+        return true;
+    };
+    h.reportOutOfVideoMemory = [] {};
+    h.describeTexture = [](const TTexture& t, TTextureSurface& out) {
+        out = TTextureSurface();
+        out.width = int(t.GetWidth());
+        out.height = int(t.GetHeight());
+        out.plainSurface = t.IsPlainSurface();
+        out.hasAlpha = t.HasAlpha();
+        if (const auto* owner = dynamic_cast<const TDeviceTextureOwner*>(t.GetData()))
+            out.surface = owner->GetDeviceTexture();
+        return out.surface != nullptr;
+    };
+    h.deviceWroteTexture = [](const TTexture& t) {
+        if (auto* data = dynamic_cast<TMemoryTextureData*>(t.GetData())) data->MarkDeviceWrote();
+    };
+    h.releaseAssets = [] {
+        if (TAssetManager* manager = TAssetManager::GetInstance()) manager->ReleaseAll();
+    };
+    h.restoreAssets = [] {
+        if (TAssetManager* manager = TAssetManager::GetInstance()) manager->RestoreAll();
+    };
+    h.createDevice = []() -> std::unique_ptr<TDisplayDevice> { return std::make_unique<TGLDisplayDevice>(); };
+}
+
+}  // namespace
+
+TDisplayPlatform* TDisplayPlatform::Get() { return gDisplayPlatform; }
+
+void TDisplayPlatform::Set(TDisplayPlatform* platform) { gDisplayPlatform = platform; }
+
+TDisplayHooks& DisplayHooks() {
+    static TDisplayHooks hooks = [] {
+        TDisplayHooks h;
+        Defaults(h);
+        return h;
+    }();
+    return hooks;
+}
+
+void ResetDisplayHooks() { Defaults(DisplayHooks()); }
+
+uint32_t DisplayTime() { return DisplayHooks().getTimer(); }
+
+void ReportDeviceError(int result, const char* file, int line) {
+    if (result == kDeviceOutOfVideoMemory) DisplayHooks().reportOutOfVideoMemory();
+    DebugLog("DX Error: %s (0x%x), File %s, Line %d", "", unsigned(result), file, line);
+}

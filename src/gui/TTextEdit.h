@@ -1,0 +1,93 @@
+#pragma once
+// The single-line text entry: a text window that shows its edited text (or
+// one "*" per byte in password mode) with a blinking caret. Text is UTF-8
+// and the caret is a byte index on a character boundary. Every step is first
+// offered to OnEditEvent / OnEditEventUtf8, so subclasses can refuse steps
+// or react to refusals. The text edits of one modal window form a Tab
+// group. Each accepted typed change posts a kTextEditChanged message.
+
+#include <memory>
+#include <vector>
+
+#include "base/TClock.h"
+#include "gui/TText.h"
+
+class TTextEdit : public TText {
+public:
+    static const TWindowClass kClass;
+    static TWindow* Create();
+
+    // Edit-event kinds.
+    enum : int { kInsert = 0, kMove = 1, kEnter = 2, kTab = 3, kPaste = 4, kRefused = 5 };
+
+    TTextEdit();
+    ~TTextEdit() override;
+
+    const char* GetClassName() const override { return "TTextEdit"; }
+    bool IsKindOf(TWindowClassId id) const override { return id == &kClass || TText::IsKindOf(id); }
+    bool OnAttach() override;
+    void Init(TWindowStyle& style) override;
+    void Draw() override;
+    bool OnTaskAnimate() override;
+    bool OnChar(int character) override;
+    bool OnTextInput(const TString& text) override;
+    bool OnKeyDown(int key, int modifiers) override;
+
+    // The edited text; the caret goes to its end.
+    void SetLabel(const TString& text) override;
+    TString GetLabel() override { return mText; }
+
+    // True accepts the step. `character` is the byte or key of the step.
+    virtual bool OnEditEvent(int kind, int character);
+    virtual bool OnEditEventUtf8(int kind, int codePoint);
+
+    void SetPassword(bool on);
+    void SetUtf8(bool on) { mUtf8 = on; }
+    void SetIgnore(const TString& characters) { mIgnore = characters; }
+    void SetMaxLength(int length) { mMaxLength = length; }
+    int GetMaxLength() const { return mMaxLength; }
+    int GetCaret() const { return mCaret; }
+
+    // Shows the text (and the caret while focused and in its visible phase).
+    void UpdateDisplay();
+    void JoinTabGroup();
+    void LeaveTabGroup();
+
+    using Group = std::vector<TTextEdit*>;
+    const std::shared_ptr<Group>& GetTabGroup() const { return mGroup; }
+    TClock& GetBlinkClock() { return mBlinkClock; }
+
+private:
+    friend class TextSpider;
+
+    bool Paste();
+    void MoveFocusToNextEdit();
+    void SetEditText(const TString& text, int caret);
+
+    int mMaxLength = 10;
+    std::shared_ptr<Group> mGroup;
+    TString mText;
+    int mCaret = 0;
+    bool mUtf8 = false;
+    bool mPassword = false;
+    bool mCaretVisible = false;
+    TString mIgnore;
+    TClock mBlinkClock;
+};
+
+// Finds a text edit whose Tab group the joining edit can share.
+class TextSpider : public TWindowSpider {
+public:
+    explicit TextSpider(TTextEdit* joining) : mJoining(joining) {}
+    bool Visit(TWindow* window) override;
+    bool Joined() const { return mJoined; }
+
+private:
+    TTextEdit* mJoining;
+    bool mJoined = false;
+};
+
+// UTF-8 helpers of the text edit. Clean keeps only well-formed characters
+// (no stray continuation bytes, overlong forms, surrogates or NUL).
+TString CleanUtf8(const TString& text);
+int CountUtf8Characters(const TString& text);

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "base/DebugLog.h"
+#include "base/TFailure.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class DebugLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/qvr_logtest_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        mRoot = tmpl;
+        mDir = mRoot / "data";  // not there yet: InitLog creates it
+        mFile = mDir / "logfile.txt";
+    }
+    void TearDown() override {
+        InitLog(nullptr);
+        fs::remove_all(mRoot);
+    }
+    fs::path mRoot, mDir, mFile;
+};
+
+// Splits "Wed Jun  3 21:49:08 1993: message" into its message; false when the
+// line does not start with a time stamp as ctime() writes it.
+bool ParseLine(const std::string& line, std::string* message) {
+    auto oneOf = [&](size_t at, const std::string& names) {  // names: three letters each
+        const size_t pos = names.find(line.substr(at, 3));
+        return pos != std::string::npos && pos % 3 == 0;
+    };
+    auto digits = [&](size_t at, size_t n) {
+        for (size_t i = at; i < at + n; ++i)
+            if (!isdigit(static_cast<unsigned char>(line[i]))) return false;
+        return true;
+    };
+    const bool ok = line.size() >= 26 && oneOf(0, "SunMonTueWedThuFriSat") && line[3] == ' ' &&
+                    oneOf(4, "JanFebMarAprMayJunJulAugSepOctNovDec") && line[7] == ' ' &&
+                    (line[8] == ' ' || digits(8, 1)) && digits(9, 1) && line[10] == ' ' && digits(11, 2) &&
+                    line[13] == ':' && digits(14, 2) && line[16] == ':' && digits(17, 2) && line[19] == ' ' &&
+                    digits(20, 4) && line.compare(24, 2, ": ") == 0;
+    if (ok && message) *message = line.substr(26);
+    return ok;
+}
+
+TEST_F(DebugLogTest, WritesNothingUntilInitAndStartsAFreshFile) {
+    DebugLog("before init %d", 1);
+    EXPECT_STREQ(GetLogPath().CStr(), "");
+    EXPECT_FALSE(fs::exists(mDir));
+
+    InitLog(mDir.c_str());
+    EXPECT_EQ(std::string(GetLogPath().CStr()), mFile.string());
+    EXPECT_TRUE(fs::is_directory(mDir));
+    EXPECT_FALSE(fs::exists(mFile)) << "the first line creates the file";
+
+    DebugLog("hello %s %d", "world", 42);
+    DebugLog("second");
+    const std::string text = ReadAll(mFile);
+    std::istringstream lines(text);
+    std::string line;
+    std::string message;
+    ASSERT_TRUE(std::getline(lines, line));
+    ASSERT_TRUE(ParseLine(line, &message)) << line;
+    EXPECT_EQ(message, "hello world 42");
+    ASSERT_TRUE(std::getline(lines, line));
+    ASSERT_TRUE(ParseLine(line, &message)) << line;
+    EXPECT_EQ(message, "second");
+    EXPECT_EQ(text.back(), '\n');
+
+    // A new run deletes the old log and starts again at offset 0.
+    InitLog(mDir.c_str());
+    EXPECT_FALSE(fs::exists(mFile));
+    DebugLog("third");
+    EXPECT_EQ(ReadAll(mFile).find("third"), 26u);
+
+    InitLog(nullptr);
+    DebugLog("after the log was switched off");
+    EXPECT_STREQ(GetLogPath().CStr(), "");
+    EXPECT_EQ(ReadAll(mFile).find("switched off"), std::string::npos);
+}
+
+TEST_F(DebugLogTest, WrapsPastTheCapBackToTheMiddleAfterAMarker) {
+    const std::string marker = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
+    InitLog(mDir.c_str());
+    DebugLog("a");
+    const size_t overhead = fs::file_size(mFile) - 1;  // time stamp, ": ", newline
+    // Fill up to exactly 102400 bytes.
+    const std::string filler(102400 - 2 * overhead - 1, 'f');
+    DebugLog("%s", filler.c_str());
+    ASSERT_EQ(fs::file_size(mFile), 102400u);
+
+    DebugLog("at the cap");  // position 102400 is not past the cap
+    std::string text = ReadAll(mFile);
+    ASSERT_EQ(text.size(), 102400 + overhead + 10);
+    EXPECT_EQ(text.substr(102400 + overhead - 3), ": at the cap\n");
+
+    DebugLog("wrapped");
+    DebugLog("next");
+    text = ReadAll(mFile);
+    EXPECT_EQ(text.size(), 102400 + overhead + 10) << "the file does not shrink";
+    EXPECT_EQ(text.substr(51200, marker.size()), marker);
+    size_t at = 51200 + marker.size();
+    EXPECT_TRUE(ParseLine(text.substr(at, overhead + 7 - 1), nullptr)) << text.substr(at, 60);
+    EXPECT_EQ(text.substr(at + overhead - 3, 10), ": wrapped\n");
+    at += overhead + 7;
+    EXPECT_EQ(text.substr(at + overhead - 3, 7), ": next\n") << "lines after the wrap follow on";
+    EXPECT_EQ(text.substr(at + overhead + 4, 3), "fff") << "older text beyond stays until overwritten";
+}
+
+TEST_F(DebugLogTest, LinesFromTwoThreadsStayWhole) {
+    InitLog(mDir.c_str());
+    constexpr int kLines = 400;
+    auto writer = [](char id) {
+        const std::string pad(static_cast<size_t>(20 + id % 7), id);
+        for (int i = 0; i < kLines; ++i) DebugLog("thread %c line %d %s end", id, i, pad.c_str());
+    };
+    std::thread a(writer, 'A'), b(writer, 'B');
+    a.join();
+    b.join();
+
+    std::istringstream lines(ReadAll(mFile));
+    std::string line;
+    std::set<std::string> seen;
+    while (std::getline(lines, line)) {
+        std::string text;
+        ASSERT_TRUE(ParseLine(line, &text)) << line;
+        char id = 0, id2 = 0;
+        int n = -1, used = 0;
+        ASSERT_EQ(sscanf(text.c_str(), "thread %c line %d %n", &id, &n, &used), 2) << text;
+        const std::string pad = text.substr(static_cast<size_t>(used));
+        id2 = pad.empty() ? 0 : pad[0];
+        EXPECT_EQ(id2, id) << text;
+        EXPECT_EQ(pad, std::string(static_cast<size_t>(20 + id % 7), id) + " end") << text;
+        EXPECT_TRUE(seen.insert(text).second) << "duplicate " << text;
+    }
+    EXPECT_EQ(seen.size(), 2u * kLines);
+}
+
+TEST_F(DebugLogTest, FailureReporterPrefixesThePosition) {
+    InitLog(mDir.c_str());
+    TFailure* failure = TFailure::Get();
+    ASSERT_EQ(failure, TFailure::Get());
+    failure->Report("bad value", 17, "particles.cpp");
+    failure->Report("plain %d");  // a message, never a format
+    const std::string text = ReadAll(mFile);
+    EXPECT_NE(text.find(": particles.cpp(17): bad value\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(": plain %d\n"), std::string::npos) << text;
+}
+
+TEST_F(DebugLogTest, AFileThatCannotBeOpenedDropsLinesQuietly) {
+    // A plain file where the folder should be: nothing can be created in it.
+    const fs::path blocker = mRoot / "blocker";
+    std::ofstream(blocker) << "x";
+    InitLog(blocker.c_str());
+    DebugLog("dropped");
+    fs::remove(blocker);
+    fs::create_directory(blocker);
+    DebugLog("kept");  // the file is tried again with every line
+    const std::string text = ReadAll(blocker / "logfile.txt");
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_EQ(text.find("kept"), 26u);
+}
+
+}  // namespace

@@ -1,0 +1,494 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/DebugLog.h"
+#include "base/TPlatform.h"
+#include "fs/FileIndex.h"
+#include "fs/StringCipher.h"
+#include "fs/TPrefs.h"
+#include "fs/TXmlNode.h"
+#include "support/VfsFixture.h"
+
+using vfstest::PutU32;
+
+namespace {
+
+constexpr char kGameKey[] = "wjqkvmzrKPTF";
+constexpr char kInstall[] = "/Games/Spa";  // stored lower-cased
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string Enciphered(const std::string& plain, const char* tail = StringCipher::kBuiltInKeyTail) {
+    StringCipher cipher(kGameKey, tail);
+    const int need = cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), nullptr, 0, false);
+    std::string out(static_cast<size_t>(need), '\0');
+    cipher.Encrypt(plain.data(), static_cast<int>(plain.size()), out.data(), need, false);
+    return out;
+}
+
+// Chunk builders for hand-made files.
+std::string Chunk(const char* tag, const std::string& payload) {
+    std::string out(tag, 4);
+    PutU32(out, static_cast<uint32_t>(payload.size()));
+    return out + payload;
+}
+std::string KeyChunk(const std::string& key) { return Chunk("IKEY", Enciphered(key + std::string(1, '\0'))); }
+std::string UserChunk(unsigned slot) {
+    return Chunk("USER", std::string{static_cast<char>(slot & 0xFF), static_cast<char>(slot >> 8)});
+}
+std::string ValueChunk(const std::string& name, const std::string& value, int nameLength = -1) {
+    const unsigned n = nameLength >= 0 ? static_cast<unsigned>(nameLength) : static_cast<unsigned>(name.size() + 1);
+    std::string plain{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+    plain += name + std::string(1, '\0') + value;
+    return Chunk("KVPR", Enciphered(plain));
+}
+
+struct ChunkView {
+    std::string tag;
+    uint32_t length;
+    std::string plain;  // deciphered unless "USER"
+};
+
+// Splits a file into its chunks; stops at anything malformed.
+std::vector<ChunkView> ParseChunks(const std::string& file) {
+    std::vector<ChunkView> out;
+    StringCipher cipher(kGameKey);
+    size_t at = 0;
+    while (at + 8 <= file.size()) {
+        ChunkView c;
+        c.tag = file.substr(at, 4);
+        c.length = static_cast<uint8_t>(file[at + 4]) | static_cast<uint8_t>(file[at + 5]) << 8 |
+                   static_cast<uint8_t>(file[at + 6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(file[at + 7])) << 24;
+        if (at + 8 + c.length > file.size()) break;
+        c.plain = file.substr(at + 8, c.length);
+        if (c.tag != "USER") {
+            std::string plain(c.plain.size(), '\0');
+            cipher.Decrypt(c.plain.data(), static_cast<int>(c.plain.size()), plain.data(),
+                           static_cast<int>(plain.size()), false);
+            plain.resize(static_cast<size_t>(cipher.GetLastLength()));
+            c.plain = plain;
+        }
+        out.push_back(c);
+        at += 8 + c.length;
+    }
+    return out;
+}
+
+// The chunk as "TAG text": IKEY its key, USER its slot, KVPR name=value.
+std::string Describe(const ChunkView& c) {
+    if (c.tag == "USER") return "USER " + std::to_string(static_cast<uint8_t>(c.plain[0]) | static_cast<uint8_t>(c.plain[1]) << 8);
+    if (c.tag == "IKEY") return "IKEY " + std::string(c.plain.c_str());
+    const size_t n = static_cast<uint8_t>(c.plain[0]) | static_cast<uint8_t>(c.plain[1]) << 8;
+    std::string value = c.plain.substr(2 + n);
+    for (char& ch : value)
+        if (ch == '\0') ch = '0';  // zero bytes shown as '0'
+    return "KVPR " + std::string(c.plain.c_str() + 2) + "=" + value;
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShutdownFileSystem();
+        TPlatform::ClearConfig();
+        TPlatform::SetConfig("encryptionkey", kGameKey);
+        TPlatform::SetConfig("installkey", kInstall);
+        tmp.MakeFolder("assets");
+        tmp.MakeFolder("user");
+        InitLog((tmp / "log").c_str());
+        Init();
+    }
+    void TearDown() override {
+        InitLog(nullptr);
+        ShutdownFileSystem();
+        TPlatform::ClearConfig();
+    }
+    void Init() {
+        ShutdownFileSystem();
+        TFileSystemSetup setup = vfstest::FolderSetup(tmp);
+        setup.commonFolder = (tmp / "user/common").c_str();
+        InitFileSystem(setup);
+    }
+    // Places install.txt among the assets (the index is rebuilt).
+    void SetInstallText(const std::string& text) {
+        tmp.Write("assets/install.txt", text);
+        Init();
+    }
+    std::string PrefsPath() const { return tmp / "user/prefs.dat"; }
+    std::string PrefsFile() const { return ReadFile(PrefsPath()); }
+    void WritePrefs(const std::string& bytes) const { tmp.Write("user/prefs.dat", bytes); }
+    std::string Log() const { return ReadFile(tmp / "log/logfile.txt"); }
+
+    vfstest::TempFolder tmp;
+};
+
+TEST_F(PrefsTest, TwoUsersRoundTripWithTheExactChunkSequence) {
+    {
+        TPrefs prefs(true);
+        prefs.SetInt("current", 1, -1, false);
+        prefs.SetString("name", "Ann", 0, false);
+        prefs.SetString("name", "Bo", 1, false);
+        const uint8_t record[5] = {1, 0, 2, 0, 255};
+        prefs.SetBinary("userdata", record, 5, 1, false);
+        prefs.SetString("ab", "xy", -1, false);  // 2 + "ab\0" + "xy\0": exactly 8 plain bytes
+        EXPECT_EQ(prefs.GetUserCount(), 2);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const std::vector<ChunkView> chunks = ParseChunks(PrefsFile());
+    std::vector<std::string> seen;
+    for (const ChunkView& c : chunks) seen.push_back(Describe(c));
+    const std::vector<std::string> expected = {
+        "IKEY /games/spa", "IKEY /games/spa", "USER 0", "KVPR ab=xy0", "KVPR current=10",
+        "USER 1",          "KVPR name=Ann0",  "USER 2", "KVPR name=Bo0", "KVPR userdata=\x01" "0\x02" "0\xff",
+    };
+    EXPECT_EQ(seen, expected);
+    for (const ChunkView& c : chunks) {
+        if (c.tag == "USER") {
+            EXPECT_EQ(c.length, 2u);
+        } else {
+            EXPECT_EQ(c.length % 8, 0u);
+            EXPECT_EQ(c.length, c.plain.size() - c.plain.size() % 8 + 8) << Describe(c);
+        }
+    }
+    EXPECT_EQ(chunks[3].length, 16u) << "8 plain bytes take a whole block of padding";
+    EXPECT_EQ(PrefsFile().size(), [&] {
+        size_t n = 0;
+        for (const ChunkView& c : chunks) n += 8 + c.length;
+        return n;
+    }()) << "nothing but chunks";
+
+    TPrefs back(true);
+    EXPECT_FALSE(back.IsDamaged());
+    EXPECT_EQ(back.GetUserCount(), 2);
+    EXPECT_EQ(back.GetInt("current", 0, -1), 1);
+    EXPECT_STREQ(back.GetString("name", "", 0).CStr(), "Ann");
+    EXPECT_STREQ(back.GetString("name", "", 1).CStr(), "Bo");
+    uint8_t record[5] = {};
+    EXPECT_EQ(back.GetBinary("userdata", record, 5, 1), 0);
+    EXPECT_EQ(record[4], 255);
+}
+
+TEST_F(PrefsTest, GettersFollowTheirConventions) {
+    TPrefs prefs(true);
+    prefs.SetBinary("blob", "\x01\x02\x03", 3, 0, false);
+    prefs.SetString("text", "hi", 0, false);
+    prefs.SetBinary("zeros", "a\0b", 3, 0, false);
+
+    EXPECT_STREQ(prefs.GetString("text", "d", 0).CStr(), "hi");
+    EXPECT_STREQ(prefs.GetString("none", "d", 0).CStr(), "d");
+    EXPECT_STREQ(prefs.GetString("text", "d", 5).CStr(), "d") << "no slot";
+    EXPECT_STREQ(prefs.GetString("text", "d", -7).CStr(), "d");
+    EXPECT_STREQ(prefs.GetString("zeros", "", 0).CStr(), "a") << "text ends at the first zero byte";
+    EXPECT_STREQ(prefs.GetString("blob", "", 0).CStr(), "\x01\x02\x03") << "no zero: bounded by the value";
+    EXPECT_EQ(prefs.GetInt("none", -4, 0), -4);
+    EXPECT_EQ(prefs.GetInt("text", 9, 0), 0);
+
+    char buf[8] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(prefs.GetBinary("blob", nullptr, 0, 0), 3);
+    EXPECT_EQ(prefs.GetBinary("blob", buf, 2, 0), 3) << "too small: the size, nothing copied";
+    EXPECT_EQ(buf[0], 'x');
+    EXPECT_EQ(prefs.GetBinary("blob", buf, 8, 0), 0);
+    EXPECT_EQ(buf[2], 3);
+    EXPECT_EQ(prefs.GetBinary("none", buf, 8, 0), -1);
+    buf[0] = 'k';
+    EXPECT_EQ(prefs.GetBinary("blob", buf, 8, 3), 0) << "no slot: 0 and the caller's defaults stay";
+    EXPECT_EQ(buf[0], 'k');
+}
+
+TEST_F(PrefsTest, SlotsGrowOnDemandAndDeletingShiftsLaterUsersDown) {
+    TPrefs prefs(true);
+    prefs.SetString("name", "u0", 0, false);
+    prefs.SetString("shared", "s", -1, false);
+    prefs.SetString("name", "u3", 3, false);
+    EXPECT_EQ(prefs.GetUserCount(), 4);
+    EXPECT_STREQ(prefs.GetString("name", "none", 1).CStr(), "none");
+    EXPECT_EQ(prefs.GetBinary("name", nullptr, 0, 2), -1) << "slot 3 exists, empty";
+
+    for (int bad : {-2, 4, 100}) prefs.DeleteUser(bad);
+    EXPECT_EQ(prefs.GetUserCount(), 4);
+    prefs.DeleteUser(0);
+    EXPECT_EQ(prefs.GetUserCount(), 3);
+    EXPECT_STREQ(prefs.GetString("name", "", 2).CStr(), "u3");
+    EXPECT_STREQ(prefs.GetString("shared", "", -1).CStr(), "s");
+
+    // Users the file format cannot hold are refused instead of written.
+    EXPECT_FALSE(prefs.SetInt("x", 1, -2, false));
+    EXPECT_FALSE(prefs.SetInt("x", 1, TPrefs::kMaxSlot, false));
+    EXPECT_TRUE(prefs.SetInt("x", 1, TPrefs::kMaxSlot - 1, false));
+    EXPECT_EQ(prefs.GetUserCount(), TPrefs::kMaxSlot);
+    ASSERT_TRUE(prefs.Save());
+    TPrefs back(false);
+    EXPECT_FALSE(back.IsDamaged());
+    EXPECT_EQ(back.GetInt("x", 0, TPrefs::kMaxSlot - 1), 1) << "the highest slot still loads";
+}
+
+TEST_F(PrefsTest, InstallKeysPartitionTheUsers) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "old", 0, true);
+    }
+    struct Case {
+        const char* installKey;
+        const char* installText;  // null: no install.txt
+        const char* expectKey;
+        const char* expectName;  // user 0's name, "" when not visible
+    };
+    const Case cases[] = {
+        {"/Moved/Elsewhere", nullptr, "/moved/elsewhere", ""},
+        {"/Moved/Elsewhere", "", "/games/spa", "old"},  // empty install.txt adopts the stored key
+        {"/Moved/Elsewhere", "/GAMES/SPA", "/games/spa", "old"},
+        {"/Games/Spa", "Key\n", "key\n", ""},  // the line break is part of the key
+        {"", nullptr, "unknown", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installKey + std::string(" / ") + (c.installText ? c.installText : "(none)"));
+        TPlatform::SetConfig("installkey", c.installKey);
+        remove((tmp / "assets/install.txt").c_str());
+        if (c.installText) SetInstallText(c.installText);
+        else Init();
+        TPrefs prefs(false);
+        EXPECT_STREQ(prefs.GetInstallKey().CStr(), c.expectKey);
+        EXPECT_STREQ(prefs.GetString("name", "", 0).CStr(), c.expectName);
+    }
+
+    // A second installation keeps its own users beside the first.
+    TPlatform::SetConfig("installkey", "/other");
+    remove((tmp / "assets/install.txt").c_str());
+    Init();
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "new", 0, true);
+    }
+    TPlatform::SetConfig("installkey", kInstall);
+    TPrefs first(false);
+    EXPECT_STREQ(first.GetString("name", "", 0).CStr(), "old");
+}
+
+TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "kept", 0, true);
+    }
+    const std::string before = PrefsFile();
+    // A folder where the temporary file must go makes the write fail, even
+    // for a privileged user.
+    ASSERT_EQ(mkdir((PrefsPath() + ".tmp").c_str(), 0755), 0);
+    TPrefs prefs(true);
+    EXPECT_FALSE(prefs.SetString("name", "lost", 0, true));
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(PrefsFile(), before);
+    EXPECT_NE(Log().find("ERROR: TPrefs::Save: cannot create"), std::string::npos) << Log();
+
+    rmdir((PrefsPath() + ".tmp").c_str());
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
+    EXPECT_EQ(ReadFile(PrefsPath() + ".tmp"), "<missing>");
+
+    TPrefs readOnly(false);
+    readOnly.SetString("name", "never", 0, false);
+    EXPECT_TRUE(readOnly.Save());
+    EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
+}
+
+TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) {
+    const std::string good = KeyChunk("/games/spa") + KeyChunk("/games/spa") + UserChunk(0) + ValueChunk("a", "1") +
+                             UserChunk(1) + ValueChunk("name", "Ann");
+    const std::string damaged = good + ValueChunk("lost", "x").substr(0, 11);
+    WritePrefs(damaged);
+    TPrefs prefs(true);
+    EXPECT_TRUE(prefs.IsDamaged());
+    EXPECT_STREQ(prefs.GetString("name", "", 0).CStr(), "Ann");
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), "<missing>") << "nothing is written before a save";
+    ASSERT_TRUE(prefs.SetInt("score", 5, 0, true));
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), damaged);
+    EXPECT_NE(Log().find("kept as"), std::string::npos) << Log();
+    EXPECT_FALSE(prefs.IsDamaged());
+
+    TPrefs back(true);
+    EXPECT_FALSE(back.IsDamaged());
+    EXPECT_EQ(back.GetInt("score", 0, 0), 5);
+    back.SetInt("score", 6, 0, true);
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), damaged) << "a sound file does not replace the copy";
+}
+
+TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
+    const std::string head = KeyChunk("/games/spa") + KeyChunk("/games/spa");
+    std::string longChunk = "KVPR";
+    PutU32(longChunk, TPrefs::kMaxChunkLength + 1);
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* expectA;  // user 0's "a" after loading
+        const char* expectB;  // user 0's "b" after loading
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"sound", head + UserChunk(1) + ValueChunk("a", "1") + ValueChunk("b", "2"), "1", "2", false},
+        {"slot 1024 accepted", head + UserChunk(1) + ValueChunk("a", "1") + UserChunk(1024) + UserChunk(1) + ValueChunk("b", "2"), "1", "2", false},
+        {"slot 1025 stops", head + UserChunk(1) + ValueChunk("a", "1") + UserChunk(1025) + UserChunk(1) + ValueChunk("b", "2"), "1", "", true},
+        {"name longer than payload", head + UserChunk(1) + ValueChunk("a", "1") + ValueChunk("b", "2", 40), "1", "", true},
+        {"value before any user", head + ValueChunk("a", "1") + UserChunk(1) + ValueChunk("b", "2"), "", "2", true},
+        {"value after a key switch", head + UserChunk(1) + KeyChunk("/other") + ValueChunk("a", "1") + KeyChunk("/games/spa") + UserChunk(1) + ValueChunk("b", "2"), "", "2", true},
+        {"short user payload", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("USER", "\x01") + ValueChunk("b", "2"), "1", "", true},
+        {"zero length", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", "") + ValueChunk("b", "2"), "1", "", true},
+        {"length beyond the limit", head + UserChunk(1) + ValueChunk("a", "1") + longChunk, "1", "", true},
+        {"unknown tag", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("ZZZZ", Enciphered("q")) + ValueChunk("b", "2"), "1", "", true},
+        {"undecipherable", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", std::string(16, '\x7f')) + ValueChunk("b", "2"), "1", "", true},
+        {"tags by first letter", head + Chunk("Uxxx", std::string("\x01\x00", 2)) + ValueChunk("a", "1"), "1", "", false},
+        {"no key first", UserChunk(1) + ValueChunk("a", "1"), "", "", true},
+        {"empty file", "", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePrefs(c.file);
+        TPrefs prefs(false);
+        EXPECT_STREQ(prefs.GetString("a", "", 0).CStr(), c.expectA);
+        EXPECT_STREQ(prefs.GetString("b", "", 0).CStr(), c.expectB);
+        EXPECT_EQ(prefs.IsDamaged(), c.damaged);
+    }
+}
+
+// The committed fixture freezes the file format and the cipher's key tail:
+// a change that breaks stored players' files fails here.
+TEST_F(PrefsTest, GoldenFileStillLoadsAndSavesToTheSameBytes) {
+    const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
+    ASSERT_NE(golden, "<missing>");
+    WritePrefs(golden);
+    {
+        TPrefs prefs(true);
+        EXPECT_FALSE(prefs.IsDamaged());
+        EXPECT_EQ(prefs.GetUserCount(), 2);
+        EXPECT_EQ(prefs.GetInt("currentuser", -1, -1), 1);
+        EXPECT_STREQ(prefs.GetString("windowed", "", -1).CStr(), "1");
+        EXPECT_STREQ(prefs.GetString("name", "", 0).CStr(), "Anna");
+        EXPECT_STREQ(prefs.GetString("name", "", 1).CStr(), "Bj\xc3\xb6rn");
+        std::vector<uint8_t> record(948);
+        ASSERT_EQ(prefs.GetBinary("userdata", record.data(), 948, 1), 0);
+        for (size_t i = 0; i < record.size(); ++i) ASSERT_EQ(record[i], static_cast<uint8_t>(i * 7)) << i;
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_TRUE(PrefsFile() == golden) << "saving the loaded store reproduces the file";
+
+    TPlatform::SetConfig(TPrefs::kKeyTailSetting, "xy9");
+    TPrefs otherTail(false);
+    EXPECT_TRUE(otherTail.IsDamaged()) << "another key tail cannot read it";
+    EXPECT_EQ(otherTail.GetUserCount(), 0);
+    EXPECT_EQ(Log().find("xy9"), std::string::npos) << "key material is never logged";
+}
+
+TEST_F(PrefsTest, TruncatedAndRandomFilesLoadSafely) {
+    const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
+    ASSERT_NE(golden, "<missing>");
+    // A cut between chunks leaves a shorter sound file; any other is damage.
+    std::vector<size_t> boundaries = {0};
+    for (const ChunkView& c : ParseChunks(golden)) boundaries.push_back(boundaries.back() + 8 + c.length);
+    for (size_t cut = 0; cut < golden.size(); ++cut) {
+        WritePrefs(golden.substr(0, cut));
+        TPrefs prefs(false);
+        EXPECT_LE(prefs.GetUserCount(), 2);
+        const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
+        EXPECT_EQ(prefs.IsDamaged(), !atBoundary) << cut;
+    }
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = golden;
+        if (round % 3 == 0) {
+            bytes.assign(rng() % 400, '\0');
+            for (char& b : bytes) b = static_cast<char>(rng());
+            if (round % 2 == 0 && bytes.size() > 8) bytes.replace(0, 4, "IKEY");
+        } else {
+            for (int flips = 1 + static_cast<int>(rng() % 4); flips > 0; --flips)
+                bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        }
+        WritePrefs(bytes);
+        TPrefs prefs(false);
+        char buf[948];
+        prefs.GetBinary("userdata", buf, sizeof buf, 1);
+        prefs.GetString("name", "", 0);
+    }
+}
+
+// The older XML form, with and without an encryption key.
+class LegacyPrefsTest : public PrefsTest {
+protected:
+    static std::string InnerDocument() {
+        TXmlNode doc;
+        TXmlNode* install = doc.AddChild("install");
+        install->SetAttribute("kzinstallkey", "/GAMES/SPA");
+        install->AddChild("shared")->SetAttribute("currentuser", "0");
+        TXmlNode* user = install->AddChild("user");
+        user->SetAttribute("name", "Old <Ann>");
+        TXmlNode* other = doc.AddChild("install");
+        other->SetAttribute("kzinstallkey", "/elsewhere");
+        other->AddChild("shared");
+        other->AddChild("user")->SetAttribute("name", "Far");
+        return doc.ToString().CStr();
+    }
+    static std::string Wrapped(const std::string& inner, int checksumDelta) {
+        StringCipher cipher(kGameKey);
+        const int need = cipher.Encrypt(inner.data(), static_cast<int>(inner.size()), nullptr, 0, true);
+        std::string text(static_cast<size_t>(need), '\0');
+        cipher.Encrypt(inner.data(), static_cast<int>(inner.size()), text.data(), need, true);
+        text.resize(static_cast<size_t>(need - 1));
+        uint32_t checksum = 0;
+        for (size_t i = 0; i < inner.size(); ++i)
+            checksum ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(inner[i]))) << (8 * (i % 4));
+        TXmlNode doc;
+        doc.AddChild("data1")->SetAttribute("data", text.c_str());
+        doc.AddChild("data2")->SetAttribute("data", std::to_string(static_cast<int32_t>(checksum + checksumDelta)).c_str());
+        return doc.ToString().CStr();
+    }
+};
+
+TEST_F(LegacyPrefsTest, EncipheredFileLoadsAndIsRewrittenAsChunks) {
+    const std::string inner = InnerDocument();
+    ASSERT_EQ(inner.substr(0, 2), "<>");
+    WritePrefs(Wrapped(inner, 0));
+    {
+        TPrefs prefs(true);
+        EXPECT_FALSE(prefs.IsDamaged());
+        EXPECT_EQ(prefs.GetUserCount(), 1);
+        EXPECT_STREQ(prefs.GetString("name", "", 0).CStr(), "Old <Ann>");
+        EXPECT_EQ(prefs.GetInt("currentuser", -1, -1), 0);
+    }
+    EXPECT_EQ(PrefsFile().substr(0, 4), "IKEY") << "rewritten at once";
+    TPrefs back(false);
+    EXPECT_STREQ(back.GetString("name", "", 0).CStr(), "Old <Ann>");
+    TPlatform::SetConfig("installkey", "/elsewhere");
+    EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "Far");
+}
+
+TEST_F(LegacyPrefsTest, ChecksumMismatchLoadsNoUsersAndKeepsTheFile) {
+    const std::string legacy = Wrapped(InnerDocument(), 1);
+    WritePrefs(legacy);
+    TPrefs prefs(true);
+    EXPECT_EQ(prefs.GetUserCount(), 0);
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), legacy) << "the rewrite did not lose the old file";
+}
+
+TEST_F(LegacyPrefsTest, PlainFileWithoutKeyAndInstallTextChoosesThePartition) {
+    TPlatform::SetConfig("encryptionkey", "");
+    TPlatform::SetConfig("installkey", "/somewhere");
+    WritePrefs(InnerDocument());
+    SetInstallText("");
+    TPrefs prefs(true);
+    EXPECT_STREQ(prefs.GetInstallKey().CStr(), "/games/spa") << "the first install element's key";
+    EXPECT_STREQ(prefs.GetString("name", "", 0).CStr(), "Old <Ann>");
+    EXPECT_NE(Log().find("ERROR: No encryption key set before TPrefs construction!"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The renderer on the OpenGL device: pixels read back from the back buffer,
+// the window and textures.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "base/TPlatform.h"
+#include "graphics/TDXContext.h"
+#include "graphics/TDisplayHooks.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TTexture.h"
+#include "graphics/TVertexList.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
+#include "support/GLTestSupport.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 120;
+
+class GLDisplayTest : public GLDisplayFixture {
+protected:
+    void SetUp() override {
+        TPlatform::ClearConfig();
+        ResetDisplayHooks();
+        // Nothing shown to the user, nothing ended.
+        DisplayHooks().messageBox = [](const char*, const char*, unsigned) {};
+        DisplayHooks().exitProcess = [](int) {};
+        OpenDisplay(kWidth, kHeight);
+        ASSERT_TRUE(handler->CanDraw());
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override {
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+        TPlatform::ClearConfig();
+    }
+
+    std::unique_ptr<TDeviceTexture> Texture(int w, int h, const std::vector<uint32_t>& pixels, unsigned flags = 0) {
+        auto t = device->CreateTexture(w, h, flags);
+        EXPECT_NE(t, nullptr);
+        if (t) {
+            EXPECT_EQ(t->Upload(0, 0, w, h, pixels.data(), w), kDeviceOk);
+        }
+        return t;
+    }
+    TVertexList Quad(float x0, float y0, float x1, float y1, uint32_t colour = 0xFFFFFFFF) {
+        quad[0] = {x0, y0, 0.1f, 0, colour, 0, 0, 0};
+        quad[1] = {x1, y0, 0.1f, 0, colour, 0, 1, 0};
+        quad[2] = {x1, y1, 0.1f, 0, colour, 0, 1, 1};
+        quad[3] = {x0, y1, 0.1f, 0, colour, 0, 0, 1};
+        TVertexList list;
+        list.kind = 2;
+        list.vertices = quad;
+        list.count = 4;
+        return list;
+    }
+
+    TLitVertex quad[4];
+};
+
+TEST_F(GLDisplayTest, OnePixelQuadLandsOnTheViewportOrigin) {
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    renderer->PushViewport(TRect(10, 20, 110, 90));
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->Begin2d());
+    renderer->DrawVertices(6, Quad(0, 0, 1, 1));
+    // A clip inside the viewport keeps the viewport's coordinates.
+    renderer->PushClipRect(TRect(40, 50, 110, 90));
+    renderer->DrawVertices(6, Quad(30, 30, 31, 31));
+    renderer->PopClipRect();
+    renderer->End2d();
+    renderer->EndFrame(false);
+
+    for (auto [x, y] : {std::pair{10, 20}, std::pair{40, 50}}) {
+        EXPECT_EQ(Pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+        for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+            EXPECT_EQ(Pixel(x + dx, y + dy), 0u) << x + dx << "," << y + dy;
+    }
+}
+
+TEST_F(GLDisplayTest, TexelsLandOnPixelsExactlyUnderBothFilters) {
+    std::vector<uint32_t> pattern(16 * 16);
+    for (int i = 0; i < 256; ++i) pattern[size_t(i)] = 0xFF000000u | uint32_t(i * 0x010307) % 0x1000000u;
+    auto texture = Texture(16, 16, pattern);
+    for (int filter : {0, 1}) {
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->Begin2d();
+        handler->SetTextureSurface(texture.get());
+        renderer->SetTextureFilter(filter);
+        renderer->DrawVertices(6, Quad(37, 21, 53, 37));
+        renderer->End2d();
+        renderer->EndFrame(false);
+        std::vector<uint32_t> out(16 * 16);
+        ASSERT_EQ(device->ReadBackBuffer(37, 21, 16, 16, out.data(), 16), kDeviceOk);
+        EXPECT_EQ(out, pattern) << "filter " << filter;
+    }
+}
+
+// Blend modes on read-back pixels: a texel (255, 128, 0) with alpha 128 over
+// (192, 128, 64, 255), and into an alpha target over transparent black.
+struct GoldenCase {
+    int mode;
+    bool newSubtractive;
+    bool alphaTarget;
+    uint32_t expected;  // 0xAARRGGBB
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << "mode " << c.mode; }
+};
+
+class BlendGoldenTest : public GLDisplayTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(BlendGoldenTest, GivesTheExpectedBytes) {
+    const GoldenCase& c = GetParam();
+    handler->SetRenderOption("new_subtractive", c.newSubtractive ? "1" : "0");
+    auto source = Texture(4, 4, std::vector<uint32_t>(16, 0x80FF8000));
+    uint32_t result = 0;
+    if (!c.alphaTarget) {
+        device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFFC08040);
+        ASSERT_TRUE(handler->BeginDraw());
+        handler->Begin2d();
+        handler->SetTextureSurface(source.get());
+        handler->SetBlendMode(c.mode);
+        TVertexList q = Quad(8, 8, 24, 24);
+        handler->DrawVertices(6, q);
+        handler->End2d();
+        handler->EndDraw(false);
+        result = Pixel(12, 12);
+    } else {
+        auto target = Texture(32, 32, std::vector<uint32_t>(32 * 32, 0x44112233),
+                              TDeviceTexture::kRenderTarget | TDeviceTexture::kAlpha);
+        ASSERT_TRUE(handler->BeginRenderTargetSurface({target.get(), 32, 32, false, true}, 4));
+        handler->Begin2d();
+        handler->SetTextureSurface(source.get());
+        handler->SetBlendMode(c.mode);
+        TVertexList q = Quad(8, 8, 24, 24);
+        handler->DrawVertices(6, q);
+        handler->End2d();
+        handler->EndRenderTarget();
+        ASSERT_EQ(target->Read(12, 12, 1, 1, &result, 1), kDeviceOk);
+        uint32_t outside = 0;
+        target->Read(2, 2, 1, 1, &outside, 1);
+        EXPECT_EQ(outside, 0x00112233u);
+    }
+    EXPECT_EQ(result, c.expected) << std::hex << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BlendGoldenTest,
+    ::testing::Values(GoldenCase{0, false, false, 0xBFE08020}, GoldenCase{1, false, false, 0xFFFF8000},
+                      GoldenCase{2, false, false, 0xFFFFC040}, GoldenCase{3, false, false, 0x7F004040},
+                      GoldenCase{3, true, false, 0x00004040}, GoldenCase{4, false, false, 0x80C04000},
+                      GoldenCase{0, false, true, 0x80112233}, GoldenCase{1, false, true, 0x80112233},
+                      GoldenCase{2, false, true, 0x80112233}, GoldenCase{3, false, true, 0x80112233},
+                      GoldenCase{3, true, true, 0xFF112233}, GoldenCase{4, false, true, 0x00112233}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) {
+        const GoldenCase& c = info.param;
+        return "Mode" + std::to_string(c.mode) + (c.newSubtractive ? "NewSubtractive" : "") +
+               (c.alphaTarget ? "AlphaTarget" : "Ordinary");
+    });
+
+TEST_F(GLDisplayTest, ZeroAlphaTexelUnderMultiplicativeChangesNothing) {
+    auto source = Texture(2, 2, {0x00000000, 0x00000000, 0x00000000, 0x00000000});
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFFC08040);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    handler->SetTextureSurface(source.get());
+    renderer->SetBlendMode(4);
+    renderer->DrawVertices(6, Quad(0, 0, 32, 32));
+    renderer->End2d();
+    renderer->EndFrame(false);
+    EXPECT_EQ(Pixel(5, 5), 0xFFC08040u);
+}
+
+TEST_F(GLDisplayTest, FillRectInsideAFrameIsOpaque) {
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->FillRect(TRect(4, 4, 12, 12), TVec4(1, 0, 0, 0.5f), nullptr);
+    renderer->EndFrame(false);
+    EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(11, 11), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(12, 12), 0u);
+}
+
+TEST_F(GLDisplayTest, ScreenSpaceLinesLightOnePixelRow) {
+    TScreenVertex line[2] = {{2, 5, 0.1f, 0.5f, 0xFF00FF00, 0, 0, 0}, {6, 5, 0.1f, 0.5f, 0xFF00FF00, 0, 0, 0}};
+    TVertexList list;
+    list.kind = 3;
+    list.vertices = line;
+    list.count = 2;
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    renderer->DrawVertices(2, list);
+    renderer->End2d();
+    renderer->EndFrame(false);
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(Pixel(x, 5), x >= 2 && x < 6 ? 0xFF00FF00u : 0u) << x;
+    EXPECT_EQ(Pixel(3, 4), 0u);
+    EXPECT_EQ(Pixel(3, 6), 0u);
+}
+
+TEST_F(GLDisplayTest, PresentShowsTheBackBufferOneToOneAtTheTopLeft) {
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
+    device->ColorFill(nullptr, TRect(0, 0, 1, 1), 0xFFFF0000);
+    device->ColorFill(nullptr, TRect(kWidth - 1, kHeight - 1, kWidth, kHeight), 0xFF0000FF);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    uint32_t corners[2] = {0, 0};
+    ASSERT_EQ(device->ReadWindow(0, 0, 1, 1, &corners[0], 1), kDeviceOk);
+    ASSERT_EQ(device->ReadWindow(kWidth - 1, kHeight - 1, 1, 1, &corners[1], 1), kDeviceOk);
+    EXPECT_EQ(corners[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(corners[1] & 0xFFFFFF, 0x0000FFu);
+    // The back buffer keeps its contents after presenting.
+    EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
+}
+
+TEST_F(GLDisplayTest, FullScreenStretchesThePictureOverTheDesktopWithTheCursorOnTop) {
+    DisplayHooks().pointerPosition = [](int& x, int& y) {
+        x = kWidth / 2;
+        y = kHeight / 2;
+        return true;
+    };
+    auto image = TTexture::CreateRenderTarget(2, 2, false);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(image->Lock(&pixels, &pitch));
+    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
+    image->Unlock();
+    handler->SetCursorImage(image, 0, 0);
+
+    handler->SetDisplay(kWidth, kHeight, true, true, true, false);
+    ASSERT_TRUE(handler->CanDraw());
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(device->GetWindow(), &ww, &wh);
+    if (ww == kWidth && wh == kHeight) GTEST_SKIP() << "the desktop has the picture's size";
+    // Quadrants: red, blue over yellow, white.
+    device->ColorFill(nullptr, TRect(0, 0, kWidth / 2, kHeight / 2), 0xFFFF0000);
+    device->ColorFill(nullptr, TRect(kWidth / 2, 0, kWidth, kHeight / 2), 0xFF0000FF);
+    device->ColorFill(nullptr, TRect(0, kHeight / 2, kWidth / 2, kHeight), 0xFFFFFF00);
+    device->ColorFill(nullptr, TRect(kWidth / 2, kHeight / 2, kWidth, kHeight), 0xFFFFFFFF);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    struct Probe {
+        int x, y;
+        uint32_t rgb;
+    };
+    const Probe probes[] = {
+        {2, 2, 0xFF0000},           {ww - 3, 2, 0x0000FF}, {2, wh - 3, 0xFFFF00},
+        {ww / 4, wh / 4, 0xFF0000}, {ww - 3, wh / 4, 0x0000FF}, {3 * ww / 4, 3 * wh / 4, 0xFFFFFF},
+        // The cursor image, unscaled, where the picture's centre lands.
+        {ww / 2, wh / 2, 0x00FE00}, {ww / 2 + 1, wh / 2 + 1, 0x00FE00},
+    };
+    for (const Probe& p : probes) {
+        uint32_t shown = 0;
+        ASSERT_EQ(device->ReadWindow(p.x, p.y, 1, 1, &shown, 1), kDeviceOk);
+        EXPECT_EQ(shown & 0xFFFFFF, p.rgb) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(GLDisplayTest, DrawsAreBatchedUntilTheTextureChanges) {
+    auto a = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    auto b = Texture(2, 2, std::vector<uint32_t>(4, 0xFF000000));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    handler->SetTextureSurface(a.get());
+    const int before = device->GetFlushCount();
+    for (int i = 0; i < 100; ++i) renderer->DrawVertices(6, Quad(float(i), 0, float(i) + 1, 1));
+    EXPECT_EQ(device->GetFlushCount(), before);
+    handler->SetTextureSurface(b.get());
+    EXPECT_EQ(device->GetFlushCount(), before + 1);
+    renderer->DrawVertices(6, Quad(0, 2, 1, 3));
+    renderer->End2d();
+    renderer->EndFrame(false);
+    EXPECT_EQ(device->GetFlushCount(), before + 2);
+    EXPECT_EQ(Pixel(99, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(0, 2), 0xFF000000u);
+}
+
+TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
+    std::vector<uint32_t> pixels(8 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(0x01020304u * (i + 1));
+    auto t = Texture(8, 4, pixels, TDeviceTexture::kRenderTarget);
+    std::vector<uint32_t> out(pixels.size());
+    ASSERT_EQ(t->Read(0, 0, 8, 4, out.data(), 8), kDeviceOk);
+    EXPECT_EQ(out, pixels);
+    const uint32_t patch[2] = {0xDEADBEEF, 0xCAFEF00D};
+    ASSERT_EQ(t->Upload(3, 2, 2, 1, patch, 2), kDeviceOk);
+    uint32_t back[2] = {0, 0};
+    t->Read(3, 2, 2, 1, back, 2);
+    EXPECT_EQ(back[0], 0xDEADBEEFu);
+    EXPECT_EQ(back[1], 0xCAFEF00Du);
+    EXPECT_EQ(t->Upload(7, 0, 2, 1, patch, 2), kDeviceInvalidParams);
+}
+
+TEST_F(GLDisplayTest, CursorImageShowsOverThePresentedFrameOnly) {
+    DisplayHooks().pointerPosition = [](int& x, int& y) {
+        x = 20;
+        y = 30;
+        return true;
+    };
+    // 2 x 2: green, key, key, blue.
+    auto image = TTexture::CreateRenderTarget(2, 2, false);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(image->Lock(&pixels, &pitch));
+    pixels[0] = 0xFF00FF00;
+    pixels[1] = pixels[pitch] = 0xFFFF00FF;
+    pixels[pitch + 1] = 0xFF0000FF;
+    image->Unlock();
+    handler->SetCursorImage(image, 1, 1);
+
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    uint32_t shown[4] = {0, 0, 0, 0};
+    ASSERT_EQ(device->ReadWindow(19, 29, 2, 2, shown, 2), kDeviceOk);
+    EXPECT_EQ(shown[0] & 0xFFFFFF, 0x00FE00u);
+    EXPECT_EQ(shown[1] & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(shown[2] & 0xFFFFFF, 0x404040u);
+    EXPECT_EQ(shown[3] & 0xFFFFFF, 0x0000FEu);
+    EXPECT_EQ(Pixel(19, 29), 0xFF404040u);
+}
+
+TEST_F(GLDisplayTest, LossTakesThePixelsOfTexturesAndBackBuffer) {
+    auto t = Texture(2, 2, std::vector<uint32_t>(4, 0xFF123456));
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+    device->SimulateLoss();
+    EXPECT_FALSE(renderer->BeginFrame());
+    uint32_t texel = 1;
+    t->Read(0, 0, 1, 1, &texel, 1);
+    EXPECT_EQ(texel, 0u);
+    EXPECT_EQ(Pixel(0, 0), 0u);
+}
+
+}  // namespace

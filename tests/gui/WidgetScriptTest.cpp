@@ -1,0 +1,62 @@
+// The widgets as window scripts see them: every type by name, labels,
+// toggle states, layers and pictures through the GUI bindings.
+
+#include "gui/TButton.h"
+#include "gui/TImage.h"
+#include "gui/TSlider.h"
+#include "gui/TText.h"
+#include "gui/TTextEdit.h"
+#include "gui/TXSellWindow.h"
+#include "support/WidgetTestSupport.h"
+
+namespace {
+
+class WidgetScriptTest : public WidgetTest {
+protected:
+    WidgetScriptTest() {
+        StartGui();
+        PutPng("pic/box", 40, 20);
+    }
+};
+
+TEST_F(WidgetScriptTest, DescriptionsCreateEveryWidgetType) {
+    Gui("PushModal('widgets')\n"
+        "MakeDialog{\n"
+        "  Text{ name='t', x=0, y=0, w=100, h=20, label='#hello' },\n"
+        "  TextEdit{ name='e', x=0, y=30, w=100, h=20 },\n"
+        "  Button{ name='b', x=0, y=60, type=kToggle, graphics={'pic/box', 'pic/box', 'pic/box', 'pic/box'},\n"
+        "          Text{ name='label', x=0, y=0, w=40, h=20, label='#Go' } },\n"
+        "  Slider{ name='s', x=0, y=90, w=100, h=20 },\n"
+        "  Bitmap{ name='i', x=0, y=120, image='pic/box' },\n"
+        "  XSellWindow{ name='ignored', x=200, y=0, w=100, h=100 },\n"
+        "}");
+    TWindow* top = wm->GetTopModal();
+    struct Case {
+        const char* name;
+        const char* className;
+    };
+    const Case cases[] = {{"t", "TText"},    {"e", "TTextEdit"}, {"b", "TButton"},
+                          {"s", "TSlider"},  {"i", "TImage"}};
+    for (const Case& c : cases) {
+        TWindow* w = top->FindChild(c.name, -1);
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_STREQ(w->GetClassName(), c.className);
+    }
+    TWindow* panel = nullptr;
+    for (TWindow* child : top->GetChildren())
+        if (std::string(child->GetClassName()) == "TXSellWindow") panel = child;
+    ASSERT_NE(panel, nullptr) << "the window manager registers the cross-promotion type";
+    EXPECT_EQ(panel->GetRect(), TRect(200, 0, 300, 100)) << "its geometry comes after its children";
+
+    Gui("a = GetLabel('t') b = GetLabel('b') SetLabel('e', 'typed') c = GetLabel('e')");
+    EXPECT_EQ(GuiString("a"), "#hello") << "translation is off until the string table loads";
+    EXPECT_EQ(GuiString("b"), "#Go");
+    EXPECT_EQ(GuiString("c"), "typed");
+    Gui("SetButtonToggleState('b', true) on = tostring(GetButtonToggleState('b'))");
+    EXPECT_EQ(GuiString("on"), "true");
+    Gui("SetBitmap('i', 'pic/box', 2) loaded = tostring(ImageLoaded('i'))");
+    EXPECT_EQ(GuiString("loaded"), "true");
+    EXPECT_EQ(top->FindChild("i", -1)->Width(), 80);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The window manager: captures, message routing and retargeting, quitting,
+// deferred deletion, focus.
+
+#include "support/WindowTestSupport.h"
+
+namespace {
+
+using WindowManagerTest = WindowTest;
+
+TEST_F(WindowManagerTest, CapturedWindowsTakeTheMouseExclusively) {
+    auto* grabber = new RecWindow(&events, "grab", {100, 100, 200, 200});
+    auto* other = new RecWindow(&events, "other", {300, 300, 400, 400});
+    screen->AddChild(grabber, false);
+    screen->AddChild(other, false);
+    grabber->handles = {"down", "up"};
+    wm->SetCapture(grabber);
+
+    // Outside the captured window: first a leave, then the event anyway.
+    Send(MakeEvent(kEventLeftDown, 350, 350));
+    std::vector<std::string> expected = {"grab:leave(0,0)", "grab:down(250,250)"};
+    EXPECT_EQ(events, expected) << "nothing reaches the window under the pointer";
+
+    // A leave that releases the capture swallows the event.
+    struct Releaser : RecWindow {
+        using RecWindow::RecWindow;
+        bool OnMouseLeave() override {
+            GetWindowManager()->ReleaseCapture(this);
+            return RecWindow::OnMouseLeave();
+        }
+    };
+    auto* releaser = new Releaser(&events, "rel", {0, 0, 10, 10});
+    screen->AddChild(releaser, false);
+    wm->ReleaseCapture(grabber);
+    wm->SetCapture(releaser);
+    events.clear();
+    Send(MakeEvent(kEventLeftDown, 350, 350));
+    expected = {"rel:leave(0,0)"};
+    EXPECT_EQ(events, expected);
+    EXPECT_TRUE(wm->GetCaptures().empty());
+
+    // Pushing a level releases every capture with a leave.
+    wm->SetCapture(grabber);
+    wm->SetCapture(other);
+    events.clear();
+    Push("dialog");
+    EXPECT_TRUE(wm->GetCaptures().empty());
+    EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(WindowManagerTest, MessagesToDestroyedWindowsAreRetargeted) {
+    auto* focus = new RecWindow(nullptr, "focus", {0, 0, 1, 1});
+    auto* doomed = new RecWindow(nullptr, "doomed", {0, 0, 1, 1});
+    auto* child = new RecWindow(nullptr, "child", {0, 0, 1, 1});
+    doomed->AddChild(child, false);
+    screen->AddChild(focus, false);
+    screen->AddChild(doomed, false);
+    wm->SetFocus(focus);
+    wm->PostMessage(new TMessage(TMessage::kGeneric, "to-doomed", doomed));
+    wm->PostMessage(new TMessage(TMessage::kGeneric, "to-child", child));
+    screen->RemoveChild(doomed);
+    wm->DestroyWindowLater(doomed);
+    wm->DestroyWindowLater(doomed);  // twice is once
+    Send(MakeEvent(kEventIdle));
+    const std::vector<std::string> expected = {"0:to-doomed", "0:to-child"};
+    EXPECT_EQ(focus->messages, expected);
+
+    // Without a focus window the top level takes untargeted messages.
+    struct Level : TModalWindow {
+        std::vector<std::string> seen;
+        bool OnMessage(TMessage* m) override {
+            seen.push_back(m->name.CStr());
+            return TModalWindow::OnMessage(m);
+        }
+    };
+    auto* level = new Level();
+    wm->PushModal(level);
+    wm->SetFocus(nullptr);
+    wm->PostMessage(new TMessage(TMessage::kGeneric, "loose", nullptr));
+    Send(MakeEvent(kEventIdle));
+    ASSERT_EQ(level->seen.size(), 1u);
+    EXPECT_EQ(level->seen[0], "loose");
+}
+
+TEST_F(WindowManagerTest, QuitNowEndsTheApplicationEvenIfAWindowWouldConsumeIt) {
+    auto* eater = new RecWindow(nullptr, "eater", {0, 0, 1, 1});
+    eater->consumeMessages = true;
+    screen->AddChild(eater, false);
+    wm->SetFocus(eater);
+    wm->PostMessage(new TMessage(TMessage::kQuitNow, "", nullptr));
+    wm->PostMessage(new TMessage(TMessage::kGeneric, "after", nullptr));
+    Send(MakeEvent(kEventIdle));
+    EXPECT_EQ(quits, 1);
+    const std::vector<std::string> expected = {"0:after"};
+    EXPECT_EQ(eater->messages, expected);
+}
+
+TEST_F(WindowManagerTest, DefaultFocusChildIsTheLastChanceBeforeTheScript) {
+    TModalWindow* level = Push("dialog");
+    auto* edit = new RecWindow(&events, "edit", {0, 0, 10, 10});
+    auto* button = new RecWindow(nullptr, "button", {0, 0, 10, 10});
+    level->AddChild(edit, false);
+    level->AddChild(button, false);
+    level->SetDefaultFocus(edit);
+    EXPECT_EQ(wm->GetFocus(), edit) << "the level had the focus: it moves to the child";
+
+    edit->consumeMessages = true;
+    wm->PostMessage(new TMessage(TMessage::kButtonPress, "b", button));
+    Send(MakeEvent(kEventIdle));
+    const std::vector<std::string> expected = {"3:b"};
+    EXPECT_EQ(button->messages, expected);
+    EXPECT_EQ(edit->messages, expected);
+
+    // Focus on the level itself hands it on to the default child.
+    events.clear();
+    wm->SetFocus(level);
+    EXPECT_EQ(wm->GetFocus(), edit);
+    EXPECT_EQ(events, std::vector<std::string>{"edit:focus(0,0)"});
+
+    // A deleted default child is forgotten.
+    level->RemoveChild(edit);
+    delete edit;
+    EXPECT_EQ(level->GetDefaultFocus(), nullptr);
+    EXPECT_EQ(wm->GetFocus(), nullptr);
+}
+
+TEST_F(WindowManagerTest, OverlaysTakeTheMouseFirstWhenEnabled) {
+    auto* overlay = new RecWindow(&events, "overlay", {0, 0, 50, 50});
+    overlay->handles = {"down"};
+    wm->AddOverlayWindow(overlay);
+    auto* below = new RecWindow(&events, "below", {0, 0, 50, 50});
+    screen->AddChild(below, false);
+
+    Send(MakeEvent(kEventLeftDown, 5, 5));
+    EXPECT_EQ(events, std::vector<std::string>{"below:down(5,5)"});
+
+    TPlatform::SetConfig("overlaymouse", "1");
+    events.clear();
+    Send(MakeEvent(kEventLeftDown, 5, 5));
+    EXPECT_EQ(events, std::vector<std::string>{"overlay:down(5,5)"});
+    TPlatform::SetConfig("overlaymouse", "0");
+    EXPECT_TRUE(wm->RemoveOverlayWindow(overlay));
+    EXPECT_FALSE(wm->RemoveOverlayWindow(overlay));
+    delete overlay;
+}
+
+}  // namespace
