@@ -6,6 +6,7 @@
 #include "game/core/tweening/AnimatedObject.h"
 #include "game/core/tweening/Keyframe.h"
 #include "game/core/tweening/KeyframeSequence.h"
+#include "game/core/tweening/ScriptTables.h"
 #include "script/TLuaObjectWrapper.h"
 
 namespace QVR::Core::Tweening {
@@ -21,7 +22,7 @@ float Number(TLuaTable& table, const char* key, double def) { return static_cast
 
 Animator::Animator(TLuaTable* description, AnimatedObject* target) {
     if (description) {
-        mRepeatCount = static_cast<int>(description->GetNumber("repeatCount", 1));
+        mRepeatCount = TruncateToInt(description->GetNumber("repeatCount", 1));
         mAutoRewind = description->GetBool("autoRewind", false);
         mOrientToPath = description->GetBool("orientToPath", false);
         if (std::unique_ptr<TLuaTable> point{description->GetTable("transformationPoint")})

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "game/core/tweening/BezierCurve.h"
-#include "game/core/tweening/TableWalk.h"
+#include "game/core/tweening/ScriptTables.h"
 #include "script/TLuaObjectWrapper.h"
 
 namespace QVR::Core::Tweening {

@@ -1,6 +1,8 @@
 #include "game/core/tweening/Keyframe.h"
 
-#include "game/core/tweening/TableWalk.h"
+#include <algorithm>
+
+#include "game/core/tweening/ScriptTables.h"
 #include "script/TLuaObjectWrapper.h"
 
 namespace QVR::Core::Tweening {
@@ -8,6 +10,8 @@ namespace QVR::Core::Tweening {
 namespace {
 
 constexpr double kNotGiven = -99999.0;
+// Frame numbers stay far enough inside the int range for frame arithmetic.
+constexpr int kFrameLimit = 1 << 29;
 constexpr double kLowestGiven = -99998.0;
 
 const struct {
@@ -49,10 +53,10 @@ float DefaultPropertyValue(int property) {
 }
 
 Keyframe::Keyframe(TLuaTable& table) {
-    rotateDirection = static_cast<int>(table.GetNumber("rotateDirection", 0));
-    rotateTimes = static_cast<int>(table.GetNumber("rotateTimes", 0));
+    rotateDirection = TruncateToInt(table.GetNumber("rotateDirection", 0));
+    rotateTimes = TruncateToInt(table.GetNumber("rotateTimes", 0));
     blank = table.GetBool("blank", false);
-    blendMode = static_cast<int>(table.GetNumber("blendMode", 0));
+    blendMode = TruncateToInt(table.GetNumber("blendMode", 0));
     for (const auto& entry : kValueKeys) {
         const double v = table.GetNumber(entry.key, kNotGiven);
         if (v >= kLowestGiven) SetValue(entry.property, static_cast<float>(v));
@@ -61,7 +65,7 @@ Keyframe::Keyframe(TLuaTable& table) {
         color = TVec4(static_cast<float>(c->GetNumber("red", 1.0)), static_cast<float>(c->GetNumber("green", 1.0)),
                       static_cast<float>(c->GetNumber("blue", 1.0)), 1.0f);
     }
-    index = static_cast<int>(table.GetNumber("index", 0));
+    index = std::clamp(TruncateToInt(table.GetNumber("index", 0)), -kFrameLimit, kFrameLimit);
     if (index == 0) FillDefaults();
     if (std::unique_ptr<TLuaTable> tweens{table.GetTable("tweens")}) {
         ForEachSubTable(*tweens, [this](TLuaTable& t) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/core/tweening/Keyframe.h"
-#include "game/core/tweening/TableWalk.h"
+#include "game/core/tweening/ScriptTables.h"
 #include "script/TLuaObjectWrapper.h"
 
 namespace QVR::Core::Tweening {
@@ -26,7 +26,7 @@ float TurnAngle(float change, const Keyframe& from) {
         return change;
     }
     // The whole turns wrap as unsigned, as stored descriptions expect.
-    const auto turns = static_cast<float>(static_cast<uint32_t>(from.rotateTimes * 360));
+    const auto turns = static_cast<float>(static_cast<uint32_t>(int64_t(from.rotateTimes) * 360));
     if (from.rotateDirection == 1) {
         if (change < 0) change = std::fmod(change, 360.0f) + 360;
         return change + turns;

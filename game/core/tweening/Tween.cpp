@@ -2,13 +2,14 @@
 
 #include "game/core/tweening/CurveEase.h"
 #include "game/core/tweening/FunctionEase.h"
+#include "game/core/tweening/ScriptTables.h"
 #include "game/core/tweening/SimpleEase.h"
 #include "script/TLuaObjectWrapper.h"
 
 namespace QVR::Core::Tweening {
 
 Tween::Tween(TLuaTable* table) {
-    if (table) mTarget = static_cast<int>(table->GetNumber("target", 0));
+    if (table) mTarget = TruncateToInt(table->GetNumber("target", 0));
 }
 
 std::unique_ptr<Tween> Tween::FromTable(TLuaTable& table) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -383,6 +384,22 @@ TEST_F(AnimatorTest, KeyframesKeepTheFirstOfAFrameAndTheirLabels) {
     ASSERT_EQ(seq->GetLabels().size(), 2u);
     EXPECT_STREQ(seq->GetLabels().at(0).CStr(), "start");
     EXPECT_STREQ(seq->GetLabels().at(4).CStr(), "end");
+}
+
+TEST_F(AnimatorTest, OutlandishNumbersStayInsideTheIntRange) {
+    auto a = Make(
+        "{ repeatCount = 1e20, keyframes = {"
+        "  { index = 0, skewX = 0, rotateDirection = 1, rotateTimes = 1e12,"
+        "    tweens = { { type = 'SimpleEase', target = -1e15 }, { type = 'SimpleEase', target = 0/0 } } },"
+        "  { index = 1e12, skewX = 5 }, { index = -1e12, x = 3 } } }");
+    EXPECT_EQ(a->GetRepeatCount(), INT_MAX);
+    EXPECT_EQ(a->GetFrameCount(), (1 << 29) + 1);
+    EXPECT_EQ(a->GetSequence().GetKeyframes().front()->index, -(1 << 29));
+    a->GotoFrame(INT_MAX);
+    EXPECT_EQ(a->GetCurrentFrame(), 1 << 29);
+    a->GotoFrame(1000);
+    EXPECT_TRUE(std::isfinite(sprite->params.matrix[0].x));
+    EXPECT_TRUE(sprite->IsVisible());
 }
 
 TEST_F(AnimatorTest, WithoutSomethingToAnimateFramesChangeNothing) {

@@ -1,5 +1,6 @@
-#include "game/core/tweening/TableWalk.h"
+#include "game/core/tweening/ScriptTables.h"
 
+#include <climits>
 #include <memory>
 
 #include "script/TLuaObjectWrapper.h"
@@ -31,6 +32,13 @@ void ForEachSubTable(TLuaTable& table, const std::function<void(TLuaTable& value
         TLuaTable sub(L);  // takes the pushed value
         visit(sub);
     }
+}
+
+int TruncateToInt(double value) {
+    if (!(value == value)) return 0;
+    if (value >= double(INT_MAX)) return INT_MAX;
+    if (value <= double(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 }  // namespace QVR::Core::Tweening

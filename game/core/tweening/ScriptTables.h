@@ -1,7 +1,7 @@
 #pragma once
-// Walks a script table in its own traversal order. The order is fixed only
-// for list-style tables ({ {...}, {...} }), so descriptions that depend on
-// it are written as lists.
+// Reading description tables: walks in the table's own traversal order,
+// which is fixed only for list-style tables ({ {...}, {...} }), so
+// descriptions that depend on it are written as lists; and whole numbers.
 
 #include <functional>
 
@@ -15,5 +15,8 @@ namespace QVR::Core::Tweening {
 void ForEachEntry(TLuaTable& table, const std::function<void(lua_State* L)>& visit);
 // Each value that is itself a table; values of other types are skipped.
 void ForEachSubTable(TLuaTable& table, const std::function<void(TLuaTable& value)>& visit);
+
+// A script number truncated toward zero, kept inside the int range (NaN: 0).
+int TruncateToInt(double value);
 
 }  // namespace QVR::Core::Tweening
