@@ -44,6 +44,7 @@ struct HighScoreEntry {
     // finite score.
     bool FromBytes(const uint8_t* bytes, int size);
 };
+static_assert(sizeof(HighScoreEntry) == HighScoreEntry::kSize);
 
 class UserProfiles {
 public:

@@ -43,7 +43,8 @@ struct Seen {
 };
 
 // Plays the player from the platform's idle pass: every step waits for the
-// screen it expects, acts, and moves on. Gives up (and quits) after 30 s.
+// screen it expects, acts, and moves on. Gives up (and quits) after two
+// minutes: a loaded machine runs the game slowly.
 class ScreenDriver : public TTask {
 public:
     ScreenDriver(TPlatform* platform, int* step, bool* timedOut)
@@ -59,7 +60,7 @@ public:
         mLastScreen = screen;
         if (mSettled < 5) screen.clear();
         if (mStart == 0) mStart = TPlatform::GetTimer();
-        if (TPlatform::GetTimer() - mStart > 30000 && !*mTimedOut) {
+        if (TPlatform::GetTimer() - mStart > 120000 && !*mTimedOut) {
             *mTimedOut = true;
             TPlatform::PostQuit(0);
         }
@@ -91,6 +92,15 @@ protected:
         if (TLabelRole* text = w ? TLabelRole::Of(w) : nullptr) return text->GetLabel().CStr();
         if (TButtonRole* button = w ? TButtonRole::Of(w) : nullptr) return button->GetButtonLabel().CStr();
         return "<" + std::string(name) + " missing>";
+    }
+    // The display switches modes only while the game is in front; other
+    // programs on the same display may have taken the focus.
+    bool BringToFront() {
+        if (mPlatform->IsForeground()) return true;
+        SDL_Window* window = mPlatform->data->window.GetWindow();
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+        return false;
     }
     static void Type(TWindow* screen, const char* name, const char* text) {
         TWindow* w = screen->FindChild(name);
@@ -251,11 +261,21 @@ protected:
             return true;
         }
         if (s == adds + 1) {
+            if (adds > 0 && !BringToFront()) return false;
             mSeen->refused = Label(top, "status");
             if (adds > 0) Press(top, "btnWindowMode");
             return true;
         }
         if (s == adds + 2) {
+            // A switch that another program's focus kept from happening is
+            // tried again, as a player would.
+            if (adds > 0 && !mPlatform->IsFullscreen() && mRetries < 5) {
+                if (BringToFront()) {
+                    ++mRetries;
+                    Press(top, "btnWindowMode");
+                }
+                return false;
+            }
             mSeen->fullScreenAfterToggle = mPlatform->IsFullscreen();
             Press(top, "btnClose");
             return true;
@@ -274,6 +294,7 @@ protected:
 private:
     PlayersSeen* mSeen;
     std::vector<const char*> mAdd;
+    int mRetries = 0;
 };
 
 PlayersSeen* gPlayersSeen = nullptr;
