@@ -4,6 +4,7 @@
 // without one, nothing is paused and nobody is told of display changes.
 
 class TAssetMap;
+class TString;
 
 namespace QVR::Core {
 
@@ -20,6 +21,10 @@ public:
     virtual void OnDisplayChanged(bool layoutChanged) = 0;
     // The asset map of the running screen, or null.
     virtual TAssetMap* GetCurrentAssetMap() { return nullptr; }
+    // An entity description was read (its "EntityName" and "EcoUpgrade"):
+    // the progress record notes an eco upgrade (entry 40) and the incense
+    // "incense1" (entry 51).
+    virtual void OnEntityDescribed(const TString& /*entityName*/, bool /*ecoUpgrade*/) {}
 
     // The registered game object, or null.
     static GameObjectLink* Get();
