@@ -1,7 +1,8 @@
 #pragma once
 // One glow texture per source picture, built on first request and kept
 // until the display device has been restored. The game object owns it; it
-// sits on the platform's restore list for its lifetime.
+// sits on the platform's restore list for its lifetime, so it must go
+// before the platform does (whose list deletes the tasks still listed).
 
 #include <cstdint>
 #include <map>
