@@ -239,6 +239,29 @@ TEST(XmlLoadTest, CorruptPackedDocumentsAreRefused) {
     EXPECT_EQ(Dump(viaZeroTerminated), Dump(doc));
 }
 
+// A 24-byte document claiming 64 MiB of text was once handed the whole block
+// before anything was inflated. A claim its packed bytes cannot hold is now
+// refused first, and honest documents grow in steps as they inflate.
+TEST(XmlLoadTest, ClaimsThePackedBytesCannotHoldAreRefusedUnread) {
+    const std::string stream = PackZxml("<a/>", 4).substr(12);
+    const std::string lying = Header("ZXML", static_cast<uint32_t>(stream.size()), kMaxZxmlUnpackedSize) + stream;
+    vfstest::LogCapture log;
+    TXmlNode doc;
+    EXPECT_FALSE(doc.Parse(lying.data(), lying.size()));
+    EXPECT_TRUE(log.Contains("Packed XML (memory): " + std::to_string(stream.size()) +
+                             " packed bytes cannot hold 67108864 bytes of text"))
+        << log.Text();
+
+    std::string text = "<big>";
+    size_t rows = 0;
+    for (; text.size() < 300000; ++rows) text += "<r n=\"" + std::to_string(rows) + "\"/>";
+    text += "</big>";
+    const std::string packed = PackZxml(text.data(), text.size());
+    TXmlNode big;
+    ASSERT_TRUE(big.Parse(packed.data(), packed.size()));
+    EXPECT_EQ(big.FindChild("big")->Children().size(), rows);
+}
+
 TEST(XmlParseTest, DeepNestingIsRefusedWhole) {
     auto nested = [](int depth) {
         std::string s;
