@@ -157,6 +157,19 @@ TEST(XmlWriteTest, WriteThenReadKeepsTheTree) {
     EXPECT_EQ(std::string(doc.ToString().CStr()), std::string(written.CStr())) << "stable across calls";
 }
 
+// Found by fuzzing: a bare empty value, which the reader can make from
+// damaged input, was written bare and read back as taking the next token.
+TEST(XmlWriteTest, BareEmptyValueReadsBackEmpty) {
+    TXmlNode doc;
+    TXmlNode* a = doc.AddChild("a");
+    a->AddAttribute("c", "", false);
+    a->AddAttribute("d", "1", false);
+    const TString written = a->ToString();
+    TXmlNode back;
+    ASSERT_TRUE(back.Parse(written.CStr()));
+    EXPECT_EQ(Dump(back), "(a[c=\"\",d=1])");
+}
+
 TEST(XmlLoadTest, FilesPlainPackedAndMissing) {
     vfstest::TempFolder tmp;
     const std::string text = "<level id=\"3\"><spawn kind=\"mole\"/></level>";
@@ -279,6 +292,10 @@ TEST(XmlParseTest, DeepNestingIsRefusedWhole) {
     EXPECT_FALSE(doc.Parse(nested(TXmlNode::kMaxDepth + 1).c_str()));
     EXPECT_EQ(Dump(doc), "{t}(before)");
     EXPECT_FALSE(doc.Parse(nested(1000000).c_str()));
+    EXPECT_EQ(Dump(doc), "{t}(before)");
+    // Found by fuzzing: an empty element one level too deep was kept, and
+    // the tree then written could not be read back.
+    EXPECT_FALSE(doc.Parse((nested(TXmlNode::kMaxDepth) + "<e/>").c_str()));
     EXPECT_EQ(Dump(doc), "{t}(before)");
     EXPECT_TRUE(log.Contains("nests deeper than 256 elements, refused"));
 }
