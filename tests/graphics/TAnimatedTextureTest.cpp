@@ -223,8 +223,9 @@ TEST_F(AnimatedTextureTest, LenientNumbersAndShortTransforms) {
     const TAnimationFrame& f = d.frames[0];
     EXPECT_EQ(f.x, 12);
     EXPECT_EQ(f.y, 0);
-    EXPECT_EQ(f.w, -3);
-    EXPECT_EQ(f.h, 2147483647);
+    // Read leniently, then kept within the frame bound (and logged).
+    EXPECT_EQ(f.w, 0);
+    EXPECT_EQ(f.h, kMaxFrameCoordinate);
     EXPECT_EQ(f.regx, 4);
     EXPECT_EQ(f.regy, 0) << "regy is read with regx; absent reads 0";
     EXPECT_FLOAT_EQ(f.alpha, 0.5f);
