@@ -92,12 +92,13 @@ void ShortestPathSearch::Search() {
         const int n = heap.Pop();
         nodes[n].settledEdge = nodes[n].frontierEdge;
         if (n == mTarget) return;
-        const TVec3 from = mGraph.GetNode(n).position;
-        for (const GraphEdge& e : mGraph.GetEdges(n)) {
+        const std::vector<GraphEdge>& edges = mGraph.GetEdges(n);
+        const float* lengths = mGraph.GetEdgeLengths(n).data();
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const GraphEdge& e = edges[i];
             NodeState& to = nodes[e.To];
-            // The length is rounded to single precision; the sum is not.
-            const float length = (mGraph.GetNode(e.To).position - from).Length();
-            const double newCost = nodes[n].pathCost + static_cast<double>(length) * e.Cost;
+            // The length is in single precision; the sum is not.
+            const double newCost = nodes[n].pathCost + static_cast<double>(lengths[i]) * e.Cost;
             if (!to.frontierEdge) {
                 to.pathCost = newCost;
                 to.frontierEdge = &e;

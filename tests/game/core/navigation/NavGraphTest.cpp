@@ -61,6 +61,22 @@ TEST(NavGraphTest, AddEdgeSkipsDuplicatesBadNodesAndMirrorsInAnUndirectedGraph) 
     }
 }
 
+TEST(NavGraphTest, MovingANodeRemeasuresItsEdges) {
+    NavGraph graph(false);
+    for (const TVec3& p : {TVec3(0, 0, 1), TVec3(10, 0, 1), TVec3(10, 10, 1), TVec3(0, 50, 1)})
+        graph.AddNode(NavGraphNode(graph.GetNextNodeIndex(), p));
+    for (const GraphEdge& e : {GraphEdge(0, 1, 1), GraphEdge(1, 2, 1), GraphEdge(0, 3, 1), GraphEdge(3, 2, 1)})
+        graph.AddEdge(e);
+    EXPECT_EQ(graph.GetEdgeLengths(0), (std::vector<float>{10, 50}));
+    EXPECT_EQ(Path(graph, 0, 2), (std::vector<int>{0, 1, 2}));
+    graph.AddNode(NavGraphNode(3, {0, 10, 1}));
+    EXPECT_EQ(graph.GetEdgeLengths(0), (std::vector<float>{10, 10}));
+    EXPECT_EQ(graph.GetEdgeLengths(2), (std::vector<float>{10, 10}));  // 2 -> 1 and 2 -> 3
+    graph.AddNode(NavGraphNode(3, {1, 9, 1}));
+    EXPECT_EQ(Path(graph, 0, 2), (std::vector<int>{0, 3, 2}));
+    EXPECT_EQ(Path(graph, 2, 0), (std::vector<int>{2, 3, 0}));
+}
+
 TEST(NavGraphTest, NearestNodeTakesTheLowerIndexOnATieAndFailsOnAnEmptyGraph) {
     NavGraph graph(true);
     EXPECT_EQ(graph.NearestNode({0, 0, 1}), -1);
