@@ -1,5 +1,7 @@
 #include "game/core/GameWindowTypes.h"
 
+#include <cstring>
+
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
 
@@ -9,7 +11,8 @@ namespace {
 
 // Each entry gets its class as the class joins the game; until then the
 // name creates nothing new (an engine type of the same name stays bound).
-const GameWindowType kTypes[] = {
+// Constant-initialised, so classes may bind from any static initialiser.
+GameWindowType kTypes[] = {
     {"WndMainMenu", nullptr},
     {"WndInstructions", nullptr},
     {"WndOptions", nullptr},
@@ -53,6 +56,16 @@ const GameWindowType kTypes[] = {
 }  // namespace
 
 std::span<const GameWindowType> GetGameWindowTypes() { return kTypes; }
+
+bool SetGameWindowClass(const char* name, TWindowClassId windowClass) {
+    for (GameWindowType& type : kTypes) {
+        if (std::strcmp(type.name, name) == 0) {
+            type.windowClass = windowClass;
+            return true;
+        }
+    }
+    return false;
+}
 
 void RegisterWindowTypes(std::span<const GameWindowType> types, const WindowTypeRegistrar& registrar) {
     for (const GameWindowType& type : types)

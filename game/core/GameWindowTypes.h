@@ -22,6 +22,16 @@ struct GameWindowType {
 // The 38 types in registration order.
 std::span<const GameWindowType> GetGameWindowTypes();
 
+// Binds a type of the table to its class. Window classes of the spa and the
+// minigames bind themselves from a static initialiser of their own file
+// (game libraries link every object), since the framework cannot name them:
+//     static const GameWindowClass kBind("WndGame", &WndGame::kClass);
+// A name outside the table is refused (false).
+bool SetGameWindowClass(const char* name, TWindowClassId windowClass);
+struct GameWindowClass {
+    GameWindowClass(const char* name, TWindowClassId windowClass) { SetGameWindowClass(name, windowClass); }
+};
+
 using WindowTypeRegistrar = std::function<void(const TString& name, TWindowClassId windowClass)>;
 // Hands every type that has a class to the registrar, in table order.
 void RegisterWindowTypes(std::span<const GameWindowType> types, const WindowTypeRegistrar& registrar);

@@ -295,13 +295,16 @@ uint8_t FOpenCycle::GetResultSize(uint8_t, const uint8_t*) { return 1; }
 
 bool FOpenCycle::Step(TParticleContext* ctx, bool closed) {
     if (ctx->argCount != 3 || ctx->ArgSize(0) != ctx->ArgSize(1)) return false;
-    const float steps = ctx->ArgFloat(1, ctx->ArgSize(1));
+    const float r = Advance(Scalar(ctx, 0), Scalar(ctx, 1), ctx->ArgFloat(1, ctx->ArgSize(1)), closed);
+    return ctx->Push(&r, 1);
+}
+
+float FOpenCycle::Advance(float from, float to, float steps, bool closed) {
     const float f = static_cast<float>(mCounter) / (closed ? steps - 1.0f : steps);
-    const float from = Scalar(ctx, 0), to = Scalar(ctx, 1);
     const float r = from + (to - from) * f;
     ++mCounter;
     if (!(static_cast<float>(mCounter) < steps)) mCounter = 0;
-    return ctx->Push(&r, 1);
+    return r;
 }
 
 bool FOpenCycle::Evaluate(TParticleView*, TParticleContext* ctx) { return Step(ctx, false); }

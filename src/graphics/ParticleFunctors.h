@@ -42,6 +42,11 @@ class F2dRotation : public TParticleFunction { QVR_PARTICLE_FUNCTOR(F2dRotation)
 // Cycles count per instance, across all particles of all passes.
 class FOpenCycle : public TParticleFunction {
     QVR_PARTICLE_FUNCTOR(FOpenCycle)
+public:
+    // The value at this instance's current step between from and to over
+    // `steps' steps; then the step advances.
+    float Advance(float from, float to, float steps, bool closed);
+
 protected:
     bool Step(TParticleContext* ctx, bool closed);
     int mCounter = 0;
@@ -64,6 +69,7 @@ public:
     }
     uint8_t GetResultSize(uint8_t, const uint8_t*) override { return N; }
     bool Evaluate(TParticleView*, TParticleContext* ctx) override { return ctx->Push(mValue, N); }
+    const float* GetValue() const { return mValue; }
 
 private:
     float mValue[N];
@@ -76,6 +82,7 @@ public:
     explicit FGetParticleParam(uint32_t handle) : mHandle(handle) {}
     uint8_t GetResultSize(uint8_t count, const uint8_t* sizes) override;
     bool Evaluate(TParticleView* view, TParticleContext* ctx) override;
+    uint32_t GetHandle() const { return mHandle; }
 
     static uint32_t MakeHandle(int base, int size) {
         return (uint32_t(uint16_t(int16_t(base)))) | (uint32_t(uint16_t(size)) << 16);

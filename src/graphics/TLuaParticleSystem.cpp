@@ -12,6 +12,7 @@
 #include "fs/TFile.h"
 #include "graphics/ParticleFunctors.h"
 #include "graphics/TParticleCollection.h"
+#include "graphics/TParticleProgram.h"
 #include "graphics/TParticleRenderer.h"
 #include "graphics/TTexture.h"
 #include "lua/lauxlib.h"
@@ -86,6 +87,7 @@ private:
 
 TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer)
     : mRenderer(renderer), mCollection(std::make_unique<TParticleCollection>()),
+      mInitProgram(std::make_unique<TParticleProgram>()), mAnimProgram(std::make_unique<TParticleProgram>()),
       mBindings(std::make_unique<TLuaBindings>()) {
     if (!mRenderer) {
         mRenderer = new T2dParticleRenderer();
@@ -123,6 +125,7 @@ void TLuaParticleSystem::Reset() {
     mPending.clear();
     mAnimStream.clear();
     mInitStream.clear();
+    ++mStreamVersion;
     mRegistered.clear();
     mAttributeSizes.clear();
     mCollection->Clear();
@@ -249,8 +252,8 @@ void TLuaParticleSystem::Update(int32_t ms) {
     Animate(ms);
 }
 
-void TLuaParticleSystem::RunStream(const std::vector<TParticleInstruction>& stream, uint32_t elapsedMs,
-                                   bool spawning) {
+void TLuaParticleSystem::RunStream(const std::vector<TParticleInstruction>& stream, TParticleProgram& program,
+                                   uint32_t elapsedMs, bool spawning) {
     TParticleView view;
     if (!BuildParticleView(view, mAttributeSizes, mCollection->GetRecordFloats())) return;
     view.elapsedMs = elapsedMs;
@@ -260,6 +263,7 @@ void TLuaParticleSystem::RunStream(const std::vector<TParticleInstruction>& stre
     ctx.registered = mRegistered.data();
     ctx.registeredCount = static_cast<int>(mRegistered.size());
 
+    const bool compiled = program.Prepare(stream, mStreamVersion, view);
     TParticleCollection& c = *mCollection;
     if (spawning) {
         const int floats = c.GetRecordFloats();
@@ -273,10 +277,22 @@ void TLuaParticleSystem::RunStream(const std::vector<TParticleInstruction>& stre
             float* record = c.Record(slot);
             std::memset(record, 0, sizeof(float) * static_cast<size_t>(floats));
             if (defaults > 0) std::memcpy(record, mRenderer->GetDefaults(), sizeof(float) * static_cast<size_t>(defaults));
-            view.data = record;
-            view.alive = true;
-            RunParticleStream(stream, view, ctx);
+            if (compiled) {
+                program.Run(record);
+            } else {
+                view.data = record;
+                view.alive = true;
+                RunParticleStream(stream, view, ctx);
+            }
             c.AddLive(slot);  // new particles stay whatever the stream says
+        }
+        return;
+    }
+    if (compiled) {
+        for (int i = c.FirstLive(); i != TParticleCollection::kNone;) {
+            const int next = c.NextLive(i);
+            if (!program.Run(c.Record(i))) c.Kill(i);
+            i = next;
         }
         return;
     }
@@ -292,7 +308,7 @@ void TLuaParticleSystem::RunStream(const std::vector<TParticleInstruction>& stre
 
 void TLuaParticleSystem::Animate(int32_t ms) {
     if (mCollection->GetCount() == 0) return;
-    RunStream(mAnimStream, static_cast<uint32_t>(ms), false);
+    RunStream(mAnimStream, *mAnimProgram, static_cast<uint32_t>(ms), false);
 }
 
 void TLuaParticleSystem::CreateParticles(float n) {
@@ -300,12 +316,15 @@ void TLuaParticleSystem::CreateParticles(float n) {
     // A rate that is not a number would stop spawning for good.
     if (std::isnan(n)) return;
     mSpawnAccumulator += n;
-    RunStream(mInitStream, 0, true);
+    RunStream(mInitStream, *mInitProgram, 0, true);
 }
 
 void TLuaParticleSystem::Draw(const TVec3& origin) {
     if (mCollection->GetCount() > 0) mRenderer->Render(&origin, mDrawAlpha, *mCollection, mCollection->GetCapacity());
 }
+
+bool TLuaParticleSystem::IsInitStreamCompiled() const { return mInitProgram->IsCompiled(); }
+bool TLuaParticleSystem::IsAnimStreamCompiled() const { return mAnimProgram->IsCompiled(); }
 
 unsigned TLuaParticleSystem::GetParticleCount() const { return static_cast<unsigned>(mCollection->GetCount()); }
 
@@ -415,11 +434,13 @@ int TLuaParticleSystem::GetParticleMemberParts(lua_State* L) {
 void TLuaParticleSystem::AccumulateInitStream() {
     mInitStream.insert(mInitStream.end(), mPending.begin(), mPending.end());
     mPending.clear();
+    ++mStreamVersion;
 }
 
 void TLuaParticleSystem::AccumulateAnimStream() {
     mAnimStream.insert(mAnimStream.end(), mPending.begin(), mPending.end());
     mPending.clear();
+    ++mStreamVersion;
 }
 
 std::shared_ptr<TParticleFunction> TLuaParticleSystem::CreateFunctor(const TString& name) {

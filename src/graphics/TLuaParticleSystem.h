@@ -19,6 +19,7 @@
 
 class TLuaBindings;
 class TParticleCollection;
+class TParticleProgram;
 class TParticleRenderer;
 class TScript;
 class TScriptCode;
@@ -59,6 +60,9 @@ public:
     size_t GetInitStreamLength() const { return mInitStream.size(); }
     size_t GetAnimStreamLength() const { return mAnimStream.size(); }
     size_t GetPendingStreamLength() const { return mPending.size(); }
+    // Whether the last pass of each stream ran compiled rather than through its functors.
+    bool IsInitStreamCompiled() const;
+    bool IsAnimStreamCompiled() const;
 
 private:
     // Script bindings.
@@ -77,7 +81,8 @@ private:
     void AccumulateAnimStream();
 
     void BindSystem(lua_State* L);
-    void RunStream(const std::vector<TParticleInstruction>& stream, uint32_t elapsedMs, bool spawning);
+    void RunStream(const std::vector<TParticleInstruction>& stream, TParticleProgram& program, uint32_t elapsedMs,
+                   bool spawning);
     void Animate(int32_t ms);
     void FreeParticleBuffer();
     std::shared_ptr<TParticleFunction> CreateFunctor(const TString& name);
@@ -101,6 +106,9 @@ private:
     uint8_t mSizePool[1024] = {};
     uint8_t mSizePoolIndex = 0;
     std::vector<TParticleInstruction> mInitStream, mAnimStream, mPending;
+    // The streams compiled for a pass; the version changes with the streams.
+    std::unique_ptr<TParticleProgram> mInitProgram, mAnimProgram;
+    uint64_t mStreamVersion = 0;
     float mDrawAlpha = 1.0f;
     bool mDone = false;
     float mSpawnAccumulator = 0;

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <cstdint>
 #include <cstdio>
+#include <pthread.h>
 #include <stdexcept>
 
 #include "lua/lparser.h"
@@ -270,22 +272,74 @@ void luaD_poscall(lua_State* L, int wanted, StkId firstResult) {
   L->top = res;
 }
 
+// The native stack of the running thread. Nested native calls and coroutine
+// resumes are bounded by the room actually left on it, not by a count across
+// threads: a chain of coroutines is as deep as the stack allows.
+namespace {
+struct CStack {
+  uintptr_t low = 0, high = 0;
+  size_t soft = 0, hard = 0;  // room below which an error is raised, resp. thrown bare
+  bool known = false;
+};
+thread_local CStack tCStack;
+
+const CStack& cstack() {
+  CStack& cs = tCStack;
+  if (!cs.known) {
+    cs.known = true;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* addr = nullptr;
+      size_t size = 0;
+      if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr != nullptr && size > 0) {
+        cs.low = reinterpret_cast<uintptr_t>(addr);
+        cs.high = cs.low + size;
+        // an error raised at the soft limit still runs its message formatting,
+        // error handlers and unwinding above the hard one
+        size_t reserve = size / 8;
+        if (reserve < (256u << 10)) reserve = size / 2 < (256u << 10) ? size / 2 : (256u << 10);
+        if (reserve > (1u << 20)) reserve = 1u << 20;
+        cs.soft = reserve;
+        cs.hard = reserve / 2;
+      }
+      pthread_attr_destroy(&attr);
+    }
+  }
+  return cs;
+}
+
+// Bytes left below the caller's frame; SIZE_MAX when the stack is unknown
+// (another stack than the thread's own, or no bounds available).
+inline size_t cstackroom() {
+  const CStack& cs = cstack();
+  const uintptr_t sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (sp <= cs.low || sp >= cs.high) return SIZE_MAX;
+  return sp - cs.low;
+}
+}  // namespace
+
 static void ccall_enter(lua_State* L) {
   global_State* g = G(L);
-  ++L->nCcalls;
-  if (++g->cdepth >= LUA_MAXCCALLS) {
-    if (g->cdepth == LUA_MAXCCALLS) {
+  if (++L->nCcalls >= LUA_MAXCCALLS) {
+    if (L->nCcalls == LUA_MAXCCALLS) {
       luaG_runerror(L, "C stack overflow");
-    } else if (g->cdepth >= LUA_MAXCCALLS + (LUA_MAXCCALLS >> 3)) {
+    } else if (L->nCcalls >= LUA_MAXCCALLS + (LUA_MAXCCALLS >> 3)) {
       luaD_throw(L, LUA_ERRERR);
     }
   }
+  const size_t room = cstackroom();
+  const CStack& cs = tCStack;
+  if (room >= cs.soft) {
+    g->cstackerr = 0;
+  } else if (room < cs.hard) {
+    luaD_throw(L, LUA_ERRERR);
+  } else if (!g->cstackerr) {
+    g->cstackerr = 1;  // the handling of this error may go deeper, down to the hard limit
+    luaG_runerror(L, "C stack overflow");
+  }
 }
 
-static void ccall_leave(lua_State* L) {
-  L->nCcalls--;
-  G(L)->cdepth--;
-}
+static void ccall_leave(lua_State* L) { L->nCcalls--; }
 
 void luaD_call(lua_State* L, StkId func, int nResults) {
   ccall_enter(L);  // an error unwinds to a protected call, which restores the counters
@@ -299,7 +353,6 @@ void luaD_call(lua_State* L, StkId func, int nResults) {
 
 int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t old_top, ptrdiff_t ef) {
   int oldnCcalls = L->nCcalls;
-  int oldcdepth = G(L)->cdepth;
   ptrdiff_t old_ci = saveci(L, L->ci);
   lu_byte old_allowhooks = L->allowhook;
   ptrdiff_t old_errfunc = L->errfunc;
@@ -310,7 +363,6 @@ int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t old_top, ptrdiff_t e
     luaF_close(L, oldtop);
     seterrorobj(L, status, oldtop);
     L->nCcalls = oldnCcalls;
-    G(L)->cdepth = oldcdepth;
     L->ci = restoreci(L, old_ci);
     L->base = L->ci->base;
     L->allowhook = old_allowhooks;
@@ -354,14 +406,11 @@ int lua_resume(lua_State* L, int nargs) {
   } else if (!(L->ci->state & CI_YIELD)) {
     return resume_error(L, "cannot resume non-suspended coroutine");
   }
-  global_State* g = G(L);
-  if (g->cdepth >= LUA_MAXCCALLS) return resume_error(L, "C stack overflow");
-  g->cdepth++;
-  int oldcdepth = g->cdepth;
+  // each coroutine counts its own native calls; the stack bounds the nesting
+  if (cstackroom() < tCStack.soft) return resume_error(L, "C stack overflow");
   lu_byte old_allowhooks = L->allowhook;
   L->nCcalls = 0;
   int status = luaD_rawrunprotected(L, resume, &nargs);
-  g->cdepth = oldcdepth - 1;
   if (status != 0) {
     L->ci = L->base_ci;  // the thread is dead
     L->base = L->ci->base;

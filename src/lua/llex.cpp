@@ -222,12 +222,11 @@ endloop:
   if (seminfo) seminfo->ts = luaS_newlstr(ls->L, ls->buff->buffer + 2, l - 4);
 }
 
-// Reads one escape after the backslash; returns the character or -1 when it added none.
-// An ordinary literal keeps the text it reads in `l' for messages.
-static int read_escape(LexState* ls, bool widelit, size_t& l) {
+// Reads one escape after the backslash; returns the character (with bit 16 set)
+// or -1 when it gave none. `l' is the length of the message buffer's text,
+// which ends there when a decimal escape is too large.
+static int read_escape(LexState* ls, bool widelit, size_t l) {
   int c;
-  if (!widelit && ls->current != EOZ && ls->current != '\n' && !isdigit_(ls->current))
-    save(ls, ls->current & 0xFF, l);
   switch (ls->current) {
     case 'a': c = '\a'; break;
     case 'b': c = '\b'; break;
@@ -237,7 +236,6 @@ static int read_escape(LexState* ls, bool widelit, size_t& l) {
     case 't': c = '\t'; break;
     case 'v': c = '\v'; break;
     case '\n':
-      save(ls, '\n', l);
       inclinenumber(ls);
       return '\n' | 0x10000;  // already advanced
     case EOZ: return -1;
@@ -249,7 +247,6 @@ static int read_escape(LexState* ls, bool widelit, size_t& l) {
       c = 0;
       for (int n = 0; n < maxd && (d = hexdigit(ls->current)) >= 0; n++) {
         c = c * 16 + d;
-        if (!widelit) save(ls, ls->current, l);
         next(ls);
       }
       return c | 0x10000;
@@ -260,12 +257,11 @@ static int read_escape(LexState* ls, bool widelit, size_t& l) {
         int i = 0;
         do {
           c = 10 * c + (ls->current - '0');
-          if (!widelit) save(ls, ls->current, l);
           next(ls);
         } while (++i < 3 && isdigit_(ls->current));
         if (c > 255) {
           terminate(ls, l);
-          luaX_lexerror(ls, "escape sequence too large", TK_STRING);
+          luaX_lexerror(ls, "escape sequence too large", widelit ? TK_WSTRING : TK_STRING);
         }
         return c | 0x10000;
       }
@@ -276,12 +272,11 @@ static int read_escape(LexState* ls, bool widelit, size_t& l) {
   return c | 0x10000;
 }
 
+// The buffer holds the opening quote and the characters decoded so far, which
+// messages show as the near-text.
 static void read_string(LexState* ls, int del, SemInfo* seminfo) {
   size_t l = 0;
   save_and_next(ls, l);
-  // the narrow buffer keeps the text read so far (for messages), the content goes to
-  // the unit buffer
-  size_t cl = 0;
   while (ls->current != del) {
     switch (ls->current) {
       case EOZ:
@@ -291,27 +286,20 @@ static void read_string(LexState* ls, int del, SemInfo* seminfo) {
         terminate(ls, l);
         luaX_lexerror(ls, "unfinished string", TK_STRING);
       case '\\': {
-        save(ls, '\\', l);
         next(ls);
         int c = read_escape(ls, false, l);
         if (c < 0) continue;
-        wsave(ls, c & 0xFF, cl);
+        save(ls, c & 0xFF, l);
         break;
       }
       default:
         save(ls, ls->current & 0xFF, l);
-        wsave(ls, ls->current & 0xFF, cl);
         next(ls);
     }
   }
-  save_and_next(ls, l);
+  save_and_next(ls, l);  // the closing quote: a later message shows the whole literal
   terminate(ls, l);
-  const lua_WChar* w = reinterpret_cast<const lua_WChar*>(ls->wbuff->buffer);
-  char small[256];
-  char* out = cl <= sizeof(small) ? small : static_cast<char*>(luaM_realloc(ls->L, nullptr, 0, cl));
-  for (size_t i = 0; i < cl; i++) out[i] = static_cast<char>(w[i]);
-  seminfo->ts = luaS_newlstr(ls->L, out, cl);
-  if (out != small) luaM_realloc(ls->L, out, cl, 0);
+  seminfo->ts = luaS_newlstr(ls->L, ls->buff->buffer + 1, l - 2);
 }
 
 static void read_wstring(LexState* ls, SemInfo* seminfo) {
@@ -327,25 +315,7 @@ static void read_wstring(LexState* ls, SemInfo* seminfo) {
       case '\n': luaX_lexerror(ls, "unfinished string", TK_WSTRING);
       case '\\': {
         next(ls);
-        size_t dummy = 0;
-        int c;
-        if (isdigit_(ls->current)) {
-          c = 0;
-          int i = 0;
-          do {
-            c = 10 * c + (ls->current - '0');
-            next(ls);
-          } while (++i < 3 && isdigit_(ls->current));
-          if (c > 255) luaX_lexerror(ls, "escape sequence too large", TK_WSTRING);
-          wsave(ls, c, cl);
-          break;
-        }
-        if (ls->current == '\n') {
-          wsave(ls, '\n', cl);
-          inclinenumber(ls);
-          break;
-        }
-        c = read_escape(ls, true, dummy);
+        int c = read_escape(ls, true, l);
         if (c < 0) continue;
         wsave(ls, c & 0xFFFF, cl);
         break;

@@ -309,8 +309,7 @@ static void recfield(LexState* ls, ConsControl* cc) {
     cc->nh++;
     checkname(ls, &key);
   } else {
-    cc->nh++;
-    luaY_index(ls, &key);
+    luaY_index(ls, &key);  // `[k] = v' fields do not count towards the hash size
   }
   check(ls, '=');
   luaK_exp2RK(fs, &key);

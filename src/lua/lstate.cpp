@@ -311,7 +311,7 @@ void lua_close(lua_State* L) {
     L->ci = L->base_ci;
     L->base = L->top = L->ci->base;
     L->nCcalls = 0;
-    G(L)->cdepth = 0;
+    G(L)->cstackerr = 0;
     G(L)->gcrunning = 0;
   } while (luaD_rawrunprotected(L, callallgcTM, nullptr) != 0);
   close_state(L);

@@ -67,7 +67,7 @@ struct global_State {
   size_t Mbuffsize;
   lu_mem GCthreshold;
   lu_mem nblocks;
-  int cdepth;  // native recursion depth across all threads
+  int cstackerr;  // "C stack overflow" was raised and its handling may use the reserve
   int nforeign;  // native frames of code outside the interpreter, on the whole C stack
   lua_CFunction panic;
   TValue l_registry;

@@ -363,7 +363,11 @@ static int str_find(lua_State* L) {
   const char* s = luaL_checklstring(L, 1, &l1);
   const char* p = luaL_checklstring(L, 2, &l2);
   sint32 init = posrelat(luaL_optlong(L, 3, 1), l1) - 1;
-  luaL_argcheck(L, init >= 0 && static_cast<size_t>(init) <= l1, 3, "out of range");
+  // a start before the first or past the last character is clamped to it
+  if (init < 0)
+    init = 0;
+  else if (static_cast<size_t>(init) > l1)
+    init = static_cast<sint32>(l1);
   if (lua_toboolean(L, 4) || strpbrk(p, SPECIALS) == nullptr) {  // plain search
     const char* s2 = lmemfind(s + init, l1 - init, p, l2);
     if (s2) {

@@ -6,7 +6,7 @@
 #include "lua/lstate.h"
 
 #define LUA_TDEADKEY 12
-#define MAXBITS 26
+#define MAXBITS 24  // the array part holds at most 2^MAXBITS slots
 
 static inline bool num2int(lua_Number n, int* k) {
   if (!(n >= INT_MIN && n <= INT_MAX)) return false;
@@ -21,8 +21,10 @@ static inline Node* hashmod(const Table* t, size_t n) {
   return gnode(t, static_cast<int>(n % static_cast<size_t>((sizenode(t) - 1) | 1)));
 }
 
+// A number's main position: 1 is added first (so -0 and 0 hash alike), then the
+// two 32-bit halves of the double are summed.
 static Node* hashnum(const Table* t, lua_Number n) {
-  if (n == 0) n = 0;  // -0 and 0 are the same key
+  n += 1;
   uint32_t a[2];
   memcpy(a, &n, sizeof(a));
   return hashmod(t, a[0] + a[1]);
@@ -39,9 +41,10 @@ Node* luaH_mainposition(const Table* t, const TValue* key) {
   }
 }
 
+// A key that may live in the array part: an integer from 1 to 2^MAXBITS.
 static inline int arrayindex(const TValue* key) {
   int k;
-  if (ttisnumber(key) && num2int(nvalue(key), &k)) return k;
+  if (ttisnumber(key) && num2int(nvalue(key), &k) && k >= 1 && ((k - 1) >> MAXBITS) == 0) return k;
   return -1;
 }
 
@@ -81,58 +84,56 @@ int luaH_next(lua_State* L, Table* t, StkId key) {
 
 // ---- rehash
 
-static int computesizes(int nums[], int ntotal, int* narray) {
-  int a = 0, na = 0, n = 0;
-  for (int i = 0, twotoi = 1; twotoi / 2 < *narray; i++, twotoi *= 2) {
+// nums[i] counts the integer keys in (2^(i-1), 2^i] (nums[0]: the key 1). The
+// array part becomes the largest power of two that is at least half full.
+static void computesizes(const int nums[], int ntotal, int* narray, int* nhash) {
+  int a = nums[0];  // keys up to 2^(i-1)
+  int na = a;       // keys that go to the array part
+  int n = (na == 0) ? -1 : 0;
+  for (int i = 1; a < *narray && *narray >= twoto(i - 1); i++) {
     if (nums[i] > 0) {
       a += nums[i];
-      if (a > twotoi / 2) {
-        n = twotoi;
+      if (a >= twoto(i - 1)) {
+        n = i;
         na = a;
       }
     }
   }
-  *narray = n;
-  return ntotal - na;
+  *nhash = ntotal - na;
+  *narray = (n == -1) ? 0 : twoto(n);
 }
 
-static void countint(const TValue* key, int* nums, int* nint) {
-  int k = arrayindex(key);
-  if (k > 0 && k <= (1 << MAXBITS)) {
-    nums[luaO_log2(static_cast<unsigned>(k - 1)) + 1]++;
-    (*nint)++;
-  }
-}
-
-static void numuse(const Table* t, int* narray, int* nhash, const TValue* extra) {
-  int nums[MAXBITS + 2] = {0};
-  int totaluse = 0, nint = 0;
-  // array part, by slices (2^(i-1), 2^i]
-  int i = 1, lg = 0, ttlg = 1;
-  for (; lg <= MAXBITS; lg++, ttlg *= 2) {
-    int lim = ttlg;
-    if (lim > t->sizearray) {
-      lim = t->sizearray;
-      if (i > lim) break;
+static void numuse(const Table* t, int* narray, int* nhash) {
+  int nums[MAXBITS + 1] = {0};
+  int totaluse = 0;
+  // array part, by slices [2^(lg-1), 2^lg) of C indices
+  int i = 0;
+  for (int lg = 0; lg <= MAXBITS; lg++) {
+    int ttlg = twoto(lg);
+    if (ttlg > t->sizearray) {
+      ttlg = t->sizearray;
+      if (i >= ttlg) break;
     }
-    int nn = 0;
-    for (; i <= lim; i++)
-      if (!ttisnil(&t->array[i - 1])) nn++;
-    nums[lg] += nn;
-    nint += nn;
-    totaluse += nn;
+    for (; i < ttlg; i++) {
+      if (!ttisnil(&t->array[i])) {
+        nums[lg]++;
+        totaluse++;
+      }
+    }
   }
+  *narray = totaluse;
   for (int j = sizenode(t) - 1; j >= 0; j--) {
-    Node* n = gnode(t, j);
+    const Node* n = gnode(t, j);
     if (!ttisnil(gval(n))) {
-      countint(gkey(n), nums, &nint);
+      int k = arrayindex(gkey(n));
+      if (k >= 1) {
+        nums[luaO_log2(static_cast<unsigned>(k - 1)) + 1]++;
+        (*narray)++;
+      }
       totaluse++;
     }
   }
-  countint(extra, nums, &nint);
-  totaluse++;
-  *narray = nint;
-  *nhash = computesizes(nums, totaluse, narray);
+  computesizes(nums, totaluse, narray, nhash);
 }
 
 static void setarrayvector(lua_State* L, Table* t, int size) {
@@ -142,30 +143,39 @@ static void setarrayvector(lua_State* L, Table* t, int size) {
   t->sizearray = size;
 }
 
+// The free pointer starts at the last node and walks down as slots fill.
 static void setnodevector(lua_State* L, Table* t, int lsize) {
   if (lsize > MAXBITS) luaG_runerror(L, "table overflow");
   if (lsize == 0) {
     t->node = G(L)->dummynode;
-    t->lsizenode = 0;
-    t->firstfree = t->node;  // no free slot
-    return;
-  }
-  int size = twoto(lsize);
-  t->node = luaM_newvector(L, size, Node);
-  for (int i = 0; i < size; i++) {
-    gnext(&t->node[i]) = nullptr;
-    setnilvalue(gkey(&t->node[i]));
-    setnilvalue(gval(&t->node[i]));
+  } else {
+    int size = twoto(lsize);
+    t->node = luaM_newvector(L, size, Node);
+    for (int i = 0; i < size; i++) {
+      gnext(&t->node[i]) = nullptr;
+      setnilvalue(gkey(&t->node[i]));
+      setnilvalue(gval(&t->node[i]));
+    }
   }
   t->lsizenode = static_cast<lu_byte>(lsize);
-  t->firstfree = gnode(t, size);
+  t->firstfree = gnode(t, sizenode(t) - 1);
 }
 
 static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
   int oldasize = t->sizearray;
   int oldhsize = t->lsizenode;
-  Node* nold = t->node;
-  bool olddummy = nold == G(L)->dummynode;
+  Node* nold;
+  Node temp[1];
+  if (t->node != G(L)->dummynode) {
+    nold = t->node;
+  } else {
+    // a key being inserted sits in the shared dummy node: take it out
+    temp[0] = t->node[0];
+    nold = temp;
+    setnilvalue(gkey(G(L)->dummynode));
+    setnilvalue(gval(G(L)->dummynode));
+    gnext(G(L)->dummynode) = nullptr;
+  }
   if (nasize > oldasize) setarrayvector(L, t, nasize);
   setnodevector(L, t, nhsize);
   if (nasize < oldasize) {
@@ -179,12 +189,12 @@ static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
     Node* old = nold + i;
     if (!ttisnil(gval(old))) setobj(luaH_set(L, t, gkey(old)), gval(old));
   }
-  if (!olddummy) luaM_freearray(L, nold, twoto(oldhsize), Node);
+  if (nold != temp) luaM_freearray(L, nold, twoto(oldhsize), Node);
 }
 
-static void rehash(lua_State* L, Table* t, const TValue* extra) {
+static void rehash(lua_State* L, Table* t) {
   int nasize, nhsize;
-  numuse(t, &nasize, &nhsize, extra);
+  numuse(t, &nasize, &nhsize);
   resize(L, t, nasize, luaO_log2(static_cast<unsigned>(nhsize)) + 1);
 }
 
@@ -209,24 +219,13 @@ void luaH_free(lua_State* L, Table* t) {
   luaM_free(L, t, sizeof(Table));
 }
 
-static Node* getfreepos(Table* t) {
-  while (t->firstfree > t->node) {
-    t->firstfree--;
-    if (ttisnil(gkey(t->firstfree))) return t->firstfree;
-  }
-  return nullptr;
-}
-
-// Inserts a key that is not present; its value slot is nil afterwards.
+// Inserts a key that is not present; its value slot is nil afterwards. The
+// table grows as soon as its last free node is taken, the new key counted.
 static TValue* newkey(lua_State* L, Table* t, const TValue* key) {
   Node* mp = luaH_mainposition(t, key);
-  if (!ttisnil(gval(mp)) || mp == G(L)->dummynode) {
-    Node* n = getfreepos(t);
-    if (n == nullptr) {
-      rehash(L, t, key);
-      return luaH_set(L, t, key);
-    }
+  if (!ttisnil(gval(mp))) {
     Node* othern = luaH_mainposition(t, gkey(mp));
+    Node* n = t->firstfree;
     if (othern != mp) {
       // the colliding node is out of its main position: move it to the free slot
       while (gnext(othern) != mp) othern = gnext(othern);
@@ -241,7 +240,16 @@ static TValue* newkey(lua_State* L, Table* t, const TValue* key) {
     }
   }
   setobj(gkey(mp), key);
-  return gval(mp);
+  for (;;) {
+    if (ttisnil(gkey(t->firstfree))) return gval(mp);
+    if (t->firstfree == t->node) break;
+    t->firstfree--;
+  }
+  setbvalue(gval(mp), 0);  // counted and moved by the rehash
+  rehash(L, t);
+  TValue* val = const_cast<TValue*>(luaH_get(t, key));
+  setnilvalue(val);
+  return val;
 }
 
 static const TValue* getany(Table* t, const TValue* key) {

@@ -241,7 +241,7 @@ void luaV_concat(lua_State* L, int total, int last) {
       if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) {
         top = L->base + last + 1;
         StkId p1 = top - 2;
-        if (ttisstring(p1) || (wide && ttiswstring(p1))) p1 = top - 1;
+        if (ttisstring(p1)) p1 = top - 1;  // a wide string is no string here: it is named
         luaG_typeerror(L, p1, "concatenate");
       }
     } else if (tsvalue(top - 2)->len == 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -324,4 +325,83 @@ TEST_F(ParticleSystemTest, LimitsRefuseWithALogLine) {
     Run(s, "SetNumParticles(4000000000)");
     EXPECT_EQ(s.GetCollection().GetCapacity(), TLuaParticleSystem::kMaxParticles);
     EXPECT_TRUE(log.Contains("SetNumParticles: 2147483647 particles are more than")) << log.Text();
+}
+
+// Pushes 0: a stream that reads it through its handle runs its functors one by
+// one, while the same stream with the number 0 in its place runs compiled.
+class Zero : public TParticleFunction {
+public:
+    uint8_t GetResultSize(uint8_t, const uint8_t*) override { return 1; }
+    bool Evaluate(TParticleView*, TParticleContext* ctx) override {
+        const float v = 0;
+        return ctx->Push(&v, 1);
+    }
+};
+
+struct ParticleRun {
+    std::vector<float> floats;  // every record
+    std::vector<int> live;
+    uint32_t nextDraw = 0;
+};
+
+ParticleRun RunParticles(const std::string& script, bool throughFunctors) {
+    Zero zero;
+    TLuaParticleSystem s;
+    ParticleRandom().Seed(77);  // after the first system seeded it from a GUID
+    std::string text = "pZ = Allocate(1)\n";
+    if (throughFunctors) {
+        s.RegisterFunction("zero", &zero);
+        text += "pZ:Init(zero) pZ:Anim(zero)\n";
+    } else {
+        text += "pZ:Init(0) pZ:Anim(0)\n";
+    }
+    text += script + "\nSetNumParticles(40) function Create() end function Update(s) Spawn(3) end\n";
+    EXPECT_TRUE(s.Load(text.c_str()));
+    const int steps[] = {16, 33, 0, 250, 16, 1000, 7};
+    for (int i = 0; i < 28; ++i) s.Update(steps[i % 7]);
+    ParticleRun run;
+    const TParticleCollection& c = s.GetCollection();
+    const float* data = c.Record(0);
+    run.floats.assign(data, data + static_cast<size_t>(c.GetCapacity()) * static_cast<size_t>(c.GetRecordFloats()));
+    for (int i = c.FirstLive(); i != TParticleCollection::kNone; i = c.NextLive(i)) run.live.push_back(i);
+    run.nextDraw = ParticleRandom().RandomUInt32();
+    EXPECT_EQ(s.IsInitStreamCompiled(), !throughFunctors) << script;
+    EXPECT_EQ(s.IsAnimStreamCompiled(), !throughFunctors) << script;
+    return run;
+}
+
+// Compiled streams give the very floats, random draws and expiries of the
+// functors they stand for.
+TEST_F(ParticleSystemTest, CompiledStreamsMatchTheFunctors) {
+    const char* scripts[] = {
+        // gravity, range, fade, alpha, expiry
+        "pAge = Allocate(1) SetUpGravity(300) pVelocity:Init(fRange(Vec2(-60, -260), Vec2(60, -200)))\n"
+        "pPosition:Anim(pPosition + fTimeScale(pVelocity)) pAge:Anim(pAge + fAge())\n"
+        "pColor:Anim(fAlpha(pColor, fFade(pAge, 1, 1500, 1, 500, 0))) Anim(fExpire(fGreaterEqual(pAge, 2000)))",
+        // arithmetic, indices, picks, distances, circles
+        "pA = Allocate(3) pB = Allocate(1) pA:Init(fRange(Vec3(0, 0, 0), Vec3(1, 2, 3))) pB:Init(fPick(1, 2, 3))\n"
+        "pA:Anim(pA * 0.5 - pA / 4 + -pA) pB:Anim(fDistance(pA, Vec3(1, 1, 1)) + pA[2] + fVec(pB, 2)[2])\n"
+        "pPosition:Anim(f2dRotation(pB) + f2dRadius(2)) pUp:Anim(f2dRadius(1, Vec2(0, 0)) + fVec(pB, pA[3]))\n"
+        "pColor:Init(fPick(Color(1, 0, 0, 1), Color(0, 1, 0, 1)))",
+        // cycles, comparisons, folded constants
+        "pScale:Init(fOpenCycle(0, 10, 5)) pFrame:Init(fClosedCycle(0, 10, 5))\n"
+        "pScale:Anim(fLess(pScale, 5) + fLessEqual(pFrame, 5) + fTimeScale(2) * 3)\n"
+        "pColor:Anim(fFade(fAge() * 10, Color(1, 0, 0, 1), 100, Color(0, 1, 0, 0.5), 200, Color(0, 0, 1, 0)))\n"
+        "pUp:Anim(fAlpha(Vec3(1, 1, 1), 0.5)[4] + pUp)",
+        // values kept on the stack while the particle changes, copies between attributes
+        "pA = Allocate(2) pB = Allocate(2) pA:Init(fRange(Vec2(0, 0), Vec2(9, 9))) pB:Init(Vec2(1, 2))\n"
+        "Anim(pA) pA:Anim(pB) pB:Anim(pA + Vec2(1, 1)) pScale:Init(fExpire(fAge() + 1))\n"
+        "Anim(fExpire(fGreater(pB[1], 40)))",
+    };
+    for (const char* script : scripts) {
+        const ParticleRun compiled = RunParticles(script, false);
+        const ParticleRun functors = RunParticles(script, true);
+        ASSERT_EQ(compiled.floats.size(), functors.floats.size()) << script;
+        EXPECT_EQ(std::memcmp(compiled.floats.data(), functors.floats.data(), compiled.floats.size() * sizeof(float)), 0)
+            << script;
+        EXPECT_EQ(compiled.live, functors.live) << script;
+        EXPECT_EQ(compiled.nextDraw, functors.nextDraw) << script;
+        EXPECT_FALSE(compiled.live.empty()) << script;
+    }
+    EXPECT_FALSE(log.Contains("Lua error")) << log.Text();
 }

@@ -224,8 +224,11 @@ TEST(LuaLexer, ErrorMessages) {
       {"x = L\"abc\n\"", "ERROR: test:1: unfinished string near `\"'"},
       {"x = [[abc", "ERROR: test:1: unfinished long string near `<eof>'"},
       {"--[[ abc", "ERROR: test:1: unfinished long comment near `<eof>'"},
-      {"x = '\\300'", "ERROR: test:1: escape sequence too large near `'\\300'"},
-      {"x = 'a\\tb\\x41\\\\\n'", "ERROR: test:1: unfinished string near `'a\\tb\\x41\\\\'"},
+      // the near-text of an ordinary string is what it decoded so far
+      {"x = '\\300'", "ERROR: test:1: escape sequence too large near `''"},
+      {"x = \"ab\\256\"", "ERROR: test:1: escape sequence too large near `\"ab'"},
+      {"x = 'a\\tb\\x41\\\\\n'", "ERROR: test:1: unfinished string near `'a\tbA\\'"},
+      {"x = 'a\\\nb\n'", "ERROR: test:2: unfinished string near `'a\nb'"},
       {"x = L\"\\256\"", "ERROR: test:1: escape sequence too large near `\"'"},
       {"x = 3..4", "ERROR: test:1: ambiguous syntax (decimal point x string concatenation) near `3..'"},
       {"x = 3e", "ERROR: test:1: malformed number near `3e'"},
@@ -331,6 +334,33 @@ TEST(LuaCodegen, TableSizeHints) {
   EXPECT_NE(l3.find("NEWTABLE \t0 3 1"), std::string::npos) << l3;
   std::string l4 = Listing(s.L, "local a, b = 1, 2 local c = a & b | a << b >> 1 ^ 2", "=h");
   for (const char* op : {"AND", "OR", "SHL", "SHR", "POW"}) EXPECT_NE(l4.find(op), std::string::npos) << op;
+}
+
+// The hash estimate counts `name = value' fields only: `[k] = v' fields leave the
+// hash part to grow as keys arrive, which gives another order than a presized one.
+TEST(LuaCodegen, ConstructorHashEstimateCountsNameFieldsOnly) {
+  LuaState s;
+  const struct {
+    const char* chunk;
+    const char* newtable;
+  } cases[] = {
+      {"local t = {[\"a\"] = 1, [\"e\"] = 2}", "NEWTABLE \t0 0 0"},
+      {"local t = {a = 1, [\"e\"] = 2}", "NEWTABLE \t0 0 1"},
+      {"local t = {a = 1, e = 2}", "NEWTABLE \t0 0 2"},
+      {"local t = {[1] = 1, [2] = 2, 3}", "NEWTABLE \t0 1 0"},
+      {"local t = {&4; [\"a\"] = 1}", "NEWTABLE \t0 0 3"},
+  };
+  for (const auto& c : cases) {
+    std::string l = Listing(s.L, c.chunk, "=h");
+    EXPECT_NE(l.find(c.newtable), std::string::npos) << c.chunk << "\n" << l;
+  }
+  s.Run(
+      "function keys(t) local r = {} for k in pairs(t) do r[table.getn(r) + 1] = tostring(k) end "
+      "return table.concat(r, ' ') end");
+  EXPECT_EQ(s.Eval("keys{['a'] = 1, ['e'] = 2}, keys{a = 1, e = 2}, keys{x = 1, y = 2, z = 3, 10, 20}"),
+            "e a\ta e\t1 2 y x z");
+  // a dumped constructor loads back to the same instructions
+  EXPECT_EQ(s.Eval("keys(loadstring(string.dump(function() return {['a'] = 1, ['e'] = 2} end))())"), "e a");
 }
 
 TEST(LuaVm, UnknownOpcodesArePassedOver) {

@@ -181,6 +181,31 @@ TEST(LuaLibraries, Lualex) {
               });
 }
 
+// Positions before the first or past the last character: find clamps its start,
+// sub clamps both ends, byte gives no value.
+TEST(LuaLibraries, PositionsOutsideTheString) {
+  LuaState s;
+  s.Run("function n(...) return arg.n end");
+  RunCases(s, {
+                  {"print(string.find('abc', '', 10))", "4\t3"},
+                  {"print(string.find('abc', 'a', -10))", "1\t1"},
+                  {"print(string.find('abc', '', 0))", "1\t0"},
+                  {"print(string.find('abc', 'c', 4))", "nil"},
+                  {"print(string.find('abc', 'b', -2))", "2\t2"},
+                  {"print(string.find('abc', 'b', -1))", "nil"},
+                  {"print(string.find('abc', '%a', 10))", "nil"},
+                  {"print(string.find('abc', '$', 10))", "4\t3"},
+                  {"print(string.find('abc', '^', -10))", "1\t0"},
+                  {"print(string.find('abc', '(b)', -10))", "2\t2\tb"},
+                  {"print(string.find('', '', 5))", "1\t0"},
+                  {"print(string.sub('abc', 0), string.sub('abc', -10, 2), string.sub('abc', 2, 10))", "abc\tab\tbc"},
+                  {"print(string.sub('abc', 4) == '', string.sub('abc', 3, 2) == '', string.sub('abc', -1))",
+                   "true\ttrue\tc"},
+                  {"print(n(string.byte('abc', 0)), n(string.byte('abc', 4)), n(string.byte('abc', -4)))", "0\t0\t0"},
+                  {"print(string.byte('abc', -1), string.byte('abc'))", "99\t97"},
+              });
+}
+
 TEST(LuaLibraries, NarrowOnlyFunctions) {
   LuaState s;
   RunCases(s, {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ TEST(LuaValues, ConcatenationModes) {
       {"'a' .. {}", "ERROR: test:1: attempt to concatenate a table value"},
       {"{} .. 'a'", "ERROR: test:1: attempt to concatenate a table value"},
       {"1 .. {} .. L'w'", "ERROR: test:1: attempt to concatenate a table value"},
+      // a wide string is not a string when the error picks its operand: it is named
+      {"L'w' .. true", "ERROR: test:1: attempt to concatenate a wstring value"},
+      {"L'w' .. {}", "ERROR: test:1: attempt to concatenate a wstring value"},
+      {"'s' .. true", "ERROR: test:1: attempt to concatenate a boolean value"},
+      {"true .. L'w'", "ERROR: test:1: attempt to concatenate a boolean value"},
   };
   for (const Case& c : cases) {
     // L'...' is not a wide literal (only L"..." is): build the wide strings with towstring
@@ -105,6 +111,41 @@ TEST(LuaValues, ConcatenationModes) {
     if (!out.empty() && out.back() == '\n') out.pop_back();
     EXPECT_EQ(out, c.result) << c.expr;
   }
+}
+
+// Orders of `pairs' worked out by hand from the reference table algorithm: a key
+// goes to its main position (a number: its double plus 1, the two 32-bit halves
+// summed, modulo the node count minus 1 made odd; a string or wide string: its
+// hash modulo the node count); a colliding key takes the free node, searched
+// from the last node down; taking the last free node grows the table at once,
+// the new key counted, and the array part becomes the largest power of two
+// that is at least half full.
+TEST(LuaTables, TraversalOrderOfTheReferenceAlgorithm) {
+  LuaState s;
+  s.Run(
+      "function keys(t) local r = {} for k in pairs(t) do "
+      "r[table.getn(r) + 1] = type(k) == 'wstring' and 'L' .. tostring(k) or tostring(k) end "
+      "return table.concat(r, ' ') end "
+      "function seq(list) local t = {} for _, k in ipairs(list) do t[k] = true end return keys(t) end");
+  struct Case {
+    const char* expr;
+    const char* order;
+  } cases[] = {
+      {"seq{'a', 'b', 'c', 'd'}", "a c b d"},
+      {"seq{1, 20, 7, 3, 11, 2, 5, 9}", "1 2 3 5 7 20 9 11"},
+      {"seq{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}", "1 2 3 4 5 6 7 8 9 10"},
+      {"seq{'x', 2.5, true, -1, 0, 'y', 'z'}", "-1 true z 2.5 y 0 x"},
+      // a wide string hashes as the string of the same characters: the two collide
+      {"seq{L\"a\", 'a', L\"b\", 'b', L\"key\", 'key'}", "La Lkey Lb key a b"},
+      {"seq{'alpha', 'beta', 'gamma', 'delta', 'epsilon', 'zeta', 'eta', 'theta'}",
+       "theta epsilon alpha eta zeta beta delta gamma"},
+      {"seq{'a', 'e'}", "e a"},
+      // a removed key keeps its node: the next key takes another free one
+      {"(function() local t = {} for _, c in ipairs{'a', 'b', 'c', 'd', 'e'} do t[c] = 1 end "
+       "t.b = nil t.f = 1 return keys(t) end)()",
+       "a c e d f"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(s.Eval(c.expr), c.order) << c.expr;
 }
 
 TEST(LuaValues, LuaConcatThroughTheApi) {
@@ -684,6 +725,61 @@ TEST(LuaApi, CoroutinesThroughTheApi) {
   luaL_loadbuffer(co, bad, strlen(bad), "=bad");
   EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
   EXPECT_STREQ(lua_tostring(co, -1), "bad:1: inside");
+}
+
+// Nested resumes are bounded by the native stack they actually use, not by a
+// count: a chain of 1,000 coroutines runs, an unbounded one ends in an error.
+const char* kChains =
+    "function nest(n) if n == 0 then return 0 end "
+    "return coroutine.wrap(function() return nest(n - 1) + 1 end)() end "
+    "function gen(n) return coroutine.wrap(function() for i = 2, n do coroutine.yield(i) end end) end "
+    "function filter(p, g) return coroutine.wrap(function() while 1 do local n = g() "
+    "if n == nil then return end if math.mod(n, p) ~= 0 then coroutine.yield(n) end end end) end "
+    "function sieve(n) local x = gen(n) local count, last = 0, 0 while 1 do local p = x() "
+    "if p == nil then break end count = count + 1 last = p x = filter(p, x) end return count, last end";
+
+TEST(LuaCoroutines, ChainsOfAThousandRun) {
+  LuaState s;
+  ASSERT_EQ(s.Run(kChains), "");
+  EXPECT_EQ(s.Eval("nest(1000)"), "1000");
+  // the sieve of coroutine filters: the 1000th prime passes 999 filters
+  EXPECT_EQ(s.Eval("sieve(7920)"), "1000\t7919");
+}
+
+struct ChainRun {
+  std::string out;
+};
+
+void* RunUnboundedChain(void* arg) {
+  auto* run = static_cast<ChainRun*>(arg);
+  LuaState s;
+  s.Run(kChains);
+  run->out = s.Run(
+      "local depth = 0 local function deeper() depth = depth + 1 return coroutine.wrap(deeper)() end "
+      "local ok, msg = pcall(deeper) "
+      "print(ok, string.sub(msg, -16), depth > 50) "
+      "print(pcall(nest, 1e9)) ");
+  run->out += s.Run("print(nest(20))");  // the state is usable afterwards
+  return nullptr;
+}
+
+TEST(LuaCoroutines, UnboundedChainEndsInCStackOverflow) {
+  // threads with small stacks, so that the chain ends soon
+  for (size_t stack : {size_t(256) << 10, size_t(1) << 20}) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, stack);
+    ChainRun run;
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &RunUnboundedChain, &run), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    const size_t line = run.out.find('\n');
+    ASSERT_NE(line, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, line), "false\tC stack overflow\ttrue") << stack;
+    EXPECT_NE(run.out.find("\nfalse\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("C stack overflow\n20\n"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

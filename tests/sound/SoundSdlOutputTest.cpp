@@ -37,7 +37,9 @@ TEST(SdlAudioOutput, DiskDriverWritesThePlayedSamples) {
     const std::string out = std::string(QVR_BINARY_DIR) + "/diskaudio_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // faster than real time
+    // Real time: faster than that, a busy machine's sound thread falls behind
+    // the device and the output gets gaps that are not the engine's fault.
+    unsetenv("SDL_DISKAUDIODELAY");
     RegisterOggSoundBuilder();
 
     // A 44100 Hz stereo sound at full volume reaches the output unchanged.
@@ -61,7 +63,6 @@ TEST(SdlAudioOutput, DiskDriverWritesThePlayedSamples) {
     remove(out.c_str());
     EXPECT_NE(std::search(written.begin(), written.end(), pcm.begin(), pcm.end()), written.end());
     unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
 }
 
 TEST(SdlAudioOutput, MissingDeviceFailsInitAndLogsIt) {

@@ -29,3 +29,17 @@ TEST(GameWindowTypes, RegistrationKeepsTableOrderAndSkipsTypesWithoutAClass) {
     const std::vector<std::pair<std::string, TWindowClassId>> expected = {{"Second", &b}, {"First", &a}, {"Again", &b}};
     EXPECT_EQ(seen, expected);
 }
+
+TEST(GameWindowTypes, ClassesBindByNameAndUnknownNamesAreRefused) {
+    static const TWindowClass mine{nullptr};
+    auto classOf = [](const char* name) -> TWindowClassId {
+        for (const GameWindowType& type : GetGameWindowTypes())
+            if (std::string(type.name) == name) return type.windowClass;
+        return nullptr;
+    };
+    const TWindowClassId before = classOf("ComicWindow");
+    EXPECT_TRUE(SetGameWindowClass("ComicWindow", &mine));
+    EXPECT_EQ(classOf("ComicWindow"), &mine);
+    EXPECT_FALSE(SetGameWindowClass("NoSuchWindow", &mine));
+    SetGameWindowClass("ComicWindow", before);
+}
