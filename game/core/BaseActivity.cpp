@@ -206,7 +206,7 @@ bool BaseActivity::OnKey(int character, int flags) {
 void BaseActivity::Pause() {
     GameObjectLink* game = GameObjectLink::Get();
     const bool running = game && game->GetCurrentActivity() != GameObjectLink::Activity::kNone;
-    DoModalScript(running ? "wndpauseminigame.lua" : "wndpause.lua");
+    DoModalScript(running ? kPauseMinigameWindow : kPauseWindow);
 }
 
 void BaseActivity::OnDisplayChanged(bool layoutChanged) {

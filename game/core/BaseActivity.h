@@ -48,8 +48,9 @@ public:
     static constexpr const char* kFadeTexture = "common/screens/fadebackground";
     static constexpr const char* kClothesScript = "level/vezasclothes.lua";
     static constexpr const char* kStoryWindow = "wndstoryactivity.lua";
-    static constexpr const char* kPauseScript = "DoModal('scripts/windows/wndpause.lua')";
-    static constexpr const char* kPauseMinigameScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
+    // The pause windows: a minigame's while the game runs an activity.
+    static constexpr const char* kPauseWindow = "wndpause.lua";
+    static constexpr const char* kPauseMinigameWindow = "wndpauseminigame.lua";
 
     static GameClassId ClassId();
 
