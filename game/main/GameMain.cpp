@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/PlatformMain.h"
+#include "base/DebugLog.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
 #include "fs/TFile.h"
@@ -15,8 +16,10 @@
 #include "game/core/GameWindowTypes.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/UserProfiles.h"
 #include "game/core/WatermarkText.h"
 #include "game/main/TitleScreen.h"
+#include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
 #include "gui/TModalWindow.h"
@@ -39,12 +42,35 @@ void ApplyGameSettings() {
     }
 }
 
+namespace {
+
+constexpr char kMainLoopScript[] = "scripts/mainloop.lua";
+// The engine ignores what GameMain returns; the program's status when the
+// game could not start goes out through GameEntry.
+int gStartFailure = 0;
+
+}  // namespace
+
 int GameEntry(const char* commandLine) {
     ApplyGameSettings();
-    return PlatformMain(commandLine, GameMain, false);
+    gStartFailure = 0;
+    const int status = PlatformMain(commandLine, GameMain, false);
+    return status != 0 ? status : gStartFailure;
 }
 
 namespace {
+
+// Without its main script the game would show a black window for ever:
+// the player is told instead, where the details are written down.
+void ReportDamagedData(const TString& script) {
+    const TString log = GetLogPath();
+    const TString where = log.IsEmpty() ? TString("No log was written.")
+                                        : TString::Format("The log %s tells what went wrong.", log.CStr());
+    const TString text =
+        TString::Format("The game's data is damaged: the script %s could not be run.\n%s", script.CStr(), where.CStr());
+    DebugLog("ERROR: %s could not be run; the game cannot start", script.CStr());
+    DisplayHooks().messageBox("Error", text.CStr(), 0x10);
+}
 
 // The event loop's view of the running engine.
 class EngineLoopHost : public GameEventLoop::Host {
@@ -101,6 +127,10 @@ int GameMain(TPlatform* platform, const char*) {
     // Cheats are for testers: the setting "cheats" makes them available.
     CheatMode::Instance().SetAvailable(TPlatform::IsEnabled("cheats"));
 
+    // The player profiles come into being as the display is set up: a saved
+    // full-screen choice wins over the script's, and the current player's
+    // volumes apply before any music plays.
+    DisplayMode::SetSavedFullScreenSource(&UserProfiles::GetSavedFullScreenChoice);
     DisplayMode::Instance().Init("scripts/config.lua");
     SetCursorImage(platform);
 
@@ -114,7 +144,11 @@ int GameMain(TPlatform* platform, const char*) {
     if (gui) {
         // "FileExists"(path): whether the path can be read.
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
-        gui->RunScript("scripts/mainloop.lua");
+    }
+    if (!gui || !gui->RunScript(kMainLoopScript)) {
+        ReportDamagedData(kMainLoopScript);
+        gStartFailure = 1;
+        return 1;
     }
     ShowWatermark(platform);
 
@@ -125,8 +159,10 @@ int GameMain(TPlatform* platform, const char*) {
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
 
-    // The game object goes here, then the player profiles, once they exist.
-    // Nothing is saved at this point.
+    // The game object goes first (it goes here once it exists), then the
+    // player profiles. Nothing is saved at this point.
     music.reset();
+    DisplayMode::SetSavedFullScreenSource(nullptr);
+    UserProfiles::Destroy();
     return 0;
 }

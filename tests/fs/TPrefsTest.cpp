@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "fs/StringCipher.h"
 #include "fs/TPrefs.h"
 #include "fs/TXmlNode.h"
+#include "support/LogCapture.h"
 #include "support/VfsFixture.h"
 
 using vfstest::PutU32;
@@ -304,6 +306,33 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
 }
 
+// On a full disk the temporary file holds the space the failure's log line
+// needs, so the file goes before the line is written.
+TEST_F(PrefsTest, FullDiskRemovesTheTemporaryFileBeforeLogging) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "kept", 0, true);
+    }
+    const std::string before = PrefsFile();
+    const std::string temp = PrefsPath() + ".tmp";
+    // Writes into the temporary file then fail as on a full disk.
+    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
+    bool logged = false, tempThereWhenLogged = false;
+    SetLogObserver([&](const std::string& line) {
+        if (line.find("ERROR: TPrefs::Save: cannot write") == std::string::npos) return;
+        logged = true;
+        struct stat st;
+        tempThereWhenLogged = lstat(temp.c_str(), &st) == 0;
+    });
+    TPrefs prefs(true);
+    EXPECT_FALSE(prefs.SetString("name", "lost", 0, true));
+    SetLogObserver(nullptr);
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(tempThereWhenLogged);
+    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+    EXPECT_EQ(PrefsFile(), before);
+}
+
 TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) {
     const std::string good = KeyChunk("/games/spa") + KeyChunk("/games/spa") + UserChunk(0) + ValueChunk("a", "1") +
                              UserChunk(1) + ValueChunk("name", "Ann");
@@ -327,6 +356,7 @@ TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) 
 
 TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
     const std::string head = KeyChunk("/games/spa") + KeyChunk("/games/spa");
+    const std::string kGarbled(16, '\x7f');  // whole blocks whose padding does not decipher
     std::string longChunk = "KVPR";
     PutU32(longChunk, TPrefs::kMaxChunkLength + 1);
     struct Case {
@@ -347,7 +377,14 @@ TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
         {"zero length", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", "") + ValueChunk("b", "2"), "1", "", true},
         {"length beyond the limit", head + UserChunk(1) + ValueChunk("a", "1") + longChunk, "1", "", true},
         {"unknown tag", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("ZZZZ", Enciphered("q")) + ValueChunk("b", "2"), "1", "", true},
-        {"undecipherable", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", std::string(16, '\x7f')) + ValueChunk("b", "2"), "1", "", true},
+        // A whole chunk that does not decipher costs only itself.
+        {"undecipherable value", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", kGarbled) + ValueChunk("b", "2"), "1", "2", true},
+        {"undecipherable unknown tag", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("ZZZZ", kGarbled) + ValueChunk("b", "2"), "1", "", true},
+        // Users after a key that does not decipher belong to no known
+        // installation: skipped until the next readable key.
+        {"undecipherable key", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("IKEY", kGarbled) + UserChunk(1) + ValueChunk("b", "2"), "1", "", true},
+        {"undecipherable key, then a readable one", head + Chunk("IKEY", kGarbled) + UserChunk(1) + ValueChunk("a", "1") + KeyChunk("/games/spa") + UserChunk(1) + ValueChunk("b", "2"), "", "2", true},
+        {"undecipherable first key", Chunk("IKEY", kGarbled) + KeyChunk("/games/spa") + UserChunk(1) + ValueChunk("a", "1"), "1", "", true},
         {"tags by first letter", head + Chunk("Uxxx", std::string("\x01\x00", 2)) + ValueChunk("a", "1"), "1", "", false},
         {"no key first", UserChunk(1) + ValueChunk("a", "1"), "", "", true},
         {"empty file", "", "", "", false},
