@@ -605,5 +605,58 @@ TEST_F(CustomerStateTest, DisturbanceNeverGoesBelowZero) {
     EXPECT_EQ(c->GetDisturbance(), 0);
 }
 
+TEST_F(CustomerStateTest, DisturbersReachSeatedNeighboursInTheirRadiusAndReleaseOnlyThose) {
+    auto mother = Make(false);
+    mother->SetPosition(TVec3(100, 100, 1));
+    FakeStation chair{0}, reg{11}, slot{12};
+    struct Other {
+        TVec3 position;
+        FakeStation* station;
+        int disturbed;
+    };
+    const Other others[] = {
+        {TVec3(120, 110, 1), &chair, 1},  // inside 35
+        {TVec3(100, 134, 1), &chair, 1},
+        {TVec3(100, 135, 1), &chair, 0},  // on the radius: outside
+        {TVec3(110, 100, 1), &reg, 0},    // at the register or its queue: never
+        {TVec3(110, 100, 1), &slot, 0},
+        {TVec3(110, 100, 1), nullptr, 0},  // walking, no station
+    };
+    std::vector<std::unique_ptr<Customer>> customers;
+    for (const Other& o : others) {
+        customers.push_back(Make(false));
+        customers.back()->SetPosition(o.position);
+        customers.back()->SetStation(reinterpret_cast<Station*>(o.station));
+        mother->Disturb(customers.back().get());
+    }
+    for (size_t i = 0; i < customers.size(); ++i) EXPECT_EQ(customers[i]->GetDisturbance(), others[i].disturbed) << i;
+    EXPECT_EQ(mother->GetNeighbours().size(), 2u);
+
+    // Another disturber shares the first neighbour.
+    auto baby = Make(false);
+    baby->SetPosition(TVec3(120, 110, 1));
+    baby->Disturb(customers[0].get());
+    EXPECT_EQ(customers[0]->GetDisturbance(), 2);
+
+    // Moving away releases a neighbour; still in range keeps it; a customer
+    // that is not her neighbour keeps the other disturber's share.
+    customers[1]->SetPosition(TVec3(100, 300, 1));
+    mother->Undisturb(customers[1].get());
+    mother->Undisturb(customers[0].get());
+    EXPECT_EQ(customers[1]->GetDisturbance(), 0);
+    EXPECT_EQ(customers[0]->GetDisturbance(), 2);
+    EXPECT_EQ(mother->GetNeighbours(), std::list<Customer*>{customers[0].get()});
+    mother->SetPosition(TVec3(500, 500, 1));
+    baby->Undisturb(customers[0].get());  // the baby is still close
+    auto stranger = Make(false);
+    stranger->SetPosition(TVec3(900, 900, 1));
+    baby->AddDisturbance(stranger.get());
+    mother->Undisturb(stranger.get());
+    EXPECT_EQ(stranger->GetDisturbance(), 1);
+    mother->Undisturb(customers[0].get());
+    EXPECT_EQ(customers[0]->GetDisturbance(), 1);
+    EXPECT_TRUE(mother->GetNeighbours().empty());
+}
+
 }  // namespace
 }  // namespace customertest
