@@ -8,6 +8,7 @@
 #include "game/core/EntityMessage.h"
 #include "game/core/TextSprite.h"
 #include "game/core/TopModalClock.h"
+#include "game/core/navigation/WalkController.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/spa/customers/CustomerLevel.h"
@@ -65,6 +66,7 @@ Customer::Customer(CustomerLevel& level)
     mIdeaBubble->AddChild(new Entity(TSprite::Create(1)));
     mIdeaBubble->SetVisible(false);
     AddChild(mIdeaBubble);
+    mWalker = std::make_unique<Core::WalkController>(this);
     // The customer tests its own parts (HitTest) and takes every click.
     SetForwardInput(false);
     SetHitTestChildren(false);

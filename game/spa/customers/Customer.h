@@ -26,6 +26,7 @@ class TSprite;
 
 namespace QVR::Core {
 class TextSprite;
+class WalkController;
 namespace Tweening {
 class AnimatedTSprite;
 class Animator;
@@ -210,6 +211,7 @@ class Customer : public Core::DraggableEntity {
     // ---- reading
     CustomerLevel& GetLevel() const { return mLevel; }
     Core::StateMachine<Customer>& GetStateMachine() { return mStateMachine; }
+    Core::WalkController& GetWalkController() { return *mWalker; }
     CustomerLiveBar* GetHeartsBar() const { return mHeartsBar; }
     Core::Entity* GetIdeaBubble() const { return mIdeaBubble; }
     Core::Entity* GetBubbleIcon(int index) const;
@@ -337,6 +339,7 @@ protected:
     uint32_t mIdleDue = 0;
     float mHeadOffsetY = 0.0f;
     int mWalkDirection = -1;
+    std::unique_ptr<Core::WalkController> mWalker;
     std::unique_ptr<Core::Tweening::AnimatedTSprite> mHeartOverlay;
     std::unique_ptr<Core::Tweening::Animator> mHeartAnimator;
     bool mAvailable = true;

@@ -7,6 +7,7 @@
 #include "CustomerTestSupport.h"
 #include "game/core/EntityMessage.h"
 #include "game/core/StateMachine.h"
+#include "game/core/navigation/WalkController.h"
 #include "game/spa/customers/CustomerLiveBar.h"
 #include "graphics/TAnimatedSprite.h"
 
@@ -140,6 +141,7 @@ TEST_F(CustomerStateTest, ConstructionBuildsTheTreeAndTakesTheLevelsValues) {
     EXPECT_TRUE(c->GetStateMachine().GetCurrentState() == nullptr);
     EXPECT_EQ(&c->GetStateMachine(), &c->GetStateMachine());
     EXPECT_EQ(c->GetStateMachine().GetOwner(), c.get());
+    EXPECT_EQ(c->GetWalkController().GetRequestCount(), 0);
 }
 
 TEST_F(CustomerStateTest, WithoutAnEntryNodeTheCustomerStaysAtTheOrigin) {
