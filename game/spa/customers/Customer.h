@@ -257,7 +257,8 @@ class Customer : public Core::DraggableEntity {
     bool WasStoneMatched() const { return mStoneMatched; }
     uint32_t GetIdleDue() const { return mIdleDue; }
     float GetFrameSeconds() const { return mFrameSeconds; }
-    float GetHeadOffsetYValue() const { return mHeadOffsetY; }
+    // The figure's height above the feet: minus half the body height.
+    float GetFigureOffsetY() const { return mHeadOffsetY; }
     int GetWalkDirection() const { return mWalkDirection; }
     const TString& GetSpriteSetName() const { return mSpriteSetName; }
     const TString& GetHeadSetName() const { return mHeadSetName; }

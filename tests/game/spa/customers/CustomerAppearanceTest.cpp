@@ -46,7 +46,7 @@ TEST_F(AppearanceTest, TheSpriteSetGivesBodyHeadAndOffsets) {
     EXPECT_EQ(c->GetBody()->GetTexture(), Set(""));
     EXPECT_EQ(Body(*c), "Front");
     EXPECT_EQ(c->GetBodyAnimation(), "Front");
-    EXPECT_FLOAT_EQ(c->GetHeadOffsetYValue(), -60.0f);  // half the 120-pixel body
+    EXPECT_FLOAT_EQ(c->GetFigureOffsetY(), -60.0f);  // half the 120-pixel body
     EXPECT_FLOAT_EQ(c->GetFigureSprite()->params.matrix[2].y, -60.0f);
     EXPECT_EQ(c->GetHeadSetName(), TString((std::string(kSet) + "_head").c_str()));
     EXPECT_EQ(c->GetHeadSprite()->GetTexture(), TAnimatedTexture::Get((std::string(kSet) + "_head").c_str()));
@@ -58,7 +58,7 @@ TEST_F(AppearanceTest, TheSpriteSetGivesBodyHeadAndOffsets) {
     // A set without a head shows no mood.
     auto bald = Make(false);
     bald->SetAppearance("common/characters/test/bald");
-    EXPECT_FLOAT_EQ(bald->GetHeadOffsetYValue(), -45.0f);
+    EXPECT_FLOAT_EQ(bald->GetFigureOffsetY(), -45.0f);
     EXPECT_EQ(bald->GetHeadSprite()->GetTexture(), nullptr);
     EXPECT_TRUE(bald->GetHeadSetName().IsEmpty());
     bald->RemoveHearts(3);

@@ -376,7 +376,7 @@ TEST_F(CustomerStateTest, TheBillPopsUpPerServiceAndWholeWhenReadyToPay) {
     c->MarkReadyToPay();
     EXPECT_TRUE(c->IsReadyToPay());
     EXPECT_FALSE(c->IsDraggable());
-    EXPECT_FLOAT_EQ(c->GetFigureSprite()->params.matrix[2].y, c->GetHeadOffsetYValue());
+    EXPECT_FLOAT_EQ(c->GetFigureSprite()->params.matrix[2].y, c->GetFigureOffsetY());
     c->ShowBill();
     EXPECT_EQ(std::string(score->GetText().CStr()), "14.50");
 }
