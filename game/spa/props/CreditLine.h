@@ -23,8 +23,10 @@ public:
 
     // Back to the start y; visibility stays as it is.
     void ResetPosition();
-    // The text at the line's position onto the screen, while visible.
+    // The text at the line's position onto the screen, while visible. The
+    // entity's own drawing stays as it is.
     void Draw();
+    using MovableEntity::Draw;
 
     void SetAppearY(float y) { mAppearY = y; }
     bool IsTextVisible() const { return mVisible; }
