@@ -2,7 +2,8 @@
 // bars with their marks and the green goal pin, the hint window's ground, the star and leaf of the
 // mark bursts, the six treatment jars with their shadow and the missing-
 // picture stand-in, the treatment bin's animation (picture and
-// description), the number badges' grounds and the tea cups.
+// description), the number badges' grounds, the tea cups and a potted
+// plant for the demo level's floor.
 //
 //   hudart <assets folder>
 
@@ -289,6 +290,24 @@ Picture Cup(uint32_t cup, uint32_t tea) {
     return p;
 }
 
+// A potted palm for the floor: a terracotta pot under a fan of leaves.
+Picture Plant() {
+    Picture p(48, 72);
+    for (int k = 0; k < 5; ++k) {
+        const float angle = -1.2f + 0.6f * k;
+        const float cx = 24 + 14 * std::sin(angle), cy = 30 - 16 * std::cos(angle);
+        p.Paint([=](float x, float y) {
+            // A leaf: an oval turned along its stem.
+            const float dx = x - cx, dy = y - cy, c = std::cos(angle), s = std::sin(angle);
+            return Oval(dx * c + dy * s, -dx * s + dy * c, 0, 0, 5, 16);
+        }, Lerp(Rgb(0x2E7D32), Rgb(0x7CB342), k % 2 ? 0.6f : 0.2f));
+    }
+    p.Paint([](float x, float y) { return RoundBox(x, y, 11, 44, 37, 71, 4); },
+            [](float x, float) { return Lerp(Rgb(0xC8643C), Rgb(0x9A4A2A), std::fabs(x - 20) / 18); });
+    p.Paint([](float x, float y) { return RoundBox(x, y, 8, 42, 40, 49, 2); }, Rgb(0xB5573A));
+    return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,5 +376,8 @@ int main(int argc, char** argv) {
     SavePicture(food / "tea_0.png", Cup(0xFFFFFF, 0xB5651D));
     SavePicture(food / "tea_1.png", Cup(0xF3D36B, 0x7FB069));
     SavePicture(food / "shadow_cup.png", Shadow(34, 10));
+
+    // Scenery the demo level puts on its floor.
+    SavePicture(root / "common/decorations/plant.png", Plant());
     return gOk ? 0 : 1;
 }
