@@ -280,6 +280,44 @@ bool WriteAssets(const std::string& root) {
     return true;
 }
 
+// The spa level's goal marks (a bright two-note chime, a three-note rise
+// for the expert goal, a softer rise for the green expert goal) and a cup
+// of tea poured for a customer. Their own serials and noise seed keep them
+// and the sounds listed above independent of each other's order.
+bool WriteLevelHudSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 2024;
+    std::vector<Job> jobs;
+
+    Pcm target = Silence(22050, 1, 0.6);
+    AddTone(target, 0, 0.6, Note(12), 0.3, 0, 3, 6);
+    AddTone(target, 0.12, 0.48, Note(19), 0.25, 0, 3, 6);
+    jobs.push_back({"audio/sfx/core/core_target.ogg", target});
+
+    Pcm expert = Silence(22050, 1, 0.9);
+    for (int k = 0; k < 3; ++k) AddTone(expert, k * 0.13, 0.9 - k * 0.13, Note(12 + 4 * k - (k == 2)), 0.25, 0, 4, 4);
+    jobs.push_back({"audio/sfx/core/core_expert.ogg", expert});
+
+    Pcm green = Silence(22050, 1, 0.9);
+    for (int k = 0; k < 3; ++k) AddTone(green, k * 0.15, 0.9 - k * 0.15, Note(7 + 5 * k), 0.22, 0, 2, 3);
+    AddNoise(green, 0, 0.3, 0.05, 0.3, 0.1, 10);
+    jobs.push_back({"audio/sfx/core/expert_green_points.ogg", green});
+
+    Pcm pour = Silence(22050, 1, 0.8);
+    AddNoise(pour, 0, 0.7, 0.35, 0.15, 0.05, 2);
+    AddTone(pour, 0.05, 0.65, 620, 0.05, 0, 1, 3);
+    jobs.push_back({"audio/sfx/core/core_pour_tea.ogg", pour});
+
+    gNoise = noise;
+    int serial = 3700;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 // Offset of the first page that carries audio (a granule position above 0).
 size_t AudioStart(const std::vector<unsigned char>& ogg) {
     size_t at = 0;
@@ -347,6 +385,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!WriteAssets(argv[1])) return 1;
+    if (!WriteLevelHudSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

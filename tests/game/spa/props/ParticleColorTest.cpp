@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/spa/ParticleColor.h"
+#include "game/spa/props/ParticleColor.h"
 #include "graphics/ParticleFunctors.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TParticleCollection.h"
@@ -34,6 +34,19 @@ TEST(ParticleColor, ClassesAnswerTheirNamesAndKinds) {
         EXPECT_EQ(f->GetResultSize(0, nullptr), 0);
         EXPECT_EQ(f->GetResultSize(2, sizes), 0);
     }
+}
+
+TEST(ParticleColor, UntouchedColourIsTransparentWhite) {
+    ParticleColor colour;
+    EXPECT_EQ(colour.GetColor(), TVec4(1, 1, 1, 0));
+    TParticleScratch scratch;
+    TParticleContext ctx;
+    ctx.stack = &scratch.regs;
+    EXPECT_TRUE(colour.Evaluate(nullptr, &ctx));
+    ASSERT_EQ(ctx.top, 1) << "one value of four floats";
+    ASSERT_EQ(scratch.regs.sizes[0], 4);
+    const float* v = scratch.regs.data + scratch.regs.offsets[0];
+    EXPECT_EQ(std::vector<float>(v, v + 4), (std::vector<float>{1, 1, 1, 0}));
 }
 
 // As a particle script uses it: pColor:Init(initialColor) compiles to the

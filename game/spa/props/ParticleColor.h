@@ -22,7 +22,9 @@ public:
     const TVec4& GetColor() const { return mColor; }
 
 private:
-    TVec4 mColor{1, 1, 1, 1};
+    // Untouched, a colour is white and fully transparent: a particle script
+    // run before the game sets it shows nothing.
+    TVec4 mColor{1, 1, 1, 0};
 };
 
 class ParticleInitialColor : public ParticleColor {

@@ -1,4 +1,4 @@
-#include "game/spa/ParticleColor.h"
+#include "game/spa/props/ParticleColor.h"
 
 namespace QVR::Tovereld2 {
 
