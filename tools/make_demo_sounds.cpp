@@ -250,6 +250,12 @@ bool WriteAssets(const std::string& root) {
     jobs.push_back({"audio/music/loop_10s.ogg", Music(10.0, true)});
     jobs.push_back({"audio/music/music_custom.ogg", Music(16.0, false)});
 
+    // A station used eco supplies: two soft rising notes.
+    Pcm eco = Silence(22050, 1, 0.7);
+    AddTone(eco, 0, 0.7, Note(12), 0.25, 0, 2, 6);
+    AddTone(eco, 0.12, 0.58, Note(19), 0.2, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/eco_station_used.ogg", eco});
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;

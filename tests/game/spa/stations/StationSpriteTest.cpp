@@ -221,5 +221,56 @@ TEST_F(StationSpriteTest, JoinsTheLevelAndTakesTheEcoSound) {
     EXPECT_FALSE(st->GetOverlaySprite()->IsVisible());
 }
 
+// The "Work" overlay draws over the customer while the station works.
+TEST_F(StationSpriteTest, WorkingOverlayFollowsTheService) {
+    PutPicture("common/stations/teststation/working_overlay", 32, 16);
+    WriteAsset("common/stations/teststation/working_overlay.xml",
+               "<?xml version=\"1.0\"?>\n<sequence name=\"working_overlay\">\n"
+               "  <img name=\"working_overlay.png\" w=\"32\" h=\"16\"/>\n"
+               "  <framelist>\n"
+               "    <frame name=\"a\" x=\"0\" y=\"0\" w=\"16\" h=\"16\"/>\n"
+               "    <frame name=\"b\" x=\"16\" y=\"0\" w=\"16\" h=\"16\"/>\n"
+               "  </framelist>\n"
+               "  <script>function Work() delay(100) while true do frames{1, 2} end end</script>\n"
+               "</sequence>\n");
+    StationKindConfig config(0xFFFFFFFFu, 100);
+    config.SetBaseConfiguration(100, 0, 0, 0, 0, 0, 0, TVec3(0.5f, -0.25f, 1), TVec3(0, 0, 1), 0);
+    customer.body = TSprite::Create(0);
+    customer.GetSprite()->AddChild(customer.body);
+
+    for (int kind : {Station::kTreatmentChair, Station::kTanningBed}) {
+        SCOPED_TRACE(kind);
+        KindFlags f = ServedKind(kind);
+        auto st = MakeStation(f, "st", &config);
+        const std::shared_ptr<TAnimatedSprite> overlay = st->GetOverlaySprite();
+        EXPECT_FALSE(overlay->IsVisible());
+        From(st.get(), &customer, 5);
+        From(st.get(), &worker, 1);
+        ASSERT_TRUE(InState(st.get(), *QVR::Tovereld2::StateStationWorking::Instance()));
+        EXPECT_TRUE(overlay->IsVisible());
+        EXPECT_TRUE(overlay->IsPlaying(0));
+        EXPECT_EQ(overlay->params.GetPosition(), TVec2(20, -5)) << "the displacement in picture sizes";
+        // Over the customer, but the tanning bed keeps it on its lid.
+        EXPECT_EQ(overlay->GetParent(), kind == Station::kTanningBed ? st->GetSprite().get() : customer.body.get());
+
+        timer.Advance(101);
+        st->Update();
+        EXPECT_TRUE(InState(st.get(), *StateStationPostWork::Instance()));
+        EXPECT_FALSE(overlay->IsVisible());
+        EXPECT_EQ(overlay->GetParent(), st->GetSprite().get()) << "back on the station";
+        From(st.get(), &customer, 2);
+        EXPECT_FALSE(overlay->IsVisible());
+        EXPECT_EQ(overlay->GetParent(), st->GetSprite().get());
+        trace.Take();
+    }
+
+    // Without the animation the overlay stays as it is.
+    KindFlags other = ServedKind();
+    other.typeName = "nooverlay";
+    auto st = MakeStation(other, "st", &config);
+    st->ShowWorkingOverlay();
+    EXPECT_FALSE(st->GetOverlaySprite()->IsVisible());
+}
+
 }  // namespace
 }  // namespace stationtest
