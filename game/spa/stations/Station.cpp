@@ -12,6 +12,8 @@
 #include "game/core/MessageDispatcher.h"
 #include "game/core/ProgressBar.h"
 #include "game/core/TopModalClock.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
 #include "game/spa/stations/StationKindConfig.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
@@ -95,6 +97,8 @@ Station::Station(StationHost* host)
 }
 
 Station::~Station() {
+    // The animator goes before the object it animates.
+    mPulse.reset();
     StopWorkingSound();
     if (mHost) {
         mHost->DetachParticles(mWorkingParticles.get());
@@ -104,7 +108,10 @@ Station::~Station() {
 
 // ---- Entity's operations
 
-void Station::Update() { mMachine.Update(); }
+void Station::Update() {
+    mMachine.Update();
+    if (mPulse) mPulse->Update();
+}
 
 bool Station::HandleMessage(const Core::EntityMessage& message) { return OnMessage(message); }
 
@@ -331,6 +338,34 @@ void Station::HighlightOn() {
 }
 
 void Station::HighlightOff() { mGlowSprite->SetVisible(false); }
+
+bool Station::PlayPulse(const std::shared_ptr<TSprite>& sprite) {
+    if (!sprite) return false;
+    if (const std::shared_ptr<TTexture> glow = FetchGlow()) sprite->SetTexture(glow);
+    sprite->params.matrix = mGlowSprite->params.matrix;
+    sprite->SetLayer(-1);
+    sprite->SetVisible(true);
+    GetSprite()->AddChild(sprite);
+
+    // The animation table lives in a script state of its own for as long as
+    // the animator reads it.
+    std::unique_ptr<TLuaTable> table;
+    TScript script;
+    const TString file = AssetPath(kPulseAnimations);
+    if (TFile::Exists(file) && script.RunScript(file)) table.reset(script.GetGlobalTable("Pulse"));
+    mPulse.reset();
+    mPulseTarget = std::make_unique<Core::Tweening::AnimatedTSprite>(sprite);
+    if (!table) {
+        DebugLog("[QVR]: Station::PlayPulse: no \"Pulse\" in %s", file.CStr());
+        return false;
+    }
+    mPulse = std::make_unique<Core::Tweening::Animator>(table.get(), mPulseTarget.get());
+    table.reset();
+    mPulse->Play();
+    return true;
+}
+
+bool Station::IsPulsePlaying() const { return mPulse && mPulse->IsPlaying(); }
 
 TVec2 Station::GetTextureSize() const {
     const std::shared_ptr<TSprite> sprite = GetSprite();

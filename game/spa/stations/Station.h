@@ -32,7 +32,11 @@ class TTexture;
 
 namespace QVR::Core {
 class ProgressBar;
-}
+namespace Tweening {
+class AnimatedTSprite;
+class Animator;
+}  // namespace Tweening
+}  // namespace QVR::Core
 
 namespace QVR::Tovereld2 {
 
@@ -75,6 +79,7 @@ class Station : public Core::Entity {
     static constexpr const char* kEcoParticles = "particlesystems/eco_particles.lua";
     static constexpr const char* kWorkingParticles = "working_particles.lua";
     static constexpr const char* kSetupParticles = "setup_particles.lua";
+    static constexpr const char* kPulseAnimations = "animations.lua";
     // The highest upgrade level with a record; higher states count as it.
     static constexpr int kTopLevel = 3;
 
@@ -86,7 +91,7 @@ class Station : public Core::Entity {
     ~Station() override;
 
     // ---- Entity's operations the station replaces
-    // Runs the current state's Execute.
+    // Runs the current state's Execute, then steps the pulse.
     void Update() override;
     // Station::OnMessage.
     bool HandleMessage(const Core::EntityMessage& message) override;
@@ -266,6 +271,13 @@ class Station : public Core::Entity {
     void HighlightOff();
     std::shared_ptr<TSprite> GetGlowSprite() const { return mGlowSprite; }
     std::shared_ptr<TAnimatedSprite> GetOverlaySprite() const { return mOverlaySprite; }
+    // The attention pulse of the kinds that call for their set-up: `sprite`
+    // takes the glow picture and the glow's place under the station picture
+    // and plays "Pulse" of the kind's "animations.lua" (restarting a pulse
+    // that runs); the station's frames step it. False, and nothing plays,
+    // without that animation.
+    bool PlayPulse(const std::shared_ptr<TSprite>& sprite);
+    bool IsPulsePlaying() const;
     const TString& GetSpriteStateSuffix() const { return mSpriteStateSuffix; }
     void SetSpriteStateSuffix(const TString& suffix) { mSpriteStateSuffix = suffix; }
     // "common/stations/<type name>/<name>".
@@ -341,6 +353,8 @@ private:
     std::unique_ptr<TLuaParticleSystem> mEcoParticles;
     bool mWorkingParticlesLoaded = false;
     bool mDisturbed = false;
+    std::unique_ptr<Core::Tweening::AnimatedTSprite> mPulseTarget;
+    std::unique_ptr<Core::Tweening::Animator> mPulse;
 };
 
 }  // namespace QVR::Tovereld2

@@ -272,5 +272,33 @@ TEST_F(StationSpriteTest, WorkingOverlayFollowsTheService) {
     EXPECT_FALSE(st->GetOverlaySprite()->IsVisible());
 }
 
+TEST_F(StationSpriteTest, PulseShowsTheGlowUnderThePictureAndPlays) {
+    WriteAsset("common/stations/teststation/animations.lua",
+               "Pulse = { repeatCount = 0, keyframes = {"
+               " { index = 0, alpha = 1, tweens = { { type = 'SimpleEase' } } }, { index = 4, alpha = 0 } } }\n");
+    auto st = MakeStation(KindFlags());
+    const std::shared_ptr<TSprite> pulse = TSprite::Create(3);
+    EXPECT_TRUE(st->PlayPulse(pulse));
+    EXPECT_EQ(pulse->GetParent(), st->GetSprite().get());
+    EXPECT_EQ(pulse->GetLayer(), -1);
+    EXPECT_EQ(pulse->GetTexture(), host.glow);
+    EXPECT_TRUE(st->IsPulsePlaying());
+    std::vector<float> alphas;
+    for (int i = 0; i < 6; ++i) {
+        st->Update();
+        alphas.push_back(pulse->params.alpha);
+    }
+    EXPECT_LT(alphas[2], alphas[0]) << "the station's frames step the pulse";
+    EXPECT_TRUE(st->IsPulsePlaying()) << "for ever";
+
+    // Another kind without the animation plays nothing.
+    KindFlags other;
+    other.typeName = "nopulse";
+    auto plain = MakeStation(other, "plain");
+    EXPECT_FALSE(plain->PlayPulse(TSprite::Create(0)));
+    EXPECT_FALSE(plain->IsPulsePlaying());
+    EXPECT_TRUE(log.Contains("[QVR]: Station::PlayPulse: no \"Pulse\" in common/stations/nopulse/animations.lua"));
+}
+
 }  // namespace
 }  // namespace stationtest
