@@ -40,6 +40,7 @@ class Animator;
 
 namespace QVR::Tovereld2 {
 
+class Customer;
 class JacuzziBottle;
 class StationCustomer;
 class StationHost;
@@ -133,7 +134,9 @@ class Station : public Core::Entity {
     virtual TVec3 GetCustomerPosition();
     // The serving worker's gear makes the work shorter by this share.
     virtual float GetWorkerBonus() { return 0.0f; }
-    virtual void RelaxNearbyCustomer(StationCustomer* /*customer*/) {}
+    // A customer was placed somewhere on the floor (the level tells every
+    // station).
+    virtual void RelaxNearbyCustomer(Customer* /*customer*/) {}
     virtual bool UsesItem() { return false; }
     virtual bool NeedsSetupAfterWork() { return false; }
     virtual bool HasPostWork() { return false; }
