@@ -1,6 +1,8 @@
 #include "game/spa/stations/StationKindConfig.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "base/DebugLog.h"
 
@@ -61,6 +63,17 @@ const StationKindConfig::Defaults* StationKindConfig::FindDefaults(const char* t
     for (const Defaults& d : kDefaults)
         if (std::strcmp(d.table, table) == 0) return &d;
     return nullptr;
+}
+
+StationKindConfig* StationKindConfig::ForTable(const char* table) {
+    static std::vector<StationKindConfig> shared = [] {
+        std::vector<StationKindConfig> all;
+        all.reserve(std::size(kDefaults));
+        for (const Defaults& d : kDefaults) all.emplace_back(d.table);
+        return all;
+    }();
+    const Defaults* d = FindDefaults(table);
+    return d ? &shared[static_cast<size_t>(d - kDefaults)] : nullptr;
 }
 
 StationKindConfig::StationKindConfig(const char* table) : StationKindConfig(0, 0) {

@@ -7,11 +7,10 @@
 //
 // A kind keeps only some of the values: the setters leave the others at 0,
 // so a sum over the records never picks up a value the kind does not use.
-// Each configured kind holds one instance in a function-local static, made
-// from its table name:
-//     StationKindConfig& StationJacuzzi::Config() {
-//         static StationKindConfig config("StationJacuzzi");
-//         return config;
+// Every configured kind shares the one instance of its table name, which the
+// level's reader fills (StationConfigReader.h):
+//     const StationUpgradeRecord* StationJacuzzi::GetUpgradeRecord(uint32_t i) {
+//         return StationKindConfig::ForTable("StationJacuzzi")->GetUpgradeRecord(i);
 //     }
 
 #include <cstdint>
@@ -73,6 +72,10 @@ public:
     };
     // The entry of a configuration table name ("StationJacuzzi"), or null.
     static const Defaults* FindDefaults(const char* table);
+
+    // The configuration the kinds of a table share, or null for a name that
+    // is no configuration table. Lives for the program.
+    static StationKindConfig* ForTable(const char* table);
 
     // The kind of that table; an unknown name is logged and keeps nothing.
     explicit StationKindConfig(const char* table);
