@@ -197,6 +197,8 @@ struct KindFlags {
     bool hasNextCustomer = false;
     float workerBonus = 0;
     float workingTimeFactor = 1;
+    // Base values but no upgrade records (the register slot, the rest room).
+    bool noRecords = false;
     const char* typeName = "teststation";
     const char* spriteVariant = "";
     const char* workingSound = "";
@@ -257,7 +259,7 @@ public:
     uint16_t GetBaseGreenPoints() override { return config ? config->GetBaseGreenPoints() : 0; }
     int GetBaseCapacity() override { return config ? config->GetBaseCapacity() : 0; }
     const StationUpgradeRecord* GetUpgradeRecord(uint32_t index) override {
-        return config ? config->GetUpgradeRecord(index) : nullptr;
+        return config && !flags.noRecords ? config->GetUpgradeRecord(index) : nullptr;
     }
     TVec3 GetWorkingOverlayDisp() override { return config ? config->GetWorkingOverlayDisp() : TVec3(0, 0, 1); }
     TVec3 GetGreenPointsDisp() override { return config ? config->GetGreenPointsDisp() : TVec3(0, 0, 1); }

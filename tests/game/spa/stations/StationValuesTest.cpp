@@ -202,19 +202,26 @@ TEST_F(StationValuesTest, SetupFactorsAboveOneGiveTheFullSetup) {
     EXPECT_EQ(st->GetSetupTime(), 800);
 }
 
-// The register slot and the rest room have no records.
+// The register slot and the rest room have no records: at levels 2 and 3
+// every value is the base value, as if the records were zeros.
 TEST_F(StationValuesTest, MissingRecordsCountAsZeros) {
-    auto st = MakeStation(KindFlags(), "st", nullptr);
-    st->SetEcoLevel(0);
-    for (int level : {2, 3}) {
-        st->SetUpgradeLevel(level);
-        EXPECT_EQ(st->GetWorkingTime(), 0);
-        EXPECT_EQ(st->GetSetupTime(), 0);
-        EXPECT_EQ(st->GetPrice(), 0.0f);
-        EXPECT_EQ(st->GetRelaxationFactor(), 0.0f);
-        EXPECT_EQ(st->GetPatienceIncrement(), 0);
-        EXPECT_EQ(st->GetCapacity(), 0);
-        EXPECT_EQ(st->GetGreenPoints(), 0);
+    KindFlags f;
+    f.noRecords = true;
+    auto st = MakeStation(f, "st", &config);
+    st->MarkEco();
+    for (int variation : {0, 1}) {
+        st->SetEcoLevel(variation);
+        for (int level : {2, 3}) {
+            SCOPED_TRACE(level);
+            st->SetUpgradeLevel(level);
+            EXPECT_EQ(st->GetWorkingTime(), 1000);
+            EXPECT_EQ(st->GetSetupTime(), 1000);
+            EXPECT_EQ(st->GetPrice(), 10.0f);
+            EXPECT_EQ(st->GetRelaxationFactor(), 1.0f);
+            EXPECT_EQ(st->GetPatienceIncrement(), 1);
+            EXPECT_EQ(st->GetCapacity(), 1);
+            EXPECT_EQ(st->GetGreenPoints(), 2);
+        }
     }
 }
 
