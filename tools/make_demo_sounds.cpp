@@ -271,6 +271,12 @@ bool WriteAssets(const std::string& root) {
     for (int k = 0; k < 3; ++k) AddTone(stopped, 0.08 + k * 0.12, 0.14, Note(7 - 4 * k), 0.25, 0, 2, 8);
     jobs.push_back({"audio/sfx/core/core_mole_stopped.ogg", stopped});
 
+    // A station used eco supplies: two soft rising notes.
+    Pcm eco = Silence(22050, 1, 0.7);
+    AddTone(eco, 0, 0.7, Note(12), 0.25, 0, 2, 6);
+    AddTone(eco, 0.12, 0.58, Note(19), 0.2, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/eco_station_used.ogg", eco});
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
