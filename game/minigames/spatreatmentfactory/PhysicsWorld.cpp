@@ -60,9 +60,14 @@ bool IsUsablePolygon(const b2Vec2* vertices, int count) {
     }
     if (unique < 3) return false;
     // Monotone chain; collinear points are not corners.
-    std::sort(points, points + unique, [](const b2Vec2& a, const b2Vec2& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    // At most eight points: an insertion sort by x, then y.
+    for (int i = 1; i < unique; ++i) {
+        const b2Vec2 p = points[i];
+        int j = i;
+        for (; j > 0 && (points[j - 1].x > p.x || (points[j - 1].x == p.x && points[j - 1].y > p.y)); --j)
+            points[j] = points[j - 1];
+        points[j] = p;
+    }
     b2Vec2 hull[2 * kMaxPolygonVertices];
     int k = 0;
     for (int i = 0; i < unique; ++i) {
@@ -289,42 +294,43 @@ int PhysicsWorld::GetPairCount() {
     return mPairCount;
 }
 
-namespace {
-
-// Counts the tree's proxies whose own box overlaps a fixture's box.
-struct OverlapQuery {
-    const b2BroadPhase* broadPhase;
-    const b2Fixture* fixture;
-    int childIndex;
-    b2AABB aabb;
-    int count;
-
-    bool QueryCallback(int32 proxyId) {
-        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-        if ((proxy->fixture != fixture || proxy->childIndex != childIndex) && b2TestOverlap(proxy->aabb, aabb))
-            ++count;
-        return true;
-    }
-};
-
-}  // namespace
-
-int PhysicsWorld::CountPairs() const {
-    // Each overlapping pair is found from both of its fixtures.
-    const b2BroadPhase& broadPhase = mWorld->GetContactManager().m_broadPhase;
-    OverlapQuery query{&broadPhase, nullptr, 0, b2AABB(), 0};
+int PhysicsWorld::CountPairs() {
+    // The broad phase's own boxes of every proxy, swept along the axis they
+    // spread most on: a box meets the later ones that start before it ends.
+    mBoxes.clear();
+    float sum[2] = {0, 0}, sumSq[2] = {0, 0};
     for (b2Body* b = mWorld->GetBodyList(); b; b = b->GetNext()) {
         if (!b->IsEnabled()) continue;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                query.fixture = f;
-                query.childIndex = i;
-                query.aabb = f->GetAABB(i);
-                broadPhase.Query(&query, query.aabb);
+                const b2AABB& box = f->GetAABB(i);
+                mBoxes.push_back(box);
+                const b2Vec2 c = box.GetCenter();
+                sum[0] += c.x;
+                sum[1] += c.y;
+                sumSq[0] += c.x * c.x;
+                sumSq[1] += c.y * c.y;
             }
         }
     }
-    return query.count / 2;
+    const float n = static_cast<float>(mBoxes.size());
+    const int axis = (sumSq[1] - sum[1] * sum[1] / n > sumSq[0] - sum[0] * sum[0] / n) ? 1 : 0;
+    const int other = 1 - axis;
+    auto lower = [](const b2AABB& b, int k) { return k ? b.lowerBound.y : b.lowerBound.x; };
+    auto upper = [](const b2AABB& b, int k) { return k ? b.upperBound.y : b.upperBound.x; };
+    std::sort(mBoxes.begin(), mBoxes.end(),
+              [&](const b2AABB& a, const b2AABB& b) { return lower(a, axis) < lower(b, axis); });
+    int count = 0;
+    const size_t size = mBoxes.size();
+    for (size_t i = 0; i < size; ++i) {
+        const b2AABB& a = mBoxes[i];
+        const float end = upper(a, axis);
+        for (size_t j = i + 1; j < size && lower(mBoxes[j], axis) <= end; ++j) {
+            const b2AABB& b = mBoxes[j];
+            if (lower(b, other) <= upper(a, other) && lower(a, other) <= upper(b, other)) ++count;
+        }
+    }
+    return count;
 }
 
 int PhysicsWorld::GetBodyCount() const { return mWorld->GetBodyCount(); }

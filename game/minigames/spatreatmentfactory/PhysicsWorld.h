@@ -9,7 +9,7 @@
 // - a body whose shapes give no mass is static (the newer library would make
 //   it a falling 1 kg body); SetMassFromShapes makes it dynamic otherwise;
 // - GetPairCount: pairs of fixtures whose boxes overlap, pairs the filter
-//   refused included, counted from the broad-phase tree once per step;
+//   refused included, counted once per step from the broad phase's boxes;
 // - the listener's Add/Persist/Remove/Result come from Begin/PreSolve/End/
 //   PostSolve, one point per contact; the filter judges fixture pairs.
 // Joints keep their meaning and go through the library's joint definitions.
@@ -17,7 +17,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include <box2d/b2_collision.h>
 #include <box2d/b2_math.h>
 
 class b2Body;
@@ -165,10 +167,12 @@ public:
 private:
     class Bridge;
     void FreezeBodiesOutsideBox();
-    int CountPairs() const;
+    int CountPairs();
 
     std::unique_ptr<b2World> mWorld;
     std::unique_ptr<Bridge> mBridge;
+    // Scratch space of the pair count, kept between steps.
+    std::vector<b2AABB> mBoxes;
     b2Vec2 mLower;
     b2Vec2 mUpper;
     int mPairCount = 0;
