@@ -21,11 +21,14 @@
 
 namespace factorytest {
 
-class TestHost : public QVR::SpaTreatmentFactory::FactoryHost {
+// The activity's part of a host: a main layer, deferred removal and a seeded
+// generator (or given draws), over FactoryHost or the activity.
+template <class Base>
+class HostOf : public Base {
 public:
-    TestHost() : root(TSprite::Create(0)) { rng.Seed(5489u); }
-    ~TestHost() override {
-        DestroyWorld();
+    HostOf() : root(TSprite::Create(0)) { rng.Seed(5489u); }
+    ~HostOf() override {
+        this->DestroyWorld();
         Flush();
     }
 
@@ -41,7 +44,6 @@ public:
         draws.pop_front();
         return d;
     }
-    void OnHoleFilled() override { ++holesFilled; }
 
     // Deletes the entities handed to RemoveEntity.
     void Flush() {
@@ -55,7 +57,7 @@ public:
     void Frame() {
         Flush();
         root.UpdateTree();
-        StepWorld();
+        this->StepWorld();
     }
 
     QVR::Core::Entity root;
@@ -63,6 +65,11 @@ public:
     int removals = 0;
     MersenneTwister rng;
     std::deque<double> draws;
+};
+
+class TestHost : public HostOf<QVR::SpaTreatmentFactory::FactoryHost> {
+public:
+    void OnHoleFilled() override { ++holesFilled; }
     int holesFilled = 0;
 };
 
@@ -78,7 +85,8 @@ protected:
     std::unique_ptr<TLuaTable> Lua(const std::string& text) { return Table(text); }
 
     // n frames of 8 ms on the modal clock.
-    void Frames(TestHost& host, int n) {
+    template <class Host>
+    void Frames(Host& host, int n) {
         for (int i = 0; i < n; ++i) {
             timer.Advance(8);
             host.Frame();
