@@ -1,5 +1,5 @@
-// The demo sublevel's script on a bare world: its ingredients fall into the
-// hole, the same way on every run.
+// The demo sublevel's script run by the activity: its ingredients fall into
+// the hole, the same way on every run.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "game/minigames/spatreatmentfactory/Hole.h"
 #include "game/minigames/spatreatmentfactory/Ingredient.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
-#include "script/TLuaBinding.h"
+#include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
 #include "tests/game/minigames/spatreatmentfactory/FactoryTestSupport.h"
 
 using namespace QVR::SpaTreatmentFactory;
@@ -26,21 +26,23 @@ std::string ReadAsset(const std::string& name) {
 }
 
 // Notes where and when each ingredient left.
-class TracingHost : public factorytest::TestHost {
+class TracingHost : public factorytest::HostOf<TreatmentFactoryMiniGame> {
 public:
     void RemoveEntity(QVR::Core::Entity* entity) override {
         if (const auto* ing = QVR::Core::GameCast<Ingredient>(entity)) {
             const TVec2 at = ing->GetLastPosition();
             trace.push_back({frame, ing->GetType(), at.x, at.y});
         }
-        TestHost::RemoveEntity(entity);
+        HostOf::RemoveEntity(entity);
     }
+    void TutorialEvent(int event) override { events.push_back(event); }
     struct Exit {
         int frame, type;
         float x, y;
         bool operator==(const Exit& o) const { return frame == o.frame && type == o.type && x == o.x && y == o.y; }
     };
     std::vector<Exit> trace;
+    std::vector<int> events;
     int frame = 0;
 };
 
@@ -53,21 +55,22 @@ protected:
         timer.Set(0);
         Push("run");
         TracingHost host;
-        TLuaBindings bindings;
-        FactoryHost* base = &host;
-        bindings.Global(L, "CreateIngredientGenerator", base, &FactoryHost::CreateIngredientGenerator);
-        bindings.Global(L, "CreateHole", base, &FactoryHost::CreateHole);
         const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory1.lua");
         EXPECT_FALSE(level.empty());
         EXPECT_EQ(script->DoLuaString(level.c_str()), 0);
         EXPECT_EQ(host.GetIngredientGenerators().size(), 2u);
         EXPECT_EQ(host.GetHoles().size(), 1u);
+        host.Start();
+        EXPECT_TRUE(host.GetPieceArea().Contains(0, 700));
+        EXPECT_FALSE(host.GetPieceArea().Contains(0, 600));
         for (host.frame = 0; host.frame < frames; ++host.frame) {
             timer.Advance(8);
-            host.Frame();
+            host.Flush();
+            host.root.UpdateTree();
+            host.Update();
         }
         *swallowed = host.GetHoles().empty() ? 0 : host.GetHoles()[0]->GetSwallowed();
-        EXPECT_EQ(host.holesFilled, 1);
+        EXPECT_EQ(host.events, (std::vector<int>{65, 66})) << "the hole was filled once";
         for (IngredientGenerator* g : host.GetIngredientGenerators()) {
             EXPECT_EQ(g->GetDropped().size(), 25u);
             for (Ingredient* ing : g->GetDropped()) EXPECT_EQ(ing, nullptr);
