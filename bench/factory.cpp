@@ -6,7 +6,8 @@
 // listener, hole hits sorted and their bodies destroyed). Both start every
 // episode from the same 300 ingredients over six ramps, a floor and a hole,
 // and run 120 frames of it; every frame is timed and the p50 and p99 frame
-// times are reported in milliseconds.
+// times are reported in milliseconds, by the wall clock and by the thread's
+// CPU clock (which a busy machine's preemption does not inflate).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -61,11 +63,17 @@ std::vector<TVec2> IngredientStarts() {
 
 b2Vec2 World(const TVec2& p) { return FactoryHost::ToWorld(p, true); }
 
-void Report(benchmark::State& state, std::vector<double>& frames) {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void Report(benchmark::State& state, std::vector<double>& frames, const char* prefix) {
     std::sort(frames.begin(), frames.end());
     if (frames.empty()) return;
-    state.counters["p50_ms"] = frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+    state.counters[std::string(prefix) + "p50_ms"] = frames[frames.size() / 2];
+    state.counters[std::string(prefix) + "p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
 }
 
 // ---- ours
@@ -262,7 +270,7 @@ private:
 template <class Scene>
 void RunEpisodes(benchmark::State& state) {
     const std::vector<TVec2> starts = IngredientStarts();
-    std::vector<double> frames;
+    std::vector<double> frames, cpuFrames;
     std::unique_ptr<Scene> scene;
     int frame = kFramesPerEpisode;
     for (auto _ : state) {
@@ -273,14 +281,17 @@ void RunEpisodes(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
+        const double c0 = ThreadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         scene->Frame();
         const auto t1 = std::chrono::steady_clock::now();
+        cpuFrames.push_back(ThreadCpuMs() - c0);
         frames.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         ++frame;
     }
     scene.reset();
-    Report(state, frames);
+    Report(state, frames, "");
+    Report(state, cpuFrames, "cpu_");
 }
 
 void BM_FactoryFrameOurs(benchmark::State& state) { RunEpisodes<OursScene>(state); }
