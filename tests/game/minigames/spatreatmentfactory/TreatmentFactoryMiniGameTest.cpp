@@ -9,7 +9,10 @@
 #include "game/minigames/spatreatmentfactory/Hole.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
+#include "sound/TSound.h"
+#include "sound/TSoundStream.h"
 #include "support/LogCapture.h"
+#include "support/SoundTestSupport.h"
 #include "tests/game/minigames/spatreatmentfactory/FactoryTestSupport.h"
 
 using namespace QVR::SpaTreatmentFactory;
@@ -23,7 +26,13 @@ public:
     float GetScore() const override { return score; }
     float GetScoreFactor() const override { return factor; }
     void TutorialEvent(int event) override { events.push_back(event); }
+    std::shared_ptr<TSound> GetSound(const TString& name) const override {
+        asked.push_back(name);
+        return sound;
+    }
 
+    std::shared_ptr<TSound> sound;
+    mutable std::vector<TString> asked;
     float score = 0.0f;
     float factor = 1.0f;
     std::vector<int> events;
@@ -209,4 +218,27 @@ TEST_F(TreatmentFactoryTest, AFilledHoleSendsItsTutorialEventsOnce) {
     EXPECT_TRUE(game.events.empty());
     for (int i = 0; i < 5; ++i) game.GetHoles()[0]->CountSwallowed();
     EXPECT_EQ(game.events, (std::vector<int>{65, 66}));
+}
+
+class TreatmentFactorySoundTest : public soundtest::VirtualSoundTest {};
+
+TEST_F(TreatmentFactorySoundTest, FansHumFromThePlayStartUntilTheRewards) {
+    TestFactory game;
+    game.sound = TSound::Get(PatName(4410, 44100, 1), true, 0);
+    ASSERT_TRUE(game.sound);
+    game.OnPlayStart();
+    EXPECT_NE(game.GetWorld(), nullptr) << "the world, when no script made it";
+    ASSERT_EQ(game.asked.size(), 1u);
+    EXPECT_EQ(game.asked[0], TString("audio/sfx/treatmentfactory/factory_ventilators.ogg"));
+    auto playing = [&] {
+        int n = 0;
+        for (const auto& instance : game.sound->GetData()->instances)
+            if (instance->GetStream() && !instance->GetStream()->IsPaused()) ++n;
+        return n;
+    };
+    Run(200);
+    EXPECT_EQ(playing(), 1) << "looped: still playing past its 100 ms";
+    game.ApplyRewards(5, nullptr, nullptr, 2);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_FALSE(game.sound->GetData()->instances.empty()) << "paused, not stopped";
 }
