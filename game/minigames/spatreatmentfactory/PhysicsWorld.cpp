@@ -313,6 +313,7 @@ int PhysicsWorld::CountPairs() {
             }
         }
     }
+    if (mBoxes.size() < 2) return 0;
     const float n = static_cast<float>(mBoxes.size());
     const int axis = (sumSq[1] - sum[1] * sum[1] / n > sumSq[0] - sum[0] * sum[0] / n) ? 1 : 0;
     const int other = 1 - axis;

@@ -156,7 +156,13 @@ void TreatmentFactoryMiniGame::CountTreatment(int treatment) {
     ++mCounts[treatment];
 }
 
+void TreatmentFactoryMiniGame::ClearField() {
+    SwitchOffGenerators();
+    for (IngredientGenerator* generator : GetIngredientGenerators()) generator->MarkIngredientsInactive();
+}
+
 void TreatmentFactoryMiniGame::OnHoleFilled() {
+    if (!IsTutorialRunning()) return;
     TutorialEvent(65);
     TutorialEvent(66);
 }

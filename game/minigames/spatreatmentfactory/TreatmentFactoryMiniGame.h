@@ -46,7 +46,8 @@ public:
     // The game's score counter (completed baskets) and its score factor.
     virtual float GetScore() const { return 0.0f; }
     virtual float GetScoreFactor() const { return 1.0f; }
-    // Handed to the tutorial manager while a tutorial runs.
+    // A tutorial runs; its events go to the tutorial manager.
+    virtual bool IsTutorialRunning() const { return false; }
     virtual void TutorialEvent(int /*event*/) {}
     // From the activity's assets; null when it has none of that name.
     virtual std::shared_ptr<TSound> GetSound(const TString& /*name*/) const { return nullptr; }
@@ -84,6 +85,9 @@ public:
     // ---- for the factory's objects
     // One more treatment of that number (0-2).
     void CountTreatment(int treatment);
+    // A basket left the screen: the generators stop and what is still in
+    // play falls through everything.
+    void ClearField();
     const PieceArea& GetPieceArea() const { return mPieceArea; }
     void OnHoleFilled() override;
 

@@ -70,7 +70,7 @@ protected:
             host.Update();
         }
         *swallowed = host.GetHoles().empty() ? 0 : host.GetHoles()[0]->GetSwallowed();
-        EXPECT_EQ(host.events, (std::vector<int>{65, 66})) << "the hole was filled once";
+        EXPECT_TRUE(host.events.empty()) << "not a tutorial";
         for (IngredientGenerator* g : host.GetIngredientGenerators()) {
             EXPECT_EQ(g->GetDropped().size(), 25u);
             for (Ingredient* ing : g->GetDropped()) EXPECT_EQ(ing, nullptr);

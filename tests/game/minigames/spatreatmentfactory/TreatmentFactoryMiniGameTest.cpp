@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/minigames/spatreatmentfactory/Hole.h"
+#include "game/minigames/spatreatmentfactory/Ingredient.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
 #include "sound/TSound.h"
@@ -25,12 +26,14 @@ class TestFactory : public HostOf<TreatmentFactoryMiniGame> {
 public:
     float GetScore() const override { return score; }
     float GetScoreFactor() const override { return factor; }
+    bool IsTutorialRunning() const override { return tutorial; }
     void TutorialEvent(int event) override { events.push_back(event); }
     std::shared_ptr<TSound> GetSound(const TString& name) const override {
         asked.push_back(name);
         return sound;
     }
 
+    bool tutorial = false;
     std::shared_ptr<TSound> sound;
     mutable std::vector<TString> asked;
     float score = 0.0f;
@@ -187,7 +190,7 @@ TEST_F(TreatmentFactoryTest, ScriptFunctionsReachTheLatestActivityUntilItIsGone)
     EXPECT_NE(script->DoLuaString(level), 0) << "a deleted activity's functions do nothing";
 }
 
-TEST_F(TreatmentFactoryTest, ResetForgetsCountsContactsAndIngredients) {
+TEST_F(TreatmentFactoryTest, ClearingAndResettingTheField) {
     TestFactory game;
     auto world = Lua("{lowerBound = {x = -200, y = -200}, upperBound = {x = 1224, y = 968}, gravity = {x = 0, y = -10}}");
     game.CreateWorld(world.get());
@@ -200,6 +203,12 @@ TEST_F(TreatmentFactoryTest, ResetForgetsCountsContactsAndIngredients) {
     game.CountTreatment(2);
     game.GetContacts().count = 7;
 
+    game.ClearField();
+    EXPECT_FALSE(g->IsWorking());
+    for (Ingredient* ingredient : g->GetDropped()) EXPECT_TRUE(ingredient && ingredient->IsInactive());
+    EXPECT_EQ(game.GetBasketsFilled(), 1) << "the counts stay";
+    g->SetWorking(true);
+
     game.Reset();
     game.Flush();
     EXPECT_EQ(game.GetBasketsFilled(), 0);
@@ -211,6 +220,7 @@ TEST_F(TreatmentFactoryTest, ResetForgetsCountsContactsAndIngredients) {
 
 TEST_F(TreatmentFactoryTest, AFilledHoleSendsItsTutorialEventsOnce) {
     TestFactory game;
+    game.tutorial = true;
     auto hole = Lua("{position = {x = 500, y = 600}, shapePoints = {{{-50, -10}, {50, -10}, {50, 10}, {-50, 10}}}}");
     game.CreateHole(hole.get());
     ASSERT_EQ(game.GetHoles().size(), 1u);
@@ -218,6 +228,11 @@ TEST_F(TreatmentFactoryTest, AFilledHoleSendsItsTutorialEventsOnce) {
     EXPECT_TRUE(game.events.empty());
     for (int i = 0; i < 5; ++i) game.GetHoles()[0]->CountSwallowed();
     EXPECT_EQ(game.events, (std::vector<int>{65, 66}));
+
+    TestFactory play;
+    play.CreateHole(hole.get());
+    for (int i = 0; i < 30; ++i) play.GetHoles()[0]->CountSwallowed();
+    EXPECT_TRUE(play.events.empty()) << "no tutorial, no tutorial events";
 }
 
 class TreatmentFactorySoundTest : public soundtest::VirtualSoundTest {};
