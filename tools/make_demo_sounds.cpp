@@ -277,6 +277,13 @@ bool WriteAssets(const std::string& root) {
     AddTone(eco, 0.12, 0.58, Note(19), 0.2, 0, 2, 6);
     jobs.push_back({"audio/sfx/core/eco_station_used.ogg", eco});
 
+    // The treatment factory's fans: a low hum in moving air, two seconds
+    // that loop.
+    Pcm fans = Silence(22050, 1, 2.0);
+    AddTone(fans, 0, 2.0, 55, 0.25, 0, 3);
+    AddNoise(fans, 0, 2.0, 0.15, 0.2, 0.2);
+    jobs.push_back({"audio/sfx/treatmentfactory/factory_ventilators.ogg", fans});
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
