@@ -284,6 +284,17 @@ bool WriteAssets(const std::string& root) {
     AddNoise(fans, 0, 2.0, 0.15, 0.2, 0.2);
     jobs.push_back({"audio/sfx/treatmentfactory/factory_ventilators.ogg", fans});
 
+    // Three more single key strokes for the text field, each its own pitch;
+    // made last, so that the files above keep their bytes.
+    const double strokes[3][3] = {{0.9, 0.4, 70}, {0.6, 0.2, 90}, {0.75, 0.5, 55}};
+    for (int k = 0; k < 3; ++k) {
+        Pcm stroke = Silence(44100, 2, 0.15);
+        AddNoise(stroke, 0.01, 0.05, 0.55, strokes[k][0], strokes[k][1], strokes[k][2]);
+        static const char* const kNames[3] = {"audio/sfx/sfx_typing_02.ogg", "audio/sfx/sfx_typing_03.ogg",
+                                              "audio/sfx/sfx_typing_04.ogg"};
+        jobs.push_back({kNames[k], stroke});
+    }
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
