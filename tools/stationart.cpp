@@ -12,7 +12,12 @@
 // "working_overlay" ("Work") and "setup_overlay" ("Setup"); the particle
 // scripts "working_particles.lua" and "setup_particles.lua", which spawn
 // while gActive is true and end once continueWave is false and their last
-// particle is gone. Shared: particlesystems/eco_particles.lua with its leaf
+// particle is gone. Some kinds get more: the changing rooms' doors
+// ("<level>_door_open", "_door_closed") and the incoming room's robes
+// ("<level>_robes_0" to "_3"), the attention "Pulse" of "animations.lua"
+// (incoming room, register), the shower's "shadow_basic" and "shadow_up",
+// the radio's "<level>_speakers_" and "working_overlay2", and the rest
+// room's "test/restroom". Shared: particlesystems/eco_particles.lua with its leaf
 // and the sparkle the station particles use.
 
 #include <algorithm>
@@ -331,6 +336,95 @@ const char* const kEcoParticles =
     "  end\n"
     "end\n";
 
+// ---- pictures of single kinds
+
+const char* const kLevelParts[] = {"0", "1", "2", "3", "2_0", "2_1", "3_0", "3_1"};
+
+Look LookOf(const std::string& part) {
+    if (part == "0") return {-1, -1};
+    const int level = part[0] - '0';
+    return {level, part.size() > 2 ? part[2] - '0' : -1};
+}
+
+// The station with `count` folded robes (white blocks) on its shelf.
+Picture RobesPicture(const StationType& t, const Look& look, int count) {
+    Picture p = StationPicture(t, look);
+    for (int k = 0; k < count; ++k) {
+        const int x0 = 10 + k * 20, y0 = t.height / 2;
+        for (int y = y0; y < y0 + 12 && y < t.height; ++y)
+            for (int x = x0; x < x0 + 16 && x < t.width; ++x) p.At(x, y) = Argb(255, 245, 245, 250);
+    }
+    return p;
+}
+
+// A door panel: closed it covers the doorway, open only its edge shows.
+Picture DoorPicture(const StationType& t, bool open) {
+    const int w = open ? t.width / 6 : t.width * 3 / 4, h = t.height * 5 / 6;
+    Picture p(w, h);
+    const Rgb wood = Scale(t.colour, 0.8);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+        return Argb(255, edge ? Scale(wood, 0.6) : wood);
+    });
+    return p;
+}
+
+// The speakers: two dark boxes with a round cone each.
+Picture SpeakersPicture(const Look& look) {
+    const int w = 90, h = 40;
+    Picture p(w, h);
+    const int alpha = look.level >= 1 ? 255 : 170;
+    p.Fill([&](int x, int y) -> uint32_t {
+        const int box = x < 30 ? 0 : (x >= 60 ? 1 : -1);
+        if (box < 0) return 0;
+        const double cx = box == 0 ? 15 : 75;
+        if (std::hypot(x + 0.5 - cx, y + 0.5 - h / 2.0) < 9) return Argb(alpha, 150, 150, 170);
+        return Argb(alpha, 60, 60, 70);
+    });
+    return p;
+}
+
+const char* const kPulse =
+    "-- The attention pulse: the glow fades in and out while the station\n"
+    "-- waits for the player.\n"
+    "Pulse = { repeatCount = 0, keyframes = {\n"
+    "    { index = 0, alpha = 0.2, tweens = { { type = 'SimpleEase' } } },\n"
+    "    { index = 20, alpha = 1, tweens = { { type = 'SimpleEase' } } },\n"
+    "    { index = 40, alpha = 0.2 },\n"
+    "} }\n";
+
+bool WriteKindExtras(const fs::path& root, const fs::path& dir, const StationType& t) {
+    const std::string name = t.name;
+    bool ok = true;
+    if (name == "changingroomin" || name == "changingroomout") {
+        for (const char* part : kLevelParts) {
+            ok = SavePng(dir / (std::string(part) + "_door_open.png"), DoorPicture(t, true)) && ok;
+            ok = SavePng(dir / (std::string(part) + "_door_closed.png"), DoorPicture(t, false)) && ok;
+            if (name == "changingroomin")
+                for (int robes = 0; robes <= 3; ++robes)
+                    ok = SavePng(dir / (std::string(part) + "_robes_" + std::to_string(robes) + ".png"),
+                                 RobesPicture(t, LookOf(part), robes)) &&
+                         ok;
+        }
+    }
+    if (name == "changingroomin" || name == "cashregister") ok = SaveText(dir / "animations.lua", kPulse) && ok;
+    if (name == "shower") {
+        ok = SavePng(dir / "shadow_basic.png", ShadowPicture(t)) && ok;
+        StationType wide = t;
+        wide.width += 30;
+        ok = SavePng(dir / "shadow_up.png", ShadowPicture(wide)) && ok;
+    }
+    if (name == "radio") {
+        // The speakers' picture name ends in the empty variant's underscore.
+        for (const char* part : kLevelParts)
+            ok = SavePng(dir / (std::string(part) + "_speakers_.png"), SpeakersPicture(LookOf(part))) && ok;
+        ok = SavePng(dir / "working_overlay2.png", OverlayStrip(false, t.colour)) && ok;
+        ok = SaveText(dir / "working_overlay2.xml", OverlayXml("working_overlay2", "Work")) && ok;
+    }
+    if (name == "restroom") ok = SavePng(root / "test" / "restroom.png", StationPicture(t, {1, -1})) && ok;
+    return ok;
+}
+
 bool WriteType(const fs::path& root, const StationType& t) {
     const fs::path dir = root / "common" / "stations" / t.name;
     struct Part {
@@ -350,6 +444,7 @@ bool WriteType(const fs::path& root, const StationType& t) {
     ok = SaveText(dir / "setup_overlay.xml", OverlayXml("setup_overlay", "Setup")) && ok;
     ok = SaveText(dir / "working_particles.lua", StationParticles(t.name, t.colour, false)) && ok;
     ok = SaveText(dir / "setup_particles.lua", StationParticles(t.name, t.colour, true)) && ok;
+    ok = WriteKindExtras(root, dir, t) && ok;
     return ok;
 }
 

@@ -266,7 +266,7 @@ SetStationConfiguration{
     StationShiatsuMat = {
         BaseConfiguration = {
             baseWorkingTime = 1850,
-            basePrice = 25,
+            basePrice = 10,
             basePatienceIncrement = 1,
             baseGreenPoints = 2,
             workingOverlayDispX = 0.0,

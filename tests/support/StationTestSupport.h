@@ -85,6 +85,11 @@ public:
     bool CanBeServed() const override { return servable; }
     std::shared_ptr<TSprite> GetBodySprite() const override { return body; }
     bool IsStealingTreatments() const override { return stealing; }
+    bool figureHidden = false;
+    bool clicked = false;
+    void HideFigure() override { figureHidden = true; }
+    void ShowFigure() override { figureHidden = false; }
+    bool WasClicked() const override { return clicked; }
 
     bool HandleMessage(const EntityMessage& m) override {
         mTrace->Add(MessageLine(*mTrace, mName, m));
@@ -107,6 +112,8 @@ public:
 
     Entity* GetEntity() override { return this; }
     bool IsHeroine() const override { return heroine; }
+    float shiatsuBonus = 0;
+    float GetShiatsuBonus() const override { return shiatsuBonus; }
     void WalkOnOrIdle() override { mTrace->Add(mName + " walks on or idles"); }
 
     bool HandleMessage(const EntityMessage& m) override {
@@ -168,6 +175,36 @@ public:
         EXPECT_EQ(strength, 6.0f);
         EXPECT_EQ(passes, 1);
         return glow;
+    }
+
+    // What the front-of-house and simple kinds ask.
+    bool tutorial = false;
+    bool hasActivityInfo = false;
+    int level = 0;
+    int sublevel = 0;
+    std::vector<StationCustomer*> customers;
+    StationWorker* janitor = nullptr;
+    Station* cashRegister = nullptr;
+    Station* restRoom = nullptr;
+    int meditationBonus = 0;
+    std::vector<Entity*> entities;
+
+    bool IsTutorialRunning() override { return tutorial; }
+    bool GetActivityInfo(int* l, int* s) override {
+        if (!hasActivityInfo) return false;
+        *l = level;
+        *s = sublevel;
+        return true;
+    }
+    std::vector<StationCustomer*> GetCustomers() override { return customers; }
+    StationWorker* GetJanitor() override { return janitor; }
+    void SetCashRegister(Station* reg) override { cashRegister = reg; }
+    Station* GetCashRegister() override { return cashRegister; }
+    void SetRestRoom(Station* room) override { restRoom = room; }
+    int GetMeditationBonus() override { return meditationBonus; }
+    bool AddEntity(Entity* entity) override {
+        entities.push_back(entity);
+        return false;
     }
 
     static std::string Number(float v) {

@@ -367,6 +367,10 @@ bool Station::PlayPulse(const std::shared_ptr<TSprite>& sprite) {
 
 bool Station::IsPulsePlaying() const { return mPulse && mPulse->IsPlaying(); }
 
+void Station::StopPulse() {
+    if (mPulse) mPulse->Stop();
+}
+
 TVec2 Station::GetTextureSize() const {
     const std::shared_ptr<TSprite> sprite = GetSprite();
     const std::shared_ptr<TTexture> texture = sprite ? sprite->GetTexture() : nullptr;

@@ -281,6 +281,10 @@ class Station : public Core::Entity {
     // without that animation.
     bool PlayPulse(const std::shared_ptr<TSprite>& sprite);
     bool IsPulsePlaying() const;
+    // Stops the pulse; its sprite stays as it is.
+    void StopPulse();
+    // The running pulse's animator, or null.
+    Core::Tweening::Animator* GetPulseAnimator() const { return mPulse.get(); }
     const TString& GetSpriteStateSuffix() const { return mSpriteStateSuffix; }
     void SetSpriteStateSuffix(const TString& suffix) { mSpriteStateSuffix = suffix; }
     // "common/stations/<type name>/<name>".

@@ -8,6 +8,7 @@
 // pointer (its primary base), so a station can tell who sent a message.
 
 #include <memory>
+#include <vector>
 
 #include "base/TMath.h"
 #include "base/TString.h"
@@ -42,6 +43,11 @@ public:
     virtual std::shared_ptr<TSprite> GetBodySprite() const = 0;
     // In the mole state that steals treatments.
     virtual bool IsStealingTreatments() const = 0;
+    // The animated figure hides while a station shows the service (the mat).
+    virtual void HideFigure() {}
+    virtual void ShowFigure() {}
+    // The player has clicked the customer (the register's tutorial waits).
+    virtual bool WasClicked() const { return false; }
 
     // The customer behind an entity (or a message sender that is one), or null.
     static StationCustomer* From(Core::Entity* entity);
@@ -58,6 +64,8 @@ public:
     // Leaves a service it does not take part in: walks on while walks are
     // queued, else stands idle.
     virtual void WalkOnOrIdle() = 0;
+    // The share of the shiatsu working time the heroine's gear saves.
+    virtual float GetShiatsuBonus() const { return 0.0f; }
 
     static StationWorker* From(Core::Entity* entity);
     static StationWorker* FromSender(void* sender);
@@ -98,6 +106,30 @@ public:
     // The cached glow of a picture, or null.
     virtual std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& texture, int size,
                                                      const TVec4& colour, float strength, int passes) = 0;
+
+    // ---- added for the front-of-house and simple kinds; safe defaults
+    // A tutorial runs in the level.
+    virtual bool IsTutorialRunning() { return false; }
+    // The level and sublevel numbers recorded for the current activity,
+    // counted from 0; false when it has no record.
+    virtual bool GetActivityInfo(int* /*level*/, int* /*sublevel*/) { return false; }
+    // The level's live customers, in list order.
+    virtual std::vector<StationCustomer*> GetCustomers() { return {}; }
+    // The hired janitor, or null.
+    virtual StationWorker* GetJanitor() { return nullptr; }
+    virtual void SetCashRegister(Station* /*reg*/) {}
+    virtual Station* GetCashRegister() { return nullptr; }
+    virtual void SetRestRoom(Station* /*room*/) {}
+    // The meditation bonus of the player's progress record.
+    virtual int GetMeditationBonus() { return 0; }
+    // Into the activity's main layer. True when the activity now owns the
+    // entity (and the stations it was given); otherwise the giver keeps it.
+    virtual bool AddEntity(Core::Entity* /*entity*/) { return false; }
+    virtual bool OwnsEntities() { return false; }
+
+    // The host the script constructors of stations use, or null.
+    static StationHost* Current();
+    static void SetCurrent(StationHost* host);
 };
 
 }  // namespace QVR::Tovereld2
