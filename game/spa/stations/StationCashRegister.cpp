@@ -38,11 +38,10 @@ void StationCashRegisterSlot::SetCustomer(StationCustomer* customer, bool ready)
 StationCashRegister::StationCashRegister(StationHost* host) : Station(host), mAttention(TSprite::Create(-1)) {
     GetStateMachine().ChangeState(StateStationIdle::Instance());
     SetFootHotspot(*this);
+    // Slots join the level as every station does; a level that does not
+    // own its stations leaves them to the register.
     mOwnsSlots = !host || !host->OwnsEntities();
-    for (StationCashRegisterSlot*& slot : mSlots) {
-        slot = new StationCashRegisterSlot(host, this);
-        if (host) host->AddEntity(slot);
-    }
+    for (StationCashRegisterSlot*& slot : mSlots) slot = new StationCashRegisterSlot(host, this);
     if (host) host->SetCashRegister(this);
     AttachGlow();
     mAttention->SetVisible(false);
@@ -75,8 +74,6 @@ StationCashRegisterSlot* StationCashRegister::GetSlot(int index) const {
 int StationCashRegister::GetCustomerNode(int index) const {
     return index >= 0 && index < kSlots ? mCustomerNodes[index] : 0;
 }
-
-void StationCashRegister::Update() { Station::Update(); }
 
 bool StationCashRegister::HandleMessage(const Core::EntityMessage& message) {
     if (message.message == kMsgSlotTaken) {

@@ -49,7 +49,6 @@ class StationCashRegister : public Station {
     explicit StationCashRegister(StationHost* host);
     ~StationCashRegister() override;
 
-    void Update() override;
     // 9 moves the queue; 1 and 8 end the attention pulse first.
     bool HandleMessage(const Core::EntityMessage& message) override;
     // The station keys, then "customerNodes" (up to five node indices).
