@@ -89,7 +89,7 @@ float Triangle(float x, float y, float ax, float ay, float bx, float by, float c
         const float ex = qx - px, ey = qy - py, len = std::hypot(ex, ey);
         return ((x - px) * ey - (y - py) * ex) / len;
     };
-    const float s = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? -1.0f : 1.0f;
+    const float s = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0 ? 1.0f : -1.0f;
     return std::max({s * edge(ax, ay, bx, by), s * edge(bx, by, cx, cy), s * edge(cx, cy, ax, ay)});
 }
 
