@@ -250,6 +250,27 @@ bool WriteAssets(const std::string& root) {
     jobs.push_back({"audio/music/loop_10s.ogg", Music(10.0, true)});
     jobs.push_back({"audio/music/music_custom.ogg", Music(16.0, false)});
 
+    // Customers: the pleased hum (at the root, named as the game names it)
+    // and the mole's warning, click and stop.
+    Pcm hum = Silence(22050, 1, 0.35);
+    AddTone(hum, 0, 0.35, 180, 0.35, 0, 3, 5);
+    AddTone(hum, 0.02, 0.3, 540, 0.12, 0, 1, 8);
+    jobs.push_back({"core_uh_place.ogg", hum});
+
+    Pcm warning = Silence(22050, 1, 0.7);
+    for (int k = 0; k < 3; ++k) AddTone(warning, k * 0.2, 0.15, Note(-5 - 3 * k), 0.3, 0, 3, 10);
+    jobs.push_back({"audio/sfx/core/core_mole_about_to_perform_evil_action.ogg", warning});
+
+    Pcm click = Silence(22050, 1, 0.12);
+    AddNoise(click, 0, 0.05, 0.6, 0.9, 0.4, 80);
+    AddTone(click, 0, 0.1, Note(12), 0.25, 0, 1, 40);
+    jobs.push_back({"audio/sfx/core/core_mole_clicked.ogg", click});
+
+    Pcm stopped = Silence(22050, 1, 0.6);
+    AddNoise(stopped, 0, 0.08, 0.6, 0.5, 0.1, 40);
+    for (int k = 0; k < 3; ++k) AddTone(stopped, 0.08 + k * 0.12, 0.14, Note(7 - 4 * k), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/core/core_mole_stopped.ogg", stopped});
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
