@@ -44,7 +44,9 @@ return function()
     if message == nil then
       quit = ConfirmQuit()
     elseif message.type == kButtonPress then
-      if message.name == "btnAbout" then
+      if message.name == "btnPlayers" then
+        DoModal("scripts/windows/demo_players.lua")
+      elseif message.name == "btnAbout" then
         DoModal("scripts/windows/wndabout.lua")
       elseif message.name == "btnQuit" then
         quit = ConfirmQuit()

@@ -1,5 +1,7 @@
 #include "game/core/BGMManager.h"
 
+#include <algorithm>
+
 #include "fs/TAsset.h"
 #include "fs/TFile.h"
 #include "game/core/GameObjectLink.h"
@@ -35,15 +37,23 @@ void BGMManager::PushSound(const TString& name, bool keepOthers) {
     if (TAssetMap* map = game ? game->GetCurrentAssetMap() : nullptr) sound = map->GetSound(name);
     if (!sound) sound = TSound::Get(name, true, SoundGroups::Instance().GetId("music_type"));
     if (!sound) return;
-    if (!keepOthers)
+    if (!keepOthers) {
         for (const auto& entry : mEntries) entry->Pause(true);
+        // A piece already on the stack keeps a single instance: the covered
+        // one goes and the new top starts from the beginning.
+        if (std::find(mEntries.begin(), mEntries.end(), sound) != mEntries.end()) sound->Stop();
+    }
     mEntries.push_front(sound);
-    if (!keepOthers) sound->Play(true);
+    if (!keepOthers) {
+        sound->Play(true);
+        mSounding = sound;
+    }
 }
 
 void BGMManager::SetSound(const TString& name) {
     for (const auto& entry : mEntries) entry->Stop();
     mEntries.clear();
+    mSounding = nullptr;
     PushSound(name, false);
 }
 
@@ -52,7 +62,13 @@ void BGMManager::PopSound() {
     mEntries.front()->Stop();
     mEntries.pop_front();
     for (const auto& entry : mEntries) entry->Pause(true);
-    if (!mEntries.empty()) mEntries.front()->Play(true);
+    mSounding = nullptr;
+    if (mEntries.empty()) return;
+    // The instance paused when this piece was covered would otherwise sound
+    // beside the new one at the next resume of all sounds.
+    mSounding = mEntries.front();
+    mSounding->Stop();
+    mSounding->Play(true);
 }
 
 void BGMManager::PauseAllSounds() {
@@ -60,7 +76,13 @@ void BGMManager::PauseAllSounds() {
 }
 
 void BGMManager::ResumeAllSounds() {
-    if (TSoundManager* sound = TSoundManager::GetInstance()) sound->PauseAll(false, -1);
+    TSoundManager* manager = TSoundManager::GetInstance();
+    if (!manager) return;
+    // Under the lock the sound thread never sees covered music resumed.
+    SoundLock lock(manager);
+    manager->PauseAll(false, -1);
+    for (const auto& entry : mEntries)
+        if (entry != mSounding) entry->Pause(true);
 }
 
 }  // namespace QVR::Core

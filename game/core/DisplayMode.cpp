@@ -99,6 +99,9 @@ void DisplayMode::ReadConfiguration() {
 
 void DisplayMode::Init(const TString& scriptFile) {
     if (TScript* script = mBackend.GetScript()) {
+        // Every start-up publishes to its own script: the record outlives the
+        // script it was built with.
+        mBindings.Global(script->GetState(), "ToggleFullScreen", this, &DisplayMode::ToggleFullScreen);
         // A failed run is logged by the script layer; the defaults stay.
         script->RunScript(scriptFile);
         lua_settop(script->GetState(), 0);

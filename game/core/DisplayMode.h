@@ -44,8 +44,9 @@ public:
     };
     static Backend& DefaultBackend();
 
-    // Where the player profiles hand in their saved choice once they exist
-    // (null: no profiles). Returns false while no player profile exists.
+    // Where start-up hands in the player profiles' saved choice (null: no
+    // profiles). The source returns false while no player profile exists;
+    // it may create the profiles when first asked.
     using SavedFullScreenSource = bool (*)(bool* fullScreen);
     static void SetSavedFullScreenSource(SavedFullScreenSource source);
     static SavedFullScreenSource GetSavedFullScreenSource();
@@ -65,8 +66,9 @@ public:
     bool GetConfiguredFullScreen() const { return mFullScreen; }
     bool GetCursor() const { return mCursor; }
 
-    // Runs the configuration script, then applies the display mode and the
-    // cursor visibility.
+    // Publishes "ToggleFullScreen" to the backend's script, runs the
+    // configuration script, then applies the display mode (a saved choice of
+    // the players wins over the script's) and the cursor visibility.
     void Init(const TString& scriptFile);
     bool SetFullScreen(bool full);
     // Applies the platform's current mode again, or the other one.

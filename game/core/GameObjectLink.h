@@ -1,7 +1,8 @@
 #pragma once
-// What the start-up code, the event loop and the display mode need of the
-// single game object. The game object registers itself here while it exists;
-// without one, nothing is paused and nobody is told of display changes.
+// What the start-up code, the event loop, the display mode and the player
+// profiles need of the single game object. The game object registers itself
+// here while it exists; without one, nothing is paused, nobody is told of
+// display changes and no progress record is loaded.
 
 class TAssetMap;
 class TString;
@@ -25,6 +26,15 @@ public:
     // the progress record notes an eco upgrade (entry 40) and the incense
     // "incense1" (entry 51).
     virtual void OnEntityDescribed(const TString& /*entityName*/, bool /*ecoUpgrade*/) {}
+
+    // The progress record the player profiles store as "userdata".
+    static constexpr int kUserDataSize = 948;
+    // Copies a stored record of kUserDataSize bytes over the game's own.
+    virtual void SetUserData(const void* /*record*/) {}
+    // Makes the game's record a freshly reset one.
+    virtual void ClearUserData() {}
+    // Drops the heroine's cached picture (the player changed).
+    virtual void ReleaseHeroineTexture() {}
 
     // The registered game object, or null.
     static GameObjectLink* Get();

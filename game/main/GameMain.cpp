@@ -15,6 +15,7 @@
 #include "game/core/GameWindowTypes.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/UserProfiles.h"
 #include "game/core/WatermarkText.h"
 #include "game/main/TitleScreen.h"
 #include "graphics/TRenderer.h"
@@ -101,6 +102,10 @@ int GameMain(TPlatform* platform, const char*) {
     // Cheats are for testers: the setting "cheats" makes them available.
     CheatMode::Instance().SetAvailable(TPlatform::IsEnabled("cheats"));
 
+    // The player profiles come into being as the display is set up: a saved
+    // full-screen choice wins over the script's, and the current player's
+    // volumes apply before any music plays.
+    DisplayMode::SetSavedFullScreenSource(&UserProfiles::GetSavedFullScreenChoice);
     DisplayMode::Instance().Init("scripts/config.lua");
     SetCursorImage(platform);
 
@@ -125,8 +130,10 @@ int GameMain(TPlatform* platform, const char*) {
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
 
-    // The game object goes here, then the player profiles, once they exist.
-    // Nothing is saved at this point.
+    // The game object goes first (it goes here once it exists), then the
+    // player profiles. Nothing is saved at this point.
     music.reset();
+    DisplayMode::SetSavedFullScreenSource(nullptr);
+    UserProfiles::Destroy();
     return 0;
 }

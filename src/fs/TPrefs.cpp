@@ -125,54 +125,84 @@ void TPrefs::Load() {
     if (mDamaged) DebugLog("ERROR: TPrefs: %s is damaged; kept what could be read", mFileName.CStr());
 }
 
-int TPrefs::ReadChunk(TFile& file, char* tag, Bytes* payload) {
+TPrefs::ChunkResult TPrefs::ReadChunk(TFile& file, char* tag, Bytes* payload) {
     uint8_t header[8];
     const int got = file.Read(header, 8);
-    if (got == 0) return 0;
-    if (got != 8) return -1;
+    if (got == 0) return kChunkEnd;
+    if (got != 8) return kChunkBad;
     memcpy(tag, header, 4);
     const uint32_t length = ReadU32(header + 4);
-    if (length < 1 || length > kMaxChunkLength) return -1;
+    if (length < 1 || length > kMaxChunkLength) return kChunkBad;
     payload->resize(length);
-    if (file.Read(payload->data(), static_cast<int>(length)) != static_cast<int>(length)) return -1;
-    if (tag[0] == 'U') return 1;
+    if (file.Read(payload->data(), static_cast<int>(length)) != static_cast<int>(length)) return kChunkBad;
+    if (tag[0] == 'U') return kChunkRead;
     Bytes plain(length);
     const int rc = mCipher->Decrypt(payload->data(), static_cast<int>(length), plain.data(), static_cast<int>(length),
                                     false);
-    if (rc != 0 || mCipher->GetLastLength() < 1) return -1;
+    if (rc != 0 || mCipher->GetLastLength() < 1) return kChunkUndecipherable;
     plain.resize(static_cast<size_t>(mCipher->GetLastLength()));
     payload->swap(plain);
-    return 1;
+    return kChunkRead;
 }
 
 void TPrefs::LoadChunks(TFile& file) {
+    // A chunk whose header is sound but whose payload does not decipher is
+    // skipped: stopping there would lose every later player at the next
+    // save. A skipped key chunk leaves the following users without a known
+    // installation, so they are skipped too rather than mixed into another.
     char tag[4];
     Bytes payload;
-    int rc = ReadChunk(file, tag, &payload);
-    if (rc == 0) return;  // an empty file holds nothing
-    if (rc < 0 || tag[0] != 'I') {
+    ChunkResult rc = ReadChunk(file, tag, &payload);
+    if (rc == kChunkEnd) return;  // an empty file holds nothing
+    if (rc == kChunkBad || tag[0] != 'I') {
         mDamaged = true;
         return;
     }
-    const TString first = Lowered(TextOf(payload.data(), payload.size()));
-    if (mInstallText && mInstallText->IsEmpty()) SelectInstall(first);
+    bool inSection = rc == kChunkRead;
+    TString section;
+    if (inSection) {
+        section = Lowered(TextOf(payload.data(), payload.size()));
+        if (mInstallText && mInstallText->IsEmpty()) SelectInstall(section);
+    } else {
+        mDamaged = true;
+        DebugLog("ERROR: TPrefs: an installation key in %s does not decipher; its users were skipped",
+                 mFileName.CStr());
+    }
 
-    TString section = first;
     int slot = kNoSlot;  // a key/value chunk needs a "USER" chunk of its own section first
-    while ((rc = ReadChunk(file, tag, &payload)) > 0) {
+    while ((rc = ReadChunk(file, tag, &payload)) > kChunkEnd) {
+        if (rc == kChunkUndecipherable) {
+            mDamaged = true;
+            if (tag[0] == 'I') {
+                inSection = false;
+                slot = kNoSlot;
+                DebugLog("ERROR: TPrefs: an installation key in %s does not decipher; its users were skipped",
+                         mFileName.CStr());
+            } else if (tag[0] == 'K') {
+                if (inSection) DebugLog("ERROR: TPrefs: a value in %s does not decipher and was skipped", mFileName.CStr());
+            } else {
+                rc = kChunkBad;
+                break;
+            }
+            continue;
+        }
         if (tag[0] == 'I') {
             section = Lowered(TextOf(payload.data(), payload.size()));
+            inSection = true;
             slot = kNoSlot;
         } else if (tag[0] == 'U') {
             if (payload.size() < 2) break;
-            slot = ReadU16(payload.data());
-            if (slot > kMaxSlot) break;
+            const int number = ReadU16(payload.data());
+            if (number > kMaxSlot) break;
+            if (!inSection) continue;
+            slot = number;
             Slots& slots = mInstalls[section];
             if (slots.size() <= static_cast<size_t>(slot)) slots.resize(static_cast<size_t>(slot) + 1);
         } else if (tag[0] == 'K') {
             if (payload.size() < 2) break;
             const size_t n = ReadU16(payload.data());
             if (n + 2 > payload.size()) break;
+            if (!inSection) continue;
             if (slot == kNoSlot) {
                 DebugLog("ERROR: TPrefs: a value without a user in %s was skipped", mFileName.CStr());
                 mDamaged = true;
@@ -184,7 +214,7 @@ void TPrefs::LoadChunks(TFile& file) {
             break;
         }
     }
-    if (rc != 0) mDamaged = true;
+    if (rc != kChunkEnd) mDamaged = true;
 }
 
 void TPrefs::LoadLegacy() {

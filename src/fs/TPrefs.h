@@ -83,8 +83,11 @@ private:
     void LoadChunks(TFile& file);
     void LoadLegacy();
     // Reads one chunk; deciphers it unless its tag begins with "U". Returns
-    // 1 on success, 0 at a clean end of file, -1 on a bad chunk.
-    int ReadChunk(TFile& file, char* tag, Bytes* payload);
+    // kChunkRead, kChunkEnd at a clean end of file, kChunkUndecipherable
+    // for a whole chunk whose payload does not decipher (the reader can go
+    // on after it), or kChunkBad when the file cannot be followed further.
+    enum ChunkResult { kChunkBad = -1, kChunkEnd = 0, kChunkRead = 1, kChunkUndecipherable = 2 };
+    ChunkResult ReadChunk(TFile& file, char* tag, Bytes* payload);
     void SelectInstall(const TString& key);
     // The slot of a user, or null when it has none.
     const UserSlot* FindSlot(int user) const;

@@ -327,6 +327,7 @@ TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) 
 
 TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
     const std::string head = KeyChunk("/games/spa") + KeyChunk("/games/spa");
+    const std::string kGarbled(16, '\x7f');  // whole blocks whose padding does not decipher
     std::string longChunk = "KVPR";
     PutU32(longChunk, TPrefs::kMaxChunkLength + 1);
     struct Case {
@@ -347,7 +348,14 @@ TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
         {"zero length", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", "") + ValueChunk("b", "2"), "1", "", true},
         {"length beyond the limit", head + UserChunk(1) + ValueChunk("a", "1") + longChunk, "1", "", true},
         {"unknown tag", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("ZZZZ", Enciphered("q")) + ValueChunk("b", "2"), "1", "", true},
-        {"undecipherable", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", std::string(16, '\x7f')) + ValueChunk("b", "2"), "1", "", true},
+        // A whole chunk that does not decipher costs only itself.
+        {"undecipherable value", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("KVPR", kGarbled) + ValueChunk("b", "2"), "1", "2", true},
+        {"undecipherable unknown tag", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("ZZZZ", kGarbled) + ValueChunk("b", "2"), "1", "", true},
+        // Users after a key that does not decipher belong to no known
+        // installation: skipped until the next readable key.
+        {"undecipherable key", head + UserChunk(1) + ValueChunk("a", "1") + Chunk("IKEY", kGarbled) + UserChunk(1) + ValueChunk("b", "2"), "1", "", true},
+        {"undecipherable key, then a readable one", head + Chunk("IKEY", kGarbled) + UserChunk(1) + ValueChunk("a", "1") + KeyChunk("/games/spa") + UserChunk(1) + ValueChunk("b", "2"), "", "2", true},
+        {"undecipherable first key", Chunk("IKEY", kGarbled) + KeyChunk("/games/spa") + UserChunk(1) + ValueChunk("a", "1"), "1", "", true},
         {"tags by first letter", head + Chunk("Uxxx", std::string("\x01\x00", 2)) + ValueChunk("a", "1"), "1", "", false},
         {"no key first", UserChunk(1) + ValueChunk("a", "1"), "", "", true},
         {"empty file", "", "", "", false},

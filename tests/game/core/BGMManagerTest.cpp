@@ -21,14 +21,16 @@ class MusicTest : public VirtualSoundTest {
 protected:
     void SetUp() override {
         VirtualSoundTest::SetUp();
-        for (const char* name : {kA, kB})
+        for (const char* name : {kA, kB, kC})
             RegisterMemoryFile(name, "x", 1);
     }
     void TearDown() override {
-        for (const char* name : {kA, kB}) RegisterMemoryFile(name, nullptr, 0);
+        for (const char* name : {kA, kB, kC}) RegisterMemoryFile(name, nullptr, 0);
         VirtualSoundTest::TearDown();
     }
-    static std::shared_ptr<TSound> Sound(const char* name) { return TSound::Get(name, true, 1001); }
+    static std::shared_ptr<TSound> Sound(const char* name) {
+        return TSound::Get(name, true, std::string(name) == kEffect ? 1000 : 1001);
+    }
     // Instances of a sound: (playing, paused) counts.
     static std::pair<int, int> State(const char* name) {
         int playing = 0, paused = 0;
@@ -40,8 +42,18 @@ protected:
         return {playing, paused};
     }
 
+    // Playing music instances over all pieces.
+    static int Playing() {
+        int n = 0;
+        for (const char* name : {kA, kB, kC}) n += State(name).first;
+        return n;
+    }
+
     static constexpr const char* kA = "44100_44100_2.pat";
     static constexpr const char* kB = "22050_44100_1.pat";
+    static constexpr const char* kC = "33075_44100_2.pat";
+    // An effect long enough to outlast the case.
+    static constexpr const char* kEffect = "441000_44100_1.pat";
 };
 
 TEST(SoundGroupsTable, NamesTheTwoGroups) {
@@ -74,8 +86,51 @@ TEST_F(MusicTest, PushPausesWhatIsBelowAndPopStartsItAgain) {
     music.PopSound();
     EXPECT_EQ(music.GetCount(), 1u);
     EXPECT_EQ(State(kB), std::make_pair(0, 0));
-    // A fresh instance plays; the covered one stays paused.
-    EXPECT_EQ(State(kA), std::make_pair(1, 1));
+    // A fresh instance plays; the covered one is gone, not left paused.
+    EXPECT_EQ(State(kA), std::make_pair(1, 0));
+}
+
+// Whatever was pushed and popped, a pause of all sounds and a resume bring
+// back exactly the piece that was heard, and the effects.
+TEST_F(MusicTest, ResumingAllSoundsBringsBackOneMusicAndTheEffects) {
+    struct Case {
+        const char* what;
+        void (*steps)(BGMManager&);
+        const char* heard;  // null: silence
+    };
+    const Case cases[] = {
+        {"set", [](BGMManager& m) { m.SetSound(kA); }, kA},
+        {"push over", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, false); }, kB},
+        {"push, pop", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, false); m.PopSound(); }, kA},
+        {"push keeping others", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, true); }, kA},
+        {"push keeping others, pop", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, true); m.PopSound(); }, kA},
+        {"keeping others, then over it", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, true); m.PushSound(kC, false); }, kC},
+        {"keeping others, over it, pop", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, true); m.PushSound(kC, false); m.PopSound(); }, kB},
+        {"same piece twice", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, false); m.PushSound(kA, false); }, kA},
+        {"same piece twice, pop", [](BGMManager& m) { m.SetSound(kA); m.PushSound(kB, false); m.PushSound(kA, false); m.PopSound(); }, kB},
+        {"pop to silence", [](BGMManager& m) { m.SetSound(kA); m.PopSound(); }, nullptr},
+        {"waiting on an empty stack", [](BGMManager& m) { m.PushSound(kB, true); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BGMManager music(nullptr);
+        c.steps(music);
+        auto effect = TSound::Get(kEffect, true, 1000);
+        ASSERT_TRUE(effect);
+        effect->Play(false);
+        Run(100);
+        music.PauseAllSounds();
+        EXPECT_EQ(Playing(), 0);
+        EXPECT_EQ(State(kEffect), std::make_pair(0, 1));
+        Run(100);
+        music.ResumeAllSounds();
+        EXPECT_EQ(State(kEffect), std::make_pair(1, 0)) << "effects resume";
+        EXPECT_EQ(Playing(), c.heard ? 1 : 0);
+        if (c.heard) {
+            EXPECT_EQ(State(c.heard).first, 1) << c.heard;
+        }
+        effect->Stop();
+    }
 }
 
 TEST_F(MusicTest, PushKeepingOthersWaitsSilentlyOnTop) {

@@ -222,6 +222,18 @@ TEST_F(DisplayModeTest, ScriptFunctionTogglesOrReappliesAndAnswersTrue) {
     }
 }
 
+// The program's record outlives the script of one start-up; the next
+// start-up's script gets the function too.
+TEST_F(DisplayModeTest, EveryStartUpPublishesToItsOwnScript) {
+    DisplayMode mode(backend);
+    TScript next;
+    backend.script = &next;
+    mode.Init("scripts/config.lua");
+    ASSERT_EQ(next.DoLuaString("ToggleFullScreen(false)"), 0);
+    ASSERT_EQ(backend.modes.size(), 2u);
+    EXPECT_TRUE(backend.modes[1].full);
+}
+
 TEST_F(DisplayModeTest, ScriptFunctionDiesWithItsRecord) {
     {
         DisplayMode mode(backend);

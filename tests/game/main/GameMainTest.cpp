@@ -1,12 +1,13 @@
 // The whole game on the demo assets: start-up, the scripted title screen, the
-// quit confirmation reached by closing the window and by the Quit button, and
-// the exit status. Needs an X display (Xvfb will do).
+// quit confirmation reached by closing the window and by the Quit button, the
+// exit status, and players kept from one start to the next. Needs an X display (Xvfb will do).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/PlatformMain.h"
 #include "app/TPlatformData.h"
@@ -18,6 +19,7 @@
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
+#include "gui/TWidgetRoles.h"
 #include "gui/TWindowManager.h"
 #include "script/TScript.h"
 #include "sound/TSoundManager.h"
@@ -41,10 +43,12 @@ struct Seen {
 };
 
 // Plays the player from the platform's idle pass: every step waits for the
-// screen it expects, acts, and moves on.
-class Driver : public TTask {
+// screen it expects, acts, and moves on. Gives up (and quits) after two
+// minutes: a loaded machine runs the game slowly.
+class ScreenDriver : public TTask {
 public:
-    Driver(TPlatform* platform, Seen* seen) : mPlatform(platform), mSeen(seen) {}
+    ScreenDriver(TPlatform* platform, int* step, bool* timedOut)
+        : mPlatform(platform), mStep(step), mTimedOut(timedOut) {}
 
     bool Run() override {
         TWindowManager* wm = mPlatform->GetWindowManager();
@@ -56,13 +60,73 @@ public:
         mLastScreen = screen;
         if (mSettled < 5) screen.clear();
         if (mStart == 0) mStart = TPlatform::GetTimer();
-        if (TPlatform::GetTimer() - mStart > 30000 && !mSeen->timedOut) {
-            mSeen->timedOut = true;
+        if (TPlatform::GetTimer() - mStart > 120000 && !*mTimedOut) {
+            *mTimedOut = true;
             TPlatform::PostQuit(0);
         }
-        switch (mSeen->step) {
+        if (!screen.empty() && Step(screen, top)) {
+            ++*mStep;
+            mSettled = 0;
+        }
+        return true;
+    }
+
+protected:
+    // Acts on a settled screen; true moves on to the next step.
+    virtual bool Step(const std::string& screen, TModalWindow* top) = 0;
+    int step() const { return *mStep; }
+
+    void PushClose() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(mPlatform->data->window.GetWindow());
+        SDL_PushEvent(&e);
+    }
+    static void Press(TWindow* screen, const char* name) {
+        TWindow* w = screen->FindChild(name);
+        if (w && w->IsKindOf(&TButton::kClass)) static_cast<TButton*>(w)->Press();
+    }
+    static std::string Label(TWindow* screen, const char* name) {
+        TWindow* w = screen->FindChild(name);
+        if (TLabelRole* text = w ? TLabelRole::Of(w) : nullptr) return text->GetLabel().CStr();
+        if (TButtonRole* button = w ? TButtonRole::Of(w) : nullptr) return button->GetButtonLabel().CStr();
+        return "<" + std::string(name) + " missing>";
+    }
+    // The display switches modes only while the game is in front; other
+    // programs on the same display may have taken the focus.
+    bool BringToFront() {
+        if (mPlatform->IsForeground()) return true;
+        SDL_Window* window = mPlatform->data->window.GetWindow();
+        SDL_RaiseWindow(window);
+        SDL_SetWindowInputFocus(window);
+        return false;
+    }
+    static void Type(TWindow* screen, const char* name, const char* text) {
+        TWindow* w = screen->FindChild(name);
+        if (TLabelRole* edit = w ? TLabelRole::Of(w) : nullptr) edit->SetLabel(text);
+    }
+
+    TPlatform* mPlatform;
+
+private:
+    int* mStep;
+    bool* mTimedOut;
+    unsigned mStart = 0;
+    std::string mLastScreen;
+    int mSettled = 0;
+};
+
+// The title screen's own checks, then the quit confirmation both ways.
+class Driver : public ScreenDriver {
+public:
+    Driver(TPlatform* platform, Seen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        switch (step()) {
         case 0:
-            if (screen != "scripts/windows/wndtitle.lua" || !top->FindChild("quitwindow")) break;
+            if (screen != "scripts/windows/wndtitle.lua" || !top->FindChild("quitwindow")) return false;
             mSeen->title = mPlatform->GetWindowTitle().CStr();
             SDL_GetWindowSize(mPlatform->data->window.GetWindow(), &mSeen->width, &mSeen->height);
             mSeen->fullScreen = mPlatform->IsFullscreen();
@@ -79,78 +143,67 @@ public:
                 mSeen->fileExists = gui->GetGlobalNumber("gFileExistsSeen") == 1;
             }
             PushClose();
-            mSeen->step = 1;
-            mSettled = 0;
-            break;
+            return true;
         case 1:
-            if (screen != "scripts/windows/wndquit.lua") break;
+            if (screen != "scripts/windows/wndquit.lua") return false;
             mSeen->askedOnClose = true;
             Press(top, "btnNo");
-            mSeen->step = 2;
-            mSettled = 0;
-            break;
+            return true;
         case 2:
-            if (screen != "scripts/windows/wndtitle.lua") break;
+            if (screen != "scripts/windows/wndtitle.lua") return false;
             mSeen->backAfterStay = true;
             Press(top, "btnQuit");
-            mSeen->step = 3;
-            mSettled = 0;
-            break;
+            return true;
         case 3:
-            if (screen != "scripts/windows/wndquit.lua") break;
+            if (screen != "scripts/windows/wndquit.lua") return false;
             mSeen->askedOnQuitButton = true;
             Press(top, "btnYes");
-            mSeen->step = 4;
-            mSettled = 0;
-            break;
+            return true;
         default:
-            break;
+            return false;
         }
-        return true;
     }
 
 private:
-    void PushClose() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        e.window.windowID = SDL_GetWindowID(mPlatform->data->window.GetWindow());
-        SDL_PushEvent(&e);
-    }
-    static void Press(TWindow* screen, const char* name) {
-        TWindow* w = screen->FindChild(name);
-        if (w && w->IsKindOf(&TButton::kClass)) static_cast<TButton*>(w)->Press();
-    }
-
-    TPlatform* mPlatform;
     Seen* mSeen;
-    unsigned mStart = 0;
-    std::string mLastScreen;
-    int mSettled = 0;
 };
 
+// Makes the driver of the next run.
+TTask* (*gMakeDriver)(TPlatform*) = nullptr;
 Seen* gSeen = nullptr;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
-    platform->AddTask(new Driver(platform, gSeen));
+    platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
+}
+
+// Runs the whole game once with a driver; the player's files go below home.
+int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*)) {
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    gMakeDriver = makeDriver;
+    ApplyGameSettings();
+    const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple";
+    return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+}
+
+// Video and the GL driver stay loaded past the game's own shutdown:
+// unloading the driver would leave its allocations without a module name for
+// the leak checker.
+::testing::AssertionResult KeepVideoLoaded() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return ::testing::AssertionFailure() << "this test needs an X display: " << SDL_GetError();
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return ::testing::AssertionFailure() << SDL_GetError();
+    return ::testing::AssertionSuccess();
 }
 
 TEST(GameMain, TitleScreenAsksBeforeQuittingAndTheGameEndsWithStatusZero) {
     // The player's files go to a folder of the test's own.
     vfstest::TempFolder home;
-    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
-    // Video and the GL driver stay loaded past the game's own shutdown:
-    // unloading the driver would leave its allocations without a module name
-    // for the leak checker.
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "this test needs an X display: " << SDL_GetError();
-    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+    ASSERT_TRUE(KeepVideoLoaded());
     Seen seen;
     gSeen = &seen;
-    ApplyGameSettings();
-    const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple";
-    const int status = PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+    const int status = RunGame(home, [](TPlatform* platform) -> TTask* { return new Driver(platform, gSeen); });
 
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
@@ -166,6 +219,115 @@ TEST(GameMain, TitleScreenAsksBeforeQuittingAndTheGameEndsWithStatusZero) {
     EXPECT_TRUE(seen.backAfterStay);
     EXPECT_TRUE(seen.askedOnQuitButton);
     EXPECT_EQ(seen.step, 4);
+}
+
+// What a run through the players window saw.
+struct PlayersSeen {
+    bool fullScreenAtStart = true;
+    std::vector<std::string> rows;  // the pick buttons' labels when the window opened
+    std::string current;            // the current player's line then
+    std::string refused;            // the status line after adding a taken name
+    bool fullScreenAfterToggle = false;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// Opens the players window from the title screen. With names to add, types
+// and adds each, then switches the window mode; then closes and quits.
+class PlayersDriver : public ScreenDriver {
+public:
+    PlayersDriver(TPlatform* platform, PlayersSeen* seen, std::vector<const char*> add)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen), mAdd(std::move(add)) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        const bool players = screen == "scripts/windows/demo_players.lua";
+        const int adds = static_cast<int>(mAdd.size());
+        const int s = step();
+        if (s == 0) {
+            if (screen != "scripts/windows/wndtitle.lua") return false;
+            mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
+            Press(top, "btnPlayers");
+            return true;
+        }
+        if (!players && s <= adds + 2) return false;
+        if (s == 1) {
+            for (int row = 1; row <= 5; ++row) mSeen->rows.push_back(Label(top, ("pick" + std::to_string(row)).c_str()));
+            mSeen->current = Label(top, "current");
+        }
+        if (s >= 1 && s <= adds) {
+            Type(top, "entry", mAdd[static_cast<size_t>(s - 1)]);
+            Press(top, "btnAdd");
+            return true;
+        }
+        if (s == adds + 1) {
+            if (adds > 0 && !BringToFront()) return false;
+            mSeen->refused = Label(top, "status");
+            if (adds > 0) Press(top, "btnWindowMode");
+            return true;
+        }
+        if (s == adds + 2) {
+            // A switch that another program's focus kept from happening is
+            // tried again, as a player would.
+            if (adds > 0 && !mPlatform->IsFullscreen() && mRetries < 5) {
+                if (BringToFront()) {
+                    ++mRetries;
+                    Press(top, "btnWindowMode");
+                }
+                return false;
+            }
+            mSeen->fullScreenAfterToggle = mPlatform->IsFullscreen();
+            Press(top, "btnClose");
+            return true;
+        }
+        if (s == adds + 3 && screen == "scripts/windows/wndtitle.lua") {
+            Press(top, "btnQuit");
+            return true;
+        }
+        if (s == adds + 4 && screen == "scripts/windows/wndquit.lua") {
+            Press(top, "btnYes");
+            return true;
+        }
+        return false;
+    }
+
+private:
+    PlayersSeen* mSeen;
+    std::vector<const char*> mAdd;
+    int mRetries = 0;
+};
+
+PlayersSeen* gPlayersSeen = nullptr;
+std::vector<const char*> gPlayersToAdd;
+
+TEST(GameMain, PlayersAddedInTheDemoAndTheirWindowModeSurviveARestart) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    auto makeDriver = [](TPlatform* platform) -> TTask* {
+        return new PlayersDriver(platform, gPlayersSeen, gPlayersToAdd);
+    };
+
+    // First start: no players yet, so the script's windowed mode applies.
+    PlayersSeen first;
+    gPlayersSeen = &first;
+    gPlayersToAdd = {"Ann", "Bo", "Ann"};
+    ASSERT_EQ(RunGame(home, makeDriver), 0);
+    EXPECT_FALSE(first.timedOut) << "stopped at step " << first.step;
+    EXPECT_FALSE(first.fullScreenAtStart);
+    EXPECT_EQ(first.current, "No player chosen yet.");
+    EXPECT_EQ(first.refused, "Choose a name that nobody has yet.") << "a name in use is refused";
+    EXPECT_TRUE(first.fullScreenAfterToggle);
+
+    // Second start: the players are back, the last one added is current, and
+    // the saved full-screen choice wins over the script's windowed one.
+    PlayersSeen second;
+    gPlayersSeen = &second;
+    gPlayersToAdd = {};
+    ASSERT_EQ(RunGame(home, makeDriver), 0);
+    EXPECT_FALSE(second.timedOut) << "stopped at step " << second.step;
+    EXPECT_TRUE(second.fullScreenAtStart);
+    EXPECT_EQ(second.rows, (std::vector<std::string>{"Ann", "Bo", "", "", ""}));
+    EXPECT_EQ(second.current, "Current player: Bo (first visit)");
 }
 
 }  // namespace

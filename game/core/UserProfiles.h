@@ -1,0 +1,136 @@
+#pragma once
+// The players of the game and their options in the preferences store
+// ("user:prefs.dat"): each player has a name, a first-time flag, sound and
+// music volumes, the trash-can option and the progress record "userdata";
+// the shared slot holds the current player's name, the window mode and the
+// five best scores. Window scripts reach it through twelve script functions.
+//
+// Every operation sets its values and then saves once, so the file never
+// holds half an operation. Writes for the current player store nothing while
+// there is none: another player's slot is never touched in its place.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/TString.h"
+#include "script/TLuaBinding.h"
+
+class TPrefs;
+class TScript;
+
+namespace QVR::Core {
+
+// Player name -> user index in the store.
+using PlayerSlotMap = std::map<TString, uint16_t>;
+
+// One line of the high-score table, stored as 20 raw bytes: the name (at
+// most 15 bytes, zero-padded and always terminated) and the score as a
+// little-endian single-precision float.
+struct HighScoreEntry {
+    static constexpr int kSize = 20;
+    static constexpr int kMaxNameBytes = 15;
+
+    char name[16] = {};
+    float score = 0.0f;
+
+    // The name cut to kMaxNameBytes without splitting a UTF-8 character.
+    void SetName(const TString& text);
+    TString GetName() const { return TString(name); }
+    void ToBytes(uint8_t* out) const;
+    // False (entry unchanged) unless bytes are exactly kSize long and hold a
+    // finite score.
+    bool FromBytes(const uint8_t* bytes, int size);
+};
+static_assert(sizeof(HighScoreEntry) == HighScoreEntry::kSize);
+
+class UserProfiles {
+public:
+    static constexpr int kHighScoreCount = 5;
+    static constexpr int kDefaultVolume = 850;
+
+    // The program's profiles, created on first use over the GUI script.
+    static UserProfiles& Instance();
+    // Deletes the program's profiles; nothing is saved.
+    static void Destroy();
+    // The saved full-screen choice for the display set-up: false (no choice)
+    // while no player exists. Creates the profiles.
+    static bool GetSavedFullScreenChoice(bool* fullScreen);
+
+    // Loads the store and applies the current player's volumes; publishes the
+    // script functions to script when it is not null.
+    explicit UserProfiles(TScript* script);
+    ~UserProfiles();
+    UserProfiles(const UserProfiles&) = delete;
+    UserProfiles& operator=(const UserProfiles&) = delete;
+
+    // ---- players (script functions of the same names)
+    bool UserExists(const TString& name) const;
+    // Adds a player after the last one and makes it current. Refuses (false,
+    // nothing stored) an empty name or one already in use.
+    bool InsertUser(const TString& name);
+    int UserCount() const;
+    // The user's name; "" for an index without a player.
+    TString GetUserName(int index) const;
+    // Removes a player; later players move down one index and the first
+    // player becomes current. An index without a player changes nothing.
+    void DeleteUser(int index);
+    // Makes a player current; an index without a player leaves no current
+    // player and stores nothing.
+    void ChangeUser(int index);
+    const TString& GetCurrentUser() const { return mCurrentUser; }
+    // The current player's index in the store; none while there is no
+    // current player.
+    std::optional<int> GetCurrentUserIndex() const;
+
+    // ---- progress
+    // The current player's stored record into the game object; a record that
+    // is missing or not exactly the record's size resets the game's record.
+    void LoadUserData();
+    void ClearUserData();
+    // Stores the current player's record and saves; false (nothing stored)
+    // without a current player or for a record of another size.
+    bool SaveUserData(const void* record, int size);
+    bool FirstTimePlayed() const;
+    void MarkAsPlayed();
+
+    // ---- options
+    // Stores "fullscreen" from the platform's current mode.
+    void SaveWindowMode();
+    bool GetFullScreen() const;
+    // Stores the volumes (x 1000, truncated) for the current player; the
+    // caller applies them.
+    void SetVolumes(float sound, float music);
+    float GetSoundVolume() const;
+    float GetMusicVolume() const;
+    void SetTrashCanEnabled(int enabled);
+    int IsTrashCanEnabled() const;
+    // Gives the effects and music groups the current player's volumes.
+    void ApplyVolumes();
+
+    // ---- high scores
+    // Enters a score above the lowest one under the current player's name.
+    void SubmitHighScore(float score);
+    const std::vector<HighScoreEntry>& GetHighScores() const { return mHighScores; }
+
+private:
+    void RegisterScriptFunctions(lua_State* L);
+    void ReadPlayerSlots();
+    void LoadHighScores();
+    // Stores "currentuser", saves and applies the volumes.
+    void SaveCurrentUser();
+    void ReleaseHeroineTexture();
+    int GetCurrentInt(const char* key, int def) const;
+    // Stores an integer for the current player and saves; nothing without one.
+    void SetCurrentInt(const char* key, int value);
+
+    PlayerSlotMap mPlayerSlots;
+    TString mCurrentUser;
+    std::unique_ptr<TPrefs> mPrefs;
+    std::vector<HighScoreEntry> mHighScores;
+    TLuaBindings mBindings;
+};
+
+}  // namespace QVR::Core
