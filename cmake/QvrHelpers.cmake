@@ -30,6 +30,15 @@ function(qvr_embed target symbol file)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
+# What every test process runs with: sanitizer settings, the leak
+# suppressions of libraries we do not own, the dummy audio driver.
+set(QVR_TEST_ENV
+  "SDL_AUDIODRIVER=dummy"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "LIBGL_ALWAYS_SOFTWARE=1")
+
 # qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY] [LABELS ...])
 # One GoogleTest executable; each TEST becomes a CTest test. DISPLAY marks
 # tests that need an X display (test.sh provides Xvfb).
@@ -48,12 +57,7 @@ function(qvr_add_tests target)
     QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(env
-    "SDL_AUDIODRIVER=dummy"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "LIBGL_ALWAYS_SOFTWARE=1")
+  set(env ${QVR_TEST_ENV})
   if(NOT A_DISPLAY)
     list(APPEND env "SDL_VIDEODRIVER=dummy")
   endif()
@@ -83,4 +87,27 @@ function(qvr_add_bench target)
     QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# qvr_add_fuzz_target(<target> SOURCES ... [LIBS ...] CORPUS <dir>)
+# A libFuzzer entry point (LLVMFuzzerTestOneInput) over one reader of outside
+# data. With QVR_FUZZ under clang it links libFuzzer and lands in fuzz/;
+# otherwise it links a replay main. Either way CTest runs it once over every
+# input of its corpus, so an input that once broke the reader stays tested.
+function(qvr_add_fuzz_target target)
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${A_LIBS} Threads::Threads)
+  if(QVR_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+    set(run $<TARGET_FILE:${target}> -runs=0 ${A_CORPUS})
+  else()
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+    set(run $<TARGET_FILE:${target}> ${A_CORPUS})
+  endif()
+  add_test(NAME FuzzCorpus.${target} COMMAND /usr/bin/env ${QVR_TEST_ENV} SDL_VIDEODRIVER=dummy ${run})
+  set_tests_properties(FuzzCorpus.${target} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -285,6 +285,40 @@ void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path
     save(dir / "xsell_logo.png", Png(logo));
 }
 
+// The framework's pictures: the patience bar's frame and fill (the fill is
+// opaque in rows 10 to 89 only, so the bar measures its visible part), and
+// a partly transparent star for glows.
+void FrameworkPictures(const fs::path& root, const std::function<void(const fs::path&, const Bytes&)>& save) {
+    Picture frame(20, 100);
+    frame.Fill([](int x, int y) {
+        const float outer = RoundedCoverage(x, y, 20, 100, 6);
+        if (outer <= 0) return 0u;
+        const bool rim = RoundedCoverage(x - 2, y - 2, 16, 96, 4) < 1.0f;
+        return rim ? Shade(outer, 70, 50, 40) : Shade(outer, 40, 36, 34);
+    });
+    save(root / "common" / "gui" / "patience.png", Png(frame));
+    Picture bar(20, 100);
+    bar.Fill([](int x, int y) {
+        if (y < 10 || y >= 90 || x < 4 || x >= 16) return 0u;
+        // Green at the top, red at the bottom.
+        const int t = (y - 10) * 255 / 79;
+        return Argb(255, 60 + t * 3 / 4, 210 - t * 3 / 4, 60);
+    });
+    save(root / "common" / "gui" / "patience_bar.png", Png(bar));
+
+    // A five-pointed star with a soft edge on a clear ground.
+    Picture star(64, 64);
+    star.Fill([](int x, int y) {
+        const double dx = x + 0.5 - 32, dy = y + 0.5 - 32;
+        const double angle = std::atan2(dy, dx) + M_PI / 2;
+        const double spoke = std::fabs(std::fmod(angle * 5 / (2 * M_PI) + 10.5, 1.0) - 0.5) * 2;  // 0 at a point
+        const double edge = 14 + 14 * (1 - spoke);
+        const double coverage = std::clamp(edge - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
+        return Argb(static_cast<int>(std::lround(coverage * 255)), 250, 220, 90);
+    });
+    save(root / "textures" / "glowstar.png", Png(star));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -387,5 +421,6 @@ int main(int argc, char** argv) {
     save(root / "models" / "cube.mesh", cube);
     save(root / "models" / "trunc.mesh", Bytes(cube.begin(), cube.begin() + cube.size() / 2));
     WidgetPictures(root / "widgets", save);
+    FrameworkPictures(root, save);
     return ok ? 0 : 1;
 }

@@ -27,6 +27,8 @@ libfreetype-dev
 fonts-dejavu-core
 lua5.1
 "
+# Benchmark only: the texture benchmark compares its blur with Pillow's.
+PACKAGES="$PACKAGES python3-pil"
 
 missing=""
 for p in $PACKAGES; do

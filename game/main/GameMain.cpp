@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/PlatformMain.h"
+#include "base/DebugLog.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
 #include "fs/TFile.h"
@@ -18,6 +19,7 @@
 #include "game/core/UserProfiles.h"
 #include "game/core/WatermarkText.h"
 #include "game/main/TitleScreen.h"
+#include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
 #include "gui/TModalWindow.h"
@@ -40,12 +42,35 @@ void ApplyGameSettings() {
     }
 }
 
+namespace {
+
+constexpr char kMainLoopScript[] = "scripts/mainloop.lua";
+// The engine ignores what GameMain returns; the program's status when the
+// game could not start goes out through GameEntry.
+int gStartFailure = 0;
+
+}  // namespace
+
 int GameEntry(const char* commandLine) {
     ApplyGameSettings();
-    return PlatformMain(commandLine, GameMain, false);
+    gStartFailure = 0;
+    const int status = PlatformMain(commandLine, GameMain, false);
+    return status != 0 ? status : gStartFailure;
 }
 
 namespace {
+
+// Without its main script the game would show a black window for ever:
+// the player is told instead, where the details are written down.
+void ReportDamagedData(const TString& script) {
+    const TString log = GetLogPath();
+    const TString where = log.IsEmpty() ? TString("No log was written.")
+                                        : TString::Format("The log %s tells what went wrong.", log.CStr());
+    const TString text =
+        TString::Format("The game's data is damaged: the script %s could not be run.\n%s", script.CStr(), where.CStr());
+    DebugLog("ERROR: %s could not be run; the game cannot start", script.CStr());
+    DisplayHooks().messageBox("Error", text.CStr(), 0x10);
+}
 
 // The event loop's view of the running engine.
 class EngineLoopHost : public GameEventLoop::Host {
@@ -119,7 +144,11 @@ int GameMain(TPlatform* platform, const char*) {
     if (gui) {
         // "FileExists"(path): whether the path can be read.
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
-        gui->RunScript("scripts/mainloop.lua");
+    }
+    if (!gui || !gui->RunScript(kMainLoopScript)) {
+        ReportDamagedData(kMainLoopScript);
+        gStartFailure = 1;
+        return 1;
     }
     ShowWatermark(platform);
 

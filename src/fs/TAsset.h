@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "base/TString.h"
 
@@ -49,8 +50,15 @@ public:
     void RestoreAll();
     int GetCount() const { return static_cast<int>(mAssets.size()); }
 
+    // Keys of assets that could not be made from their files, so that a
+    // damaged file is not read (and logged) again on every request while
+    // this manager lives.
+    void RememberFailure(const TString& key) { mFailed.insert(key); }
+    bool HasFailed(const TString& key) const { return mFailed.count(key) != 0; }
+
 private:
     std::map<TString, std::weak_ptr<TAsset>> mAssets;
+    std::set<TString> mFailed;
 };
 
 class TTexture;

@@ -405,12 +405,15 @@ bool TPrefs::CopyAside(const TString& path) {
     if (ok) ok = fsync(out) == 0;
     if (out >= 0 && close(out) != 0) ok = false;
     close(in);
-    if (ok)
+    if (ok) {
         DebugLog("TPrefs: the damaged preferences file was kept as %s", badPath.CStr());
-    else
-        DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", badPath.CStr(),
-                 ErrorText().CStr());
-    return ok;
+        return true;
+    }
+    // A partial copy is no use, and on a full disk it holds the log's space.
+    const TString why = ErrorText();
+    if (out >= 0) unlink(badPath.CStr());
+    DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", badPath.CStr(), why.CStr());
+    return false;
 }
 
 bool TPrefs::Save() {
@@ -434,15 +437,18 @@ bool TPrefs::Save() {
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     const TString writeError = ok ? TString() : ErrorText();
     if (close(fd) != 0 && ok) ok = false;
+    // On a full disk the temporary file holds the space the log line needs,
+    // so it goes first.
     if (!ok) {
-        DebugLog("ERROR: TPrefs::Save: cannot write %s: %s", temp.CStr(),
-                 writeError.IsEmpty() ? ErrorText().CStr() : writeError.CStr());
+        const TString why = writeError.IsEmpty() ? ErrorText() : writeError;
         unlink(temp.CStr());
+        DebugLog("ERROR: TPrefs::Save: cannot write %s: %s", temp.CStr(), why.CStr());
         return false;
     }
     if (rename(temp.CStr(), path.CStr()) != 0) {
-        DebugLog("ERROR: TPrefs::Save: cannot replace %s: %s", path.CStr(), ErrorText().CStr());
+        const TString why = ErrorText();
         unlink(temp.CStr());
+        DebugLog("ERROR: TPrefs::Save: cannot replace %s: %s", path.CStr(), why.CStr());
         return false;
     }
     SyncFolder(path);

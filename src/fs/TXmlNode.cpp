@@ -162,7 +162,14 @@ public:
             if (mToken.empty()) continue;  // an empty quoted string carries no text
             if (IsMarkup() && mToken[0] == '<') {
                 bool closed = false;
+                const size_t children = node->Children().size();
                 TXmlNode* child = ParseTag(node, closed);
+                // An empty element past the limit counts as well: written
+                // back it would have a closing tag and be refused.
+                if (depth >= TXmlNode::kMaxDepth && node->Children().size() > children) {
+                    refused = true;
+                    return;
+                }
                 if (child) ParseContent(child, depth + 1);
                 if (refused || closed) return;
             } else {
@@ -481,9 +488,12 @@ void TXmlNode::Write(std::string& out, int indent) const {
         out.append(static_cast<size_t>(indent + 4), ' ');
         out += EscapeXml(a.name).CStr();
         out += '=';
-        if (a.quoted) out += '"';
+        // A bare empty value would take the next token as its value when
+        // read back.
+        const bool quote = a.quoted || a.value.IsEmpty();
+        if (quote) out += '"';
         out += EscapeXml(a.value).CStr();
-        if (a.quoted) out += '"';
+        if (quote) out += '"';
     }
     out += ">\n";
     if (mTextLength != 0) {

@@ -2,11 +2,16 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/DebugLog.h"
 
 namespace {
+
+// Best case of deflate: 258 bytes from every two codes of one bit each.
+constexpr uint64_t kZlibMaxRatio = 1032;
+constexpr size_t kInflateStep = 64 * 1024;
 
 uint32_t LittleEndian32(const unsigned char* b) {
     return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
@@ -39,15 +44,49 @@ bool UnpackZxml(const void* data, size_t size, std::string& out, const char* wha
         DebugLog("Packed XML %s: unpacked size %u is too large", what, unpacked);
         return false;
     }
-    out.resize(unpacked);
-    uLongf produced = unpacked;
-    const int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &produced, bytes + 12, packed);
-    if (rc != Z_OK) {
+    // Deflate never packs better than about 1:1032, so a header claiming
+    // more than that is lying, and nothing is allocated for it.
+    if (unpacked > static_cast<uint64_t>(packed) * kZlibMaxRatio + 64) {
+        DebugLog("Packed XML %s: %u packed bytes cannot hold %u bytes of text", what, packed, unpacked);
+        return false;
+    }
+    // Inflated in steps, so the text grows only as far as the stream
+    // really reaches.
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) {
+        DebugLog("Packed XML %s: inflate failed to start", what);
+        return false;
+    }
+    zs.next_in = const_cast<Bytef*>(bytes + 12);
+    zs.avail_in = packed;
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        const size_t have = out.size();
+        const size_t step = std::min<size_t>(kInflateStep, unpacked - have);
+        if (step == 0) {
+            // The text is complete; the stream must end here too.
+            unsigned char probe;
+            zs.next_out = &probe;
+            zs.avail_out = 1;
+            rc = inflate(&zs, Z_FINISH);
+            // More text than the header claims is refused as well.
+            if (rc != Z_STREAM_END && zs.avail_out == 0) rc = Z_DATA_ERROR;
+            break;
+        }
+        out.resize(have + step);
+        zs.next_out = reinterpret_cast<Bytef*>(out.data() + have);
+        zs.avail_out = static_cast<uInt>(step);
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.resize(have + step - zs.avail_out);
+        // With room left, no progress means the input ran out: the stream
+        // ends short (and rc stays Z_BUF_ERROR).
+    }
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) {
         DebugLog("Packed XML %s: inflate failed (%d)", what, rc);
         out.clear();
         return false;
     }
-    out.resize(produced);
     return true;
 }
 

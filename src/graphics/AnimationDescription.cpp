@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/DebugLog.h"
 #include "fs/TFile.h"
 #include "fs/TXmlNode.h"
+
+TRect TAnimationFrame::Rect() const {
+    const auto edge = [](int from, int size) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t(from) + size, INT_MIN, INT_MAX));
+    };
+    return TRect(x, y, edge(x, w), edge(y, h));
+}
 
 TString DefaultAnimationScript(int frameCount) {
     TString script = "function DoAnim()\n    delay(60);\n";
@@ -55,6 +63,33 @@ void ReadTransform(const TString& text, float xform[6]) {
     }
 }
 
+// Keeps one value of a frame within the coordinate bound (sizes also from
+// below at 0), logging what was changed.
+void Bound(int& v, int low, const TString& baseName, size_t frame, const TString& frameName, const char* what) {
+    const int bounded = std::clamp(v, low, kMaxFrameCoordinate);
+    if (bounded == v) return;
+    DebugLog("Animation %s frame %d (%s): %s %d out of range, set to %d", baseName.CStr(), static_cast<int>(frame) + 1,
+             frameName.CStr(), what, v, bounded);
+    v = bounded;
+}
+
+// What both readers do to every frame they read.
+void BoundFrames(TAnimationDescription& d, const TString& baseName) {
+    for (size_t i = 0; i < d.frames.size(); ++i) {
+        TAnimationFrame& f = d.frames[i];
+        Bound(f.x, -kMaxFrameCoordinate, baseName, i, f.name, "x");
+        Bound(f.y, -kMaxFrameCoordinate, baseName, i, f.name, "y");
+        Bound(f.w, 0, baseName, i, f.name, "width");
+        Bound(f.h, 0, baseName, i, f.name, "height");
+        Bound(f.regx, -kMaxFrameCoordinate, baseName, i, f.name, "regx");
+        Bound(f.regy, -kMaxFrameCoordinate, baseName, i, f.name, "regy");
+        for (TAnimationAnchor& a : f.anchors) {
+            Bound(a.x, -kMaxFrameCoordinate, baseName, i, f.name, "anchor x");
+            Bound(a.y, -kMaxFrameCoordinate, baseName, i, f.name, "anchor y");
+        }
+    }
+}
+
 void UpdateMaxSize(TAnimationDescription& d) {
     d.maxWidth = d.maxHeight = 0;
     for (const auto& f : d.frames) {
@@ -64,6 +99,34 @@ void UpdateMaxSize(TAnimationDescription& d) {
 }
 
 }  // namespace
+
+int FitAnimationFrames(TAnimationDescription& d, const TString& baseName, int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    int cut = 0;
+    for (size_t i = 0; i < d.frames.size(); ++i) {
+        TAnimationFrame& f = d.frames[i];
+        const TRect r = f.Rect();
+        const int left = std::clamp(r.left, 0, width), right = std::clamp(r.right, left, width);
+        const int top = std::clamp(r.top, 0, height), bottom = std::clamp(r.bottom, top, height);
+        if (left == r.left && right == r.right && top == r.top && bottom == r.bottom) continue;
+        DebugLog("Animation %s frame %d (%s): (%d, %d, %d x %d) reaches outside its %d x %d picture; cut to it",
+                 baseName.CStr(), static_cast<int>(i) + 1, f.name.CStr(), f.x, f.y, f.w, f.h, width, height);
+        // What is left of the frame stays where it was drawn.
+        const auto shift = [](int reg, int64_t by) {
+            return static_cast<int>(std::clamp<int64_t>(reg - by, -kMaxFrameCoordinate, kMaxFrameCoordinate));
+        };
+        f.regx = shift(f.regx, int64_t(left) - r.left);
+        f.regy = shift(f.regy, int64_t(top) - r.top);
+        f.x = left;
+        f.y = top;
+        f.w = right - left;
+        f.h = bottom - top;
+        ++cut;
+    }
+    if (cut) UpdateMaxSize(d);
+    return cut;
+}
 
 bool ReadAnimationXml(const TString& path, const TString& baseName, TAnimationDescription& out) {
     TXmlNode root;
@@ -132,6 +195,7 @@ bool ReadAnimationXml(const TXmlNode& root, const TString& baseName, TAnimationD
                 f.anchors.push_back({Attr(*child, "name"), LenientInt(Attr(*child, "x")), LenientInt(Attr(*child, "y"))});
             }
         }
+        BoundFrames(out, baseName);
         UpdateMaxSize(out);
     } else {
         DebugLog("Animation %s does not contain a framelist node", baseName.CStr());
@@ -245,14 +309,12 @@ bool ParseAnimationAnm(const std::string& bytes, const TString& baseName, TAnima
             if (!in.String(a.name)) return Damaged(baseName, "string past the end");
         }
     }
+    BoundFrames(out, baseName);
     UpdateMaxSize(out);
 
     out.script = TString();
-    if (in.Tag("SCRP")) {
-        if (!in.String(out.script)) return Damaged(baseName, "string past the end");
-    } else {
-        out.script = DefaultAnimationScript(count);
-    }
+    if (in.Tag("SCRP") && !in.String(out.script)) return Damaged(baseName, "string past the end");
+    if (out.script.IsEmpty()) out.script = DefaultAnimationScript(count);
     return true;
 }
 

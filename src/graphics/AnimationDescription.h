@@ -12,6 +12,11 @@
 
 class TXmlNode;
 
+// Frame coordinates, sizes, registration points and anchors are kept within
+// +-this by the readers, far beyond any picture, so that sums and
+// differences of a few of them stay inside an int.
+constexpr int kMaxFrameCoordinate = 1 << 20;
+
 struct TAnimationAnchor {
     TString name;
     int x = 0, y = 0;
@@ -31,7 +36,8 @@ struct TAnimationFrame {
 
     bool HasTransform() const { return xform[0] != kNoTransform; }
     TMat3 Transform() const { return TMat3(xform[0], xform[1], 0, xform[2], xform[3], 0, xform[4], xform[5], 1); }
-    TRect Rect() const { return TRect(x, y, x + w, y + h); }
+    // (x, y, x + w, y + h), the far edges saturating at the int range.
+    TRect Rect() const;
     bool operator==(const TAnimationFrame&) const = default;
 };
 
@@ -50,6 +56,12 @@ struct TAnimationDescription {
 // 60 ms each.
 TString DefaultAnimationScript(int frameCount);
 
+// Cuts every frame to a picture of width x height: a rectangle reaching
+// outside it is cut to it (one wholly outside becomes empty), each cut
+// logged with the description's name and the frame. Returns the number of
+// frames cut.
+int FitAnimationFrames(TAnimationDescription& description, const TString& baseName, int width, int height);
+
 // Reads the XML form from a file. Problems are logged with `baseName` in the
 // message and make the result false; reading goes on where it can. A
 // missing script becomes the default one.
@@ -59,7 +71,8 @@ bool ReadAnimationXml(const TXmlNode& root, const TString& baseName, TAnimationD
 
 // Reads the binary form from a file, or from bytes in memory. Counts and
 // lengths are checked against the bytes left; a damaged file is logged with
-// `baseName` and gives false. Fixed fields past the end read as zeros.
+// `baseName` and gives false. Fixed fields past the end read as zeros. An
+// empty script becomes the default one, as in the XML form.
 bool ReadAnimationAnm(const TString& path, const TString& baseName, TAnimationDescription& out);
 bool ParseAnimationAnm(const std::string& bytes, const TString& baseName, TAnimationDescription& out);
 

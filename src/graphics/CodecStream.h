@@ -21,6 +21,14 @@ public:
     // Total length in bytes, -1 when unknown.
     virtual int64_t GetSize() const = 0;
     virtual bool Flush() { return true; }
+
+    // How messages name where the bytes come from: a file name, or
+    // "(memory)". The text must outlive the stream.
+    const char* GetName() const { return mName; }
+    void SetName(const char* name) { mName = name && *name ? name : "(memory)"; }
+
+private:
+    const char* mName = "(memory)";
 };
 
 // Reads a block of memory the caller keeps alive.

@@ -22,6 +22,7 @@ bool DecodeFile(const TString& fileName, TDecodedImage& out, StreamDecoder decod
     TFile file;
     if (!file.Open(fileName, kFileReadBinary)) return false;
     FileCodecStream in(file);
+    in.SetName(fileName.CStr());
     return decode(in, out);
 }
 
@@ -43,6 +44,7 @@ bool EncodePng(const TString& fileName, float, int width, int height, int stride
     TFile file;
     if (!file.Open(fileName, kFileWriteBinary)) return false;
     FileCodecStream out(file);
+    out.SetName(fileName.CStr());
     return EncodePng(out, width, height, stride, pixels);
 }
 
@@ -50,20 +52,21 @@ bool EncodeJpeg(const TString& fileName, float quality, int width, int height, i
     TFile file;
     if (!file.Open(fileName, kFileWriteBinary)) return false;
     FileCodecStream out(file);
+    out.SetName(fileName.CStr());
     return EncodeJpeg(out, quality, width, height, stride, pixels);
 }
 
 namespace codec_detail {
 
-bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const char* who) {
+bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const char* who, const char* name) {
     img.Reset();
     if (width == 0 || height == 0) {
-        DebugLog("%s: empty picture (%llux%llu)", who, static_cast<unsigned long long>(width),
+        DebugLog("%s: %s: empty picture (%llux%llu)", who, name, static_cast<unsigned long long>(width),
                  static_cast<unsigned long long>(height));
         return false;
     }
     if (width > static_cast<uint64_t>(kMaxImageSide) || height > static_cast<uint64_t>(kMaxImageSide)) {
-        DebugLog("%s: picture too large (%llux%llu, at most %d per side)", who,
+        DebugLog("%s: %s: picture too large (%llux%llu, at most %d per side)", who, name,
                  static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), kMaxImageSide);
         return false;
     }
@@ -72,7 +75,7 @@ bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const ch
     size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
     img.pixels.reset(new (std::nothrow) uint32_t[count]);
     if (!img.pixels) {
-        DebugLog("%s: out of memory for a %dx%d picture", who, w, h);
+        DebugLog("%s: %s: out of memory for a %dx%d picture", who, name, w, h);
         return false;
     }
     img.width = w;

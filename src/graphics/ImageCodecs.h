@@ -30,8 +30,9 @@ struct TDecodedImage {
 // Smallest power of two >= n, counting from 1.
 int PowerOfTwoAtLeast(int n);
 
-// Decoders read from the stream's current position. On failure they log why,
-// leave `out` empty and answer false.
+// Decoders read from the stream's current position. On failure they log one
+// line naming the stream (CodecStream::GetName) and why, leave `out` empty
+// and answer false.
 bool DecodePng(CodecStream& in, TDecodedImage& out);
 bool DecodeJpeg(CodecStream& in, TDecodedImage& out);
 // JP2 files and bare code streams, told apart by their first bytes.
@@ -54,8 +55,8 @@ bool EncodeJpeg(const TString& fileName, float quality, int width, int height, i
 
 namespace codec_detail {
 // Checks the header's size against the cap, then allocates the buffer
-// (uninitialised). Logs and answers false on refusal.
-bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const char* who);
+// (uninitialised). Logs "who: name: why" and answers false on refusal.
+bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const char* who, const char* name);
 // Zeroes everything of the buffer outside the picture.
 void ZeroPadding(TDecodedImage& img);
 }  // namespace codec_detail

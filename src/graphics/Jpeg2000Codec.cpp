@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/DebugLog.h"
@@ -41,10 +42,26 @@ OPJ_BOOL SeekBytes(OPJ_OFF_T offset, void* user) {
     return v->stream->Seek(v->base + offset, CodecStream::kFromStart) ? OPJ_TRUE : OPJ_FALSE;
 }
 
-void OnOpjError(const char* msg, void*) {
+// The library reports a failure in several lines; the first says most and
+// goes into the one line logged for the picture.
+struct OpjMessages {
+    std::string first;
+};
+
+void OnOpjError(const char* msg, void* user) {
+    auto* messages = static_cast<OpjMessages*>(user);
+    if (!messages || !messages->first.empty()) return;
     size_t n = std::strlen(msg);
     while (n && (msg[n - 1] == '\n' || msg[n - 1] == '\r')) --n;
-    DebugLog("DecodeJpeg2000: %.*s", static_cast<int>(n), msg);
+    messages->first.assign(msg, n);
+}
+
+bool Fail(const CodecStream& in, const OpjMessages& messages, const char* what) {
+    if (messages.first.empty())
+        DebugLog("DecodeJpeg2000: %s: %s", in.GetName(), what);
+    else
+        DebugLog("DecodeJpeg2000: %s: %s (%s)", in.GetName(), what, messages.first.c_str());
+    return false;
 }
 
 void OnOpjQuiet(const char*, void*) {}
@@ -193,16 +210,17 @@ bool DecodeJpeg2000(CodecStream& in, TDecodedImage& out) {
     } else if (got >= 4 && std::memcmp(head, kCodeStreamSignature, 4) == 0) {
         format = OPJ_CODEC_J2K;
     } else {
-        DebugLog("DecodeJpeg2000: unknown picture format");
+        DebugLog("DecodeJpeg2000: %s: unknown picture format", in.GetName());
         return false;
     }
     int64_t total = in.GetSize();
     if (view.base < 0 || total < view.base || !in.Seek(view.base, CodecStream::kFromStart)) {
-        DebugLog("DecodeJpeg2000: stream cannot be read twice");
+        DebugLog("DecodeJpeg2000: %s: stream cannot be read twice", in.GetName());
         return false;
     }
     view.size = total - view.base;
 
+    OpjMessages messages;
     Decoder d;
     d.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
     d.codec = opj_create_decompress(format);
@@ -212,23 +230,20 @@ bool DecodeJpeg2000(CodecStream& in, TDecodedImage& out) {
     opj_stream_set_read_function(d.stream, ReadBytes);
     opj_stream_set_skip_function(d.stream, SkipBytes);
     opj_stream_set_seek_function(d.stream, SeekBytes);
-    opj_set_error_handler(d.codec, OnOpjError, nullptr);
+    opj_set_error_handler(d.codec, OnOpjError, &messages);
     opj_set_warning_handler(d.codec, OnOpjQuiet, nullptr);
     opj_set_info_handler(d.codec, OnOpjQuiet, nullptr);
 
     opj_dparameters_t params;
     opj_set_default_decoder_parameters(&params);
-    if (!opj_setup_decoder(d.codec, &params) || !opj_read_header(d.stream, d.codec, &d.image) || !d.image) {
-        DebugLog("DecodeJpeg2000: unreadable header");
-        return false;
-    }
+    if (!opj_setup_decoder(d.codec, &params) || !opj_read_header(d.stream, d.codec, &d.image) || !d.image)
+        return Fail(in, messages, "unreadable header");
     uint64_t width = d.image->x1 > d.image->x0 ? d.image->x1 - d.image->x0 : 0;
     uint64_t height = d.image->y1 > d.image->y0 ? d.image->y1 - d.image->y0 : 0;
-    if (!codec_detail::AllocateImage(out, width, height, "DecodeJpeg2000")) return false;
+    if (!codec_detail::AllocateImage(out, width, height, "DecodeJpeg2000", in.GetName())) return false;
     if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream)) {
-        DebugLog("DecodeJpeg2000: decoding failed");
         out.Reset();
-        return false;
+        return Fail(in, messages, "decoding failed");
     }
     ConvertPicture(d.image, out);
     ReplicateEdges(out);

@@ -24,24 +24,36 @@ struct JpegErrors {
     jpeg_error_mgr pub;
     jmp_buf jump;
     const char* who;
+    const char* name = "(memory)";
+    // A damaged file can raise warnings many times (one for every refill
+    // past its end) before it fails or not: one line per picture says the
+    // fatal error, else the first warning.
+    char message[JMSG_LENGTH_MAX] = {};
+    bool fatal = false;
 };
 
 void OnJpegError(j_common_ptr cinfo) {
+    reinterpret_cast<JpegErrors*>(cinfo->err)->fatal = true;
     (*cinfo->err->output_message)(cinfo);
     longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
 }
 
 void OnJpegMessage(j_common_ptr cinfo) {
-    char text[JMSG_LENGTH_MAX];
-    (*cinfo->err->format_message)(cinfo, text);
-    DebugLog("%s: %s", reinterpret_cast<JpegErrors*>(cinfo->err)->who, text);
+    auto* errors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (errors->message[0] && !errors->fatal) return;
+    (*cinfo->err->format_message)(cinfo, errors->message);
 }
 
-void InitErrors(JpegErrors& errors, const char* who) {
+void LogJpegMessage(const JpegErrors& errors) {
+    if (errors.message[0]) DebugLog("%s: %s: %s", errors.who, errors.name, errors.message);
+}
+
+void InitErrors(JpegErrors& errors, const char* who, const char* name) {
     jpeg_std_error(&errors.pub);
     errors.pub.error_exit = OnJpegError;
     errors.pub.output_message = OnJpegMessage;
     errors.who = who;
+    errors.name = name;
 }
 
 // Source manager over an engine stream.
@@ -143,7 +155,8 @@ bool DecodeBody(DecodeContext& c, CodecStream& in, TDecodedImage& out) {
     c.cinfo.src = &src->pub;
 
     jpeg_read_header(&c.cinfo, TRUE);
-    if (!codec_detail::AllocateImage(out, c.cinfo.image_width, c.cinfo.image_height, "DecodeJpeg")) return false;
+    if (!codec_detail::AllocateImage(out, c.cinfo.image_width, c.cinfo.image_height, "DecodeJpeg", c.errors.name))
+        return false;
     c.cinfo.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&c.cinfo);
     if (c.cinfo.output_width != c.cinfo.image_width || c.cinfo.output_height != c.cinfo.image_height ||
@@ -206,25 +219,28 @@ bool EncodeBody(EncodeContext& c, float quality, int width, int height, int stri
 bool DecodeJpeg(CodecStream& in, TDecodedImage& out) {
     out.Reset();
     DecodeContext c;
-    InitErrors(c.errors, "DecodeJpeg");
+    InitErrors(c.errors, "DecodeJpeg", in.GetName());
     c.cinfo.err = &c.errors.pub;
     bool ok = DecodeBody(c, in, out);
     if (c.created) jpeg_destroy_decompress(&c.cinfo);
     if (!ok) out.Reset();
+    // A failure of our own (the size cap) has logged itself.
+    if (ok || c.errors.fatal) LogJpegMessage(c.errors);
     return ok;
 }
 
 bool EncodeJpeg(CodecStream& out, float quality, int width, int height, int stride, const void* pixels) {
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION || !pixels ||
         stride < 0 || stride / 4 < width) {
-        DebugLog("EncodeJpeg: bad picture (%dx%d, stride %d)", width, height, stride);
+        DebugLog("EncodeJpeg: %s: bad picture (%dx%d, stride %d)", out.GetName(), width, height, stride);
         return false;
     }
     EncodeContext c;
-    InitErrors(c.errors, "EncodeJpeg");
+    InitErrors(c.errors, "EncodeJpeg", out.GetName());
     c.cinfo.err = &c.errors.pub;
     c.dest.stream = &out;
     bool ok = EncodeBody(c, quality, width, height, stride, pixels);
     if (c.created) jpeg_destroy_compress(&c.cinfo);
+    LogJpegMessage(c.errors);
     return ok;
 }

@@ -82,7 +82,7 @@ bool ReadPngBody(PngContext& c, TDecodedImage& out) {
     // Without an alpha channel after the transformations the filler makes
     // every pixel opaque.
     bool opaque = (png_get_color_type(c.png, c.info) & PNG_COLOR_MASK_ALPHA) == 0;
-    if (!codec_detail::AllocateImage(out, width, height, "DecodePng")) return false;
+    if (!codec_detail::AllocateImage(out, width, height, "DecodePng", c.stream->GetName())) return false;
     out.hasAlpha = hasAlpha;
     out.opaque = opaque;
     if (png_get_rowbytes(c.png, c.info) != static_cast<size_t>(width) * 4) png_error(c.png, "unexpected row layout");
@@ -122,7 +122,7 @@ bool DecodePng(CodecStream& in, TDecodedImage& out) {
     out.Reset();
     png_byte signature[8];
     if (in.Read(signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        DebugLog("DecodePng: not a PNG file");
+        DebugLog("DecodePng: %s: not a PNG file", in.GetName());
         return false;
     }
     PngContext c;
@@ -131,7 +131,7 @@ bool DecodePng(CodecStream& in, TDecodedImage& out) {
     if (c.png) c.info = png_create_info_struct(c.png);
     bool ok = c.png && c.info && ReadPngBody(c, out);
     if (!ok) {
-        if (c.message[0]) DebugLog("DecodePng: %s", c.message);
+        if (c.message[0]) DebugLog("DecodePng: %s: %s", in.GetName(), c.message);
         out.Reset();
     }
     png_destroy_read_struct(c.png ? &c.png : nullptr, c.info ? &c.info : nullptr, nullptr);
@@ -141,7 +141,7 @@ bool DecodePng(CodecStream& in, TDecodedImage& out) {
 
 bool EncodePng(CodecStream& out, int width, int height, int stride, const void* pixels) {
     if (width <= 0 || height <= 0 || !pixels || stride < 0 || stride / 4 < width) {
-        DebugLog("EncodePng: bad picture (%dx%d, stride %d)", width, height, stride);
+        DebugLog("EncodePng: %s: bad picture (%dx%d, stride %d)", out.GetName(), width, height, stride);
         return false;
     }
     PngContext c;
@@ -149,7 +149,7 @@ bool EncodePng(CodecStream& out, int width, int height, int stride, const void* 
     c.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &c, OnPngError, OnPngWarning);
     if (c.png) c.info = png_create_info_struct(c.png);
     bool ok = c.png && c.info && WritePngBody(c, width, height, stride, pixels);
-    if (!ok && c.message[0]) DebugLog("EncodePng: %s", c.message);
+    if (!ok && c.message[0]) DebugLog("EncodePng: %s: %s", out.GetName(), c.message);
     png_destroy_write_struct(c.png ? &c.png : nullptr, c.info ? &c.info : nullptr);
     delete[] c.rows;
     return ok;

@@ -1,6 +1,8 @@
 #include "graphics/TAnimatedTexture.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "fs/TFile.h"
 #include "graphics/TDrawParams.h"
@@ -57,9 +59,14 @@ bool TAnimatedTexture::LoadImage() {
     TTextureData* data = GetData();
     if (!data) return false;
     data->flags = static_cast<uint8_t>((data->flags | TTextureData::kAlpha) & ~TTextureData::kAlphaFromFile);
-    if (!mDesc.mask.IsEmpty())
-        return data->Load(mFolder + mDesc.image, mFolder + mDesc.mask) || data->Load(mDesc.image, mDesc.mask);
-    return data->Load(mFolder + mDesc.image, TString()) || data->Load(mDesc.image, TString());
+    const bool loaded =
+        !mDesc.mask.IsEmpty()
+            ? data->Load(mFolder + mDesc.image, mFolder + mDesc.mask) || data->Load(mDesc.image, mDesc.mask)
+            : data->Load(mFolder + mDesc.image, TString()) || data->Load(mDesc.image, TString());
+    // Frames never reach outside the picture they cut.
+    if (loaded)
+        FitAnimationFrames(mDesc, mBaseName, static_cast<int>(data->imageWidth), static_cast<int>(data->imageHeight));
+    return loaded;
 }
 
 unsigned TAnimatedTexture::GetWidth() const {
@@ -104,29 +111,36 @@ void TAnimatedTexture::GetFrameRegistration(int frame, int* x, int* y) const {
 
 bool TAnimatedTexture::GetFrameDrawParams(const TDrawParams& params, TDrawParams& p) const {
     const TAnimationFrame* f = Frame(mCurrentFrame);
-    if (!f) return false;
+    return f && FrameDrawParams(*f, params, p);
+}
+
+bool TAnimatedTexture::FrameDrawParams(const TAnimationFrame& f, const TDrawParams& params, TDrawParams& p) {
     p = params;
     if (!(p.flags & TDrawParams::kRegistration)) {
         p.flags |= TDrawParams::kRegistration;
-        p.offset = TVec2(static_cast<float>(f->regx), static_cast<float>(f->regy));
-        if (p.flags & TDrawParams::kFlipHorizontal) p.offset.x = static_cast<float>(f->w - f->regx);
-        if (p.flags & TDrawParams::kFlipVertical) p.offset.y = static_cast<float>(f->h - f->regy);
+        p.offset = TVec2(static_cast<float>(f.regx), static_cast<float>(f.regy));
+        // In floats: the difference of two ints need not fit in one.
+        if (p.flags & TDrawParams::kFlipHorizontal) p.offset.x = static_cast<float>(f.w) - static_cast<float>(f.regx);
+        if (p.flags & TDrawParams::kFlipVertical) p.offset.y = static_cast<float>(f.h) - static_cast<float>(f.regy);
     }
-    if (f->HasTransform()) p.matrix = f->Transform() * p.matrix;
-    if (f->w == 0) return false;
-    const TRect frameRect = f->Rect();
+    if (f.HasTransform()) p.matrix = f.Transform() * p.matrix;
+    if (f.w == 0) return false;
+    const TRect frameRect = f.Rect();
     if (p.flags & TDrawParams::kSourceRect) {
+        const auto moved = [](int v, int by) {
+            return static_cast<int>(std::clamp<int64_t>(int64_t(v) + by, INT_MIN, INT_MAX));
+        };
         TRect own = p.sourceRect;
-        own.left += f->x;
-        own.right += f->x;
-        own.top += f->y;
-        own.bottom += f->y;
+        own.left = moved(own.left, f.x);
+        own.right = moved(own.right, f.x);
+        own.top = moved(own.top, f.y);
+        own.bottom = moved(own.bottom, f.y);
         p.sourceRect = TRect::Intersect(own, frameRect);
     } else {
         p.flags |= TDrawParams::kSourceRect;
         p.sourceRect = frameRect;
     }
-    p.alpha *= f->alpha;
+    p.alpha *= f.alpha;
     return true;
 }
 

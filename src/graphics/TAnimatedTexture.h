@@ -52,6 +52,8 @@ public:
     // The parameters the current frame is drawn with; false when nothing is
     // drawn (no current frame, or a frame of width 0).
     bool GetFrameDrawParams(const TDrawParams& params, TDrawParams& out) const;
+    // The same for any frame.
+    static bool FrameDrawParams(const TAnimationFrame& frame, const TDrawParams& params, TDrawParams& out);
 
     // Registers the description kinds ("xml", "anm") with the asset maps.
     static void RegisterAssetKinds();

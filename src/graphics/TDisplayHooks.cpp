@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -30,7 +31,9 @@ void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
     const Uint32 kind = (flags & 0xF0) == 0x10   ? SDL_MESSAGEBOX_ERROR
                         : (flags & 0xF0) == 0x30 ? SDL_MESSAGEBOX_WARNING
                                                  : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(kind, caption, text, window);
+    // A display without the fonts a box needs still leaves the text where a
+    // player who started the game from a terminal sees it.
+    if (SDL_ShowSimpleMessageBox(kind, caption, text, window) != 0) std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 TDisplayEnvironment ReadEnvironment() {

@@ -1,6 +1,7 @@
 #include "graphics/TTextureData.h"
 
 #include "base/TPlatform.h"
+#include "fs/TAsset.h"
 #include "fs/TFile.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/TRenderer.h"
@@ -8,6 +9,21 @@
 namespace {
 
 bool Contains(const TString& s, const char* part) { return s.Find(TString(part)) >= 0; }
+
+using FileDecoder = bool (*)(const TString&, TDecodedImage&);
+
+// A damaged picture of the game's data is decoded (and its failure logged)
+// once; every window that asks for it again gets the failure at once. Files
+// of the data folders may be written while the game runs, so they are
+// always read afresh.
+bool DecodeOnce(FileDecoder decode, const TString& file, TDecodedImage& picture) {
+    TAssetManager* assets = TAssetManager::GetInstance();
+    const TString key = TString("picture:") + file;
+    if (assets && assets->HasFailed(key)) return false;
+    if (decode(file, picture)) return true;
+    if (assets && file.Find(':') < 0) assets->RememberFailure(key);
+    return false;
+}
 
 }  // namespace
 
@@ -41,7 +57,7 @@ bool TTextureData::Load(const TString& nameIn, const TString& maskIn) {
 
     TDecodedImage picture;
     if (Contains(file, ".png")) {
-        if (!DecodePng(file, picture)) return false;
+        if (!DecodeOnce(DecodePng, file, picture)) return false;
         if (flags & kAlphaFromFile)
             flags = static_cast<uint8_t>(picture.hasAlpha ? (flags | kAlpha) : (flags & ~kAlpha));
     } else if (Contains(file, ".jpg")) {
@@ -52,9 +68,9 @@ bool TTextureData::Load(const TString& nameIn, const TString& maskIn) {
             mask = autoMask;
             hasMask = true;
         }
-        if (!DecodeJpeg(file, picture)) return false;
+        if (!DecodeOnce(DecodeJpeg, file, picture)) return false;
     } else if (Contains(file, ".jp2")) {
-        if (!DecodeJpeg2000(file, picture)) return false;
+        if (!DecodeOnce(DecodeJpeg2000, file, picture)) return false;
         if (flags & kAlphaFromFile)
             flags = static_cast<uint8_t>(picture.hasAlpha ? (flags | kAlpha) : (flags & ~kAlpha));
     } else {
@@ -64,8 +80,8 @@ bool TTextureData::Load(const TString& nameIn, const TString& maskIn) {
     if (hasMask) {
         TDecodedImage alpha;
         bool decoded = true;
-        if (Contains(mask, ".png")) decoded = DecodePng(mask, alpha);
-        else if (Contains(mask, ".jpg")) decoded = DecodeJpeg(mask, alpha);
+        if (Contains(mask, ".png")) decoded = DecodeOnce(DecodePng, mask, alpha);
+        else if (Contains(mask, ".jpg")) decoded = DecodeOnce(DecodeJpeg, mask, alpha);
         if (!decoded) return false;
         // A mask of another buffer size is ignored.
         if (alpha.pixels && alpha.size == picture.size) {

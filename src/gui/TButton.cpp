@@ -131,7 +131,9 @@ void TButton::Init(TWindowStyle& style) {
             TImage* image = nullptr;
             if (!name.IsEmpty()) {
                 image = new TImage();
-                image->SetTexture(TTexture::Get(name, 0), scale);
+                std::shared_ptr<TTexture> face = TTexture::Get(name, 0);
+                if (!face) mFaceMissing = true;
+                image->SetTexture(face, scale);
                 image->SetName(TString::Format("image%d", i));
                 image->SetFlip(flip);
                 image->SetRotate(rotate);
@@ -157,6 +159,9 @@ void TButton::Init(TWindowStyle& style) {
 }
 
 void TButton::PostChildrenInit(TWindowStyle& style) {
+    // Without its pictures the button takes its label's size, so the mouse
+    // still finds it.
+    if (mFaceMissing && (Width() == 0 || Height() == 0)) FitToChildren();
     TWindow::PostChildrenInit(style);
     SetVisualState(kNormal);
 }

@@ -111,6 +111,8 @@ private:
     std::vector<uint32_t> mMask;
     int mMaskWidth = 0;
     int mMaskHeight = 0;
+    // A face picture was named but could not be loaded.
+    bool mFaceMissing = false;
 };
 
 // Switches off the other radio buttons of a button's group.

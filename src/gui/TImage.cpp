@@ -61,6 +61,12 @@ void TImage::Init(TWindowStyle& style) {
     TWindow::Init(style);
 }
 
+void TImage::PostChildrenInit(TWindowStyle& style) {
+    const bool pictureMissing = !mTexture && !style.GetString("image", "").IsEmpty();
+    if (pictureMissing && (Width() == 0 || Height() == 0)) FitToChildren();
+    TWindow::PostChildrenInit(style);
+}
+
 void TImage::ApplySize() {
     if (!mTexture) return;
     int width = RoundHalfUp(static_cast<float>(mTexture->GetWidth()) * mScale);

@@ -21,6 +21,9 @@ public:
     const char* GetClassName() const override { return "TImage"; }
     bool IsKindOf(TWindowClassId id) const override { return id == &kClass || TWindow::IsKindOf(id); }
     void Init(TWindowStyle& style) override;
+    // A picture that failed to load leaves the window its configured size
+    // or, without one, the size its children need, so they stay reachable.
+    void PostChildrenInit(TWindowStyle& style) override;
     void Draw() override;
 
     // Sizes the window to the texture times the scale, halves rounding up.

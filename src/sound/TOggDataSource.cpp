@@ -137,14 +137,14 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
         OggMemoryFile* mem = ReadWhole(*file);
         file.reset();
         if (!mem) {
-            DebugLog("OGG file could not be opened");
+            DebugLog("OGG file %s could not be opened", name.CStr());
             return false;
         }
         result = ov_open_callbacks(mem, decoder.get(), nullptr, 0, kMemoryCallbacks);
         if (result != 0) delete mem;
     }
     if (result != 0) {
-        DebugLog("OGG file could not be opened");
+        DebugLog("OGG file %s could not be opened", name.CStr());
         return false;
     }
     mDecoder = decoder.release();
@@ -156,7 +156,7 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
     ogg_int64_t frames = ov_pcm_total(mDecoder, -1);
     if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT_MAX ||
         duration < 0 || frames < 0) {
-        DebugLog("OGG file could not be opened");
+        DebugLog("OGG file %s could not be opened", name.CStr());
         Close();
         return false;
     }

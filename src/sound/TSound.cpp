@@ -62,8 +62,12 @@ std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group
     ParsedName parsed = ParseName(name, group);
     TString key = MakeCacheKey(parsed.name, preload, parsed.group);
     TAssetManager* assets = TAssetManager::GetInstance();
+    // Whatever the group or preload flag, a file that gave no data source
+    // will not give one the next time.
+    const TString failureKey = TString("sound:") + parsed.name;
     if (assets) {
         if (auto cached = FromAsset(assets->Find(key))) return cached;
+        if (assets->HasFailed(failureKey)) return nullptr;
     }
 
     std::shared_ptr<TSound> sound(new TSound());
@@ -73,6 +77,7 @@ std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group
     TSoundDataSourceBuilder::Create(&sound->mData->source, parsed.name, !preload);
     if (!sound->mData->source) {
         DebugLog("TSound::Get: No valid sound file found: %s", parsed.name.CStr());
+        if (assets) assets->RememberFailure(failureKey);
         return nullptr;
     }
     return sound;

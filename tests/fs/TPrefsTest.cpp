@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "fs/StringCipher.h"
 #include "fs/TPrefs.h"
 #include "fs/TXmlNode.h"
+#include "support/LogCapture.h"
 #include "support/VfsFixture.h"
 
 using vfstest::PutU32;
@@ -302,6 +304,33 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
     readOnly.SetString("name", "never", 0, false);
     EXPECT_TRUE(readOnly.Save());
     EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
+}
+
+// On a full disk the temporary file holds the space the failure's log line
+// needs, so the file goes before the line is written.
+TEST_F(PrefsTest, FullDiskRemovesTheTemporaryFileBeforeLogging) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "kept", 0, true);
+    }
+    const std::string before = PrefsFile();
+    const std::string temp = PrefsPath() + ".tmp";
+    // Writes into the temporary file then fail as on a full disk.
+    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
+    bool logged = false, tempThereWhenLogged = false;
+    SetLogObserver([&](const std::string& line) {
+        if (line.find("ERROR: TPrefs::Save: cannot write") == std::string::npos) return;
+        logged = true;
+        struct stat st;
+        tempThereWhenLogged = lstat(temp.c_str(), &st) == 0;
+    });
+    TPrefs prefs(true);
+    EXPECT_FALSE(prefs.SetString("name", "lost", 0, true));
+    SetLogObserver(nullptr);
+    EXPECT_TRUE(logged);
+    EXPECT_FALSE(tempThereWhenLogged);
+    EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();
+    EXPECT_EQ(PrefsFile(), before);
 }
 
 TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) {

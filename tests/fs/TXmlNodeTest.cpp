@@ -157,6 +157,19 @@ TEST(XmlWriteTest, WriteThenReadKeepsTheTree) {
     EXPECT_EQ(std::string(doc.ToString().CStr()), std::string(written.CStr())) << "stable across calls";
 }
 
+// Found by fuzzing: a bare empty value, which the reader can make from
+// damaged input, was written bare and read back as taking the next token.
+TEST(XmlWriteTest, BareEmptyValueReadsBackEmpty) {
+    TXmlNode doc;
+    TXmlNode* a = doc.AddChild("a");
+    a->AddAttribute("c", "", false);
+    a->AddAttribute("d", "1", false);
+    const TString written = a->ToString();
+    TXmlNode back;
+    ASSERT_TRUE(back.Parse(written.CStr()));
+    EXPECT_EQ(Dump(back), "(a[c=\"\",d=1])");
+}
+
 TEST(XmlLoadTest, FilesPlainPackedAndMissing) {
     vfstest::TempFolder tmp;
     const std::string text = "<level id=\"3\"><spawn kind=\"mole\"/></level>";
@@ -239,6 +252,29 @@ TEST(XmlLoadTest, CorruptPackedDocumentsAreRefused) {
     EXPECT_EQ(Dump(viaZeroTerminated), Dump(doc));
 }
 
+// A 24-byte document claiming 64 MiB of text was once handed the whole block
+// before anything was inflated. A claim its packed bytes cannot hold is now
+// refused first, and honest documents grow in steps as they inflate.
+TEST(XmlLoadTest, ClaimsThePackedBytesCannotHoldAreRefusedUnread) {
+    const std::string stream = PackZxml("<a/>", 4).substr(12);
+    const std::string lying = Header("ZXML", static_cast<uint32_t>(stream.size()), kMaxZxmlUnpackedSize) + stream;
+    vfstest::LogCapture log;
+    TXmlNode doc;
+    EXPECT_FALSE(doc.Parse(lying.data(), lying.size()));
+    EXPECT_TRUE(log.Contains("Packed XML (memory): " + std::to_string(stream.size()) +
+                             " packed bytes cannot hold 67108864 bytes of text"))
+        << log.Text();
+
+    std::string text = "<big>";
+    size_t rows = 0;
+    for (; text.size() < 300000; ++rows) text += "<r n=\"" + std::to_string(rows) + "\"/>";
+    text += "</big>";
+    const std::string packed = PackZxml(text.data(), text.size());
+    TXmlNode big;
+    ASSERT_TRUE(big.Parse(packed.data(), packed.size()));
+    EXPECT_EQ(big.FindChild("big")->Children().size(), rows);
+}
+
 TEST(XmlParseTest, DeepNestingIsRefusedWhole) {
     auto nested = [](int depth) {
         std::string s;
@@ -256,6 +292,10 @@ TEST(XmlParseTest, DeepNestingIsRefusedWhole) {
     EXPECT_FALSE(doc.Parse(nested(TXmlNode::kMaxDepth + 1).c_str()));
     EXPECT_EQ(Dump(doc), "{t}(before)");
     EXPECT_FALSE(doc.Parse(nested(1000000).c_str()));
+    EXPECT_EQ(Dump(doc), "{t}(before)");
+    // Found by fuzzing: an empty element one level too deep was kept, and
+    // the tree then written could not be read back.
+    EXPECT_FALSE(doc.Parse((nested(TXmlNode::kMaxDepth) + "<e/>").c_str()));
     EXPECT_EQ(Dump(doc), "{t}(before)");
     EXPECT_TRUE(log.Contains("nests deeper than 256 elements, refused"));
 }

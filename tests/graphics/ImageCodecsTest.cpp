@@ -12,6 +12,7 @@
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
 #include "support/ImageTestUtil.h"
+#include "support/LogCapture.h"
 #include "support/VfsFixture.h"
 
 using imgtest::Bytes;
@@ -606,6 +607,53 @@ TEST(ImageCodecFiles, DecodeAndEncodeByVirtualName) {
     EXPECT_FALSE(EncodePng(TString("user:plainfile/b.png"), 0, 6, 4, 24, bgra.data()));
     EXPECT_FALSE(EncodeJpeg(TString("user:plainfile/b.jpg"), 0.9f, 6, 4, 24, bgra.data()));
     ShutdownFileSystem();
+}
+
+}  // namespace
+
+namespace {
+
+// Each damaged picture gives one line, and it names the file: once a
+// decoder logged its library's complaint without the name, a cut JPEG
+// repeated its warning for every refill.
+TEST(ImageCodecFiles, DamagedPicturesAreReportedOnceByName) {
+    auto v = [](int x, int y) { return x * 20 + y; };
+    const Bytes png = imgtest::MakePng(Spec(16, 16, 6, 8, Gradient(16, 16, true).px));
+    const Bytes jpeg = imgtest::MakeJpeg(64, 64, 3, PhotoRgb(64, 64), 90);
+    const Bytes jp2 = imgtest::MakeJ2k(true, 8, 8, {Plane(8, 8, v), Plane(8, 8, v), Plane(8, 8, v)}, OPJ_CLRSPC_SRGB);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool (*decode)(const TString&, TDecodedImage&);
+        bool decodes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"pics/torn.png", Bytes(png.begin(), png.begin() + png.size() / 2), DecodePng, false,
+         "DecodePng: pics/torn.png: Read Error"},
+        {"pics/torn.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() * 6 / 10), DecodeJpeg, true,
+         "DecodeJpeg: pics/torn.jpg: Premature end of JPEG file"},
+        {"pics/torn.jp2", Bytes(jp2.begin(), jp2.begin() + jp2.size() / 2), DecodeJpeg2000, false,
+         "DecodeJpeg2000: pics/torn.jp2: "},
+        {"pics/plain.png", Bytes(300, 0x42), DecodePng, false, "DecodePng: pics/plain.png: not a PNG file"},
+        {"pics/nosos.jpg", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 3), DecodeJpeg, false,
+         "DecodeJpeg: pics/nosos.jpg: "},
+    };
+    for (const Case& c : cases) {
+        RegisterMemoryFile(c.name, c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
+        ClearCapturedLog();
+        TDecodedImage img;
+        EXPECT_EQ(c.decode(TString(c.name), img), c.decodes) << c.name;
+        const std::vector<std::string> lines = CapturedLog();
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": " << (lines.empty() ? "" : lines.back());
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        RegisterMemoryFile(c.name, nullptr, 0);
+    }
+    ClearCapturedLog();
+    TDecodedImage img;
+    const Bytes cut(png.begin(), png.begin() + png.size() / 2);
+    EXPECT_FALSE(Decode(DecodePng, cut, img));
+    EXPECT_EQ(CapturedLog(), std::vector<std::string>{"DecodePng: (memory): Read Error"}) << "a block in memory";
 }
 
 }  // namespace

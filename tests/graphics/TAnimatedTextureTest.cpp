@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -222,8 +223,9 @@ TEST_F(AnimatedTextureTest, LenientNumbersAndShortTransforms) {
     const TAnimationFrame& f = d.frames[0];
     EXPECT_EQ(f.x, 12);
     EXPECT_EQ(f.y, 0);
-    EXPECT_EQ(f.w, -3);
-    EXPECT_EQ(f.h, 2147483647);
+    // Read leniently, then kept within the frame bound (and logged).
+    EXPECT_EQ(f.w, 0);
+    EXPECT_EQ(f.h, kMaxFrameCoordinate);
     EXPECT_EQ(f.regx, 4);
     EXPECT_EQ(f.regy, 0) << "regy is read with regx; absent reads 0";
     EXPECT_FLOAT_EQ(f.alpha, 0.5f);
@@ -290,6 +292,74 @@ TEST_F(AnimatedTextureTest, BinaryStringsStopAtZeroAndPastEndReadsZero) {
     EXPECT_EQ(d.imageRegX, 1);
     EXPECT_EQ(d.imageH, 4);
     EXPECT_STREQ(d.script.CStr(), DefaultAnimationScript(0).CStr());
+}
+
+TEST_F(AnimatedTextureTest, EmptyBinaryScriptIsTheDefaultOne) {
+    TAnimationDescription d;
+    d.image = "walk.png";
+    d.frames.resize(2);
+    std::string b = WriteAnimationAnm(d, 2);
+    b += "SCRP";
+    Int(b, 0);
+    TAnimationDescription back;
+    ASSERT_TRUE(ParseAnimationAnm(b, "e", back));
+    EXPECT_STREQ(back.script.CStr(), DefaultAnimationScript(2).CStr()) << "as the writer leaves it out";
+}
+
+// A frame at x = 2147483647 once overflowed the rectangle arithmetic. Both
+// readers keep values within the coordinate bound, the loaded picture cuts
+// frames to itself (what is left stays in place), and every change names
+// the file and the frame.
+TEST_F(AnimatedTextureTest, FramesReachingOutsideThePictureAreCutWithoutOverflow) {
+    vfstest::LogCapture log;
+    const std::string frames =
+        "<frame name=\"far\" x=\"2147483647\" y=\"0\" w=\"64\" h=\"64\" regx=\"-2147483648\" regy=\"3\"/>"
+        "<frame name=\"half\" x=\"100\" y=\"-10\" w=\"64\" h=\"64\" regx=\"5\" regy=\"6\"/>";
+    Put("far/x.xml", Sequence(frames));
+    TXmlNode root;
+    ASSERT_TRUE(root.Parse(Sequence(frames).c_str()));
+    TAnimationDescription read;
+    ReadAnimationXml(root, "far/x", read);
+    Put("far/y.anm", WriteAnimationAnm(read, 2));
+    Put("far/walk.png", vfstest::ReadFile(kAnims + "walk.png"));
+
+    for (const char* name : {"far/x", "far/y"}) {
+        auto anim = TAnimatedTexture::Get(name);
+        ASSERT_TRUE(anim) << name;
+        EXPECT_EQ(anim->GetFrameRect(0), TRect(128, 0, 128, 64)) << name << ": wholly outside, nothing left";
+        EXPECT_EQ(anim->GetFrameRect(1), TRect(100, 0, 128, 54)) << name;
+        int x = 0, y = 0;
+        anim->GetFrameRegistration(1, &x, &y);
+        EXPECT_EQ(x, 5) << name;
+        EXPECT_EQ(y, -4) << name << ": the cut rows no longer shift the frame";
+        EXPECT_TRUE(log.Contains("Animation " + std::string(name) +
+                                 " frame 2 (half): (100, -10, 64 x 64) reaches outside its 128 x 64 picture; cut to it"))
+            << log.Text();
+        TDrawParams in, p;
+        in.flags = TDrawParams::kFlipHorizontal | TDrawParams::kFlipVertical;
+        anim->SetFrame(0);
+        EXPECT_FALSE(anim->GetFrameDrawParams(in, p));
+        anim->SetFrame(1);
+        ASSERT_TRUE(anim->GetFrameDrawParams(in, p));
+        EXPECT_EQ(p.sourceRect, TRect(100, 0, 128, 54));
+        EXPECT_EQ(p.offset, TVec2(28 - 5, 54 + 4));
+    }
+    EXPECT_TRUE(log.Contains("Animation far/x frame 1 (far): x 2147483647 out of range, set to 1048576")) << log.Text();
+    EXPECT_TRUE(log.Contains("Animation far/x frame 1 (far): regx -2147483648 out of range, set to -1048576"));
+
+    // Frames made in code get the same safe arithmetic.
+    TAnimationFrame f;
+    f.x = f.y = INT_MAX;
+    f.w = f.h = 64;
+    f.regx = INT_MIN;
+    f.regy = INT_MAX;
+    EXPECT_EQ(f.Rect(), TRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX));
+    TDrawParams in, p;
+    in.flags = TDrawParams::kFlipHorizontal | TDrawParams::kFlipVertical | TDrawParams::kSourceRect;
+    in.sourceRect = TRect(0, 0, INT_MAX, INT_MAX);
+    ASSERT_TRUE(TAnimatedTexture::FrameDrawParams(f, in, p));
+    EXPECT_FLOAT_EQ(p.offset.x, 64.0f + 2147483648.0f);
+    EXPECT_EQ(p.sourceRect, TRect(INT_MAX, INT_MAX, INT_MAX, INT_MAX));
 }
 
 TEST_F(AnimatedTextureTest, DamagedAnmFilesFailWithALogLine) {

@@ -5,11 +5,14 @@
 
 #include "base/TPlatform.h"
 #include "fs/FileIndex.h"
+#include "fs/TAsset.h"
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
 #include "graphics/TTextureData.h"
 #include "support/EncodedPng.h"
 #include "support/ImageTestUtil.h"
+#include "support/LogCapture.h"
+#include "support/VfsFixture.h"
 
 using imgtest::Bytes;
 
@@ -237,6 +240,31 @@ TEST_F(TextureDataTest, UndecodablePicturesFail) {
     }
     RecordingData d;
     EXPECT_FALSE(d.Load("photo.jpg", "broken.png")) << "a mask that cannot be read fails the load";
+}
+
+// A damaged picture of the game's data was decoded (and logged) again for
+// every window that showed it; now once while the asset manager lives.
+// Pictures in the data folders may be rewritten, so they are read afresh.
+TEST_F(TextureDataTest, DamagedGamePictureIsDecodedOnce) {
+    const Bytes png = PngOf(20, 10, 0x80FF0000u);
+    Add("torn.png", Bytes(png.begin(), png.begin() + png.size() / 2));
+    vfstest::TempFolder user;
+    user.Write("torn.png", std::string(png.begin(), png.begin() + png.size() / 2));
+    TFileSystemSetup setup;
+    setup.userFolder = user.Path().c_str();
+    SetFileSystemFolders(setup);
+    TAssetManager assets;
+    auto decodes = [](const char* file) {
+        ClearCapturedLog();
+        for (int i = 0; i < 3; ++i) {
+            RecordingData d;
+            EXPECT_FALSE(d.Load(file, "")) << file;
+        }
+        return CapturedLog().size();
+    };
+    EXPECT_EQ(decodes("torn"), 1u);
+    EXPECT_EQ(decodes("user:torn.png"), 3u);
+    ShutdownFileSystem();
 }
 
 }  // namespace

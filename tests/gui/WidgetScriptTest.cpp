@@ -60,3 +60,41 @@ TEST_F(WidgetScriptTest, DescriptionsCreateEveryWidgetType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog whose panel and button pictures are damaged once became a 0 x 0
+// level that swallowed every click. The panel and the button take the size
+// their children need, so the dialog still works with the mouse.
+TEST_F(WidgetScriptTest, DialogWithDamagedPicturesStaysUsable) {
+    const std::string png = EncodedPng(40, 20, [](int, int) { return 0xFF808080u; });
+    PutFile("pic/torn.png", png.substr(0, png.size() / 2));
+    Gui("PushModal('damaged')\n"
+        "MakeDialog{\n"
+        "  Bitmap{ name='panel', x=kCenter, y=kCenter, image='pic/torn',\n"
+        "    Button{ name='ok', x=14, y=100, graphics={'pic/torn', 'pic/torn', 'pic/torn'},\n"
+        "      command=function() gPressed = 'yes' end,\n"
+        "      Text{ name='label', x=0, y=0, w=120, h=30, label='#OK' } },\n"
+        "    Bitmap{ name='sized', x=0, y=0, w=50, h=40, image='pic/torn' },\n"
+        "  },\n"
+        "}\n"
+        "DoFitToChildren()");
+    TWindow* top = wm->GetTopModal();
+    TWindow* panel = top->FindChild("panel", -1);
+    TWindow* ok = top->FindChild("ok", -1);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->GetRect(), TRect(14, 100, 134, 130)) << "the label's size";
+    EXPECT_EQ(panel->GetRect(), TRect(253, 175, 387, 305)) << "its children's size, centred";
+    EXPECT_EQ(top->FindChild("sized", -1)->GetRect(), TRect(0, 0, 50, 40)) << "a configured size stays";
+
+    Press(ok, 60, 15);
+    Release(ok, 60, 15);
+    Deliver();
+    // Without a waiting coroutine the command waits in the queue.
+    Gui("for i = 1, table.getn(gCommandQueue) do gCommandQueue[i]() end gCommandQueue = {} "
+        "gPressed = tostring(gPressed)");
+    EXPECT_EQ(GuiString("gPressed"), "yes") << "the click reached the button";
+}
+
+}  // namespace

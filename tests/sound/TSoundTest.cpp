@@ -62,6 +62,19 @@ TEST_F(Sounds, GetSharesLiveSoundsByNamePreloadAndGroup) {
     EXPECT_EQ(again->GetData()->instances.size(), 0u);
 }
 
+// A file that gives no data source is not opened again for every request
+// (the Ogg library leaks on some damaged files at each try); the failure is
+// logged once.
+TEST_F(Sounds, AFileThatFailsToOpenIsTriedOnce) {
+    EXPECT_FALSE(TSound::Get(TString("damaged.pat"), true, 0));
+    const int builds = builder.builds;
+    EXPECT_FALSE(TSound::Get(TString("damaged.pat"), true, 0));
+    EXPECT_FALSE(TSound::Get(TString("damaged.pat?group=3"), false, 1));
+    EXPECT_EQ(builder.builds, builds);
+    EXPECT_TRUE(TSound::Get(PatName(100, 44100, 1), true, 0)) << "other files load as before";
+    EXPECT_EQ(builder.builds, builds + 1);
+}
+
 TEST_F(Sounds, StoppingOneInstanceLeavesTheOther) {
     const uint32_t frames = 44100;
     auto sound = TSound::Get(PatName(frames, 44100, 1), true, 0);

@@ -8,6 +8,7 @@
 namespace {
 std::mutex gMutex;
 std::vector<std::string> gLines;
+std::function<void(const std::string&)> gObserver;
 }  // namespace
 
 // The linker's --wrap sends calls of DebugLog(const char*, ...) here.
@@ -23,10 +24,13 @@ extern "C" void __wrap__Z8DebugLogPKcz(const char* format, ...) {
     std::string line(n > 0 ? size_t(n) : 0, '\0');
     if (n > 0) vsnprintf(line.data(), size_t(n) + 1, format, args);
     va_end(args);
+    std::function<void(const std::string&)> observer;
     {
         std::lock_guard<std::mutex> lock(gMutex);
         gLines.push_back(line);
+        observer = gObserver;
     }
+    if (observer) observer(line);
     __real__Z8DebugLogPKcz("%s", line.c_str());
 }
 
@@ -43,4 +47,9 @@ void ClearCapturedLog() {
 bool LogHas(const std::string& text) {
     const auto lines = CapturedLog();
     return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+void SetLogObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gObserver = std::move(observer);
 }

@@ -67,10 +67,12 @@ private:
     uint32_t mFrames;
 };
 
-// Builds "<frames>_<rate>_<channels>.pat" as a pattern source.
+// Builds "<frames>_<rate>_<channels>.pat" as a pattern source; counts the
+// sources it was asked for.
 class PatternBuilder : public TSoundDataSourceBuilder {
 public:
     bool Build(std::shared_ptr<TSoundDataSource>* out, const TString& name, bool) override {
+        ++builds;
         std::string n = name.CStr();
         size_t slash = n.rfind('/');
         if (slash != std::string::npos) n = n.substr(slash + 1);
@@ -79,6 +81,7 @@ public:
         *out = std::make_shared<PatternSource>(static_cast<int>(rate), static_cast<int>(channels), frames);
         return true;
     }
+    int builds = 0;
 };
 
 // Expected stereo output for frames [from, from + count) of a 44100 Hz

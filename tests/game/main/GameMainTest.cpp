@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/core/ScreenAspect.h"
 #include "game/core/SoundGroups.h"
 #include "game/main/GameMain.h"
+#include "graphics/TDisplayHooks.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
@@ -328,6 +330,36 @@ TEST(GameMain, PlayersAddedInTheDemoAndTheirWindowModeSurviveARestart) {
     EXPECT_TRUE(second.fullScreenAtStart);
     EXPECT_EQ(second.rows, (std::vector<std::string>{"Ann", "Bo", "", "", ""}));
     EXPECT_EQ(second.current, "Current player: Bo (first visit)");
+}
+
+// A damaged main script once left a black window for ever. Now the player
+// is told that the data is damaged, which script failed and where the log
+// is; the program ends with a failure status and the log keeps the
+// script's own message.
+TEST(GameMain, DamagedMainScriptIsReportedAndTheProgramFails) {
+    vfstest::TempFolder home, game;
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "this test needs an X display: " << SDL_GetError();
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+    std::filesystem::copy(QVR_ASSETS_DIR, game / "assets", std::filesystem::copy_options::recursive);
+    game.Write("assets/scripts/mainloop.lua", "return function(\n  PushModal(((\n");
+
+    std::vector<std::string> boxes;
+    DisplayHooks().messageBox = [&boxes](const char* caption, const char* text, unsigned flags) {
+        boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(flags));
+    };
+    const int status = GameEntry(("-wd=" + game.Path() + " --multiple").c_str());
+    ResetDisplayHooks();
+
+    EXPECT_EQ(status, 1);
+    const std::string log = home / "qvr/tovereld2/logfile.txt";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error|The game's data is damaged: the script scripts/mainloop.lua could not be run.\n"
+                        "The log " + log + " tells what went wrong.|16");
+    const std::string text = vfstest::ReadFile(log);
+    EXPECT_NE(text.find("scripts/mainloop.lua:"), std::string::npos) << "the Lua message\n" << text;
+    EXPECT_NE(text.find("ERROR: scripts/mainloop.lua could not be run; the game cannot start"), std::string::npos);
 }
 
 }  // namespace
