@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, only those that are missing.
 set -e
+# libtinyxml2-dev and libboost-graph-dev serve only benchmarks, as references.
 
 PACKAGES="
 cmake
@@ -26,6 +27,7 @@ xauth
 libfreetype-dev
 fonts-dejavu-core
 lua5.1
+libboost-graph-dev
 "
 # Benchmark only: the texture benchmark compares its blur with Pillow's.
 PACKAGES="$PACKAGES python3-pil"

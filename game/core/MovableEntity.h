@@ -19,8 +19,9 @@ class MovableEntity : public Entity {
 
     // ---- virtual operations after Entity's, in slot order
     virtual void SetVelocity(TVec3 velocity) { mVelocity = velocity; }
-    // The route to queued destination `requestId` is finished.
-    virtual void OnArrived(int /*requestId*/) {}
+    // The route to queued destination `requestId` is finished. Ids are
+    // pointer-sized: walkers queue the destination entity itself.
+    virtual void OnArrived(intptr_t /*requestId*/) {}
     // A waypoint was passed and `nextWaypoint` follows.
     virtual void OnWaypointReached(TVec3 /*nextWaypoint*/) {}
     // A route to the next queued destination was planned.

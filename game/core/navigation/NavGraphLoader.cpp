@@ -1,0 +1,69 @@
+#include "game/core/navigation/NavGraphLoader.h"
+
+#include <cstdlib>
+
+#include "base/DebugLog.h"
+#include "fs/TXmlNode.h"
+#include "game/core/navigation/NavGraph.h"
+
+namespace QVR::Core::GraphNavigation {
+
+namespace {
+
+// The document's first element; declarations and comments come in as
+// children too, named "?xml", "!--" and so on.
+const TXmlNode* FirstElement(const TXmlNode& document) {
+    for (const TXmlNode* child : document.Children()) {
+        const char first = child->GetName().CharAt(0);
+        if (first != '?' && first != '!') return child;
+    }
+    return nullptr;
+}
+
+float ReadFloat(const TXmlNode& node, const char* name) {
+    TString value;
+    return static_cast<float>(atof(node.GetAttribute(value, name).CStr()));
+}
+
+int ReadInt(const TXmlNode& node, const char* name) {
+    TString value;
+    return atoi(node.GetAttribute(value, name).CStr());
+}
+
+}  // namespace
+
+bool NavGraphLoader::Load(const TString& path, NavGraph& graph) {
+    TXmlNode document;
+    if (!document.LoadFile(path)) {
+        DebugLog("NavGraphLoader: cannot read \"%s\"", path.CStr());
+        return false;
+    }
+    const TXmlNode* root = FirstElement(document);
+    const TXmlNode* nodes = root ? root->FindChild("Nodes") : nullptr;
+    const TXmlNode* edges = root ? root->FindChild("Edges") : nullptr;
+    if (!nodes || !edges) {
+        DebugLog("NavGraphLoader: \"%s\" has no \"Nodes\" and \"Edges\"", path.CStr());
+        return false;
+    }
+
+    for (const TXmlNode* item : nodes->Children()) {
+        TVec3 position(ReadFloat(*item, "X"), ReadFloat(*item, "Y"), ReadFloat(*item, "Z"));
+        // Floor points sit on the plane z = 1, as sprite positions do.
+        if (position.z == 0.0f) position.z = 1.0f;
+        graph.AddNode(NavGraphNode(graph.GetNextNodeIndex(), position));
+    }
+
+    int number = 0;
+    for (const TXmlNode* item : edges->Children()) {
+        const GraphEdge edge(ReadInt(*item, "From"), ReadInt(*item, "To"), ReadInt(*item, "Cost"));
+        if (!graph.IsNode(edge.From) || !graph.IsNode(edge.To))
+            DebugLog("NavGraphLoader: edge %d of \"%s\" joins %d to %d, which is no node; skipped", number,
+                     path.CStr(), edge.From, edge.To);
+        else
+            graph.AddEdge(edge);
+        ++number;
+    }
+    return true;
+}
+
+}  // namespace QVR::Core::GraphNavigation
