@@ -7,6 +7,15 @@
 
 namespace QVR::Tovereld2 {
 
+bool IsScriptTable(TLuaObjectWrapper* value) {
+    if (!value) return false;
+    lua_State* L = value->GetState();
+    value->Push();
+    const bool table = lua_istable(L, -1);
+    lua_pop(L, 1);
+    return table;
+}
+
 void ForEachTableValue(TLuaTable& table, const std::function<bool(TLuaTable* entry)>& visit) {
     TLuaObjectWrapper* key = nullptr;
     while (TLuaObjectWrapper* found = table.Next(key)) {

@@ -5,9 +5,13 @@
 
 #include <functional>
 
+class TLuaObjectWrapper;
 class TLuaTable;
 
 namespace QVR::Tovereld2 {
+
+// A script function's table argument may hold any value.
+bool IsScriptTable(TLuaObjectWrapper* value);
 
 void ForEachTableValue(TLuaTable& table, const std::function<bool(TLuaTable* entry)>& visit);
 
