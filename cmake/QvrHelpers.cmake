@@ -31,9 +31,12 @@ function(qvr_embed target symbol file)
 endfunction()
 
 # What every test process runs with: sanitizer settings, the leak
-# suppressions of libraries we do not own, the dummy audio driver.
+# suppressions of libraries we do not own, the dummy audio driver. The
+# software rasteriser draws on the calling thread: its worker threads can be
+# mid-exit while the leak checker stops the world, which crashes the checker.
 set(QVR_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
+  "LP_NUM_THREADS=0"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

@@ -319,6 +319,22 @@ void FrameworkPictures(const fs::path& root, const std::function<void(const fs::
     save(root / "textures" / "glowstar.png", Png(star));
 }
 
+// What every activity needs: the black screen fades and stories lie on, and
+// the hand of the HUD clock (pointing up, turning about its bottom middle).
+void ActivityPictures(const fs::path& common, const std::function<void(const fs::path&, const Bytes&)>& save) {
+    Picture fade(1024, 768);
+    fade.Fill([](int, int) { return Argb(255, 0, 0, 0); });
+    save(common / "screens" / "fadebackground.png", Png(fade));
+
+    Picture hand(9, 48);
+    hand.Fill([](int x, int y) -> uint32_t {
+        // Wide at the pivot, a point at the top.
+        const double half = 1.0 + 3.5 * y / 47.0;
+        return std::abs(x - 4) <= half ? Argb(255, 40, 40, 48) : 0;
+    });
+    save(common / "gui" / "reloj.png", Png(hand));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -422,5 +438,6 @@ int main(int argc, char** argv) {
     save(root / "models" / "trunc.mesh", Bytes(cube.begin(), cube.begin() + cube.size() / 2));
     WidgetPictures(root / "widgets", save);
     FrameworkPictures(root, save);
+    ActivityPictures(root / "common", save);
     return ok ? 0 : 1;
 }

@@ -57,9 +57,11 @@ struct SlotTable {
     std::vector<uint32_t> free;
 };
 
+// Never destroyed: bindings held by function-local statics outlive any
+// static table and still release their slot at exit.
 SlotTable& Slots() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+-- The activities the game can start by name. Levels are named by their
+-- readableKey and numbered in list order; minigames and other activities go
+-- by the name their class registered with. propsTable names a table of
+-- activityinitialization.lua.
+
+levels =
+{
+  {
+    script = "level/level1", readableKey = "demolevel1", propsTable = "demoLevel1",
+    introductionStory = "stories/intro1.lua", startingMiniGame = "DemoMiniGame",
+    colorSwatch = 0, dressDetail = 0,
+  },
+  {
+    script = "level/level2", readableKey = "demolevel2", propsTable = "demoLevel2",
+  },
+}
+
+minigames =
+{
+  { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
+}
+
+activities =
+{
+}

@@ -1,0 +1,87 @@
+#include "game/core/WindowHelpers.h"
+
+#include <string>
+
+#include "base/TString.h"
+#include "gui/TImage.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
+#include "gui/TWindowStyle.h"
+
+namespace QVR::Core {
+
+namespace {
+
+// The file name as the body of a single-quoted Lua string: a quote or line
+// break in a name cannot end the literal and run as code.
+std::string QuoteForLua(const TString& text) {
+    std::string out;
+    for (const char c : text.View()) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\'': out += "\\'"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\0': out += "\\0"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+TScript* RunWindowCall(const char* function, const TString& file) {
+    TWindowManager* wm = GetWindowManager();
+    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
+    if (!script) return nullptr;
+    const std::string text = std::string(function) + "('scripts/windows/" + QuoteForLua(file) + "')";
+    wm->RunScriptString(wm->GetTopModal(), TString(text.c_str()));
+    return script;
+}
+
+// Half a length, the integer part taken as the placement rule does.
+int CentredAt(int reference, int size, int coordinate) {
+    return static_cast<int>(reference * 0.5 + (coordinate - TWindow::kCenter)) - static_cast<int>(size * 0.5);
+}
+
+}  // namespace
+
+TScript* DoModalScript(const TString& file) { return RunWindowCall("DoModal", file); }
+
+TScript* SwapToModalScript(const TString& file) { return RunWindowCall("SwapToModal", file); }
+
+void SetWindowVisible(bool visible, TWindow* window) {
+    if (!window) return;
+    const uint32_t flags = window->GetFlags();
+    window->SetFlags(visible ? flags | TWindow::kVisible : flags & ~uint32_t(TWindow::kVisible));
+}
+
+TImage* FindImageWindow(const TString& name, TWindow* window) {
+    if (!window) return nullptr;
+    TWindow* found = window->FindChild(name, -1);
+    return found && found->IsKindOf(&TImage::kClass) ? static_cast<TImage*>(found) : nullptr;
+}
+
+void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style) {
+    if (!window) return;
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    TWindow* reference = window->GetParent() ? window->GetParent() : root;
+    if (!reference) return;
+    TRect area = reference->GetScreenRect();
+    if (area.Width() == 0 && area.Height() == 0 && root) area = root->GetScreenRect();
+
+    int x = style.GetInt("x", 0);
+    int y = style.GetInt("y", 0);
+    if (x >= TWindow::kCenter - area.Width()) x = CentredAt(area.Width(), window->Width(), x);
+    if (y >= TWindow::kCenter - area.Height()) y = CentredAt(area.Height(), window->Height(), y);
+    window->SetPosition(x, y);
+}
+
+bool WindowExists(const TString& name) {
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    return root && root->FindChild(name, -1);
+}
+
+}  // namespace QVR::Core

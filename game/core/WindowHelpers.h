@@ -1,0 +1,35 @@
+#pragma once
+// Opening window scripts and placing or finding windows, shared by the
+// framework, the spa level, the screens and the minigames.
+
+class TImage;
+class TScript;
+class TString;
+class TWindow;
+class TWindowStyle;
+
+namespace QVR::Core {
+
+// Runs "DoModal('scripts/windows/<file>')" in the GUI script with the top
+// modal window as parent and answers that script; null, doing nothing,
+// without a window manager script.
+TScript* DoModalScript(const TString& file);
+// The same with "SwapToModal('scripts/windows/<file>')".
+TScript* SwapToModalScript(const TString& file);
+
+// Sets or clears the window's visible flag; a null window is ignored.
+void SetWindowVisible(bool visible, TWindow* window);
+
+// The window of that name in the window's subtree when it is an image
+// window; null for a null window, a missing name or another class.
+TImage* FindImageWindow(const TString& name, TWindow* window);
+
+// Moves the window to the style's "x" and "y" in its parent (or the root
+// window). A coordinate at or above 80000 minus the parent's size in that
+// direction centres the window there, shifted by the coordinate - 80000.
+void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style);
+
+// True when a window of that name exists anywhere in the window tree.
+bool WindowExists(const TString& name);
+
+}  // namespace QVR::Core

@@ -1,0 +1,173 @@
+#pragma once
+// Activity tests: a window manager whose GUI script records the windows
+// that scripts open, a stand-in activity class that logs its life, a fake
+// clock widget, and the singletons the activities touch put back afterwards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/ActivityFactory.h"
+#include "game/core/BaseActivity.h"
+#include "game/core/ClockWidget.h"
+#include "game/core/DraggableEntity.h"
+#include "game/core/GameObjectLink.h"
+#include "game/core/ScreenAspect.h"
+#include "graphics/TSprite.h"
+#include "gui/TWindowScript.h"
+#include "script/TLuaObjectWrapper.h"
+#include "support/WindowTestSupport.h"
+
+namespace activitytest {
+
+using Log = std::vector<std::string>;
+
+// What TestActivity objects write; the factory's creators take no context.
+inline Log*& ActivityLog() {
+    static Log* log = nullptr;
+    return log;
+}
+inline void Note(const std::string& line) {
+    if (ActivityLog()) ActivityLog()->push_back(line);
+}
+
+// An activity that logs "<tag>:<what>" for its start, exit, level table
+// (with the "tag" keys of both tables) and deletion.
+class TestActivity : public QVR::Core::BaseActivity {
+    QVR_GAME_CLASS(TestActivity, BaseActivity)
+
+    explicit TestActivity(std::string tag = "t") : mTag(std::move(tag)) {}
+    ~TestActivity() override { Note(mTag + ":deleted"); }
+
+    bool Start() override {
+        Note(mTag + ":start");
+        return BaseActivity::Start();
+    }
+    void Exit() override {
+        Note(mTag + ":exit");
+        BaseActivity::Exit();
+    }
+    void ReadLevelTable(TLuaTable* table, TLuaTable* sub, int sublevel) override {
+        Note(mTag + ":table " + (table ? table->GetString("tag").CStr() : "null") + " " +
+             (sub ? sub->GetString("tag").CStr() : "null") + " " + std::to_string(sublevel));
+        BaseActivity::ReadLevelTable(table, sub, sublevel);
+    }
+    void OnScoreChanged() override { ++scoreChanges; }
+    void OnEntityRemoved(QVR::Core::Entity*) override { ++removals; }
+    bool CheckEnd() override { return false; }
+
+    int scoreChanges = 0;
+    int removals = 0;
+
+private:
+    std::string mTag;
+};
+
+// A clock widget that counts its starts and stops.
+class FakeClock : public QVR::Core::ClockWidget {
+public:
+    explicit FakeClock(unsigned duration) : ClockWidget(TSprite::Create(0)), duration(duration) { Last() = this; }
+    ~FakeClock() override {
+        if (Last() == this) Last() = nullptr;
+    }
+    void Start() override { ++starts; }
+    void Stop() override { ++stops; }
+
+    static QVR::Core::ClockWidget* Create(const TString& face, const TString& hand, unsigned duration) {
+        auto* clock = new FakeClock(duration);
+        clock->face = face.CStr();
+        clock->hand = hand.CStr();
+        return clock;
+    }
+    // The clock made last, while it lives.
+    static FakeClock*& Last() {
+        static FakeClock* last = nullptr;
+        return last;
+    }
+
+    unsigned duration;
+    std::string face, hand;
+    int starts = 0;
+    int stops = 0;
+};
+
+// A window manager with a 1024 x 768 screen (the top modal window, whose
+// clock activities take) and a GUI script in which DoModal and SwapToModal
+// only note their file in gOpened.
+class ActivityTest : public WindowTest {
+protected:
+    ActivityTest() {
+        screen->SetSize(1024, 768);
+        gui = new TWindowScript();
+        G = gui->GetState();
+        wm->InitScript(gui);
+        Gui("gOpened = {} "
+            "function DoModal(f) table.insert(gOpened, 'DoModal ' .. f) end "
+            "function SwapToModal(f) table.insert(gOpened, 'SwapToModal ' .. f) end");
+        QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
+        QVR::Core::GameObjectLink::Set(nullptr);
+        mPreviousClock = QVR::Core::ClockWidget::SetCreator(nullptr);
+        ActivityLog() = &activityLog;
+    }
+    ~ActivityTest() override {
+        ActivityLog() = nullptr;
+        QVR::Core::DraggableEntity::ClearDragged();
+        QVR::Core::ClockWidget::SetCreator(mPreviousClock);
+        QVR::Core::GameObjectLink::Set(nullptr);
+        QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
+        delete wm;
+        wm = nullptr;
+        delete gui;
+    }
+
+    // Runs GUI script text that must succeed.
+    void Gui(const std::string& text) { ASSERT_EQ(gui->DoLuaString(text.c_str()), 0) << text << "\n" << log.Text(); }
+    // The status of GUI script text that may fail.
+    int GuiStatus(const std::string& text) { return gui->DoLuaString(text.c_str()); }
+
+    // What DoModal and SwapToModal were asked to open, emptied after reading.
+    std::vector<std::string> Opened() {
+        std::vector<std::string> out;
+        lua_pushliteral(G, "gOpened");
+        lua_rawget(G, LUA_GLOBALSINDEX);
+        for (int i = 1; lua_istable(G, -1); ++i) {
+            lua_rawgeti(G, -1, i);
+            if (lua_isnil(G, -1)) {
+                lua_pop(G, 1);
+                break;
+            }
+            out.push_back(lua_tostring(G, -1));
+            lua_pop(G, 1);
+        }
+        lua_pop(G, 1);
+        Gui("gOpened = {}");
+        return out;
+    }
+    // A list of strings the GUI script built, as one text "a,b,c".
+    std::string GuiList(const char* global) {
+        std::string out;
+        lua_pushstring(G, global);
+        lua_rawget(G, LUA_GLOBALSINDEX);
+        for (int i = 1; lua_istable(G, -1); ++i) {
+            lua_rawgeti(G, -1, i);
+            if (lua_isnil(G, -1)) {
+                lua_pop(G, 1);
+                break;
+            }
+            out += (out.empty() ? "" : ",") + std::string(lua_tostring(G, -1));
+            lua_pop(G, 1);
+        }
+        lua_pop(G, 1);
+        return out;
+    }
+
+    TWindowScript* gui = nullptr;
+    lua_State* G = nullptr;
+    Log activityLog;
+
+private:
+    QVR::Core::ClockWidget::Creator mPreviousClock = nullptr;
+};
+
+}  // namespace activitytest

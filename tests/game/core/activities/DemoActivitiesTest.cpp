@@ -1,0 +1,85 @@
+// The demo set's activity scripts: what the manager and the activity base
+// read from them, and the windows the pause scripts create.
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "ActivityTestSupport.h"
+#include "game/core/ActivityManager.h"
+
+using namespace QVR::Core;
+using activitytest::ActivityTest;
+using activitytest::TestActivity;
+
+namespace {
+
+class DemoActivitiesTest : public ActivityTest {
+protected:
+    // Puts the demo file under its own name.
+    void Demo(const std::string& name) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << name;
+        PutFile(name, text.str());
+    }
+};
+
+TEST_F(DemoActivitiesTest, ListsTwoLevelsAndTheDemoMinigameWithTheirTables) {
+    Demo(ActivityManager::kDescriptionsFile);
+    Demo(ActivityManager::kInitializationFile);
+    ActivityManager manager;
+    ASSERT_EQ(manager.GetLevelKeyCount(), 2);
+    EXPECT_STREQ(manager.GetLevelKey(0).CStr(), "demolevel1");
+    TString next;
+    EXPECT_TRUE(manager.GetNextLevelKey("demolevel1", &next));
+    EXPECT_STREQ(next.CStr(), "demolevel2");
+    EXPECT_EQ(manager.FindDescription("demolevel2")->levelIndex, 1);
+    EXPECT_EQ(manager.GetMinigameIndex("DemoMiniGame"), 0);
+
+    for (const char* props : {"demoLevel1", "demoLevel2", "demoMini"}) {
+        std::unique_ptr<TLuaTable> table(manager.FindInitTable(props));
+        ASSERT_NE(table, nullptr) << props;
+        for (const char* sub : {"sub1", "sub2"}) {
+            std::unique_ptr<TLuaTable> subTable(table->GetTable(sub));
+            EXPECT_NE(subTable, nullptr) << props << "." << sub;
+        }
+    }
+    std::unique_ptr<TLuaTable> mini(manager.FindInitTable("demoMini"));
+    std::unique_ptr<TLuaTable> sub1(mini->GetTable("sub1"));
+    EXPECT_EQ(sub1->GetNumber("minimumScore"), 10.0);
+    EXPECT_EQ(sub1->GetNumber("expertScore"), 20.0);
+}
+
+TEST_F(DemoActivitiesTest, ClothesHaveTwoDefaultsOfOneTypeAndTheFirstIsWorn) {
+    Demo(BaseActivity::kClothesScript);
+    TestActivity activity;
+    activity.Start();
+    const GarmentList& garments = activity.GetGarmentList();
+    ASSERT_GE(garments.GetCount(), 2);
+    const GarmentRecord* worn = garments.FindDefault(kGarmentRobe);
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn, garments.At(0));
+    EXPECT_TRUE(garments.At(1)->IsDefault());
+    EXPECT_EQ(garments.At(1)->GetType(), kGarmentRobe);
+}
+
+TEST_F(DemoActivitiesTest, PauseScriptsCreateThePauseMenu) {
+    for (const char* file : {"scripts/windows/wndpause.lua", "scripts/windows/wndpauseminigame.lua"}) {
+        Demo(file);
+        auto* modal = Push("pause");
+        ASSERT_TRUE(wm->RunScriptFile(modal, file)) << file << "\n" << log.Text();
+        EXPECT_NE(screen->FindChild("pausemenu", -1), nullptr) << file;
+        wm->PopModal();
+        wm->DeleteScheduledWindows();
+        EXPECT_EQ(screen->FindChild("pausemenu", -1), nullptr) << file;
+    }
+    Demo("scripts/windows/wndstoryactivity.lua");
+    auto* modal = Push("story");
+    ASSERT_TRUE(wm->RunScriptFile(modal, "scripts/windows/wndstoryactivity.lua")) << log.Text();
+    EXPECT_NE(screen->FindChild("WndStoryActivity", -1), nullptr);
+}
+
+}  // namespace
