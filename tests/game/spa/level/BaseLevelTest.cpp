@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
 #include "../../core/activities/ActivityTestSupport.h"
 #include "base/MersenneTwister.h"
 #include "fs/FileIndex.h"
+#include "game/core/ActivityManager.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/CustomerKindTables.h"
 #include "game/spa/level/BaseLevel.h"
@@ -100,6 +103,31 @@ TEST_F(BaseLevelTest, SublevelValuesAndScoreThresholdsAreRead) {
     EXPECT_EQ(level.GetMoleRequiredClicks(), 3);
     EXPECT_EQ(level.GetRecommendedEcoStations(), 4);
     EXPECT_EQ(level.GetEntryStory(), "s");
+}
+
+TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
+    for (const char* name : {QVR::Core::ActivityManager::kDescriptionsFile, QVR::Core::ActivityManager::kInitializationFile}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        PutFile(name, text.str());
+    }
+    QVR::Core::ActivityManager manager;
+    ASSERT_EQ(manager.GetLevelKeyCount(), 2);
+    std::unique_ptr<TLuaTable> table(manager.FindInitTable("demoSpa"));
+    ASSERT_NE(table, nullptr);
+    std::unique_ptr<TLuaTable> sub(table->GetTable("sub2"));
+    BaseLevel level;
+    level.ReadLevelTable(table.get(), sub.get(), 1);
+    const LevelSettings& s = level.GetSettings();
+    EXPECT_EQ(level.GetDurationSeconds(), 90u);
+    EXPECT_EQ(s.requiredEvidences, 2);
+    EXPECT_EQ(s.greenThresholds, (GreenThresholds{5, 10, 30}));
+    EXPECT_EQ(level.GetMoleCount(), 2);
+    EXPECT_EQ(s.levelWaitStealTime, 4.0f);
+    EXPECT_EQ(s.garmentToUnlock, 0);
+    EXPECT_FALSE(s.exitStory.IsEmpty());
+    EXPECT_GT(level.GetScoreCounter().GetExpertScore(), level.GetScoreCounter().GetMinimumScore());
 }
 
 }  // namespace
