@@ -286,8 +286,9 @@ void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path
 }
 
 // The framework's pictures: the patience bar's frame and fill (the fill is
-// opaque in rows 10 to 89 only, so the bar measures its visible part), and
-// a partly transparent star for glows.
+// opaque in rows 10 to 89 only, so the bar measures its visible part), a
+// partly transparent star for glows, and the framework button's states and
+// mask.
 void FrameworkPictures(const fs::path& root, const std::function<void(const fs::path&, const Bytes&)>& save) {
     Picture frame(20, 100);
     frame.Fill([](int x, int y) {
@@ -317,6 +318,20 @@ void FrameworkPictures(const fs::path& root, const std::function<void(const fs::
         return Argb(static_cast<int>(std::lround(coverage * 255)), 250, 220, 90);
     });
     save(root / "textures" / "glowstar.png", Png(star));
+
+    // The framework button's four states (up, over, down, disabled) and a
+    // mask that makes only the oval middle of the button clickable.
+    const int faces[4][3] = {{40, 130, 140}, {70, 175, 180}, {25, 95, 105}, {150, 150, 150}};
+    const char* const names[4] = {"up", "over", "down", "disabled"};
+    for (int i = 0; i < 4; ++i)
+        save(root / "common" / "gui" / ("qvr_button_" + std::string(names[i]) + ".png"),
+             Png(ButtonFace(200, 56, faces[i][0], faces[i][1], faces[i][2])));
+    Picture oval(200, 56);
+    oval.Fill([](int x, int y) {
+        const double d = std::hypot((x + 0.5 - 100) / 70.0, (y + 0.5 - 28) / 24.0);
+        return d <= 1.0 ? Argb(255, 255, 255, 255) : 0u;
+    });
+    save(root / "common" / "gui" / "qvr_button_mask.png", Png(oval));
 }
 
 // What every activity needs: the black screen fades and stories lie on, and

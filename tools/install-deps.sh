@@ -29,6 +29,8 @@ fonts-dejavu-core
 lua5.1
 libboost-graph-dev
 "
+# The treatment factory's physics (the minigames library only).
+PACKAGES="$PACKAGES libbox2d-dev"
 # Benchmark only: the texture benchmark compares its blur with Pillow's.
 PACKAGES="$PACKAGES python3-pil"
 

@@ -250,7 +250,90 @@ bool WriteAssets(const std::string& root) {
     jobs.push_back({"audio/music/loop_10s.ogg", Music(10.0, true)});
     jobs.push_back({"audio/music/music_custom.ogg", Music(16.0, false)});
 
+    // Customers: the pleased hum (at the root, named as the game names it)
+    // and the mole's warning, click and stop.
+    Pcm hum = Silence(22050, 1, 0.35);
+    AddTone(hum, 0, 0.35, 180, 0.35, 0, 3, 5);
+    AddTone(hum, 0.02, 0.3, 540, 0.12, 0, 1, 8);
+    jobs.push_back({"core_uh_place.ogg", hum});
+
+    Pcm warning = Silence(22050, 1, 0.7);
+    for (int k = 0; k < 3; ++k) AddTone(warning, k * 0.2, 0.15, Note(-5 - 3 * k), 0.3, 0, 3, 10);
+    jobs.push_back({"audio/sfx/core/core_mole_about_to_perform_evil_action.ogg", warning});
+
+    Pcm click = Silence(22050, 1, 0.12);
+    AddNoise(click, 0, 0.05, 0.6, 0.9, 0.4, 80);
+    AddTone(click, 0, 0.1, Note(12), 0.25, 0, 1, 40);
+    jobs.push_back({"audio/sfx/core/core_mole_clicked.ogg", click});
+
+    Pcm stopped = Silence(22050, 1, 0.6);
+    AddNoise(stopped, 0, 0.08, 0.6, 0.5, 0.1, 40);
+    for (int k = 0; k < 3; ++k) AddTone(stopped, 0.08 + k * 0.12, 0.14, Note(7 - 4 * k), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/core/core_mole_stopped.ogg", stopped});
+
+    // A station used eco supplies: two soft rising notes.
+    Pcm eco = Silence(22050, 1, 0.7);
+    AddTone(eco, 0, 0.7, Note(12), 0.25, 0, 2, 6);
+    AddTone(eco, 0.12, 0.58, Note(19), 0.2, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/eco_station_used.ogg", eco});
+
+    // The treatment factory's fans: a low hum in moving air, two seconds
+    // that loop.
+    Pcm fans = Silence(22050, 1, 2.0);
+    AddTone(fans, 0, 2.0, 55, 0.25, 0, 3);
+    AddNoise(fans, 0, 2.0, 0.15, 0.2, 0.2);
+    jobs.push_back({"audio/sfx/treatmentfactory/factory_ventilators.ogg", fans});
+
+    // Three more single key strokes for the text field, each its own pitch;
+    // made last, so that the files above keep their bytes.
+    const double strokes[3][3] = {{0.9, 0.4, 70}, {0.6, 0.2, 90}, {0.75, 0.5, 55}};
+    for (int k = 0; k < 3; ++k) {
+        Pcm stroke = Silence(44100, 2, 0.15);
+        AddNoise(stroke, 0.01, 0.05, 0.55, strokes[k][0], strokes[k][1], strokes[k][2]);
+        static const char* const kNames[3] = {"audio/sfx/sfx_typing_02.ogg", "audio/sfx/sfx_typing_03.ogg",
+                                              "audio/sfx/sfx_typing_04.ogg"};
+        jobs.push_back({kNames[k], stroke});
+    }
+
     int serial = 1000;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
+// The spa level's goal marks (a bright two-note chime, a three-note rise
+// for the expert goal, a softer rise for the green expert goal) and a cup
+// of tea poured for a customer. Their own serials and noise seed keep them
+// and the sounds listed above independent of each other's order.
+bool WriteLevelHudSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 2024;
+    std::vector<Job> jobs;
+
+    Pcm target = Silence(22050, 1, 0.6);
+    AddTone(target, 0, 0.6, Note(12), 0.3, 0, 3, 6);
+    AddTone(target, 0.12, 0.48, Note(19), 0.25, 0, 3, 6);
+    jobs.push_back({"audio/sfx/core/core_target.ogg", target});
+
+    Pcm expert = Silence(22050, 1, 0.9);
+    for (int k = 0; k < 3; ++k) AddTone(expert, k * 0.13, 0.9 - k * 0.13, Note(12 + 4 * k - (k == 2)), 0.25, 0, 4, 4);
+    jobs.push_back({"audio/sfx/core/core_expert.ogg", expert});
+
+    Pcm green = Silence(22050, 1, 0.9);
+    for (int k = 0; k < 3; ++k) AddTone(green, k * 0.15, 0.9 - k * 0.15, Note(7 + 5 * k), 0.22, 0, 2, 3);
+    AddNoise(green, 0, 0.3, 0.05, 0.3, 0.1, 10);
+    jobs.push_back({"audio/sfx/core/expert_green_points.ogg", green});
+
+    Pcm pour = Silence(22050, 1, 0.8);
+    AddNoise(pour, 0, 0.7, 0.35, 0.15, 0.05, 2);
+    AddTone(pour, 0.05, 0.65, 620, 0.05, 0, 1, 3);
+    jobs.push_back({"audio/sfx/core/core_pour_tea.ogg", pour});
+
+    gNoise = noise;
+    int serial = 3700;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
         if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
@@ -326,6 +409,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!WriteAssets(argv[1])) return 1;
+    if (!WriteLevelHudSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -46,6 +46,8 @@ return function()
     elseif message.type == kButtonPress then
       if message.name == "btnPlayers" then
         DoModal("scripts/windows/demo_players.lua")
+      elseif message.name == "btnFramework" then
+        DoModal("scripts/windows/demo_framework.lua")
       elseif message.name == "btnAbout" then
         DoModal("scripts/windows/wndabout.lua")
       elseif message.name == "btnQuit" then

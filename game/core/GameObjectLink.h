@@ -13,6 +13,8 @@ struct GameUserData;
 
 namespace QVR::Core {
 
+class BGMManager;
+
 class GameObjectLink {
 public:
     enum class Activity { kNone, kSpaLevel, kOther };
@@ -36,6 +38,11 @@ public:
     virtual Tovereld2::GameUserData* GetUserData() { return nullptr; }
     // Drops the heroine's cached picture (the player changed).
     virtual void ReleaseHeroineTexture() {}
+    // The game's background music, or null.
+    virtual BGMManager* GetMusic() { return nullptr; }
+    // Clears the progress record's pending introduction (a level button
+    // opened its story instead).
+    virtual void ClearPendingIntroduction() {}
 
     // The registered game object, or null.
     static GameObjectLink* Get();

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "game/core/widgets/QvrBitmap.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/core/widgets/TCustomTextEdit.h"
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
 
@@ -25,10 +29,10 @@ GameWindowType kTypes[] = {
     {"MixerTutorialButtonWindow", nullptr},
     {"WndReminder", nullptr},
     {"ComicWindow", nullptr},
-    {"QvrButton", nullptr},
-    {"QvrBitmap", nullptr},
-    {"QvrText", nullptr},
-    {"TextEdit", nullptr},  // the game's own text edit replaces the engine's
+    {"QvrButton", &QvrButton::kClass},
+    {"QvrBitmap", &QvrBitmap::kClass},
+    {"QvrText", &QvrText::kClass},
+    {"TextEdit", &TCustomTextEdit::kClass},  // the game's own text edit replaces the engine's
     {"Slider", &TSlider::kClass},
     {"WndGame", nullptr},
     {"WndLevelSelectorX", nullptr},

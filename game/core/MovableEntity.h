@@ -32,6 +32,7 @@ class MovableEntity : public Entity {
     // Seconds between the last two updates.
     float GetFrameTime() const { return mFrameTime; }
     float GetSpeed() const { return mSpeed; }
+    void SetSpeed(float speed) { mSpeed = speed; }
     // Pixels per second per axis.
     const TVec3& GetVelocity() const { return mVelocity; }
 

@@ -66,6 +66,7 @@ void TextSprite::SetText(const TString& text) {
 }
 
 void TextSprite::SetColor(const TVec4& colour) {
+    mColour = colour;
     mText->SetColor(colour);
     mChanged = true;
 }

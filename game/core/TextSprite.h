@@ -66,6 +66,7 @@ public:
     int GetBoxHeight() const { return mBoxHeight; }
     int GetSizingMode() const { return mSizingMode; }
     int GetFontSize() const { return mFontSize; }
+    const TVec4& GetColor() const { return mColour; }
     bool IsChanged() const { return mChanged; }
     int GetLineCount() const;
     TString GetText() const;
@@ -88,6 +89,7 @@ private:
     bool mWrap = true;
     int mSizingMode = kFixed;
     int mFontSize = 12;
+    TVec4 mColour{0, 0, 0, 1};
     bool mChanged = true;
     TextSpriteRefreshTask* mRefreshTask = nullptr;
     // Without a platform there is no restore list: the sprite keeps its task.

@@ -45,4 +45,15 @@ void SetTransformRotation(TMat3& m, float angle) {
     SetTransformAxisXAngle(m, angle);
 }
 
+void SetVectorLength(TVec3& v, float length) {
+    const float current = RowLength(v);
+    if (current == 0.0f) {
+        v.x = length;
+        v.y = 0.0f;
+        return;
+    }
+    v.x *= length / current;
+    v.y *= length / current;
+}
+
 }  // namespace QVR::Core

@@ -4,6 +4,7 @@
 // Angles are in radians.
 
 struct TMat3;
+struct TVec3;
 
 namespace QVR::Core {
 
@@ -20,5 +21,9 @@ void SetTransformAxisYAngle(TMat3& m, float angle);
 // Turns both axes so that the x axis points at `angle`, keeping the lengths
 // of the axes and the skew between them; the translation stays.
 void SetTransformRotation(TMat3& m, float angle);
+
+// Scales the vector's x and y to the length; a zero vector becomes
+// (length, 0).
+void SetVectorLength(TVec3& v, float length);
 
 }  // namespace QVR::Core

@@ -18,6 +18,7 @@
 #include "game/core/ScriptConstructorRegistry.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WatermarkText.h"
+#include "game/core/widgets/QvrButton.h"
 #include "game/main/TitleScreen.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
@@ -144,6 +145,7 @@ int GameMain(TPlatform* platform, const char*) {
     if (gui) {
         // "FileExists"(path): whether the path can be read.
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
+        RegisterQvrButtonFunctions(gui->GetState());
     }
     if (!gui || !gui->RunScript(kMainLoopScript)) {
         ReportDamagedData(kMainLoopScript);

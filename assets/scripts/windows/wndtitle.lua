@@ -1,14 +1,14 @@
 -- The title screen: background, title, the buttons for the dialogs (players,
--- about, quit) and the music volume. The frame squeezes it onto wide full
--- screens.
+-- the framework's widgets, about, quit) and the music volume. The frame
+-- squeezes it onto wide full screens.
 
 local kDark = FColor(0.11, 0.30, 0.33, 1)
 local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 
-local function MenuButton(name, y, label)
+local function MenuButton(name, y, label, x)
   return Button
   {
-    name = name, x = kCenter, y = y, w = 220, h = 56, graphics = kButtonFaces, sound = "audio/sfx/sfx_pop.ogg",
+    name = name, x = x or kCenter, y = y, w = 220, h = 56, graphics = kButtonFaces, sound = "audio/sfx/sfx_pop.ogg",
     Text
     {
       name = "label", x = 0, y = 0, w = 220, h = 52, label = label, flags = kHAlignCenter + kVAlignCenter,
@@ -35,7 +35,8 @@ MakeDialog
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 32, kDark },
     },
 
-    MenuButton("btnPlayers", 270, "title_players"),
+    MenuButton("btnPlayers", 270, "title_players", 282),
+    MenuButton("btnFramework", 270, "title_framework", 522),
     MenuButton("btnAbout", 340, "title_about"),
     MenuButton("btnQuit", 410, "title_quit"),
 

@@ -1,6 +1,7 @@
 // The whole game on the demo assets: start-up, the scripted title screen, the
 // quit confirmation reached by closing the window and by the Quit button, the
-// exit status, and players kept from one start to the next. Needs an X display (Xvfb will do).
+// exit status, players kept from one start to the next, and the framework
+// widgets' demo screen. Needs an X display (Xvfb will do).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,11 +13,18 @@
 
 #include "app/PlatformMain.h"
 #include "app/TPlatformData.h"
+#include "base/TEvent.h"
 #include "base/TPlatform.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScreenAspect.h"
 #include "game/core/SoundGroups.h"
+#include "game/core/tweening/Animator.h"
+#include "game/core/widgets/QvrBitmap.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
+#include "graphics/TAnimatedSprite.h"
 #include "graphics/TDisplayHooks.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
@@ -24,6 +32,7 @@
 #include "gui/TWidgetRoles.h"
 #include "gui/TWindowManager.h"
 #include "script/TScript.h"
+#include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "support/VfsFixture.h"
 
@@ -360,6 +369,125 @@ TEST(GameMain, DamagedMainScriptIsReportedAndTheProgramFails) {
     const std::string text = vfstest::ReadFile(log);
     EXPECT_NE(text.find("scripts/mainloop.lua:"), std::string::npos) << "the Lua message\n" << text;
     EXPECT_NE(text.find("ERROR: scripts/mainloop.lua could not be run; the game cannot start"), std::string::npos);
+}
+
+// What a run through the framework widgets' screen saw.
+struct FrameworkSeen {
+    bool widgets = false;         // every kind of widget is there
+    bool okHiddenAtFirst = false;
+    bool particles = false;
+    bool walking = false;
+    int stateUnderPointer = -1;
+    bool rollOverAnimates = false;
+    size_t rollOverSounds = 0;
+    bool okShownAfterTyping = false;
+    size_t typingSounds = 0;
+    int typed = 0;                // characters the typing text had shown
+    bool timedOut = false;
+    int step = 0;
+};
+
+// Opens the framework widgets' screen from the title screen, points at a
+// button, types a name, waits for the typing text, and closes and quits.
+class FrameworkDriver : public ScreenDriver {
+public:
+    FrameworkDriver(TPlatform* platform, FrameworkSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        using namespace QVR::Core;
+        const bool demo = screen == "scripts/windows/demo_framework.lua";
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/wndtitle.lua") return false;
+            Press(top, "btnFramework");
+            return true;
+        case 1: {
+            if (!demo) return false;
+            QvrButton* tinted = QvrButton::Cast(top->FindChild("btnTinted"));
+            QvrButton* sparkle = QvrButton::Cast(top->FindChild("btnSparkle"));
+            QvrButton* ok = QvrButton::Cast(top->FindChild("btnNameOK"));
+            QvrBitmap* walk = QvrBitmap::Cast(top->FindChild("bmpWalk"));
+            TCustomTextEdit* entry = TCustomTextEdit::Cast(top->FindChild("entry"));
+            mSeen->widgets = tinted && sparkle && ok && walk && entry && QvrText::Cast(top->FindChild("txtTyping"));
+            if (!mSeen->widgets) return true;
+            mSeen->okHiddenAtFirst = !(ok->GetFlags() & TWindow::kVisible);
+            mSeen->particles = sparkle->GetParticleSystem() != nullptr;
+            mSeen->walking = walk->GetSprite() && walk->GetSprite()->IsPlaying(0);
+
+            // The pointer over the tinted button, through the event pump.
+            const TRect r = tinted->GetScreenRect();
+            TEvent move{};
+            move.type = kEventMouseMove;
+            move.x = (r.left + r.right) / 2;
+            move.y = (r.top + r.bottom) / 2;
+            mPlatform->GetWindowManager()->HandleEvent(move);
+            mSeen->stateUnderPointer = tinted->GetVisualState();
+            mSeen->rollOverAnimates =
+                tinted->GetCurrentAnimator() && tinted->GetCurrentAnimator() == tinted->GetRollOverAnimator();
+            mSeen->rollOverSounds = Instances("audio/sfx/sfx_typing_02.ogg", 1000);
+
+            // A name typed into the field.
+            for (const char* c : {"A", "n", "n"}) entry->OnTextInput(c);
+            mSeen->okShownAfterTyping = (ok->GetFlags() & TWindow::kVisible) != 0;
+            for (int n = 1; n <= 4; ++n)
+                mSeen->typingSounds +=
+                    Instances(("audio/sfx/sfx_typing_0" + std::to_string(n) + ".ogg").c_str(), 1000);
+            return true;
+        }
+        case 2: {
+            if (!demo) return false;
+            QvrText* typing = QvrText::Cast(top->FindChild("txtTyping"));
+            mSeen->typed = typing ? typing->GetRevealPosition() : -1;
+            if (mSeen->typed < 10) return false;
+            if (QvrButton* close = QvrButton::Cast(top->FindChild("btnClose"))) close->RunAction(QvrButton::kRelease);
+            return true;
+        }
+        case 3:
+            if (screen != "scripts/windows/wndtitle.lua") return false;
+            Press(top, "btnQuit");
+            return true;
+        case 4:
+            if (screen != "scripts/windows/wndquit.lua") return false;
+            Press(top, "btnYes");
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Playing instances of a sound that something holds.
+    static size_t Instances(const char* name, int group) {
+        std::shared_ptr<TSound> sound = TSound::Get(name, true, group);
+        return sound ? sound->GetData()->instances.size() : 0;
+    }
+
+    FrameworkSeen* mSeen;
+};
+
+FrameworkSeen* gFrameworkSeen = nullptr;
+
+TEST(GameMain, TheFrameworkWidgetsScreenOpensFromTheTitle) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    FrameworkSeen seen;
+    gFrameworkSeen = &seen;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new FrameworkDriver(platform, gFrameworkSeen); }),
+              0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.widgets);
+    EXPECT_TRUE(seen.okHiddenAtFirst);
+    EXPECT_TRUE(seen.particles);
+    EXPECT_TRUE(seen.walking);
+    EXPECT_EQ(seen.stateUnderPointer, QVR::Core::QvrButton::kOver) << "the button lights";
+    EXPECT_TRUE(seen.rollOverAnimates);
+    EXPECT_GE(seen.rollOverSounds, 1u);
+    EXPECT_TRUE(seen.okShownAfterTyping);
+    EXPECT_GE(seen.typingSounds, 1u);
+    EXPECT_GE(seen.typed, 10) << "the text types";
+    EXPECT_EQ(seen.step, 5);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "game/minigames/spatreatmentfactory/ContactListener.h"
+
+#include <algorithm>
+
+#include <box2d/b2_fixture.h>
+
+#include "game/core/Entity.h"
+#include "game/minigames/spatreatmentfactory/FactoryHost.h"
+#include "game/minigames/spatreatmentfactory/Hole.h"
+#include "game/minigames/spatreatmentfactory/Ingredient.h"
+
+namespace QVR::SpaTreatmentFactory {
+
+void ContactListener::Add(const PhysicsContactPoint& point) {
+    ContactBuffer& buffer = mOwner->GetContacts();
+    if (buffer.count >= ContactBuffer::kCapacity) return;
+    ContactRecord& r = buffer.records[buffer.count++];
+    r.shape1 = point.shape1;
+    r.shape2 = point.shape2;
+    r.normal = point.normal;
+    r.position = point.position;
+    r.id = point.id;
+}
+
+bool IsActiveIngredient(const Core::Entity* entity) {
+    const auto* ingredient = Core::GameCast<Ingredient>(entity);
+    return ingredient && !ingredient->IsInactive();
+}
+
+namespace {
+
+// What an active ingredient may collide with.
+bool IngredientMeets(const Core::Entity* other) {
+    if (!other) return true;
+    return !Core::GameCast<Ingredient>(other);
+}
+
+}  // namespace
+
+bool QvrContactFilter::ShouldCollide(const Core::Entity* a, const Core::Entity* b) {
+    if (IsActiveIngredient(a)) return IngredientMeets(b);
+    if (IsActiveIngredient(b)) return IngredientMeets(a);
+    return false;
+}
+
+bool QvrContactFilter::ShouldCollide(b2Fixture* shape1, b2Fixture* shape2) {
+    return ShouldCollide(GetEntity(shape1), GetEntity(shape2));
+}
+
+void ProcessContacts(FactoryHost& host) {
+    const ContactBuffer& buffer = host.GetContacts();
+    const std::vector<Hole*>& holes = host.GetHoles();
+    b2Body* queue[kMaxRemovalsPerStep];
+    int queued = 0;
+    const int count = std::clamp<int32_t>(buffer.count, 0, ContactBuffer::kCapacity);
+    for (int i = 0; i < count && queued < kMaxRemovalsPerStep; ++i) {
+        const ContactRecord& r = buffer.records[i];
+        for (Hole* h : holes) {
+            if (queued >= kMaxRemovalsPerStep) break;
+            b2Fixture* other = nullptr;
+            if (r.shape1 == h->GetSensorShape() && Core::GameCast<Ingredient>(GetEntity(r.shape2)))
+                other = r.shape2;
+            else if (r.shape2 == h->GetSensorShape() && Core::GameCast<Ingredient>(GetEntity(r.shape1)))
+                other = r.shape1;
+            if (!other) continue;
+            h->CountSwallowed();
+            queue[queued++] = other->GetBody();
+        }
+    }
+    std::sort(queue, queue + queued);
+    const int distinct = static_cast<int>(std::unique(queue, queue + queued) - queue);
+    for (int i = 0; i < distinct; ++i) {
+        if (auto* ingredient = Core::GameCast<Ingredient>(GetEntity(queue[i]))) ingredient->QueueForRemoval();
+    }
+}
+
+}  // namespace QVR::SpaTreatmentFactory

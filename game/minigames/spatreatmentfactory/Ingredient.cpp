@@ -1,0 +1,81 @@
+#include "game/minigames/spatreatmentfactory/Ingredient.h"
+
+#include <algorithm>
+
+#include <box2d/b2_body.h>
+
+#include "game/core/TransformMath.h"
+#include "game/minigames/spatreatmentfactory/FactoryHost.h"
+#include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
+#include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
+#include "graphics/TSprite.h"
+
+namespace QVR::SpaTreatmentFactory {
+
+namespace {
+
+// Above this many overlapping pairs every ingredient leaves the world.
+constexpr int kCrowdedPairCount = 3000;
+
+}  // namespace
+
+Ingredient::Ingredient(FactoryHost& host, IngredientGenerator* generator, const TString& textureName, int type,
+                       const TVec3& maxVelocity)
+    : Core::Entity(TSprite::Create(1, host.GetTexture(textureName))),
+      mHost(host),
+      mType(type),
+      mMaxVelocity(maxVelocity),
+      mGenerator(generator) {
+    SetZ(100);
+}
+
+Ingredient::~Ingredient() = default;
+
+void Ingredient::CreateBody(float friction, float radius, float restitution, float density) {
+    PhysicsWorld* world = mHost.GetWorld();
+    if (!world || mBody) return;
+    PhysicsBodyDef def;
+    def.position = FactoryHost::ToWorld(GetPosition(), true);
+    def.angle = 0.0f;
+    def.allowSleep = true;
+    def.userData = this;
+    mBody = world->CreateBody(def);
+    PhysicsCircleDef circle;
+    circle.radius = FactoryHost::ToWorldLength(radius);
+    circle.friction = friction;
+    circle.restitution = restitution;
+    circle.density = density;
+    world->CreateShape(mBody, circle);
+    world->SetMassFromShapes(mBody);
+}
+
+void Ingredient::DestroyBody() {
+    mDestroyed = true;
+    if (!mBody) return;
+    if (PhysicsWorld* world = mHost.GetWorld()) world->DestroyBody(mBody);
+    mBody = nullptr;
+}
+
+void Ingredient::QueueForRemoval() {
+    if (mGenerator) mGenerator->QueueRemoval(this);
+}
+
+void Ingredient::Update() {
+    if (!mBody) return;
+    // Written back only when limited: the library wakes a body whose
+    // velocity is set.
+    b2Vec2 v = mBody->GetLinearVelocity();
+    if (v.y < -mMaxVelocity.y) {
+        v.x = std::max(-mMaxVelocity.x, std::min(mMaxVelocity.x, v.x));
+        mBody->SetLinearVelocity(v);
+    }
+    const TVec2 pixels = FactoryHost::ToPixels(mBody->GetPosition(), true);
+    SetPosition(TVec3(pixels, 1.0f));
+    if (auto sprite = GetSprite()) Core::SetTransformRotation(sprite->params.matrix, -(mBody->GetAngle() / 20.0f));
+    PhysicsWorld* world = mHost.GetWorld();
+    if (pixels.y > FactoryHost::kScreenHeight || (world && world->GetPairCount() > kCrowdedPairCount))
+        QueueForRemoval();
+    mLastPosition = pixels;
+}
+
+}  // namespace QVR::SpaTreatmentFactory

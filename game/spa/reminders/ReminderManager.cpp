@@ -1,0 +1,137 @@
+#include "game/spa/reminders/ReminderManager.h"
+
+#include <algorithm>
+
+#include "base/TClock.h"
+#include "fs/TStringTable.h"
+#include "gui/TModalWindow.h"
+#include "gui/TText.h"
+#include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
+#include "script/TLuaBinding.h"
+
+namespace QVR::Tovereld2 {
+
+namespace {
+
+struct Row {
+    int32_t event;
+    int32_t repeatCount;
+    int32_t cancelEvent;
+    int32_t delay;
+    const char* label;
+};
+
+// Events with odd numbers (but 25) only cancel; 26 to 33 are the mixer's.
+constexpr Row kRows[] = {
+    {0, 3, 1, 0, "reminder_warning_1"},    {2, 0, 3, 5, "reminder_warning_2"},
+    {4, 0, 5, 5, "reminder_warning_13"},   {6, 0, 7, 10, "reminder_warning_3"},
+    {8, 3, 9, 0, "reminder_warning_4"},    {10, 0, 11, 10, "reminder_warning_5"},
+    {12, 0, 13, 10, "reminder_warning_6"}, {14, 5, 15, 0, "reminder_warning_7"},
+    {16, 5, 17, 0, "reminder_warning_14"}, {18, 3, 19, 0, "reminder_warning_8"},
+    {20, 3, 21, 0, "reminder_warning_9"},  {22, 0, 23, 10, "reminder_warning_11"},
+    {24, 1, 24, 0, "reminder_warning_10"}, {25, 1, 23, 0, "reminder_warning_12"},
+    {26, 3, 27, 0, "reminder_mixer_5"},    {28, 3, 29, 0, "reminder_mixer_6"},
+    {30, 0, 31, 10, "reminder_mixer_2"},   {32, 0, 33, 10, "reminder_mixer_4"},
+};
+
+uint32_t DelayMs(const ReminderDefinition& definition) {
+    return static_cast<uint32_t>(definition.delay) * 1000u;
+}
+
+}  // namespace
+
+ReminderManager::ReminderManager(TClock* clock) : mClock(clock), mBindings(std::make_unique<TLuaBindings>()) {
+    const TStringTable* strings = WidgetStringTable();
+    for (const Row& row : kRows) {
+        ReminderDefinition& d = mDefinitions[row.event];
+        d.text = strings ? strings->GetString(row.label) : TString();
+        d.repeatCount = row.repeatCount;
+        d.cancelEvent = row.cancelEvent;
+        d.delay = row.delay;
+    }
+    BindScriptFunctions();
+}
+
+ReminderManager::~ReminderManager() { mBindings->Revoke(); }
+
+uint32_t ReminderManager::Now() const { return mClock ? static_cast<uint32_t>(mClock->GetTime()) : 0u; }
+
+const ReminderCounter* ReminderManager::GetCounter(int32_t cancelEvent) const {
+    auto it = mCounters.find(cancelEvent);
+    return it != mCounters.end() ? &it->second : nullptr;
+}
+
+void ReminderManager::Trigger(int event, const Core::Entity* entity) {
+    // Every pending reminder this event cancels for the entity goes: a
+    // customer waiting to pay may have reported its event many times.
+    mCounters.erase(event);
+    mPending.remove_if([&](const PendingReminder& p) { return p.cancelEvent == event && p.entity == entity; });
+
+    auto found = mDefinitions.find(event);
+    if (found == mDefinitions.end()) return;
+    const ReminderDefinition& definition = found->second;
+
+    if (definition.repeatCount == 0) {
+        // One pending reminder per event and entity: a report repeated every
+        // frame must not pile up hints.
+        const bool pending = std::any_of(mPending.begin(), mPending.end(), [&](const PendingReminder& p) {
+            return p.event == event && p.entity == entity;
+        });
+        if (!pending) mPending.push_back({entity, event, definition.cancelEvent, Now() + DelayMs(definition)});
+        return;
+    }
+
+    auto counter = mCounters.try_emplace(definition.cancelEvent, ReminderCounter{event, 1}).first;
+    if (counter->second.event != event) return;
+    if (++counter->second.count <= definition.repeatCount) return;
+    // With a hint open the counter stays full: the next report tries again.
+    if (FindReminderWindow()) return;
+    ShowHint(definition.text);
+    mCounters.erase(counter);
+}
+
+void ReminderManager::Update(uint32_t now) {
+    if (FindReminderWindow()) return;
+    auto due = std::find_if(mPending.begin(), mPending.end(), [now](const PendingReminder& p) { return p.dueTime <= now; });
+    if (due == mPending.end()) return;
+    auto found = mDefinitions.find(due->event);
+    if (found == mDefinitions.end()) return;
+    ShowHint(found->second.text);
+    // It stays pending and comes back every delay until it is cancelled.
+    due->dueTime = now + DelayMs(found->second);
+}
+
+TWindow* ReminderManager::FindReminderWindow() {
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    return top ? top->FindChild(kWindowName) : nullptr;
+}
+
+bool ReminderManager::ShowHint(const TString& text) {
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    if (!top) return false;
+    wm->RunScriptFile(top, kWindowScript);
+    TWindow* window = FindReminderWindow();
+    if (!window) return false;
+    window->SetPosition(512 - window->Width() / 2, 384 - window->Height() / 2);
+    TWindow* label = window->FindChild(kTextName);
+    if (label && label->IsKindOf(&TText::kClass)) static_cast<TText*>(label)->SetLabel(text);
+    return true;
+}
+
+void ReminderManager::CloseReminderWindow() {
+    TWindow* window = FindReminderWindow();
+    if (!window) return;
+    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+    GetWindowManager()->DestroyWindowLater(window);
+}
+
+void ReminderManager::DestroyReminderWindow() {
+    // The hint lives inside the game's own modal window: popping the top
+    // modal window would close the game screen with it.
+    CloseReminderWindow();
+}
+
+}  // namespace QVR::Tovereld2

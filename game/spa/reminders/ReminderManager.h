@@ -1,0 +1,99 @@
+#pragma once
+// Hints outside the tutorial. Game code reports numbered reminder events
+// with the entity they concern; a table of definitions decides per event
+// either to count reports and show a hint once the count is reached, or to
+// show a hint after a delay, again every delay, until a cancelling event is
+// reported for the same entity. Hints open "scripts/windows/wndreminder.lua"
+// in the top modal window; while that window is open no other hint shows.
+//
+// The spa level owns one for its life, the mixer minigame another; the
+// newest manager answers the script function "DestroyReminderWindow".
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+
+#include "base/TString.h"
+
+class TClock;
+class TLuaBindings;
+class TWindow;
+
+namespace QVR::Core {
+class Entity;
+}
+
+namespace QVR::Tovereld2 {
+
+struct ReminderDefinition {
+    TString text;
+    // Above 0: a counting reminder shown on its repeatCount-th report; 0: timed.
+    int32_t repeatCount = 0;
+    int32_t cancelEvent = 0;
+    // Seconds, timed reminders only.
+    int32_t delay = 0;
+};
+
+struct PendingReminder {
+    const Core::Entity* entity = nullptr;  // may be null
+    int32_t event = 0;
+    int32_t cancelEvent = 0;
+    // Milliseconds of the owner's activity clock.
+    uint32_t dueTime = 0;
+};
+
+struct ReminderCounter {
+    int32_t event = 0;
+    int32_t count = 0;
+};
+
+class ReminderManager {
+public:
+    static constexpr const char* kWindowScript = "scripts/windows/wndreminder.lua";
+    static constexpr const char* kWindowName = "WndReminder";
+    static constexpr const char* kTextName = "txtReminder";
+
+    // The clock is the owner's activity clock (not owned; null: time 0).
+    // Builds the definitions with their texts from the string table and
+    // binds "DestroyReminderWindow" in the GUI script to this manager.
+    explicit ReminderManager(TClock* clock);
+    // The script function stops working.
+    ~ReminderManager();
+    ReminderManager(const ReminderManager&) = delete;
+    ReminderManager& operator=(const ReminderManager&) = delete;
+
+    // Reports an event: cancels what it cancels for that entity, then counts
+    // it or schedules its hint.
+    void Trigger(int event, const Core::Entity* entity);
+    // Once per frame with the owner's activity clock time: shows the first
+    // due timed hint, unless a hint window is open.
+    void Update(uint32_t now);
+    // Runs the hint window's script and puts the text in it; false when the
+    // script made no window of the right name.
+    bool ShowHint(const TString& text);
+    // Closes an open hint window (the level does on every left press it
+    // passes to its scene).
+    void CloseReminderWindow();
+    // "DestroyReminderWindow": the hint window's script closes it.
+    void DestroyReminderWindow();
+    // An open hint window in the top modal window, or null.
+    static TWindow* FindReminderWindow();
+
+    const std::map<int32_t, ReminderDefinition>& GetDefinitions() const { return mDefinitions; }
+    const std::list<PendingReminder>& GetPending() const { return mPending; }
+    // The counter under a cancel event, or null.
+    const ReminderCounter* GetCounter(int32_t cancelEvent) const;
+
+private:
+    uint32_t Now() const;
+    void BindScriptFunctions();
+
+    std::map<int32_t, ReminderDefinition> mDefinitions;
+    std::list<PendingReminder> mPending;
+    std::map<int32_t, ReminderCounter> mCounters;
+    TClock* mClock;
+    std::unique_ptr<TLuaBindings> mBindings;
+};
+
+}  // namespace QVR::Tovereld2

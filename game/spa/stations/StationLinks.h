@@ -1,0 +1,103 @@
+#pragma once
+// What a station needs of the entities it serves and of the world around
+// it, as narrow interfaces: the customer and worker classes implement the
+// first two beside their entity base, the level and the game object the
+// third. Tests implement all three with recording fakes.
+//
+// Message senders are entities: a customer or worker sends with its Entity
+// pointer (its primary base), so a station can tell who sent a message.
+
+#include <memory>
+
+#include "base/TMath.h"
+#include "base/TString.h"
+
+class TLuaParticleSystem;
+class TSound;
+class TSprite;
+class TTexture;
+
+namespace QVR::Core {
+class Entity;
+class MessageDispatcher;
+}  // namespace QVR::Core
+
+namespace QVR::Tovereld2 {
+
+class Station;
+
+// The customer at a station.
+class StationCustomer {
+public:
+    virtual ~StationCustomer() = default;
+    // The customer's entity: messages go to it, drags carry it.
+    virtual Core::Entity* GetEntity() = 0;
+    // 0 to 5.
+    virtual int GetHearts() const = 0;
+    // The station kind the customer asks for next.
+    virtual int GetWishedKind() const = 0;
+    // False while the customer acts as a mole.
+    virtual bool CanBeServed() const = 0;
+    // Drops are tested and working overlays drawn against it.
+    virtual std::shared_ptr<TSprite> GetBodySprite() const = 0;
+    // In the mole state that steals treatments.
+    virtual bool IsStealingTreatments() const = 0;
+
+    // The customer behind an entity (or a message sender that is one), or null.
+    static StationCustomer* From(Core::Entity* entity);
+    static StationCustomer* FromSender(void* sender);
+};
+
+// The heroine or a member of her staff, at or called to a station.
+class StationWorker {
+public:
+    virtual ~StationWorker() = default;
+    virtual Core::Entity* GetEntity() = 0;
+    // The heroine (whom clicks send), not a member of the staff.
+    virtual bool IsHeroine() const = 0;
+    // Leaves a service it does not take part in: walks on while walks are
+    // queued, else stands idle.
+    virtual void WalkOnOrIdle() = 0;
+
+    static StationWorker* From(Core::Entity* entity);
+    static StationWorker* FromSender(void* sender);
+};
+
+// The running level, its activity and the game object, as stations use them.
+// A station is given its host when it is made and keeps it for its life.
+class StationHost {
+public:
+    virtual ~StationHost() = default;
+
+    // ---- the level
+    // A new station joins the level's station list and main layer.
+    virtual void AddStation(Station* station) = 0;
+    // The heroine, or null while the level has none.
+    virtual StationWorker* GetHeroine() = 0;
+    virtual void AddGreenPoints(float points) = 0;
+    // Reminder events go to the reminder manager when no tutorial runs;
+    // tutorial events to the tutorial manager while one runs.
+    virtual void ReportReminder(int event, Station* station) = 0;
+    virtual void ReportTutorialEvent(int event, Station* station) = 0;
+    // The level's treatment bin plays "Glowing" (true) or "Idle".
+    virtual void PlayTreatmentBin(bool glowing) = 0;
+    // The position of a node of the level's navigation graph; false when
+    // the graph has no such node.
+    virtual bool GetNodePosition(int node, TVec3* position) = 0;
+
+    // ---- the current activity
+    virtual Core::MessageDispatcher* GetDispatcher() = 0;
+    // A sound of the activity's assets, or empty.
+    virtual std::shared_ptr<TSound> GetSound(const TString& name) = 0;
+    // Lists a started particle system with the activity at a position (the
+    // activity steps and draws it; the station keeps owning it).
+    virtual void AttachParticles(TLuaParticleSystem* system, const TVec3& position) = 0;
+    virtual void DetachParticles(TLuaParticleSystem* system) = 0;
+
+    // ---- the game object
+    // The cached glow of a picture, or null.
+    virtual std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& texture, int size,
+                                                     const TVec4& colour, float strength, int passes) = 0;
+};
+
+}  // namespace QVR::Tovereld2

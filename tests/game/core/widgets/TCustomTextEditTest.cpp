@@ -1,0 +1,125 @@
+// The game's text edit: clearing the initial text, the window it shows,
+// typing sounds and their order, and the keys it hands to the player-name
+// window.
+
+#include <string>
+#include <vector>
+
+#include "base/MersenneTwister.h"
+#include "game/core/widgets/TCustomTextEdit.h"
+#include "FrameworkWidgetTest.h"
+
+using QVR::Core::TCustomTextEdit;
+
+namespace {
+
+class TCustomTextEditTest : public FrameworkWidgetTest {
+protected:
+    TCustomTextEditTest() {
+        for (int n = 1; n <= 4; ++n) PutSound(TypingSound(n));
+    }
+    static std::string TypingSound(int n) { return "audio/sfx/sfx_typing_0" + std::to_string(n) + ".ogg"; }
+    static size_t TypingPlays(int n) { return Plays(TypingSound(n).c_str(), 1000); }
+    static size_t AllTypingPlays() {
+        size_t total = 0;
+        for (int n = 1; n <= 4; ++n) total += TypingPlays(n);
+        return total;
+    }
+
+    TCustomTextEdit* Edit(const std::string& keys = "") {
+        auto* e = Make<TCustomTextEdit>("{name = 'entry', x = 10, y = 10, w = 300, h = 30" + keys + "}");
+        wm->SetFocus(e);
+        return e;
+    }
+    // Characters as typed on the keyboard, with the pointer away from every
+    // window.
+    void Type(const std::string& text) {
+        for (char c : text) Send(MakeEvent(kEventWideChar, 639, 479, static_cast<unsigned char>(c)));
+    }
+};
+
+TEST_F(TCustomTextEditTest, InitialTextGoesOnTheFirstKeyOrClick) {
+    TCustomTextEdit* byKey = Edit(", label = 'Your name', clearinitial = true");
+    EXPECT_STREQ(byKey->GetLabel().CStr(), "Your name");
+    Type("a");
+    EXPECT_STREQ(byKey->GetLabel().CStr(), "a") << "cleared before the key took effect";
+    dialog->RemoveChild(byKey);
+    delete byKey;
+
+    TCustomTextEdit* byClick = Edit(", label = 'Your name', clearinitial = true");
+    Press(byClick, 5, 5);
+    Release(byClick, 5, 5);
+    EXPECT_STREQ(byClick->GetLabel().CStr(), "");
+    Type("b");
+    Press(byClick, 5, 5);
+    Release(byClick, 5, 5);
+    EXPECT_STREQ(byClick->GetLabel().CStr(), "b") << "later clicks leave the text";
+
+    TCustomTextEdit* kept = Edit(", label = 'Ann'");
+    Type("e");
+    EXPECT_STREQ(kept->GetLabel().CStr(), "Anne") << "without clearinitial the text stays";
+}
+
+TEST_F(TCustomTextEditTest, EnableWindowShowsWithTheFirstCharacterAndStays) {
+    auto* ok = new TWindow();
+    ok->SetName("btnOK");
+    dialog->AddChild(ok, true);
+    ok->SetFlags(ok->GetFlags() & ~TWindow::kVisible);
+    TCustomTextEdit* e = Edit(", enablewindow = 'btnOK', length = 12");
+    EXPECT_FALSE(ok->GetFlags() & TWindow::kVisible);
+    Type("a");
+    EXPECT_TRUE(ok->GetFlags() & TWindow::kVisible);
+    Type("\b");
+    EXPECT_STREQ(e->GetLabel().CStr(), "");
+    EXPECT_TRUE(ok->GetFlags() & TWindow::kVisible) << "deleting never hides it";
+    e->UpdateEnableWindow(0);
+    EXPECT_FALSE(ok->GetFlags() & TWindow::kVisible) << "only an explicit update with an empty text hides it";
+}
+
+TEST_F(TCustomTextEditTest, NoSoundAtTheMaximumLength) {
+    TCustomTextEdit* e = Edit(", length = 3");
+    Type("abcd");
+    EXPECT_STREQ(e->GetLabel().CStr(), "ab");
+    EXPECT_EQ(AllTypingPlays(), 2u);
+}
+
+TEST_F(TCustomTextEditTest, SoundsFollowTheDefaultGeneratorsOrder) {
+    Edit(", length = 20");
+    MersenneTwister reference;
+    std::vector<int> expected, heard;
+    size_t before[5] = {};
+    for (int i = 0; i < 12; ++i) {
+        expected.push_back(static_cast<int>(reference.RandomReal53() * 4) + 1);
+        for (int n = 1; n <= 4; ++n) before[n] = TypingPlays(n);
+        Type("x");
+        int which = 0;
+        for (int n = 1; n <= 4; ++n)
+            if (TypingPlays(n) == before[n] + 1) which = which ? -1 : n;
+        heard.push_back(which);
+    }
+    EXPECT_EQ(heard, expected);
+}
+
+TEST_F(TCustomTextEditTest, OtherStepsReachThePlayerNameWindow) {
+    TCustomTextEdit* lone = Edit(", length = 5");
+    Type("a\b\r");
+    EXPECT_STREQ(lone->GetLabel().CStr(), "") << "without the window nothing else happens";
+    dialog->RemoveChild(lone);
+    delete lone;
+
+    auto* names = new RecWindow(&events, "WndUserName", TRect(400, 400, 410, 410));
+    dialog->AddChild(names, true);
+    TCustomTextEdit* e = Edit(", length = 3");
+    Type("ab");
+    EXPECT_TRUE(events.empty()) << "insertions stay in the field";
+    // Straight to the edit: a refused wide character is offered once more as
+    // a narrow one, which the window would hear twice.
+    e->OnTextInput("c");
+    Type("\b\r");
+    EXPECT_EQ(events, (std::vector<std::string>{"WndUserName:keyc(0,0)", "WndUserName:key\b(0,0)",
+                                                "WndUserName:key\r(0,0)"}))
+        << "the refused character, the deletion and Enter";
+    EXPECT_STREQ(e->GetLabel().CStr(), "a");
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Reminders: counting and timed hints, cancels per entity, the hint window.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/TClock.h"
+#include "fs/TStringTable.h"
+#include "game/core/Entity.h"
+#include "game/spa/reminders/ReminderManager.h"
+#include "graphics/TSprite.h"
+#include "gui/TText.h"
+#include "gui/TWindowScript.h"
+#include "gui/WidgetServices.h"
+#include "support/WindowTestSupport.h"
+
+using QVR::Core::Entity;
+using QVR::Tovereld2::ReminderManager;
+
+namespace {
+
+// A hint window as the window-bases issue's class will make it: a plain
+// window of that name with its text.
+constexpr const char* kHintScript =
+    "MakeDialog { WndReminder { name = 'WndReminder', w = 300, h = 100,"
+    "  Text { name = 'txtReminder', x = 10, y = 10, w = 280, h = 80, label = '#-' } } }";
+
+class ReminderTest : public WindowTest {
+protected:
+    ReminderTest() {
+        screen->SetSize(1024, 768);
+        gui = new TWindowScript();
+        wm->InitScript(gui);
+        gui->RegisterWindowType("WndReminder", &TWindow::kClass);
+        PutFile(ReminderManager::kWindowScript, kHintScript);
+        std::string rows;
+        for (const char* label : {"reminder_warning_1", "reminder_warning_2", "reminder_warning_3",
+                                  "reminder_warning_10", "reminder_warning_12", "reminder_mixer_2"})
+            rows += std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
+                    "</Data></Cell><Cell><Data ss:Type=\"String\">text of " + label + "</Data></Cell></Row>";
+        PutFile("reminderstrings.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
+        EXPECT_TRUE(strings.Load("reminderstrings.xml"));
+        WidgetServices().stringTable = [this] { return &strings; };
+        activityClock.Start();
+    }
+    ~ReminderTest() override {
+        WidgetServices().stringTable = nullptr;
+        delete wm;
+        wm = nullptr;
+        delete gui;
+    }
+
+    TWindow* Hint() { return ReminderManager::FindReminderWindow(); }
+    std::string HintText() {
+        TWindow* hint = Hint();
+        TWindow* text = hint ? hint->FindChild(ReminderManager::kTextName) : nullptr;
+        return text ? static_cast<TText*>(text)->GetLabel().CStr() : "<no hint>";
+    }
+    // Closes the hint as a click on the scene does, and deletes it.
+    void Close(ReminderManager& reminders) {
+        reminders.CloseReminderWindow();
+        wm->DeleteScheduledWindows();
+    }
+    // Advances the activity clock to `ms` and steps the manager.
+    void At(ReminderManager& reminders, unsigned ms) {
+        timer.Set(ms);
+        reminders.Update(static_cast<uint32_t>(activityClock.GetTime()));
+    }
+
+    TWindowScript* gui = nullptr;
+    TStringTable strings;
+    TClock activityClock;
+    Entity customer{TSprite::Create(0)};
+    Entity other{TSprite::Create(0)};
+};
+
+TEST_F(ReminderTest, DefinitionsFollowTheTable) {
+    ReminderManager reminders(&activityClock);
+    const auto& d = reminders.GetDefinitions();
+    EXPECT_EQ(d.size(), 18u);
+    EXPECT_EQ(d.count(1), 0u) << "odd events only cancel";
+    EXPECT_EQ(d.at(6).repeatCount, 0);
+    EXPECT_EQ(d.at(6).delay, 10);
+    EXPECT_EQ(d.at(25).cancelEvent, 23);
+    EXPECT_STREQ(d.at(0).text.CStr(), "text of reminder_warning_1");
+    EXPECT_STREQ(d.at(30).text.CStr(), "text of reminder_mixer_2");
+}
+
+TEST_F(ReminderTest, CountingReminderShowsOnItsThirdReportAndAGoodDropRestartsTheCount) {
+    ReminderManager reminders(&activityClock);
+    reminders.Trigger(0, &customer);
+    reminders.Trigger(0, &customer);
+    reminders.Trigger(1, &customer);  // a good drop in between
+    reminders.Trigger(0, &customer);
+    reminders.Trigger(0, &customer);
+    EXPECT_EQ(Hint(), nullptr);
+    reminders.Trigger(0, &customer);
+    ASSERT_NE(Hint(), nullptr);
+    EXPECT_EQ(HintText(), "text of reminder_warning_1");
+    EXPECT_EQ(reminders.GetCounter(1), nullptr) << "shown: the count starts again";
+    // Centred in the 1024 x 768 picture.
+    EXPECT_EQ(Hint()->GetRect(), TRect(362, 334, 662, 434));
+}
+
+TEST_F(ReminderTest, UsedUpJarsShowTheirHintEveryTime) {
+    ReminderManager reminders(&activityClock);
+    for (int i = 0; i < 3; ++i) {
+        reminders.Trigger(24, &customer);
+        EXPECT_EQ(HintText(), "text of reminder_warning_10") << i;
+        Close(reminders);
+    }
+    reminders.Trigger(25, nullptr);  // a burnt-out incense: shown at once
+    EXPECT_EQ(HintText(), "text of reminder_warning_12");
+}
+
+TEST_F(ReminderTest, TimedReminderRepeatsUntilCancelledForItsOwnEntity) {
+    ReminderManager reminders(&activityClock);
+    timer.Set(1000);
+    reminders.Trigger(6, &customer);  // no place at the register: due at 11000
+    At(reminders, 10999);
+    EXPECT_EQ(Hint(), nullptr);
+    At(reminders, 11000);
+    EXPECT_EQ(HintText(), "text of reminder_warning_3");
+    Close(reminders);
+    At(reminders, 20999);
+    EXPECT_EQ(Hint(), nullptr);
+    At(reminders, 21000);
+    EXPECT_NE(Hint(), nullptr) << "again every delay";
+    Close(reminders);
+
+    reminders.Trigger(7, &other);  // another customer's place does not cancel it
+    EXPECT_EQ(reminders.GetPending().size(), 1u);
+    reminders.Trigger(7, &customer);
+    EXPECT_TRUE(reminders.GetPending().empty());
+    At(reminders, 40000);
+    EXPECT_EQ(Hint(), nullptr);
+}
+
+TEST_F(ReminderTest, RepeatedReportsLeaveOnePendingReminderPerEntity) {
+    ReminderManager reminders(&activityClock);
+    // A customer waiting to pay reports 6 every frame.
+    for (unsigned frame = 0; frame < 300; ++frame) {
+        timer.Set(frame * 16);
+        reminders.Trigger(6, &customer);
+    }
+    reminders.Trigger(6, &other);
+    reminders.Trigger(2, &customer);
+    ASSERT_EQ(reminders.GetPending().size(), 3u);
+    EXPECT_EQ(reminders.GetPending().front().dueTime, 10000u) << "the first report's";
+    reminders.Trigger(7, &customer);
+    EXPECT_EQ(reminders.GetPending().size(), 2u);
+
+    // Each report made before the cancel is gone with it.
+    reminders.Trigger(2, &customer);
+    reminders.Trigger(3, &customer);
+    EXPECT_EQ(reminders.GetPending().size(), 1u);
+    EXPECT_EQ(reminders.GetPending().front().entity, &other);
+}
+
+TEST_F(ReminderTest, OpenHintBlocksOthersAndKeepsTheCount) {
+    ReminderManager reminders(&activityClock);
+    reminders.Trigger(24, &customer);
+    ASSERT_NE(Hint(), nullptr);
+    for (int i = 0; i < 3; ++i) reminders.Trigger(0, &customer);
+    EXPECT_EQ(HintText(), "text of reminder_warning_10") << "no second hint while one is open";
+    ASSERT_NE(reminders.GetCounter(1), nullptr);
+    EXPECT_EQ(reminders.GetCounter(1)->count, 4);
+
+    timer.Set(0);
+    reminders.Trigger(2, &other);
+    At(reminders, 6000);
+    EXPECT_EQ(HintText(), "text of reminder_warning_10") << "timed hints wait as well";
+    EXPECT_EQ(reminders.GetPending().front().dueTime, 5000u);
+
+    Close(reminders);
+    reminders.Trigger(0, &customer);
+    EXPECT_EQ(HintText(), "text of reminder_warning_1") << "the next report shows it";
+    Close(reminders);
+    At(reminders, 6016);
+    EXPECT_EQ(HintText(), "text of reminder_warning_2");
+}
+
+TEST_F(ReminderTest, ScriptWithoutTheWindowCountsAsShown) {
+    PutFile(ReminderManager::kWindowScript, "MakeDialog { Window { name = 'SomethingElse', w = 10, h = 10 } }");
+    ReminderManager reminders(&activityClock);
+    reminders.Trigger(24, &customer);
+    EXPECT_EQ(reminders.GetCounter(24), nullptr);
+    timer.Set(0);
+    reminders.Trigger(2, &customer);
+    At(reminders, 5000);
+    EXPECT_EQ(reminders.GetPending().front().dueTime, 10000u);
+    EXPECT_FALSE(reminders.ShowHint("x"));
+}
+
+TEST_F(ReminderTest, ScriptFunctionClosesTheHintAndStopsWithItsManager) {
+    {
+        ReminderManager first(&activityClock);
+        ReminderManager reminders(&activityClock);  // the newer one answers
+        reminders.Trigger(24, &customer);
+        ASSERT_NE(Hint(), nullptr);
+        ASSERT_EQ(gui->DoLuaString("DestroyReminderWindow()"), 0) << log.Text();
+        wm->DeleteScheduledWindows();
+        EXPECT_EQ(Hint(), nullptr);
+        EXPECT_EQ(wm->GetTopModal(), screen) << "the game's own modal window stays";
+    }
+    EXPECT_NE(gui->DoLuaString("DestroyReminderWindow()"), 0) << "a script error once the manager is gone";
+}
+
+TEST_F(ReminderTest, DemoScriptMakesTheHintWindow) {
+    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + ReminderManager::kWindowScript);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    PutFile(ReminderManager::kWindowScript, text.str());
+    ReminderManager reminders(&activityClock);
+    ASSERT_TRUE(reminders.ShowHint("#Drop customers on free stations.")) << log.Text();
+    TWindow* label = Hint()->FindChild(ReminderManager::kTextName);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->IsKindOf(&TText::kClass));
+}
+
+}  // namespace

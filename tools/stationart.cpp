@@ -1,0 +1,386 @@
+// Paints the demo pictures of the spa's stations, writes their overlay
+// animations and particle scripts, and the shared particle pictures and the
+// green-points particles. Everything is computed, so the output is the same
+// on every run.
+//
+//   stationart <assets folder> [type name ...]
+//
+// Without type names it writes every station type. For each type, under
+// common/stations/<type>/: the pictures "0" (not owned yet), "1" (basic),
+// "2" and "3" (upgrades), "2_0", "3_0" (tech) and "2_1", "3_1" (eco), and
+// "shadow", at the station's size on the 1024 x 768 floor; the animations
+// "working_overlay" ("Work") and "setup_overlay" ("Setup"); the particle
+// scripts "working_particles.lua" and "setup_particles.lua", which spawn
+// while gActive is true and end once continueWave is false and their last
+// particle is gone. Shared: particlesystems/eco_particles.lua with its leaf
+// and the sparkle the station particles use.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/CodecStream.h"
+#include "graphics/ImageCodecs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The station types with their size on the floor and their colour.
+struct StationType {
+    const char* name;
+    int width, height;
+    Rgb colour;
+};
+
+const StationType kTypes[] = {
+    {"waitingchair", 64, 72, {176, 120, 80}},      {"changingroomin", 96, 140, {120, 150, 190}},
+    {"treatmentchair", 90, 100, {200, 170, 200}},  {"massagetable", 150, 80, {210, 190, 150}},
+    {"shiatsumat", 140, 60, {150, 190, 160}},      {"treatmenttable", 150, 80, {230, 200, 210}},
+    {"shower", 90, 150, {150, 200, 220}},          {"jacuzzi", 170, 110, {90, 170, 210}},
+    {"changingroomout", 96, 140, {190, 150, 120}}, {"stonemassage", 150, 80, {160, 150, 140}},
+    {"tanningbed", 160, 80, {230, 170, 90}},       {"cashregister", 110, 90, {200, 200, 120}},
+    {"cashregisterslot", 48, 24, {180, 180, 180}}, {"foodtable", 120, 80, {170, 130, 90}},
+    {"incense", 40, 70, {200, 120, 160}},          {"radio", 60, 50, {120, 120, 140}},
+    {"restroom", 100, 140, {170, 190, 170}},       {"angelcaller", 50, 80, {240, 230, 170}},
+};
+
+// A picture in the engine's byte order: blue, green, red, alpha.
+struct Picture {
+    int width, height;
+    std::vector<uint32_t> px;
+    Picture(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h, 0) {}
+    uint32_t& At(int x, int y) { return px[static_cast<size_t>(y) * width + x]; }
+    void Fill(const std::function<uint32_t(int, int)>& f) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) At(x, y) = f(x, y);
+    }
+};
+
+uint32_t Argb(int a, int r, int g, int b) {
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+uint32_t Argb(int a, const Rgb& c) { return Argb(a, c.r, c.g, c.b); }
+
+Rgb Scale(const Rgb& c, double k) {
+    return {static_cast<int>(c.r * k), static_cast<int>(c.g * k), static_cast<int>(c.b * k)};
+}
+
+Rgb Grey(const Rgb& c) {
+    const int v = (c.r * 3 + c.g * 6 + c.b) / 10;
+    return {v, v, v};
+}
+
+bool SaveBytes(const fs::path& path, const void* data, size_t size) {
+    fs::create_directories(path.parent_path());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "stationart: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(data, 1, size, f) == size;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::printf("wrote %s (%zu bytes)\n", path.c_str(), size);
+    return ok;
+}
+
+bool SavePng(const fs::path& path, const Picture& p) {
+    MemoryWriteStream out;
+    if (!EncodePng(out, p.width, p.height, p.width * 4, p.px.data())) {
+        std::fprintf(stderr, "stationart: cannot encode %s\n", path.c_str());
+        return false;
+    }
+    return SaveBytes(path, out.Bytes().data(), out.Bytes().size());
+}
+
+bool SaveText(const fs::path& path, const std::string& text) { return SaveBytes(path, text.data(), text.size()); }
+
+// Distance outside a rounded rectangle inset by `inset` (negative inside).
+double RoundedRectDistance(double x, double y, int w, int h, double inset, double radius) {
+    const double hx = w / 2.0 - inset - radius, hy = h / 2.0 - inset - radius;
+    const double dx = std::max(std::fabs(x + 0.5 - w / 2.0) - hx, 0.0);
+    const double dy = std::max(std::fabs(y + 0.5 - h / 2.0) - hy, 0.0);
+    return std::sqrt(dx * dx + dy * dy) - radius;
+}
+
+// What a picture shows: the upgrade level (-1 not owned, 1 basic, 2, 3) and
+// the variation (-1 none, 0 tech, 1 eco).
+struct Look {
+    int level;
+    int variation;
+};
+
+// The station body: a rounded block with an outline, a lighter top, marks
+// for its upgrades and a stripe for its variation. The not-owned picture is
+// grey and see-through, its outline dashed.
+Picture StationPicture(const StationType& t, const Look& look) {
+    Picture p(t.width, t.height);
+    const bool owned = look.level >= 1;
+    const Rgb base = owned ? t.colour : Grey(t.colour);
+    const Rgb outline = Scale(base, 0.55);
+    const Rgb light = Scale(base, 1.15);
+    const int alpha = owned ? 255 : 170;
+    const double radius = std::min(t.width, t.height) / 6.0;
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double d = RoundedRectDistance(x, y, t.width, t.height, 1, radius);
+        if (d > 0.5) return 0;
+        // Soft outer edge for the glow and the alpha hit test alike.
+        const int edgeAlpha = d > -0.5 ? static_cast<int>(alpha * (0.5 - d)) : alpha;
+        if (d > -2.5) {
+            const bool gap = !owned && ((x + y) / 4) % 2 == 1;
+            return gap ? Argb(edgeAlpha / 2, base) : Argb(edgeAlpha, outline);
+        }
+        const bool top = y < t.height / 3;
+        return Argb(alpha, top ? light : base);
+    });
+
+    // Upgrade marks: one gold dot per level above the basic one.
+    for (int k = 0; k + 1 < look.level; ++k) {
+        const double cx = t.width / 2.0 + (k - (look.level - 2) / 2.0) * 10.0;
+        const double cy = std::max(7.0, t.height / 6.0);
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x)
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 3.5) p.At(x, y) = Argb(255, 245, 200, 60);
+    }
+    // Variation stripe along the bottom: blue for tech, green for eco.
+    if (look.variation >= 0) {
+        const Rgb stripe = look.variation == 0 ? Rgb{70, 110, 220} : Rgb{60, 180, 80};
+        const int top = t.height - std::max(5, t.height / 8) - 3;
+        for (int y = top; y < t.height - 3; ++y)
+            for (int x = 4; x < t.width - 4; ++x)
+                if (RoundedRectDistance(x, y, t.width, t.height, 1, radius) < -3) p.At(x, y) = Argb(255, stripe);
+    }
+    return p;
+}
+
+// A soft dark ellipse under the station.
+Picture ShadowPicture(const StationType& t) {
+    const int w = t.width + 8, h = std::max(8, t.height / 3);
+    Picture p(w, h);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double nx = (x + 0.5 - w / 2.0) / (w / 2.0), ny = (y + 0.5 - h / 2.0) / (h / 2.0);
+        const double r = std::sqrt(nx * nx + ny * ny);
+        if (r >= 1) return 0;
+        return Argb(static_cast<int>(110 * (1 - r * r)), 0, 0, 0);
+    });
+    return p;
+}
+
+constexpr int kOverlayFrame = 24;
+constexpr int kOverlayFrames = 4;
+
+// Four frames side by side: sparkles turning (work) or a ring of dots
+// filling up (set-up).
+Picture OverlayStrip(bool setup, const Rgb& colour) {
+    Picture p(kOverlayFrame * kOverlayFrames, kOverlayFrame);
+    const double c = kOverlayFrame / 2.0;
+    for (int f = 0; f < kOverlayFrames; ++f) {
+        for (int y = 0; y < kOverlayFrame; ++y) {
+            for (int x = 0; x < kOverlayFrame; ++x) {
+                const double dx = x + 0.5 - c, dy = y + 0.5 - c;
+                uint32_t v = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const double angle = (k + f / 4.0) * M_PI / 2;
+                    const double radius = setup ? 8.0 : 4.0 + 2.0 * ((k + f) % 2);
+                    const double d = std::hypot(dx - radius * std::cos(angle), dy - radius * std::sin(angle));
+                    const double size = setup ? (k <= f ? 2.8 : 1.6) : 2.4;
+                    if (d < size) {
+                        const Rgb tint = setup ? Rgb{240, 240, 240} : Scale(colour, 1.3);
+                        v = Argb(static_cast<int>(255 * std::min(1.0, size - d)), tint);
+                    }
+                }
+                p.At(f * kOverlayFrame + x, y) = v;
+            }
+        }
+    }
+    return p;
+}
+
+std::string OverlayXml(const char* name, const char* animation) {
+    std::string frames;
+    for (int f = 0; f < kOverlayFrames; ++f) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "    <frame name=\"f%d\" x=\"%d\" y=\"0\" w=\"%d\" h=\"%d\" regx=\"%d\" regy=\"%d\"/>\n", f + 1,
+                      f * kOverlayFrame, kOverlayFrame, kOverlayFrame, kOverlayFrame / 2, kOverlayFrame / 2);
+        frames += line;
+    }
+    char head[200];
+    std::snprintf(head, sizeof head,
+                  "<?xml version=\"1.0\"?>\n<sequence name=\"%s\" source=\"stationart\">\n"
+                  "  <img name=\"%s.png\" w=\"%d\" h=\"%d\"/>\n  <framelist>\n",
+                  name, name, kOverlayFrame * kOverlayFrames, kOverlayFrame);
+    return std::string(head) + frames + "  </framelist>\n  <script>\nfunction " + animation +
+           "()\n    delay(120);\n    while true do\n        frames{1, 2, 3, 4};\n    end\nend\n  </script>\n"
+           "</sequence>\n";
+}
+
+// A round dot fading out from its centre.
+Picture Dot(int size, const Rgb& colour) {
+    Picture p(size, size);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double r = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / (size / 2.0);
+        return r >= 1 ? 0 : Argb(static_cast<int>(255 * (1 - r) * (1 - r)), colour);
+    });
+    return p;
+}
+
+// A small leaf: an almond shape with a darker middle vein.
+Picture Leaf() {
+    constexpr int n = 12;
+    Picture p(n, n);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double u = (x + 0.5) / n, v = (y + 0.5) / n;
+        const double halfWidth = 0.32 * std::sin(M_PI * u);
+        const double off = v - 0.5 - 0.15 * (u - 0.5);
+        if (std::fabs(off) > halfWidth) return 0;
+        return std::fabs(off) < 0.05 ? Argb(255, 40, 120, 50) : Argb(255, 90, 190, 90);
+    });
+    return p;
+}
+
+// The particle script of a station: particles rise from the origin while
+// gActive is true; once it is false no more come, and once continueWave is
+// false too the system ends with its last particle.
+std::string StationParticles(const char* what, const Rgb& colour, bool setup) {
+    char text[2048];
+    const Rgb c = setup ? Rgb{235, 235, 235} : Scale(colour, 1.2);
+    std::snprintf(text, sizeof text,
+                  "-- %s particles: sparkles rising from the station while it %s.\n"
+                  "-- gActive: new sparkles come; continueWave: the system waits for\n"
+                  "-- its sparkles to fade before it ends.\n"
+                  "gActive = true\n"
+                  "continueWave = true\n"
+                  "\n"
+                  "pAge = Allocate(1)\n"
+                  "RequireVelocity()\n"
+                  "SetNumParticles(%d)\n"
+                  "SetTexture(\"particlesystems/sparkle.png\")\n"
+                  "SetBlendMode(kBlendAdditiveAlpha)\n"
+                  "\n"
+                  "pVelocity:Init(fRange(Vec2(-%d, -%d), Vec2(%d, -%d)))\n"
+                  "pColor:Init(Color(%.3f, %.3f, %.3f, 1))\n"
+                  "pScale:Init(fRange(0.4, 0.9))\n"
+                  "\n"
+                  "pAge:Anim(pAge + fAge())\n"
+                  "pPosition:Anim(pPosition + fTimeScale(pVelocity))\n"
+                  "pColor:Anim(fAlpha(pColor, fFade(pAge, 1, %d, 1, 300, 0)))\n"
+                  "Anim(fExpire(fGreaterEqual(pAge, %d)))\n"
+                  "\n"
+                  "local rate = NewParticleGenerator()\n"
+                  "\n"
+                  "function Create()\n"
+                  "end\n"
+                  "\n"
+                  "function Update(seconds)\n"
+                  "  if gActive then\n"
+                  "    Spawn(rate(%d, seconds * 1000))\n"
+                  "  elseif not continueWave and GetParticleCount() == 0 then\n"
+                  "    Done()\n"
+                  "  end\n"
+                  "end\n",
+                  what, setup ? "is set up" : "works", setup ? 32 : 48, setup ? 40 : 20, setup ? 20 : 70,
+                  setup ? 40 : 20, setup ? 10 : 35, c.r / 255.0, c.g / 255.0, c.b / 255.0, setup ? 500 : 900,
+                  setup ? 800 : 1200, setup ? 24 : 30);
+    return text;
+}
+
+// Green-points particles: one burst of leaves that float up and fade; the
+// system ends with its last leaf (or, switched off before the burst, once
+// continueWave is false).
+const char* const kEcoParticles =
+    "-- Green points: a burst of leaves floating up from the station.\n"
+    "gActive = true\n"
+    "continueWave = true\n"
+    "\n"
+    "pAge = Allocate(1)\n"
+    "RequireVelocity()\n"
+    "SetNumParticles(24)\n"
+    "SetTexture(\"particlesystems/leaf.png\")\n"
+    "\n"
+    "pVelocity:Init(fRange(Vec2(-40, -90), Vec2(40, -50)))\n"
+    "pScale:Init(fRange(0.8, 1.3))\n"
+    "\n"
+    "pAge:Anim(pAge + fAge())\n"
+    "pPosition:Anim(pPosition + fTimeScale(pVelocity))\n"
+    "pColor:Anim(fAlpha(pColor, fFade(pAge, 1, 1100, 1, 400, 0)))\n"
+    "Anim(fExpire(fGreaterEqual(pAge, 1500)))\n"
+    "\n"
+    "local burst = 12\n"
+    "\n"
+    "function Create()\n"
+    "end\n"
+    "\n"
+    "function Update(seconds)\n"
+    "  if gActive and burst > 0 then\n"
+    "    Spawn(burst)\n"
+    "    burst = 0\n"
+    "  elseif GetParticleCount() == 0 and (burst == 0 or not continueWave) then\n"
+    "    Done()\n"
+    "  end\n"
+    "end\n";
+
+bool WriteType(const fs::path& root, const StationType& t) {
+    const fs::path dir = root / "common" / "stations" / t.name;
+    struct Part {
+        const char* file;
+        Look look;
+    };
+    const Part parts[] = {
+        {"0", {-1, -1}}, {"1", {1, -1}}, {"2", {2, -1}},  {"3", {3, -1}},
+        {"2_0", {2, 0}}, {"2_1", {2, 1}}, {"3_0", {3, 0}}, {"3_1", {3, 1}},
+    };
+    bool ok = true;
+    for (const Part& part : parts) ok = SavePng(dir / (std::string(part.file) + ".png"), StationPicture(t, part.look)) && ok;
+    ok = SavePng(dir / "shadow.png", ShadowPicture(t)) && ok;
+    ok = SavePng(dir / "working_overlay.png", OverlayStrip(false, t.colour)) && ok;
+    ok = SaveText(dir / "working_overlay.xml", OverlayXml("working_overlay", "Work")) && ok;
+    ok = SavePng(dir / "setup_overlay.png", OverlayStrip(true, t.colour)) && ok;
+    ok = SaveText(dir / "setup_overlay.xml", OverlayXml("setup_overlay", "Setup")) && ok;
+    ok = SaveText(dir / "working_particles.lua", StationParticles(t.name, t.colour, false)) && ok;
+    ok = SaveText(dir / "setup_particles.lua", StationParticles(t.name, t.colour, true)) && ok;
+    return ok;
+}
+
+bool WriteShared(const fs::path& root) {
+    const fs::path dir = root / "particlesystems";
+    bool ok = SavePng(dir / "sparkle.png", Dot(16, {255, 255, 255}));
+    ok = SavePng(dir / "leaf.png", Leaf()) && ok;
+    ok = SaveText(dir / "eco_particles.lua", kEcoParticles) && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <assets folder> [type name ...]\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    bool ok = WriteShared(root);
+    if (argc == 2) {
+        for (const StationType& t : kTypes) ok = WriteType(root, t) && ok;
+        return ok ? 0 : 1;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const StationType* found = nullptr;
+        for (const StationType& t : kTypes)
+            if (std::strcmp(t.name, argv[i]) == 0) found = &t;
+        // A type of its own gets a middle size and a neutral colour.
+        const StationType other{argv[i], 100, 80, {180, 180, 190}};
+        ok = WriteType(root, found ? *found : other) && ok;
+    }
+    return ok ? 0 : 1;
+}
