@@ -6,7 +6,7 @@
 #include "game/spa/customers/CustomerKindTables.h"
 #include "game/spa/customers/CustomerSpawner.h"
 #include "game/spa/level/LuaTableWalk.h"
-#include "game/spa/level/StationConfigurationTable.h"
+#include "game/spa/stations/StationConfigReader.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
 
@@ -62,7 +62,7 @@ void LevelScriptApi::SetMassageHelperEntryPoint(float x, float y) { mMassageHelp
 void LevelScriptApi::SetFoodHelperEntryPoint(float x, float y) { mFoodHelperEntryPoint = {x, y, 1}; }
 
 void LevelScriptApi::SetStationConfiguration(TLuaTable* configuration) {
-    if (IsScriptTable(configuration)) StationConfigurationTable::Instance().Read(*configuration);
+    if (IsScriptTable(configuration)) ReadStationConfiguration(*configuration);
 }
 
 void LevelScriptApi::SetWorkersVelocity(TLuaTable* velocities) {
