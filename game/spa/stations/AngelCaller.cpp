@@ -101,7 +101,7 @@ void AngelCaller::StopChime() {
 void AngelCaller::TellCustomers(int message) {
     if (!GetHost()) return;
     float relaxation = GetRelaxationFactor();
-    for (StationCustomer* customer : GetHost()->GetLiveCustomers())
+    for (StationCustomer* customer : GetHost()->GetCustomers())
         if (customer) Send(customer->GetEntity(), message, reinterpret_cast<intptr_t>(&relaxation));
 }
 

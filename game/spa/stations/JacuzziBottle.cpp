@@ -112,7 +112,10 @@ bool JacuzziBottle::OnMouseDownOwn(const TPoint& point) {
     copy->mShelf = this;
     copy->SetPosition(GetPosition());
     copy->SetZ(kCopyZ);
-    mHost->AddEntity(copy);
+    if (!mHost->AddEntity(copy)) {
+        delete copy;
+        return false;
+    }
     copy->SetDraggable(true);
     copy->BeginDrag(TPoint(point.x, point.y));
     SetVisible(false);

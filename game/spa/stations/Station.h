@@ -283,7 +283,7 @@ class Station : public Core::Entity {
     // without that animation.
     bool PlayPulse(const std::shared_ptr<TSprite>& sprite);
     bool IsPulsePlaying() const;
-    // The pulse's animator, null before the first pulse.
+    // The running pulse's animator, or null.
     Core::Tweening::Animator* GetPulseAnimator() const { return mPulse.get(); }
     const TString& GetSpriteStateSuffix() const { return mSpriteStateSuffix; }
     void SetSpriteStateSuffix(const TString& suffix) { mSpriteStateSuffix = suffix; }

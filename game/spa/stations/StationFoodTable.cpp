@@ -136,12 +136,18 @@ void StationFoodTable::StopSetup() {
         batch = static_cast<int>(mCupPositions.size());
     }
     const TVec3 origin = GetPosition();
-    while (mCupsReady < batch) {
-        const TVec2& at = mCupPositions[static_cast<size_t>(mCupsReady)];
+    for (int i = 0; i < batch; ++i) {
+        const TVec2& at = mCupPositions[static_cast<size_t>(i)];
         Food* cup = new Food(std::max(0, GetLevel()), mHasTea);
         cup->SetPosition(TVec3(origin.x + at.x, origin.y + at.y, 1));
         cup->SetZ(mCupZ);
-        if (GetHost()) GetHost()->AddEntity(cup);
+        // Cups live in the level's scene; without one there is nowhere to
+        // serve them from.
+        if (!GetHost() || !GetHost()->AddEntity(cup)) {
+            DebugLog("StationFoodTable: %s has no level to put its cups in", GetName().CStr());
+            delete cup;
+            break;
+        }
         mCups.push_back(cup);
         ++mCupsReady;
     }

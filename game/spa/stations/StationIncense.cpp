@@ -102,7 +102,7 @@ void StationIncense::RelaxCustomersInRange() {
     mRelaxed.clear();
     if (!GetHost()) return;
     const int hearts = GetBasePatienceIncrement();
-    for (StationCustomer* customer : GetHost()->GetLiveCustomers()) {
+    for (StationCustomer* customer : GetHost()->GetCustomers()) {
         Core::Entity* entity = customer ? customer->GetEntity() : nullptr;
         if (!entity || customer->IsWalking() || !InRange(entity->GetPosition())) continue;
         mRelaxed.push_back(entity);
@@ -113,7 +113,7 @@ void StationIncense::RelaxCustomersInRange() {
 void StationIncense::ReleaseAllCustomers() {
     if (!GetHost()) return;
     float relaxation = GetRelaxationFactor();
-    for (StationCustomer* customer : GetHost()->GetLiveCustomers())
+    for (StationCustomer* customer : GetHost()->GetCustomers())
         if (customer) Send(customer->GetEntity(), kMsgLeavesRelaxingArea, reinterpret_cast<intptr_t>(&relaxation));
 }
 

@@ -180,7 +180,7 @@ void StationJacuzzi::PlayNeedsSetupEffect() {
 void StationJacuzzi::PromptWaitingCustomers() {
     StationHost* host = GetHost();
     if (!host) return;
-    for (StationCustomer* customer : host->GetLiveCustomers()) {
+    for (StationCustomer* customer : host->GetCustomers()) {
         if (customer && customer->GetWishedKind() == kJacuzzi) PlayNeedsSetupEffect();
     }
 }

@@ -108,16 +108,18 @@ public:
     // ---- stocking and soothing stations (answers of a host without them)
     // The level, the activity and the game object, each with a safe answer
     // where there is none.
-    // The main layer of the activity takes the entity; a removed one leaves
-    // the scene at the next frame and is deleted by the activity.
-    virtual void AddEntity(Core::Entity* /*entity*/) {}
+    // Into the activity's main layer. True when the activity now owns the
+    // entity; otherwise the giver keeps it.
+    virtual bool AddEntity(Core::Entity* /*entity*/) { return false; }
+    // Out of the scene at the next frame; the activity deletes it later.
     virtual void RemoveEntity(Core::Entity* /*entity*/) {}
     // The level's stations, in list order.
     virtual std::vector<Station*> GetStations() { return {}; }
-    // The level's customers that are still in play.
-    virtual std::vector<StationCustomer*> GetLiveCustomers() { return {}; }
-    // The staff the level hired, or null.
+    // The level's live customers, in list order.
+    virtual std::vector<StationCustomer*> GetCustomers() { return {}; }
+    // The hired food helper, or null.
     virtual StationWorker* GetFoodHelper() { return nullptr; }
+    // The hired janitor, or null.
     virtual StationWorker* GetJanitor() { return nullptr; }
     // The level's food table, which its helper and cups find.
     virtual void SetFoodTable(Station* /*table*/) {}

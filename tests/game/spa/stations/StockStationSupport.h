@@ -34,13 +34,16 @@ public:
     std::vector<std::string> particleRuns;
 
     QVR::Core::MessageDispatcher* GetDispatcher() override { return clocked ? clocked.get() : &dispatcher; }
-    void AddEntity(Entity* entity) override { layer.AddChild(entity); }
+    bool AddEntity(Entity* entity) override {
+        layer.AddChild(entity);
+        return true;
+    }
     void RemoveEntity(Entity* entity) override {
         if (Entity* parent = entity->GetParent()) parent->RemoveChild(entity);
         removed.emplace_back(entity);
     }
     std::vector<Station*> GetStations() override { return stations; }
-    std::vector<StationCustomer*> GetLiveCustomers() override { return customers; }
+    std::vector<StationCustomer*> GetCustomers() override { return customers; }
     StationWorker* GetFoodHelper() override { return foodHelper; }
     StationWorker* GetJanitor() override { return janitor; }
     void SetFoodTable(Station* table) override { foodTable = table; }
