@@ -180,6 +180,10 @@ TEST_F(StationFoodTableTest, RegistersWithTheLevelAndStartsEmpty) {
     EXPECT_TRUE(InState(table.get(), *StateStationWaitingSetup::Instance()));
     EXPECT_EQ(table->GetBaseSetupTime(), 1000);
     EXPECT_TRUE(table->GetTeaTableSprite()->IsVisible());
+    EXPECT_EQ(table->GetTeaTableSprite()->params.alpha, 1.0f);
+    // Not owned yet: the table shows through.
+    table->SetUpgradeState(-1);
+    EXPECT_EQ(table->GetTeaTableSprite()->params.alpha, 0.5f);
 }
 
 }  // namespace
