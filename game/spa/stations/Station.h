@@ -88,6 +88,8 @@ class Station : public Core::Entity {
     // overlay sprites and takes the eco sound. The kind's constructor puts
     // the machine in its first state. The host is not owned.
     explicit Station(StationHost* host);
+    // The same with a sprite of the kind's own (an animated one).
+    Station(StationHost* host, std::shared_ptr<TSprite> sprite);
     // Stops the working sound; the work bar goes with the entity tree.
     ~Station() override;
 
@@ -281,6 +283,8 @@ class Station : public Core::Entity {
     // without that animation.
     bool PlayPulse(const std::shared_ptr<TSprite>& sprite);
     bool IsPulsePlaying() const;
+    // The running pulse's animator, or null.
+    Core::Tweening::Animator* GetPulseAnimator() const { return mPulse.get(); }
     const TString& GetSpriteStateSuffix() const { return mSpriteStateSuffix; }
     void SetSpriteStateSuffix(const TString& suffix) { mSpriteStateSuffix = suffix; }
     // "common/stations/<type name>/<name>".
@@ -308,6 +312,9 @@ protected:
 
     void SetWorkerPosition(const TVec3& position) { mWorkerPosition = position; }
     void SetCustomerOffset(const TVec3& offset) { mCustomerOffset = offset; }
+    // Stops the timer's sound and plays the kind's sound file of that name,
+    // kept as the working sound; nothing when the file is missing.
+    void PlayTimerSound(const TString& soundName, bool loop) { StartTimerSound(soundName, loop); }
     const TVec3& GetCustomerOffset() const { return mCustomerOffset; }
 
 private:
