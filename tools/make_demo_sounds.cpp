@@ -385,6 +385,50 @@ bool WriteFrontStationSounds(const std::string& root) {
 
     gNoise = noise;
     int serial = 4300;
+// The stocking and soothing stations: tea brewing, incense lit and spent,
+// the angel caller's wind chime, the jacuzzi's bubbling and filling loops
+// and a bottle poured into it. Own serials and noise seed, as above.
+bool WriteStockStationSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 4044;
+    std::vector<Job> jobs;
+
+    Pcm tea = Silence(22050, 1, 0.9);
+    AddNoise(tea, 0, 0.9, 0.2, 0.05, 0.02, 1);
+    AddTone(tea, 0.1, 0.7, Note(-5), 0.08, 0, 2, 2);
+    jobs.push_back({"audio/sfx/core/core_make_tea.ogg", tea});
+
+    Pcm lit = Silence(22050, 1, 0.6);
+    AddNoise(lit, 0, 0.15, 0.4, 0.6, 0.3, 12);
+    AddNoise(lit, 0.1, 0.5, 0.1, 0.1, 0.05, 3);
+    jobs.push_back({"audio/sfx/core/core_lit_incense.ogg", lit});
+
+    Pcm spent = Silence(22050, 1, 0.6);
+    AddTone(spent, 0, 0.6, Note(-9), 0.12, 0, 2, 5);
+    AddNoise(spent, 0, 0.4, 0.08, 0.05, 0.02, 6);
+    jobs.push_back({"audio/sfx/core/core_spent_incense.ogg", spent});
+
+    Pcm chime = Silence(22050, 1, 1.6);
+    const int notes[] = {19, 24, 22, 27, 31};
+    for (int k = 0; k < 5; ++k) AddTone(chime, k * 0.18, 1.6 - k * 0.18, Note(notes[k]), 0.12, 0, 3, 3);
+    jobs.push_back({"audio/sfx/core/core_wind_chime_upgrade.ogg", chime});
+
+    Pcm bubbles = Silence(22050, 1, 1.0);
+    AddNoise(bubbles, 0, 1.0, 0.12, 0.08, 0.08);
+    for (int k = 0; k < 8; ++k) AddTone(bubbles, k * 0.12, 0.06, 300 + 70 * (k % 3), 0.1, 0, 1, 20);
+    jobs.push_back({"audio/sfx/core/core_jacuzzi.ogg", bubbles});
+
+    Pcm filling = Silence(22050, 1, 1.0);
+    AddNoise(filling, 0, 1.0, 0.25, 0.2, 0.2);
+    jobs.push_back({"audio/sfx/core/core_jacuzzi_fillingup.ogg", filling});
+
+    Pcm bottle = Silence(22050, 1, 0.7);
+    AddNoise(bottle, 0, 0.6, 0.3, 0.25, 0.1, 3);
+    AddTone(bottle, 0, 0.6, 880, 0.06, 0, 1, 4);
+    jobs.push_back({"audio/sfx/core/core_pour_jacuzzi_bottle.ogg", bottle});
+
+    gNoise = noise;
+    int serial = 4400;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
         if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
@@ -462,6 +506,7 @@ int main(int argc, char** argv) {
     if (!WriteAssets(argv[1])) return 1;
     if (!WriteLevelHudSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
+    if (!WriteStockStationSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -424,6 +424,7 @@ bool WriteKindExtras(const fs::path& root, const fs::path& dir, const StationTyp
     if (name == "restroom") ok = SavePng(root / "test" / "restroom.png", StationPicture(t, {1, -1})) && ok;
     return ok;
 }
+bool WriteStockExtras(const fs::path& root, const StationType& t);
 
 bool WriteType(const fs::path& root, const StationType& t) {
     const fs::path dir = root / "common" / "stations" / t.name;
@@ -445,6 +446,142 @@ bool WriteType(const fs::path& root, const StationType& t) {
     ok = SaveText(dir / "working_particles.lua", StationParticles(t.name, t.colour, false)) && ok;
     ok = SaveText(dir / "setup_particles.lua", StationParticles(t.name, t.colour, true)) && ok;
     ok = WriteKindExtras(root, dir, t) && ok;
+    ok = WriteStockExtras(root, t) && ok;
+    return ok;
+}
+
+// ---- the pictures of the stocking and soothing stations
+
+// A tea cup on its saucer; the level tints the tea.
+Picture TeaCup(const Rgb& cup, const Rgb& tea) {
+    Picture p(30, 26);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double cx = x + 0.5 - 15;
+        if (y >= 21 && std::fabs(cx) < 14 - (y - 21) * 2) return Argb(255, Scale(cup, 0.85));
+        if (y >= 6 && y < 21 && std::fabs(cx) < 10 - (y - 6) / 5.0) {
+            if (y < 9 && std::fabs(cx) < 8.5) return Argb(255, tea);
+            return Argb(255, cup);
+        }
+        const double hx = x + 0.5 - 25, hy = y + 0.5 - 13;
+        const double r = std::hypot(hx, hy);
+        if (x >= 24 && r > 2.2 && r < 4.5) return Argb(255, cup);
+        return 0;
+    });
+    return p;
+}
+
+// A soft dark ellipse of the given size.
+Picture Ellipse(int w, int h, int alpha) {
+    Picture p(w, h);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double nx = (x + 0.5 - w / 2.0) / (w / 2.0), ny = (y + 0.5 - h / 2.0) / (h / 2.0);
+        const double r = std::sqrt(nx * nx + ny * ny);
+        return r >= 1 ? 0 : Argb(static_cast<int>(alpha * (1 - r * r)), 0, 0, 0);
+    });
+    return p;
+}
+
+// The empty jacuzzi: the basin's water drained to a pale floor.
+Picture Drained(Picture p) {
+    const int w = p.width, h = p.height;
+    for (int y = h / 3; y < h - 6; ++y)
+        for (int x = 8; x < w - 8; ++x)
+            if ((p.At(x, y) >> 24) == 255) p.At(x, y) = Argb(255, 215, 215, 205);
+    return p;
+}
+
+// A bath bottle: a rounded flask with a cork, in the additive's colour.
+Picture Bottle(const Rgb& c) {
+    Picture p(20, 40);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double cx = x + 0.5 - 10;
+        if (y < 6) return std::fabs(cx) < 3.5 ? Argb(255, 150, 110, 70) : 0;
+        if (y < 14) return std::fabs(cx) < 3.5 ? Argb(235, Scale(c, 1.1)) : 0;
+        const double r = std::hypot(cx, (y + 0.5 - 27) * 0.75);
+        if (r < 9.5) return Argb(255, r > 8 ? Scale(c, 0.6) : c);
+        return 0;
+    });
+    return p;
+}
+
+// Four frames side by side of a wind chime swinging.
+Picture ChimeStrip(const StationType& t, const Look& look) {
+    const Picture still = StationPicture(t, look);
+    Picture p(t.width * 4, t.height);
+    for (int f = 0; f < 4; ++f) {
+        const int shift = f == 1 ? 2 : f == 3 ? -2 : 0;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                const int sx = x - (y > t.height / 2 ? shift : 0);
+                p.At(f * t.width + x, y) = sx >= 0 && sx < t.width ? still.px[static_cast<size_t>(y) * t.width + sx] : 0;
+            }
+    }
+    return p;
+}
+
+std::string ChimeXml(const std::string& name, const StationType& t) {
+    std::string text = "<?xml version=\"1.0\"?>\n<sequence name=\"" + name + "\" source=\"stationart\">\n";
+    char line[200];
+    std::snprintf(line, sizeof line, "  <img name=\"%s_anim.png\" w=\"%d\" h=\"%d\"/>\n  <framelist>\n", name.c_str(),
+                  t.width * 4, t.height);
+    text += line;
+    for (int f = 0; f < 4; ++f) {
+        std::snprintf(line, sizeof line,
+                      "    <frame name=\"f%d\" x=\"%d\" y=\"0\" w=\"%d\" h=\"%d\" regx=\"%d\" regy=\"%d\"/>\n", f + 1,
+                      f * t.width, t.width, t.height, t.width / 2, t.height);
+        text += line;
+    }
+    // Still until it chimes; one swing per "DoAnim".
+    return text + "  </framelist>\n  <script>\nfunction Static()\n    frames{1};\nend\n"
+                  "function DoAnim()\n    delay(150);\n    frames{1, 2, 3, 4, 1};\nend\n  </script>\n</sequence>\n";
+}
+
+// The attention pulse: the glow fades in and out.
+const char* const kPulseScript =
+    "-- The attention pulse: the glow under the station fades in and out.\n"
+    "Pulse = { keyframes = {\n"
+    "  { index = 0, alpha = 0, tweens = { { type = 'SimpleEase' } } },\n"
+    "  { index = 12, alpha = 1, tweens = { { type = 'SimpleEase' } } },\n"
+    "  { index = 24, alpha = 0 },\n"
+    "} }\n";
+
+bool WriteStockExtras(const fs::path& root, const StationType& t) {
+    const fs::path dir = root / "common" / "stations" / t.name;
+    const std::string name = t.name;
+    bool ok = true;
+    if (name == "foodtable") {
+        // Cups "tea_0" and "tea_1" come with the HUD's pictures.
+        const Rgb teas[] = {{181, 101, 29}, {127, 176, 105}, {200, 80, 60}, {150, 90, 170}};
+        for (int i = 2; i < 4; ++i)
+            ok = SavePng(dir / ("tea_" + std::to_string(i) + ".png"), TeaCup({250, 250, 250}, teas[i])) && ok;
+        ok = SavePng(dir / "shadow_tea.png", Ellipse(t.width + 20, 30, 90)) && ok;
+        Picture table(t.width + 20, 26);
+        table.Fill([&](int x, int y) -> uint32_t {
+            return y < 6 ? Argb(255, 120, 84, 50) : (x < 8 || x >= table.width - 8) ? Argb(255, 95, 66, 40) : 0;
+        });
+        ok = SavePng(root / "common" / "decorations" / "tea_table.png", table) && ok;
+    } else if (name == "jacuzzi") {
+        const char* parts[] = {"0", "1", "2", "3", "2_0", "2_1", "3_0", "3_1"};
+        const Look looks[] = {{-1, -1}, {1, -1}, {2, -1}, {3, -1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}};
+        for (int i = 0; i < 8; ++i)
+            ok = SavePng(dir / (std::string(parts[i]) + "_empty.png"), Drained(StationPicture(t, looks[i]))) && ok;
+        ok = SavePng(dir / "traetment_bubbles.png", Bottle({120, 190, 240})) && ok;
+        ok = SavePng(dir / "traetment_rose.png", Bottle({235, 120, 160})) && ok;
+        ok = SavePng(dir / "traetment_salt.png", Bottle({235, 235, 225})) && ok;
+        // The bottles' shadow.
+        ok = SavePng(dir / "shadow.png", Ellipse(24, 8, 120)) && ok;
+        ok = SaveText(dir / "bubbles_particles.lua", StationParticles("bubbles", {150, 210, 255}, false)) && ok;
+        ok = SaveText(dir / "rose_particles.lua", StationParticles("rose", {255, 120, 170}, false)) && ok;
+        ok = SaveText(dir / "salt_particles.lua", StationParticles("salt", {240, 240, 240}, false)) && ok;
+        ok = SaveText(dir / "animations.lua", kPulseScript) && ok;
+    } else if (name == "angelcaller") {
+        const Look looks[] = {{-1, -1}, {1, -1}, {2, -1}, {3, -1}};
+        for (int i = 0; i < 4; ++i) {
+            const std::string part = std::to_string(i);
+            ok = SavePng(dir / (part + "_anim.png"), ChimeStrip(t, looks[i])) && ok;
+            ok = SaveText(dir / (part + ".xml"), ChimeXml(part, t)) && ok;
+        }
+    }
     return ok;
 }
 

@@ -7,6 +7,10 @@
 class TAssetMap;
 class TString;
 
+namespace QVR::Tovereld2 {
+struct GameUserData;
+}
+
 namespace QVR::Core {
 
 class BGMManager;
@@ -29,12 +33,9 @@ public:
     // "incense1" (entry 51).
     virtual void OnEntityDescribed(const TString& /*entityName*/, bool /*ecoUpgrade*/) {}
 
-    // The progress record the player profiles store as "userdata".
-    static constexpr int kUserDataSize = 948;
-    // Copies a stored record of kUserDataSize bytes over the game's own.
-    virtual void SetUserData(const void* /*record*/) {}
-    // Makes the game's record a freshly reset one.
-    virtual void ClearUserData() {}
+    // The progress record the player profiles load and store as "userdata";
+    // null while the game holds none.
+    virtual Tovereld2::GameUserData* GetUserData() { return nullptr; }
     // Drops the heroine's cached picture (the player changed).
     virtual void ReleaseHeroineTexture() {}
     // The game's background music, or null.

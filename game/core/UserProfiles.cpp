@@ -7,6 +7,7 @@
 #include "base/TPlatform.h"
 #include "fs/TPrefs.h"
 #include "game/core/GameObjectLink.h"
+#include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/SoundGroups.h"
 #include "script/TScript.h"
@@ -17,8 +18,6 @@ namespace QVR::Core {
 namespace {
 
 std::unique_ptr<UserProfiles> gInstance;
-
-constexpr int kUserDataSize = GameObjectLink::kUserDataSize;
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -204,25 +203,29 @@ void UserProfiles::SetCurrentInt(const char* key, int value) {
 
 void UserProfiles::LoadUserData() {
     GameObjectLink* game = GameObjectLink::Get();
-    if (!game) return;
+    Tovereld2::GameUserData* record = game ? game->GetUserData() : nullptr;
+    if (!record) return;
     const std::optional<int> index = GetCurrentUserIndex();
-    std::vector<uint8_t> record(static_cast<size_t>(kUserDataSize));
-    // Only a whole record is a record: anything else reads as unreadable.
-    if (index && mPrefs->GetBinary("userdata", nullptr, 0, *index) == kUserDataSize &&
-        mPrefs->GetBinary("userdata", record.data(), kUserDataSize, *index) == 0)
-        game->SetUserData(record.data());
+    const int size = index ? mPrefs->GetBinary("userdata", nullptr, 0, *index) : 0;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
+    // The record judges the stored size: at most its own loads over a reset
+    // record, anything longer leaves it reset.
+    if (size > 0 && mPrefs->GetBinary("userdata", bytes.data(), size, *index) == 0)
+        record->Load(bytes.data(), bytes.size());
     else
-        game->ClearUserData();
+        record->Reset();
 }
 
 void UserProfiles::ClearUserData() {
-    if (GameObjectLink* game = GameObjectLink::Get()) game->ClearUserData();
+    GameObjectLink* game = GameObjectLink::Get();
+    if (Tovereld2::GameUserData* record = game ? game->GetUserData() : nullptr) record->Reset();
 }
 
-bool UserProfiles::SaveUserData(const void* record, int size) {
+bool UserProfiles::SaveUserData(const Tovereld2::GameUserData& record) {
     const std::optional<int> index = GetCurrentUserIndex();
-    if (!index || !record || size != kUserDataSize) return false;
-    return mPrefs->SetBinary("userdata", record, size, *index, true);
+    if (!index) return false;
+    return mPrefs->SetBinary("userdata", record.Data(), static_cast<int>(Tovereld2::GameUserData::kSize), *index,
+                             true);
 }
 
 bool UserProfiles::FirstTimePlayed() const { return GetCurrentInt("firsttime", -1) == 1; }

@@ -21,6 +21,10 @@
 class TPrefs;
 class TScript;
 
+namespace QVR::Tovereld2 {
+struct GameUserData;
+}
+
 namespace QVR::Core {
 
 // Player name -> user index in the store.
@@ -86,13 +90,15 @@ public:
     std::optional<int> GetCurrentUserIndex() const;
 
     // ---- progress
-    // The current player's stored record into the game object; a record that
-    // is missing or not exactly the record's size resets the game's record.
+    // The current player's stored record into the game object's, over a
+    // reset record (see GameUserData::Load); without a current player or a
+    // stored record the game's record is reset.
     void LoadUserData();
+    // Resets the game object's record.
     void ClearUserData();
-    // Stores the current player's record and saves; false (nothing stored)
-    // without a current player or for a record of another size.
-    bool SaveUserData(const void* record, int size);
+    // Stores the record whole for the current player and saves; false
+    // (nothing stored) without a current player.
+    bool SaveUserData(const Tovereld2::GameUserData& record);
     bool FirstTimePlayed() const;
     void MarkAsPlayed();
 

@@ -1,16 +1,43 @@
--- The demo spa floor: the stations a visit runs through, from the chair
--- at the entrance to the register, on the demo navigation graph.
+-- The demo spa level: its floor, where customers come in and leave, the
+-- staff's entry points and the decorations. Node numbers are those of
+-- navgraph.xml (tools/spaart writes it with the floor picture): 0 and 1 the
+-- street's ends, 2 the door, 3 the exit; the stations' nodes follow from 16.
+-- Stations and staff are placed below as their classes arrive.
 
-StationWaitingChair{ EntityName = "waitingchair1", node = 0, dispX = 0, dispY = 0 }
+LoadNavigationGraph("level/demo/navgraph.xml")
+SetCustomerEntryNodes{{node = 0}, {node = 1}}
+SetCustomerEntryDoorNode(2)
+SetCustomerExitNode(3)
+SetCustomerPatienceTimer(60)
 
-StationChangingRoomIn{ EntityName = "changingroomin1", node = 5, dispX = 0, dispY = 0 }
-StationShower{ EntityName = "shower1", node = 6, dispX = 0, dispY = 0 }
-StationShiatsuMat{ EntityName = "shiatsumat1", node = 7, dispX = 0, dispY = 0, customerOffsetY = -10 }
-StationChangingRoomOut{ EntityName = "changingroomout1", node = 8, dispX = 0, dispY = 0 }
+SetJanitorEntryPoint(40, 742)
+SetMassageHelperEntryPoint(984, 742)
+SetFoodHelperEntryPoint(984, 742)
 
--- The paying customer stands at node 4, the queue behind at 3, 2, 1 and 0.
-StationCashRegister{ EntityName = "cashregister1", node = 4, dispX = 0, dispY = -0.2, customerNodes = { 4, 3, 2, 1, 0 } }
+-- Decorations: hidden until play starts.
 
--- The radio plays through speakers at node 9.
-StationRadio{ EntityName = "radio1", node = 9, dispX = -1.5, dispY = -1.5, radioNode = 9 }
-StationRestRoom{ EntityName = "restroom1", node = 1, dispX = 0, dispY = -1.2 }
+-- Leaves falling in the garden, seen through the back wall's windows.
+CreateDecorationParticles{particleFileName = "level/demo/decorations/leaves.lua", x = 512, y = 40}
+
+-- The fountain in the front right corner, one step above the floor.
+CreateDecorationXmlAnimation{animationFileName = "level/demo/decorations/fountain.xml",
+                             x = 975, y = 640, scale = 0.8, zBackGroundLayer = 1}
+
+-- A plant in the front left corner, swaying from its pot.
+CreateDecorationLuaAnimation{
+  imageName = "level/demo/decorations/plant",
+  x = 36, y = 630, scale = 1, zBackGroundLayer = 1,
+  animation = {
+    transformationPoint = {x = 0.5, y = 1},
+    keyframes = {
+      {index = 0, skewX = -3, skewY = -3,
+       tweens = {{type = "FunctionEase", functionName = "Sine", easingMethod = "easeInOut"}}},
+      {index = 60, skewX = 3, skewY = 3,
+       tweens = {{type = "FunctionEase", functionName = "Sine", easingMethod = "easeInOut"}}},
+      {index = 120, skewX = -3, skewY = -3},
+    },
+  },
+}
+
+-- Steam over the jacuzzi, in front of the level.
+SetLevelParticleSystem{particleFileName = "level/demo/decorations/steam.lua", x = 300, y = 470}

@@ -6,12 +6,12 @@
 levels =
 {
   {
-    script = "level/level1", readableKey = "demolevel1", propsTable = "demoLevel1",
+    script = "level/demo/spa", readableKey = "demo_spa", propsTable = "demoSpa",
     introductionStory = "stories/intro1.lua", startingMiniGame = "DemoMiniGame",
     colorSwatch = 0, dressDetail = 0,
   },
   {
-    script = "level/level2", readableKey = "demolevel2", propsTable = "demoLevel2",
+    script = "level/demo/spa", readableKey = "demo_spa2", propsTable = "demoSpa2",
   },
 }
 

@@ -1,16 +1,25 @@
 -- Properties of the activities: one table per propsTable of activities.lua;
 -- its sub-tables sub1, sub2 ... belong to the sublevels 0, 1 ...
 
-demoLevel1 =
+demoSpa =
 {
-  sub1 = { entryStory = "stories/level1_entry.lua" },
-  sub2 = { purchaseStory = "stories/level1_shop.lua" },
+  backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
+  bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
+  sub1 = { tutorial = true, entryStory = "stories/level1_entry.lua" },
+  sub2 =
+  {
+    minimumScore = 60, expertScore = 120, targetGreenPoints = 10, gpLevel = 1,
+    customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
+    garmentToUnlock = 0, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
+  },
 }
 
-demoLevel2 =
+demoSpa2 =
 {
-  sub1 = {},
-  sub2 = {},
+  backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
+  bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
+  sub1 = { tutorial = true, entryStory = "stories/level2_entry.lua" },
+  sub2 = { minimumScore = 60, expertScore = 120, customerStationsRequests = {1, 2} },
 }
 
 demoMini =

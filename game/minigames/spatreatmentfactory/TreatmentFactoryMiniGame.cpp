@@ -6,6 +6,7 @@
 
 #include "base/DebugLog.h"
 #include "game/core/DraggableEntity.h"
+#include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/UserProfiles.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
@@ -98,7 +99,9 @@ void TreatmentFactoryMiniGame::ApplyRewards(int result, float* best, uint8_t* re
     if (mVentilatorSound) mVentilatorSound->Pause(true);
     if (record) {
         ApplyRewardsToRecord(result, best, record, minigameIndex);
-        if (!Core::UserProfiles::Instance().SaveUserData(record, kRecordSize))
+        Tovereld2::GameUserData stored;
+        stored.Load(record, kRecordSize);
+        if (!Core::UserProfiles::Instance().SaveUserData(stored))
             DebugLog("ERROR: treatment factory: the rewards could not be stored for the current player");
     }
     Core::DraggableEntity::ClearDragged();

@@ -28,6 +28,7 @@ class MessageDispatcher;
 namespace QVR::Tovereld2 {
 
 class Food;
+class StationHost;
 class Treatment;
 class TreatmentBin;
 
@@ -94,6 +95,11 @@ public:
     // A new sprite showing a copy of the named picture with the number
     // written over it in that colour, or null.
     virtual std::shared_ptr<TSprite> CreateNumberedTexture(const TString& name, int number, const TVec4& colour) = 0;
+
+    // ---- the stations
+    // What the level's stations ask of it, or null while the activity has
+    // no stations (the level scripts' station constructors make nothing).
+    virtual StationHost* GetStationHost() { return nullptr; }
 
     // The registered host, or null.
     static SpaHost* Get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "base/DebugLog.h"
 #include "base/TClock.h"
@@ -78,8 +79,10 @@ StationWorker* StationWorker::FromSender(void* sender) { return From(static_cast
 
 // ---- construction
 
-Station::Station(StationHost* host)
-    : Entity(TSprite::Create(0)),
+Station::Station(StationHost* host) : Station(host, TSprite::Create(0)) {}
+
+Station::Station(StationHost* host, std::shared_ptr<TSprite> sprite)
+    : Entity(std::move(sprite)),
       mHost(host),
       mMachine(this),
       mGlowSprite(TSprite::Create(-1)),

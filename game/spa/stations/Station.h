@@ -88,6 +88,8 @@ class Station : public Core::Entity {
     // overlay sprites and takes the eco sound. The kind's constructor puts
     // the machine in its first state. The host is not owned.
     explicit Station(StationHost* host);
+    // The same with a sprite of the kind's own (an animated one).
+    Station(StationHost* host, std::shared_ptr<TSprite> sprite);
     // Stops the working sound; the work bar goes with the entity tree.
     ~Station() override;
 
@@ -312,6 +314,9 @@ protected:
 
     void SetWorkerPosition(const TVec3& position) { mWorkerPosition = position; }
     void SetCustomerOffset(const TVec3& offset) { mCustomerOffset = offset; }
+    // Stops the timer's sound and plays the kind's sound file of that name,
+    // kept as the working sound; nothing when the file is missing.
+    void PlayTimerSound(const TString& soundName, bool loop) { StartTimerSound(soundName, loop); }
     const TVec3& GetCustomerOffset() const { return mCustomerOffset; }
 
 private:

@@ -25,6 +25,7 @@ class MessageDispatcher;
 
 namespace QVR::Tovereld2 {
 
+class JacuzziBottle;
 class Station;
 
 // The customer at a station.
@@ -48,6 +49,10 @@ public:
     virtual void ShowFigure() {}
     // The player has clicked the customer (the register's tutorial waits).
     virtual bool WasClicked() const { return false; }
+    // On its way somewhere (not standing at a place).
+    virtual bool IsWalking() const { return false; }
+    // Gains hearts from a station that soothes the customers around it.
+    virtual void AddHearts(int /*hearts*/) {}
 
     // The customer behind an entity (or a message sender that is one), or null.
     static StationCustomer* From(Core::Entity* entity);
@@ -107,24 +112,53 @@ public:
     virtual std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& texture, int size,
                                                      const TVec4& colour, float strength, int passes) = 0;
 
+    // ---- stocking and soothing stations (answers of a host without them)
+    // The level, the activity and the game object, each with a safe answer
+    // where there is none.
+    // Into the activity's main layer. True when the activity now owns the
+    // entity; otherwise the giver keeps it.
+    virtual bool AddEntity(Core::Entity* /*entity*/) { return false; }
+    // Out of the scene at the next frame; the activity deletes it later.
+    virtual void RemoveEntity(Core::Entity* /*entity*/) {}
+    // The level's stations, in list order.
+    virtual std::vector<Station*> GetStations() { return {}; }
+    // The level's live customers, in list order.
+    virtual std::vector<StationCustomer*> GetCustomers() { return {}; }
+    // The hired food helper, or null.
+    virtual StationWorker* GetFoodHelper() { return nullptr; }
+    // The hired janitor, or null.
+    virtual StationWorker* GetJanitor() { return nullptr; }
+    // The level's food table, which its helper and cups find.
+    virtual void SetFoodTable(Station* /*table*/) {}
+    // The level's play has started (the opening is over).
+    virtual bool IsPlayStarted() { return true; }
+    // Uniform in [0, 1) from the game's random generator.
+    virtual double RandomReal() { return 0.0; }
+    // The player's stocks in the progress record, stored at once.
+    virtual int GetTeaStock() { return 0; }
+    virtual void SetTeaStock(int /*stock*/) {}
+    virtual int GetIncenseStock() { return 0; }
+    virtual void SetIncenseStock(int /*stock*/) {}
+    // The level's bath-additive bottles: a listed bottle joins the main
+    // layer; a removed one leaves the list and the level.
+    virtual bool AddJacuzziBottle(JacuzziBottle* /*bottle*/) { return false; }
+    virtual void RemoveJacuzziBottle(JacuzziBottle* /*bottle*/) {}
+    // Runs the particle file at (x, y) among the activity's front particles.
+    virtual void RunWindowParticles(TLuaParticleSystem& /*system*/, float /*x*/, float /*y*/,
+                                    const TString& /*file*/) {}
+
     // ---- added for the front-of-house and simple kinds; safe defaults
     // A tutorial runs in the level.
     virtual bool IsTutorialRunning() { return false; }
     // The level and sublevel numbers recorded for the current activity,
     // counted from 0; false when it has no record.
     virtual bool GetActivityInfo(int* /*level*/, int* /*sublevel*/) { return false; }
-    // The level's live customers, in list order.
-    virtual std::vector<StationCustomer*> GetCustomers() { return {}; }
-    // The hired janitor, or null.
-    virtual StationWorker* GetJanitor() { return nullptr; }
     virtual void SetCashRegister(Station* /*reg*/) {}
     virtual Station* GetCashRegister() { return nullptr; }
     virtual void SetRestRoom(Station* /*room*/) {}
     // The meditation bonus of the player's progress record.
     virtual int GetMeditationBonus() { return 0; }
-    // Into the activity's main layer. True when the activity now owns the
-    // entity (and the stations it was given); otherwise the giver keeps it.
-    virtual bool AddEntity(Core::Entity* /*entity*/) { return false; }
+    // True when the activity owns what AddEntity gave it (and the stations).
     virtual bool OwnsEntities() { return false; }
 
     // The host the script constructors of stations use, or null.

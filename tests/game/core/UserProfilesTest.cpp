@@ -15,6 +15,7 @@
 #include "fs/StringCipher.h"
 #include "fs/TPrefs.h"
 #include "game/core/GameObjectLink.h"
+#include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/UserProfiles.h"
 #include "sound/TSoundManager.h"
@@ -23,32 +24,38 @@
 #include "support/ScriptTestSupport.h"
 
 using namespace QVR::Core;
+using QVR::Tovereld2::GameUserData;
 
 namespace {
 
 constexpr char kGameKey[] = "wjqkvmzrKPTF";
-constexpr int kRecordSize = GameObjectLink::kUserDataSize;
+constexpr int kRecordSize = static_cast<int>(GameUserData::kSize);
 
-// A game object that records what the profiles hand it.
+// A game object holding a progress record.
 class ProgressGame : public gametest::FakeGame {
 public:
-    std::vector<uint8_t> record;
-    int sets = 0;
-    int clears = 0;
+    GameUserData data;
     int releases = 0;
 
-    void SetUserData(const void* bytes) override {
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        record.assign(p, p + kRecordSize);
-        ++sets;
-    }
-    void ClearUserData() override { ++clears; }
+    GameUserData* GetUserData() override { return &data; }
     void ReleaseHeroineTexture() override { ++releases; }
 };
 
-std::vector<uint8_t> Record(uint8_t seed, size_t size = kRecordSize) {
-    std::vector<uint8_t> r(size);
-    for (size_t i = 0; i < size; ++i) r[i] = static_cast<uint8_t>(seed + i * 7);
+std::vector<uint8_t> Bytes(const GameUserData& record) {
+    const auto* p = static_cast<const uint8_t*>(record.Data());
+    return std::vector<uint8_t>(p, p + kRecordSize);
+}
+
+// A record that differs from a reset one, and from other seeds', early and
+// late in its bytes.
+GameUserData Record(uint8_t seed) {
+    GameUserData r;
+    r.highestLevel = seed % 10;
+    r.cash = 10.0f * seed;
+    r.SetSublevelState(seed % 10, 2, 5 + seed % 4);
+    r.teaStock = seed;
+    r.upgradeBought[seed % 59] = 1;
+    r.pendingLevelStory = seed % 10;
     return r;
 }
 
@@ -181,8 +188,8 @@ TEST_F(ProfilesTest, InsertChangeAndDeleteKeepIndicesInStepWithTheStore) {
 
 TEST_F(ProfilesTest, InsertRefusesEmptyAndTakenNamesSoNoProgressIsShared) {
     auto profiles = WithPlayers({"Ann"});
-    const std::vector<uint8_t> annRecord = Record(3);
-    ASSERT_TRUE(profiles->SaveUserData(annRecord.data(), kRecordSize));
+    const GameUserData annRecord = Record(3);
+    ASSERT_TRUE(profiles->SaveUserData(annRecord));
     ASSERT_TRUE(profiles->InsertUser("Bo"));
     const std::string before = File();
     EXPECT_FALSE(profiles->InsertUser("Ann"));
@@ -192,7 +199,7 @@ TEST_F(ProfilesTest, InsertRefusesEmptyAndTakenNamesSoNoProgressIsShared) {
     EXPECT_EQ(File(), before);
     std::vector<uint8_t> stored(kRecordSize);
     ASSERT_EQ(OnDisk()->GetBinary("userdata", stored.data(), kRecordSize, 0), 0);
-    EXPECT_EQ(stored, annRecord);
+    EXPECT_EQ(stored, Bytes(annRecord));
 }
 
 // Without a current player (no name, or a name that is nobody's) writes for
@@ -216,8 +223,7 @@ TEST_F(ProfilesTest, WritesWithoutACurrentPlayerStoreNothing) {
         profiles.SetVolumes(0.1f, 0.2f);
         profiles.SetTrashCanEnabled(1);
         profiles.MarkAsPlayed();
-        const std::vector<uint8_t> record = Record(9);
-        EXPECT_FALSE(profiles.SaveUserData(record.data(), kRecordSize));
+        EXPECT_FALSE(profiles.SaveUserData(Record(9)));
         EXPECT_EQ(File(), before);
         EXPECT_EQ(profiles.UserCount(), 1);
         EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.85f);
@@ -354,7 +360,7 @@ TEST_F(ProfilesTest, DamagedHighScoreBlocksReadAsEmptyEntries) {
     EXPECT_EQ(scores[4].score, 50.0f);
 }
 
-TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectAndOnlyWhole) {
+TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectsRecord) {
     auto profiles = WithPlayers({"Ann"});
     // Without a game object there is nobody to load into.
     profiles->LoadUserData();
@@ -362,39 +368,44 @@ TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectAndOnlyWhole) {
 
     ProgressGame game;
     GameObjectLink::Set(&game);
-    const std::vector<uint8_t> record = Record(1);
-    EXPECT_FALSE(profiles->SaveUserData(record.data(), kRecordSize - 1));
-    ASSERT_TRUE(profiles->SaveUserData(record.data(), kRecordSize));
+    const GameUserData record = Record(1);
+    ASSERT_TRUE(profiles->SaveUserData(record));
     profiles->LoadUserData();
-    EXPECT_EQ(game.sets, 1);
-    EXPECT_EQ(game.record, record);
+    EXPECT_EQ(Bytes(game.data), Bytes(record));
 
-    // A stored record of another size reads as unreadable and stays stored.
+    // A shorter stored item loads over a reset record; a longer or empty one
+    // leaves it reset. Loading stores nothing.
+    const std::vector<uint8_t> stored = Bytes(Record(2));
     struct Case {
         size_t size;
         bool loads;
     };
-    for (const Case c : {Case{kRecordSize - 1, false}, Case{kRecordSize + 1, false}, Case{0, false}}) {
+    for (const Case c : {Case{100, true}, Case{kRecordSize - 1, true}, Case{kRecordSize + 1, false}, Case{0, false}}) {
         SCOPED_TRACE(c.size);
-        const std::vector<uint8_t> odd = Record(2, c.size);
+        std::vector<uint8_t> item = stored;
+        item.resize(c.size, 0x55);
         {
             TPrefs prefs(true);
-            ASSERT_TRUE(prefs.SetBinary("userdata", odd.data(), static_cast<int>(odd.size()), 0, true));
+            ASSERT_TRUE(prefs.SetBinary("userdata", item.data(), static_cast<int>(item.size()), 0, true));
         }
         UserProfiles reread(nullptr);
-        const int clears = game.clears;
+        game.data = Record(7);
         const std::string before = File();
         reread.LoadUserData();
-        EXPECT_EQ(game.clears, clears + 1);
-        EXPECT_EQ(game.sets, 1);
+        std::vector<uint8_t> expected = Bytes(GameUserData());
+        if (c.loads) std::copy(item.begin(), item.end(), expected.begin());
+        EXPECT_EQ(Bytes(game.data), expected);
         EXPECT_EQ(File(), before) << "nothing stored";
     }
 
+    profiles->ClearUserData();
+    EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
+
     // No current player: a reset record.
     profiles->ChangeUser(3);
-    const int clears = game.clears;
+    game.data = Record(4);
     profiles->LoadUserData();
-    EXPECT_EQ(game.clears, clears + 1);
+    EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
 
     // A new or changed player drops the heroine's picture.
     const int releases = game.releases;
@@ -407,16 +418,16 @@ TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectAndOnlyWhole) {
 // Builds a store of three players, then garbles one chunk of the middle
 // player in the file as a disk fault would.
 TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
-    const std::vector<uint8_t> annRecord = Record(11), cyRecord = Record(33);
+    const GameUserData annRecord = Record(11), cyRecord = Record(33);
     {
         auto profiles = WithPlayers({"Ann"});
         profiles->SetVolumes(0.4f, 0.6f);
-        profiles->SaveUserData(annRecord.data(), kRecordSize);
+        profiles->SaveUserData(annRecord);
         profiles->InsertUser("Bo");
         profiles->SetVolumes(0.1f, 0.1f);
         profiles->InsertUser("Cy");
         profiles->SetVolumes(0.75f, 0.3f);
-        profiles->SaveUserData(cyRecord.data(), kRecordSize);
+        profiles->SaveUserData(cyRecord);
         profiles->SubmitHighScore(42);
     }
     // Find Bo's "name" chunk and fill its payload with whole blocks that do
@@ -453,11 +464,11 @@ TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
         ProgressGame game;
         GameObjectLink::Set(&game);
         profiles.LoadUserData();
-        EXPECT_EQ(game.record, cyRecord);
+        EXPECT_EQ(Bytes(game.data), Bytes(cyRecord));
         profiles.ChangeUser(0);
         EXPECT_FLOAT_EQ(profiles.GetMusicVolume(), 0.6f);
         profiles.LoadUserData();
-        EXPECT_EQ(game.record, annRecord);
+        EXPECT_EQ(Bytes(game.data), Bytes(annRecord));
         profiles.ChangeUser(1);
         EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "") << "a nameless player cannot be picked";
         profiles.ChangeUser(2);
@@ -513,8 +524,12 @@ TEST_F(ProfilesTest, ScriptFunctionsReachTheProfilesAndDieWithThem) {
         EXPECT_EQ(String("changed"), "Ann");
         EXPECT_EQ(String("left"), "Bo");
         EXPECT_EQ(Number("n"), 1);
-        Run("SaveWindowMode() LoadUserData() ClearUserData()");
-        EXPECT_EQ(game.clears, 2) << "Bo has no record yet";
+        game.data.cash = 5.0f;
+        Run("SaveWindowMode() LoadUserData()");
+        EXPECT_EQ(Bytes(game.data), Bytes(GameUserData())) << "Bo has no record yet";
+        game.data.cash = 5.0f;
+        Run("ClearUserData()");
+        EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
         EXPECT_FALSE(profiles.GetFullScreen()) << "no platform: windowed";
         EXPECT_EQ(OnDisk()->GetInt("fullscreen", -1, -1), 0);
     }

@@ -175,7 +175,7 @@ protected:
 
 TEST_F(DemoSpaStationsTest, AScriptedCustomerIsServedFromEntranceToPayment) {
     Run(ReadDemo("level/stationconfiguration.lua").c_str());
-    Run(ReadDemo("level/demo/spa.lua").c_str());
+    Run(ReadDemo("level/demo/basicstations.lua").c_str());
     // Eight stations and the register's five slots.
     EXPECT_EQ(level.stations.size(), 13u);
     auto* in = Find<StationChangingRoomIn>();

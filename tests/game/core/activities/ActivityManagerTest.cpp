@@ -157,8 +157,9 @@ TEST_F(ActivityManagerTest, StartingReadsThePropertiesAndTheSublevelTable) {
 
 TEST_F(ActivityManagerTest, UnknownNamesAndFactoriesStartNothing) {
     ActivityManager manager;
-    // No description; a factory nobody registered (levels and "Unregistered").
-    for (const char* name : {"nothing", "spa1", "Unregistered", ""}) {
+    // No description; a factory nobody registered. (Levels start the spa
+    // level, which the program registers.)
+    for (const char* name : {"nothing", "Unregistered", ""}) {
         manager.StartActivity(name, 0, nullptr);
         EXPECT_EQ(manager.GetCurrentActivity(), nullptr) << name;
     }

@@ -32,14 +32,14 @@ TEST_F(DemoActivitiesTest, ListsTwoLevelsAndTheDemoMinigameWithTheirTables) {
     Demo(ActivityManager::kInitializationFile);
     ActivityManager manager;
     ASSERT_EQ(manager.GetLevelKeyCount(), 2);
-    EXPECT_STREQ(manager.GetLevelKey(0).CStr(), "demolevel1");
+    EXPECT_STREQ(manager.GetLevelKey(0).CStr(), "demo_spa");
     TString next;
-    EXPECT_TRUE(manager.GetNextLevelKey("demolevel1", &next));
-    EXPECT_STREQ(next.CStr(), "demolevel2");
-    EXPECT_EQ(manager.FindDescription("demolevel2")->levelIndex, 1);
+    EXPECT_TRUE(manager.GetNextLevelKey("demo_spa", &next));
+    EXPECT_STREQ(next.CStr(), "demo_spa2");
+    EXPECT_EQ(manager.FindDescription("demo_spa2")->levelIndex, 1);
     EXPECT_EQ(manager.GetMinigameIndex("DemoMiniGame"), 0);
 
-    for (const char* props : {"demoLevel1", "demoLevel2", "demoMini"}) {
+    for (const char* props : {"demoSpa", "demoSpa2", "demoMini"}) {
         std::unique_ptr<TLuaTable> table(manager.FindInitTable(props));
         ASSERT_NE(table, nullptr) << props;
         for (const char* sub : {"sub1", "sub2"}) {

@@ -178,9 +178,9 @@ TEST_F(NavGraphLoaderTest, RefusesMissingAndIncompleteFilesAndSkipsEdgesToNoNode
 
 TEST(NavGraphDemoTest, ThePackedCopyLoadsTheSameGraph) {
     NavGraph plain(true), packed(true);
-    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_ASSETS_DIR "/level/demo/navgraph.xml", plain));
-    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_ASSETS_DIR "/level/demo/navgraph.zxml", packed));
-    ASSERT_EQ(vfstest::ReadFile(QVR_ASSETS_DIR "/level/demo/navgraph.zxml").substr(0, 4), "ZXML");
+    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_TEST_DATA_DIR "/navigation/floor.xml", plain));
+    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_TEST_DATA_DIR "/navigation/floor.zxml", packed));
+    ASSERT_EQ(vfstest::ReadFile(QVR_TEST_DATA_DIR "/navigation/floor.zxml").substr(0, 4), "ZXML");
     ASSERT_EQ(plain.GetNodeCount(), 10);
     ASSERT_EQ(packed.GetNodeCount(), 10);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(plain.GetNode(i).position, packed.GetNode(i).position) << i;

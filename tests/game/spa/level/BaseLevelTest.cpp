@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+
+#include "../../core/activities/ActivityTestSupport.h"
+#include "base/MersenneTwister.h"
+#include "fs/FileIndex.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/navigation/NavGraph.h"
+#include "game/spa/customers/CustomerKindTables.h"
+#include "game/spa/level/BaseLevel.h"
+
+using namespace QVR::Tovereld2;
+using QVR::Core::ActivityFactory;
+using QVR::Core::BaseActivity;
+
+namespace {
+
+class BaseLevelTest : public activitytest::ActivityTest {
+protected:
+    ~BaseLevelTest() override {
+        for (const char* name : kFiles) RegisterMemoryFile(name, nullptr, 0);
+        CustomerKindTables::Instance().Clear();
+    }
+    void Put(const char* name, const char* text) {
+        RegisterMemoryFile(name, text, static_cast<unsigned>(std::strlen(text)));
+    }
+    std::unique_ptr<TLuaTable> Table(const std::string& text) {
+        Gui("t = " + text);
+        lua_pushliteral(G, "t");
+        lua_rawget(G, LUA_GLOBALSINDEX);
+        return std::make_unique<TLuaTable>(G);
+    }
+
+    static constexpr const char* kFiles[] = {"level/peoplevelocity.lua", "level/floor.xml"};
+};
+
+TEST_F(BaseLevelTest, TheFactoryMakesALevelThatPublishesItsFunctionsAndReadsItsConfiguration) {
+    Put("level/peoplevelocity.lua", "SetWorkersVelocity{Veza = {x = 320, y = 260}}");
+    Put("level/floor.xml", R"(<G><Nodes><N X="40" Y="742"/><N X="984" Y="742"/></Nodes><Edges/></G>)");
+    std::unique_ptr<BaseActivity> activity(ActivityFactory::Instance().Create("BaseLevel"));
+    ASSERT_NE(activity, nullptr);
+    EXPECT_STREQ(activity->GetClassName(), "BaseLevel");
+    auto* level = QVR::Core::GameCast<BaseLevel>(activity.get());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetFloor().GetWorkerVelocities().veza, TVec3(320, 260, 1));
+    EXPECT_EQ(level->GetDurationSeconds(), 75u);
+    EXPECT_EQ(level->GetSecondsLeft(), 75);
+
+    Gui(R"(LoadNavigationGraph("level/floor.xml") SetCustomerEntryNodes{{node = 1}} SetCustomerExitNode(0)
+           CreateDecorationXmlAnimation{animationFileName = "none", zBackGroundLayer = 2})");
+    EXPECT_EQ(level->GetNavigationGraph().GetNodeCount(), 2);
+    EXPECT_EQ(level->GetCustomerExitNode(), 0);
+    MersenneTwister random;
+    TVec3 position;
+    ASSERT_TRUE(level->PickEntryPosition(random, &position));
+    EXPECT_EQ(position, TVec3(984, 742, 1));
+    ASSERT_EQ(level->GetFloorLayer()->GetChildCount(), 1u);
+    EXPECT_EQ(level->GetFloorLayer()->GetChild(0)->GetZ(), level->GetFloorLayer()->GetZ() + 2);
+
+    // The functions die with the level.
+    activity.reset();
+    EXPECT_NE(GuiStatus("SetCustomerExitNode(0)"), 0);
+}
+
+TEST_F(BaseLevelTest, TheSublevelsDurationReplacesTheLevelsUnlessItIsZero) {
+    struct Case {
+        const char* level;
+        const char* sublevel;
+        int duration;
+    };
+    const Case cases[] = {
+        {"{duration = 90}", nullptr, 90},
+        {"{duration = 90}", "{duration = 0}", 90},
+        {"{duration = 90}", "{duration = 45.9}", 45},
+        {"{}", "{}", 75},
+    };
+    for (const Case& c : cases) {
+        BaseLevel level;
+        std::unique_ptr<TLuaTable> table = Table(c.level);
+        std::unique_ptr<TLuaTable> sub = c.sublevel ? Table(c.sublevel) : nullptr;
+        level.ReadLevelTable(table.get(), sub.get(), 1);
+        EXPECT_EQ(level.GetDurationSeconds(), static_cast<unsigned>(c.duration)) << c.level << " " << c.sublevel;
+        EXPECT_EQ(level.GetSecondsLeft(), c.duration);
+    }
+}
+
+TEST_F(BaseLevelTest, SublevelValuesAndScoreThresholdsAreRead) {
+    BaseLevel level;
+    std::unique_ptr<TLuaTable> table = Table(R"({bgm = "music", requiredEvidences = 2})");
+    std::unique_ptr<TLuaTable> sub = Table(R"({minimumScore = 60, expertScore = 120, targetGreenPoints = 10,
+        gpLevel = 1, moleCount = 2, moleRequiredClicks = 3, recommendedEcoStations = 4, entryStory = "s"})");
+    level.ReadLevelTable(table.get(), sub.get(), 1);
+    EXPECT_EQ(level.GetSettings().bgm, "music");
+    EXPECT_EQ(level.GetScoreCounter().GetMinimumScore(), 60.0f);
+    EXPECT_EQ(level.GetScoreCounter().GetExpertScore(), 120.0f);
+    EXPECT_EQ(level.GetSettings().greenThresholds, (GreenThresholds{5, 10, 30}));
+    EXPECT_EQ(level.GetMoleCount(), 2);
+    EXPECT_EQ(level.GetMoleRequiredClicks(), 3);
+    EXPECT_EQ(level.GetRecommendedEcoStations(), 4);
+    EXPECT_EQ(level.GetEntryStory(), "s");
+}
+
+TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
+    for (const char* name : {QVR::Core::ActivityManager::kDescriptionsFile, QVR::Core::ActivityManager::kInitializationFile}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        PutFile(name, text.str());
+    }
+    QVR::Core::ActivityManager manager;
+    ASSERT_EQ(manager.GetLevelKeyCount(), 2);
+    std::unique_ptr<TLuaTable> table(manager.FindInitTable("demoSpa"));
+    ASSERT_NE(table, nullptr);
+    std::unique_ptr<TLuaTable> sub(table->GetTable("sub2"));
+    BaseLevel level;
+    level.ReadLevelTable(table.get(), sub.get(), 1);
+    const LevelSettings& s = level.GetSettings();
+    EXPECT_EQ(level.GetDurationSeconds(), 90u);
+    EXPECT_EQ(s.requiredEvidences, 2);
+    EXPECT_EQ(s.greenThresholds, (GreenThresholds{5, 10, 30}));
+    EXPECT_EQ(level.GetMoleCount(), 2);
+    EXPECT_EQ(s.levelWaitStealTime, 4.0f);
+    EXPECT_EQ(s.garmentToUnlock, 0);
+    EXPECT_FALSE(s.exitStory.IsEmpty());
+    EXPECT_GT(level.GetScoreCounter().GetExpertScore(), level.GetScoreCounter().GetMinimumScore());
+}
+
+}  // namespace
