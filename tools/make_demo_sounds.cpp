@@ -342,49 +342,6 @@ bool WriteLevelHudSounds(const std::string& root) {
     return true;
 }
 
-// The front-of-house and simple stations: a customer sitting down, the
-// register's bell, rustling clothes, running water, a soft massage pulse and
-// the radio's tune per upgrade level (a note higher each level). Own serials
-// and noise seed, as above.
-bool WriteFrontStationSounds(const std::string& root) {
-    const uint32_t noise = gNoise;
-    gNoise = 4343;
-    std::vector<Job> jobs;
-
-    Pcm sitting = Silence(22050, 1, 0.4);
-    AddNoise(sitting, 0, 0.15, 0.4, 0.3, 0.1, 30);
-    AddTone(sitting, 0.02, 0.3, 140, 0.2, 0, 2, 10);
-    jobs.push_back({"audio/sfx/core/core_customer_sitting.ogg", sitting});
-
-    Pcm register_ = Silence(22050, 1, 0.8);
-    AddNoise(register_, 0, 0.1, 0.4, 0.8, 0.3, 60);
-    AddTone(register_, 0.1, 0.7, Note(24), 0.3, 0, 3, 5);
-    jobs.push_back({"audio/sfx/core/core_cash_register.ogg", register_});
-
-    Pcm clothes = Silence(22050, 1, 1.2);
-    AddNoise(clothes, 0, 1.2, 0.3, 0.5, 0.2, 6);
-    jobs.push_back({"audio/sfx/core/core_changing_clothes.ogg", clothes});
-
-    Pcm shower = Silence(22050, 1, 1.5);
-    AddNoise(shower, 0, 1.5, 0.35, 0.7, 0.05, 1);
-    jobs.push_back({"audio/sfx/core/core_shower.ogg", shower});
-
-    Pcm shiatsu = Silence(22050, 1, 1.2);
-    for (int k = 0; k < 3; ++k) AddTone(shiatsu, k * 0.4, 0.35, 110, 0.3, 0, 2, 6);
-    jobs.push_back({"audio/sfx/core/core_shiatsu.ogg", shiatsu});
-
-    static const char* const kRadio[4] = {
-        "audio/sfx/core/core_radio_upgrade_0.ogg", "audio/sfx/core/core_radio_upgrade_1.ogg",
-        "audio/sfx/core/core_radio_upgrade_2.ogg", "audio/sfx/core/core_radio_upgrade_3.ogg"};
-    for (int level = 0; level < 4; ++level) {
-        Pcm tune = Silence(22050, 1, 2.0);
-        const int notes[4] = {0, 4, 7, 12};
-        for (int k = 0; k < 4; ++k) AddTone(tune, k * 0.45, 0.5, Note(notes[k] + 2 * level), 0.22, 0, 2, 4);
-        jobs.push_back({kRadio[level], tune});
-    }
-
-    gNoise = noise;
-    int serial = 4300;
 // The stocking and soothing stations: tea brewing, incense lit and spent,
 // the angel caller's wind chime, the jacuzzi's bubbling and filling loops
 // and a bottle poured into it. Own serials and noise seed, as above.
@@ -489,6 +446,57 @@ bool WriteFixtures(const std::string& dir) {
 
 }  // namespace
 
+// The front-of-house and simple stations: a customer sitting down, the
+// register's bell, rustling clothes, running water, a soft massage pulse and
+// the radio's tune per upgrade level (a note higher each level). Own serials
+// and noise seed, as above.
+bool WriteFrontStationSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 4343;
+    std::vector<Job> jobs;
+
+    Pcm sitting = Silence(22050, 1, 0.4);
+    AddNoise(sitting, 0, 0.15, 0.4, 0.3, 0.1, 30);
+    AddTone(sitting, 0.02, 0.3, 140, 0.2, 0, 2, 10);
+    jobs.push_back({"audio/sfx/core/core_customer_sitting.ogg", sitting});
+
+    Pcm register_ = Silence(22050, 1, 0.8);
+    AddNoise(register_, 0, 0.1, 0.4, 0.8, 0.3, 60);
+    AddTone(register_, 0.1, 0.7, Note(24), 0.3, 0, 3, 5);
+    jobs.push_back({"audio/sfx/core/core_cash_register.ogg", register_});
+
+    Pcm clothes = Silence(22050, 1, 1.2);
+    AddNoise(clothes, 0, 1.2, 0.3, 0.5, 0.2, 6);
+    jobs.push_back({"audio/sfx/core/core_changing_clothes.ogg", clothes});
+
+    Pcm shower = Silence(22050, 1, 1.5);
+    AddNoise(shower, 0, 1.5, 0.35, 0.7, 0.05, 1);
+    jobs.push_back({"audio/sfx/core/core_shower.ogg", shower});
+
+    Pcm shiatsu = Silence(22050, 1, 1.2);
+    for (int k = 0; k < 3; ++k) AddTone(shiatsu, k * 0.4, 0.35, 110, 0.3, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/core_shiatsu.ogg", shiatsu});
+
+    static const char* const kRadio[4] = {
+        "audio/sfx/core/core_radio_upgrade_0.ogg", "audio/sfx/core/core_radio_upgrade_1.ogg",
+        "audio/sfx/core/core_radio_upgrade_2.ogg", "audio/sfx/core/core_radio_upgrade_3.ogg"};
+    for (int level = 0; level < 4; ++level) {
+        Pcm tune = Silence(22050, 1, 2.0);
+        const int notes[4] = {0, 4, 7, 12};
+        for (int k = 0; k < 4; ++k) AddTone(tune, k * 0.45, 0.5, Note(notes[k] + 2 * level), 0.22, 0, 2, 4);
+        jobs.push_back({kRadio[level], tune});
+    }
+
+    gNoise = noise;
+    int serial = 4300;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -505,8 +513,8 @@ int main(int argc, char** argv) {
     }
     if (!WriteAssets(argv[1])) return 1;
     if (!WriteLevelHudSounds(argv[1])) return 1;
-    if (!WriteFrontStationSounds(argv[1])) return 1;
     if (!WriteStockStationSounds(argv[1])) return 1;
+    if (!WriteFrontStationSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }
