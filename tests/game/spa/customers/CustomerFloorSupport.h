@@ -42,6 +42,21 @@ public:
     std::vector<bool> arrow;
     int attentionRefreshes = 0;
     std::vector<Station*> minigames;
+    // Moles.
+    uint32_t waitStealTime = 0;
+    bool attended = false;
+    float levelMoney = 0.0f;
+    std::vector<float> stolenMoney;
+    int bottles = 0;
+    std::vector<int> removedBottles;
+    std::vector<FakeJar*> jars;
+    std::map<FakeJar*, int> uses;
+    std::vector<int> stolenTypes;
+    int saves = 0;
+    int moleActions = 0, molesCaught = 0;
+    std::vector<std::pair<Station*, bool>> moleActing;
+    std::vector<Station*> emptied;
+    bool postWork = false, wasWorking = false;
 
     FloorStation& Add(int kind) {
         mOwned.push_back(std::make_unique<FloorStation>(kind));
@@ -96,6 +111,36 @@ public:
     }
     void QueueForMainLayer(Customer* c) override { queued.push_back(c); }
     void RemoveCustomer(Customer* c) override { removed.push_back(c); }
+
+    uint32_t GetLevelWaitStealTime() const override { return waitStealTime; }
+    bool IsStationWorking(const Station&, bool) const override { return wasWorking; }
+    bool IsStationInPostWork(const Station&, bool) const override { return postWork; }
+    void SetStationMoleActing(Station& s, bool acting) override { moleActing.emplace_back(&s, acting); }
+    bool IsCashRegisterAttended(const Station&) const override { return attended; }
+    void EmptyChangingRoom(Station& s) override {
+        FloorStation::Of(s).supply = 0;
+        emptied.push_back(&s);
+    }
+    void CountMoleAction() override { ++moleActions; }
+    void CountMoleCaught() override { ++molesCaught; }
+    float GetMoney() const override { return levelMoney; }
+    void SubtractMoney(float amount) override { levelMoney = std::max(0.0f, levelMoney - amount); }
+    void RecordStolenMoney(float amount) override { stolenMoney.push_back(amount); }
+    int GetJacuzziBottleCount() const override { return bottles; }
+    void RemoveJacuzziBottle(int index) override {
+        removedBottles.push_back(index);
+        --bottles;
+    }
+    bool HasUsableTreatment() const override { return !GetUsableTreatments().empty(); }
+    std::vector<Treatment*> GetUsableTreatments() const override {
+        std::vector<Treatment*> out;
+        for (FakeJar* j : jars)
+            if (uses.at(j) > 0) out.push_back(As<Treatment>(*j));
+        return out;
+    }
+    void StealTreatment(Treatment& jar) override { --uses[reinterpret_cast<FakeJar*>(&jar)]; }
+    void RecordStolenTreatment(int type) override { stolenTypes.push_back(type); }
+    void SaveProgress() override { ++saves; }
 
 private:
     std::vector<std::unique_ptr<FloorStation>> mOwned;
