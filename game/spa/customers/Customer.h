@@ -158,7 +158,7 @@ class Customer : public Core::DraggableEntity {
     void WalkTo(Station* station);
     // A tea cup may serve the customer now.
     bool AcceptsFood();
-    // Answers message 1 and 9 of the states.
+    // A message from the customer to the station, delivered at once.
     void SendToStation(Station* station, int code);
     void SetLastMassageChoice(int kind) { mLastMassageChoice = kind; }
     int GetLastMassageChoice() const { return mLastMassageChoice; }
