@@ -45,6 +45,18 @@ class Treatment;
 
 class Customer : public Core::DraggableEntity {
     QVR_GAME_CLASS(Customer, Core::DraggableEntity)
+    // The states run the customer's life on its own fields.
+    friend class StateCustomerWaiting;
+    friend class StateCustomerWalking;
+    friend class StateCustomerAwaitingService;
+    friend class StateCustomerServing;
+    friend class StateCustomerDestroyed;
+    friend class StateCustomerMole;
+    friend class StateCustomerThrowingRobes;
+    friend class StateCustomerStealingJacuzziBottles;
+    friend class StateCustomerStealingMoney;
+    friend class StateCustomerStealingMoneyFromQueue;
+    friend class StateCustomerStealingTreatments;
 
     // Message codes a customer receives.
     enum Message : int {
@@ -94,7 +106,7 @@ class Customer : public Core::DraggableEntity {
     virtual void AddHearts(int n);
     virtual void RemoveHearts(int n);
     // The next wished station kind (the station choice).
-    virtual void ChooseNextStation() {}
+    virtual void ChooseNextStation();
     virtual void ResetPatience();
     // When ready to pay: the whole bill pops up.
     virtual void ShowBill();
@@ -120,6 +132,51 @@ class Customer : public Core::DraggableEntity {
     virtual float GetHeadOffsetY() const { return -36.0f; }
     virtual void OnHeartGained() {}
     virtual void OnHeartLost() {}
+
+    // ---- MovableEntity and DraggableEntity slots
+    // Message 1 to itself with the request id.
+    void OnArrived(intptr_t requestId) override;
+    // Message 12 to itself; at the entry door the level takes it into its
+    // main layer.
+    void OnWaypointReached(TVec3 nextWaypoint) override;
+    void OnDragBegin(const TPoint& point) override;
+    // Seats the customer at the first free station of its wished kind that
+    // its figure overlaps, or puts it back.
+    void OnDrop(const TPoint& point) override;
+
+    // ---- station choice and walking
+    // 3 (massage table) or 4 (shiatsu mat).
+    int ChooseMassageKind();
+    // A drop on a busy station of the wished kind explains itself; true when
+    // it did.
+    bool ReportBusyStation(Station* station);
+    void ReportWishToTutorial();
+    void ReportDragToTutorial();
+    // One frame of walking.
+    void WalkStep();
+    // Queues the station's customer position (id: the station) and walks.
+    void WalkTo(Station* station);
+    // A tea cup may serve the customer now.
+    bool AcceptsFood();
+    // A message from the customer to the station, delivered at once.
+    void SendToStation(Station* station, int code);
+    void SetLastMassageChoice(int kind) { mLastMassageChoice = kind; }
+    int GetLastMassageChoice() const { return mLastMassageChoice; }
+    void SetRepeatMassageChoice(bool repeat) { mRepeatMassageChoice = repeat; }
+    bool GetRepeatMassageChoice() const { return mRepeatMassageChoice; }
+    void StartMoleWait() { mMoleWaitStart = Now(); }
+    uint32_t GetMoleWaitStart() const { return mMoleWaitStart; }
+    void SetMoleWaitStart(uint32_t ms) { mMoleWaitStart = ms; }
+    void SetWalkDirection(int direction) { mWalkDirection = direction; }
+    uint32_t GetNow() const { return Now(); }
+    // Clicks on a mole at work count down to its stop.
+    bool OnMouseDownOwn(const TPoint& point) override;
+    // A mole at work, in one of the five mole states.
+    bool IsActingMole() const;
+    // The pointer in the logical 1024 x 768 view.
+    static TVec2 LogicalPointer();
+    uint32_t GetMoleActionStart() const { return mMoleActionStart; }
+    bool IsMoleActionStarted() const { return mMoleActionStarted; }
 
     // ---- hearts, patience, payment
     // Called each frame by the waiting states.
@@ -375,6 +432,9 @@ protected:
     std::unique_ptr<TLuaParticleSystem> mFinishParticles;
     std::unique_ptr<TLuaParticleSystem> mActionParticles;
     bool mWasClicked = false;
+    // Each mole times its own action.
+    uint32_t mMoleActionStart = 0;
+    bool mMoleActionStarted = false;
 };
 
 }  // namespace QVR::Tovereld2

@@ -8,7 +8,9 @@
 // Item and station arguments are the objects themselves (the senders of the
 // customer's messages); the level reads them through their own classes.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/TMath.h"
 #include "base/TString.h"
@@ -29,6 +31,7 @@ class Animator;
 
 namespace QVR::Tovereld2 {
 
+class Customer;
 class Food;
 class Station;
 class StoneMassagePot;
@@ -114,6 +117,79 @@ public:
     virtual void CreateAnimatedTextSprite(std::unique_ptr<Core::Tweening::Animator>& animator,
                                           std::unique_ptr<Core::Tweening::AnimatedTSprite>& sprite,
                                           const TString& file, const TString& table, float x, float y) = 0;
+    // ---- stations, walks and the floor (a level that lacks them answers
+    // these defaults)
+    // The level's stations in list order.
+    virtual std::vector<Station*> GetStations() const { return {}; }
+    // Idle and without a customer.
+    virtual bool IsStationFree(const Station& /*station*/) const { return false; }
+    // The station sprite's integer bounds under its parent's world transform.
+    virtual TRect GetStationBounds(const Station& /*station*/) const { return TRect(); }
+    // What the station has left to give (a changing room's robes).
+    virtual int GetStationSupply(const Station& /*station*/) const { return 0; }
+    // The station's state waits for its set-up.
+    virtual bool IsStationWaitingSetup(const Station& /*station*/) const { return false; }
+    virtual float GetStationPrice(const Station& /*station*/) const { return 0.0f; }
+    virtual int GetStationPatienceIncrement(const Station& /*station*/) const { return 0; }
+    virtual float GetStationRelaxationFactor(const Station& /*station*/) const { return 0.0f; }
+    // A message from the customer to the station, delivered at once.
+    virtual void SendToStation(Station& /*station*/, Core::Entity* /*sender*/, int /*code*/) {}
+    // Where a customer for that cash register goes: the register or its last
+    // queue place; null while none is free.
+    virtual Station* GetCashRegisterPlace(Station& /*reg*/) { return nullptr; }
+    // The first cash register refreshes its attention animation.
+    virtual void RefreshCashRegisterAttention() {}
+    // Message 11 at the station: the station's minigame starts, when it has one.
+    virtual void StartStationMinigame(Station& /*station*/, Customer* /*customer*/) {}
+    // A customer took a new place on the floor.
+    virtual void NotifyCustomerMoved(Customer* /*customer*/) {}
+    // The sublevel number of the activity manager's record; false without one.
+    virtual bool GetSublevelNumber(int& /*sublevel*/) const { return false; }
+    virtual void SetGreenPointsArrowVisible(bool /*visible*/) {}
+    // The customer entry-door node's and exit node's positions; false
+    // without them.
+    virtual bool GetEntryDoorPosition(TVec3& /*position*/) const { return false; }
+    virtual bool GetExitPosition(TVec3& /*position*/) const { return false; }
+    // At its next frame the level moves the customer into its main layer.
+    virtual void QueueForMainLayer(Customer* /*customer*/) {}
+    // Deferred deletion of a customer that left.
+    virtual void RemoveCustomer(Customer* /*customer*/) {}
+    // ---- moles
+    // Seconds a mole waits at its station before it may act.
+    virtual uint32_t GetLevelWaitStealTime() const { return 0; }
+    // The station's state (previous: the one before it) is Working / PostWork.
+    virtual bool IsStationWorking(const Station& /*station*/, bool /*previous*/) const { return false; }
+    virtual bool IsStationInPostWork(const Station& /*station*/, bool /*previous*/) const { return false; }
+    // A mole acts at the station: it starts no work meanwhile.
+    virtual void SetStationMoleActing(Station& /*station*/, bool /*acting*/) {}
+    // The cash register of a register or queue place is called by the
+    // player or has a ready worker.
+    virtual bool IsCashRegisterAttended(const Station& /*registerOrPlace*/) const { return false; }
+    // The queue place's register's ready worker tells the register it is
+    // there again.
+    virtual void ResumeCashRegister(Station& /*place*/) {}
+    // The changing room's robes are gone; it shows its empty look.
+    virtual void EmptyChangingRoom(Station& /*station*/) {}
+    virtual void CountMoleAction() {}
+    virtual void CountMoleCaught() {}
+    virtual float GetMoney() const { return 0.0f; }
+    // Never below 0.
+    virtual void SubtractMoney(float /*amount*/) {}
+    // Added to the progress record's stolen money and saved.
+    virtual void RecordStolenMoney(float /*amount*/) {}
+    virtual int GetJacuzziBottleCount() const { return 0; }
+    // The bottle of that index leaves the level.
+    virtual void RemoveJacuzziBottle(int /*index*/) {}
+    // An available jar with uses left; no station minigame runs.
+    virtual bool HasUsableTreatment() const { return false; }
+    virtual bool IsStationMinigameRunning() const { return false; }
+    // The jars with uses left, in the level's order.
+    virtual std::vector<Treatment*> GetUsableTreatments() const { return {}; }
+    // One use of the jar is taken (an emptied jar leaves its shelf).
+    virtual void StealTreatment(Treatment& /*jar*/) {}
+    // The progress record's counter for the type + 1, saved.
+    virtual void RecordStolenTreatment(int /*type*/) {}
+    virtual void SaveProgress() {}
 };
 
 }  // namespace QVR::Tovereld2

@@ -1,0 +1,257 @@
+// Moles: the wait, the pointer and the register's attention, the clicks
+// that stop them and what their actions take.
+
+#include <algorithm>
+#include <vector>
+
+#include "CustomerFloorSupport.h"
+#include "game/core/MousePosition.h"
+#include "game/spa/customers/CustomerStates.h"
+
+namespace customertest {
+namespace {
+
+using QVR::Core::MousePosition;
+
+class MoleTest : public CustomerTest {
+protected:
+    MoleTest() {
+        savedX = MousePosition::Instance().GetX();
+        savedY = MousePosition::Instance().GetY();
+        reg.base.customerPosition = TVec3(600, 500, 1);
+        table.base.customerPosition = TVec3(200, 300, 1);
+        floor.waitStealTime = 5;
+        floor.levelMoney = 250.0f;
+    }
+    ~MoleTest() override { MousePosition::Instance().Set(savedX, savedY); }
+
+    std::unique_ptr<Customer> MakeMole() {
+        auto c = std::make_unique<Customer>(floor);
+        c->SetAppearance(kSet);
+        c->MarkAsMole();
+        c->SetMoleWaitTime(1000);
+        c->SetMoneyToSteal(10.0f);
+        c->GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
+        return c;
+    }
+    // Walks the mole onto the station (the walk ends at once without a graph).
+    void ArriveAt(Customer& c, FloorStation& at) {
+        c.SetWishedKind(at.base.kind);
+        c.WalkTo(at.AsStation());
+        c.Update();
+        ASSERT_EQ(c.GetStation(), at.AsStation());
+    }
+    bool In(Customer& c, QVR::Core::State<Customer>* state) { return c.GetStateMachine().IsInState(*state); }
+    // A press on the mole's body.
+    bool Click(Customer& c) {
+        const TVec3 p = c.GetPosition();
+        return c.OnMouseDownOwn(TPoint{static_cast<int>(p.x), static_cast<int>(p.y + c.GetFigureOffsetY())});
+    }
+
+    FloorLevel floor;
+    FloorStation& reg = floor.Add(11);
+    FloorStation& table = floor.Add(5);
+    int savedX = 0, savedY = 0;
+};
+
+TEST_F(MoleTest, RegisterMoleActsAfterItsWaitFarFromThePointer) {
+    struct Case {
+        const char* what;
+        int pointerDistance;
+        bool tutorial;
+        bool attended;
+        bool dragged;
+        bool acts;
+    };
+    const std::vector<Case> cases = {
+        {"400 px away", 400, false, false, false, true},
+        {"399 px away", 399, false, false, false, false},
+        {"register attended", 400, false, true, false, false},
+        {"dragged", 400, false, false, true, false},
+        {"tutorial ignores the pointer", 0, true, false, false, true},
+    };
+    for (const Case& k : cases) {
+        floor.tutorial = k.tutorial;
+        floor.attended = k.attended;
+        auto c = MakeMole();
+        ArriveAt(*c, reg);
+        ASSERT_TRUE(In(*c, StateCustomerAwaitingService::Instance()));
+        MousePosition::Instance().Set(600 + k.pointerDistance, 500);
+        if (k.dragged) c->BeginDrag(TPoint{600, 440});
+        timer.Advance(5000);
+        c->Update();
+        EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance())) << k.what << ": not before 5 s";
+        timer.Advance(1);
+        c->Update();
+        EXPECT_EQ(In(*c, StateCustomerStealingMoney::Instance()), k.acts) << k.what;
+        QVR::Core::DraggableEntity::ClearDragged();
+    }
+}
+
+TEST_F(MoleTest, ClicksFadeTheBubbleAndStopTheMole) {
+    struct Case {
+        int required;
+        std::vector<float> alphas;  // after each click before the stop
+    };
+    const std::vector<Case> cases = {{0, {}}, {1, {}}, {3, {2.0f / 3, 1.0f / 3}}, {10, {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.2f}}};
+    for (const Case& k : cases) {
+        floor.moleRequiredClicks = k.required;
+        floor.waitStealTime = 0;
+        floor.molesCaught = 0;
+        auto c = MakeMole();
+        ArriveAt(*c, reg);
+        MousePosition::Instance().Set(3000, 3000);
+        timer.Advance(1);
+        c->Update();
+        ASSERT_TRUE(In(*c, StateCustomerStealingMoney::Instance())) << k.required;
+        EXPECT_FALSE(c->IsAvailable());
+        for (float alpha : k.alphas) {
+            EXPECT_FALSE(Click(*c));
+            EXPECT_NEAR(c->GetIdeaBubble()->GetSprite()->params.alpha, alpha, 1e-5f) << k.required;
+            EXPECT_TRUE(In(*c, StateCustomerStealingMoney::Instance()));
+        }
+        EXPECT_FALSE(Click(*c));
+        EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance())) << k.required;
+        EXPECT_TRUE(c->IsMoleStopped());
+        EXPECT_TRUE(c->WasClicked());
+        EXPECT_TRUE(c->IsAvailable());
+        EXPECT_EQ(floor.molesCaught, 1);
+        // A stopped mole never acts again, and its action took nothing.
+        c->StartMoleWait();
+        timer.Advance(100000);
+        c->Update();
+        c->Update();
+        EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance()));
+        EXPECT_TRUE(floor.stolenMoney.empty());
+    }
+}
+
+TEST_F(MoleTest, MoneyThiefTakesItsShareAfterTheWarning) {
+    floor.waitStealTime = 0;
+    auto c = MakeMole();
+    ArriveAt(*c, reg);
+    MousePosition::Instance().Set(3000, 3000);
+    timer.Advance(1);
+    c->Update();
+    ASSERT_TRUE(In(*c, StateCustomerStealingMoney::Instance()));
+    EXPECT_EQ(floor.moleActions, 1);
+    EXPECT_EQ(floor.moleActing.back(), std::make_pair(reg.AsStation(), true));
+    timer.Advance(999);
+    c->Update();
+    EXPECT_FALSE(c->IsMoleActionStarted());
+    timer.Advance(1);
+    c->Update();
+    EXPECT_TRUE(c->IsMoleActionStarted());
+    c->Update();
+    EXPECT_TRUE(In(*c, StateCustomerStealingMoney::Instance())) << "the animation still plays";
+    c->GetBody()->Die();
+    c->Update();
+    EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance()));
+    EXPECT_EQ(floor.stolenMoney, std::vector<float>{25.0f});
+    EXPECT_FLOAT_EQ(floor.levelMoney, 225.0f);
+    EXPECT_EQ(floor.moleActing.back(), std::make_pair(reg.AsStation(), false));
+}
+
+TEST_F(MoleTest, TreatmentThiefEmptiesJarsUseByUse) {
+    floor.waitStealTime = 0;
+    FakeJar jar{1};
+    floor.jars = {&jar};
+    floor.uses[&jar] = 5;
+    auto c = MakeMole();
+    c->SetTreatmentsToSteal(2);
+    c->SetWishedKind(5);
+    table.bounds = TRect(-100000, -100000, 100000, 100000);
+    c->OnDrop(TPoint{0, 0});
+    ASSERT_TRUE(In(*c, StateCustomerAwaitingService::Instance()));
+    MousePosition::Instance().Set(3000, 3000);
+    timer.Advance(1);
+    c->Update();
+    ASSERT_TRUE(In(*c, StateCustomerStealingTreatments::Instance()));
+    EXPECT_EQ(table.received, (std::vector<int>{5, 5}));
+    timer.Advance(1000);
+    c->Update();
+    c->GetBody()->Die();
+    c->Update();
+    EXPECT_EQ(floor.uses[&jar], 3);
+    EXPECT_EQ(floor.stolenTypes, (std::vector<int>{1, 1}));
+    EXPECT_EQ(floor.saves, 1);
+    EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance()));
+}
+
+TEST_F(MoleTest, BottleThiefTakesNothingWhenTheBottlesWentMeanwhile) {
+    auto& jacuzzi = floor.Add(7);
+    floor.waitStealTime = 0;
+    floor.bottles = 1;
+    auto c = MakeMole();
+    c->SetStation(jacuzzi.AsStation());
+    c->StartMoleWait();
+    MousePosition::Instance().Set(3000, 3000);
+    timer.Advance(1);
+    c->Update();
+    ASSERT_TRUE(In(*c, StateCustomerStealingJacuzziBottles::Instance()));
+    EXPECT_EQ(c->GetWishedKind(), 7);
+    timer.Advance(1000);
+    c->Update();
+    floor.bottles = 0;
+    c->GetBody()->Die();
+    c->Update();
+    EXPECT_TRUE(floor.removedBottles.empty());
+    EXPECT_TRUE(In(*c, StateCustomerWaiting::Instance()));
+}
+
+TEST_F(MoleTest, TwoMolesKeepTheirOwnTimes) {
+    floor.waitStealTime = 0;
+    MousePosition::Instance().Set(3000, 3000);
+    auto first = MakeMole();
+    ArriveAt(*first, reg);
+    timer.Advance(1);
+    first->Update();
+    ASSERT_TRUE(In(*first, StateCustomerStealingMoney::Instance()));
+    const uint32_t firstStart = first->GetMoleActionStart();
+
+    auto& reg2 = floor.Add(11);
+    timer.Advance(600);
+    auto second = MakeMole();
+    ArriveAt(*second, reg2);
+    timer.Advance(1);
+    second->Update();
+    ASSERT_TRUE(In(*second, StateCustomerStealingMoney::Instance()));
+    EXPECT_EQ(first->GetMoleActionStart(), firstStart);
+    // The first's warning ends 1000 ms after its own start.
+    timer.Advance(400);
+    first->Update();
+    second->Update();
+    EXPECT_TRUE(first->IsMoleActionStarted());
+    EXPECT_FALSE(second->IsMoleActionStarted());
+}
+
+TEST_F(MoleTest, RobeThrowerAfterTheChangingRoomInATutorial) {
+    auto& room = floor.Add(1);
+    floor.waitStealTime = 0;
+    floor.tutorial = true;
+    auto c = MakeMole();
+    c->SetStation(room.AsStation());
+    c->SetWishedKind(1);
+    c->SetLastMassageChoice(-1);
+    c->GetStateMachine().ChangeState(StateCustomerServing::Instance());
+    floor.dispatcher.Send(0, room.AsStation(), c.get(), Customer::kMsgServiceDone);
+    ASSERT_TRUE(In(*c, StateCustomerThrowingRobes::Instance()));
+    EXPECT_EQ(FakeLevel::Numbers(floor.tutorialEvents).back(), 48);
+    // Clicks do not stop the tutorial's robe thrower.
+    floor.moleRequiredClicks = 0;
+    EXPECT_FALSE(Click(*c));
+    EXPECT_TRUE(In(*c, StateCustomerThrowingRobes::Instance()));
+    timer.Advance(1000);
+    c->Update();
+    ASSERT_TRUE(c->IsMoleActionStarted());
+    c->GetBody()->Die();
+    c->Update();
+    EXPECT_TRUE(In(*c, StateCustomerWaiting::Instance()));
+    EXPECT_EQ(floor.emptied, std::vector<Station*>{room.AsStation()});
+    const auto events = FakeLevel::Numbers(floor.tutorialEvents);
+    EXPECT_NE(std::find(events.begin(), events.end(), 50), events.end());
+    EXPECT_TRUE(c->GetRepeatMassageChoice());
+}
+
+}  // namespace
+}  // namespace customertest
