@@ -45,6 +45,7 @@ public:
     explicit FakeWorkerLevel(Trace* trace) : mTrace(trace) {}
 
     std::set<std::string> animated;  // names that have animations
+    bool anyAnimation = false;         // every name is looked up
     std::map<int, TVec3> nodes;
     std::deque<double> randoms;  // then the seeded generator
     std::mt19937 generator{5489u};
@@ -56,7 +57,7 @@ public:
 
     std::shared_ptr<TTexture> GetTexture(const TString&) override { return nullptr; }
     std::shared_ptr<TAnimatedTexture> GetAnimatedTexture(const TString& name) override {
-        if (!animated.count(name.CStr())) return nullptr;
+        if (!anyAnimation && !animated.count(name.CStr())) return nullptr;
         return TAnimatedTexture::Get(name);
     }
     std::shared_ptr<TAnimatedTexture> GetHeroineTexture() override {
