@@ -1,8 +1,7 @@
 // Paints the heroine, her staff and her garments from code, so they can be
 // rebuilt: for each character one sheet with a frame per animation and its
 // description; for each demo garment a sheet of the same frames with only
-// the garment drawn (gloves also their back part "_b"); and the soft shadow
-// under every worker.
+// the garment drawn (gloves also their back part "_b").
 //
 //   workerart <assets folder>
 //
@@ -174,7 +173,7 @@ int main(int argc, char **argv) {
         int parts;
     } garments[] = {
         {"shoes", "sandals", kShoes},        {"pants", "linen_pants", kPants},   {"shirts", "linen_shirt", kShirt},
-        {"robes", "robe_white", kRobe},      {"gloves", "gloves_wrap", kGloves}, {"gloves", "gloves_stone", kGloves},
+        {"robes", "robe_white", kRobe}, {"robes", "robe_blue", kRobe},      {"gloves", "gloves_wrap", kGloves}, {"gloves", "gloves_stone", kGloves},
         {"gloves", "gloves_chair", kGloves},
     };
     for (const Garment &g : garments) {
@@ -183,14 +182,5 @@ int main(int argc, char **argv) {
             ok = WriteSheet(clothes / g.folder, std::string(g.name) + "_b", veza, kGlovesBack) && ok;
     }
 
-    // The shadow: a soft dark ellipse, 36 x 12.
-    Canvas shadow(36, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 36; ++x) {
-            const float dx = (x + 0.5f - 18) / 18, dy = (y + 0.5f - 6) / 6;
-            const float d = dx * dx + dy * dy;
-            if (d < 1) shadow.px[static_cast<size_t>(y) * 36 + x] = static_cast<uint32_t>(110 * (1 - d)) << 24;
-        }
-    ok = Save(chars / "overlays" / "shadow.png", Png(shadow)) && ok;
     return ok ? 0 : 1;
 }

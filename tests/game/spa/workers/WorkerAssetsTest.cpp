@@ -46,7 +46,6 @@ TEST_F(WorkerAssetsTest, EveryCharacterHasItsAnimations) {
         for (const char *n : names) EXPECT_TRUE(Defines(t, n)) << character << " " << n;
     }
     EXPECT_TRUE(Defines(TAnimatedTexture::Get(Janitor::kTexture), "Advice"));
-    EXPECT_NE(TTexture::Get(Worker::kShadowTexture), nullptr);
 }
 
 TEST_F(WorkerAssetsTest, TheDemoGarmentsDressTheHeroine) {
@@ -63,25 +62,26 @@ TEST_F(WorkerAssetsTest, TheDemoGarmentsDressTheHeroine) {
             g->GetString("textureName"), static_cast<int>(g->GetNumber("garmentType", -1)),
             static_cast<float>(g->GetNumber("velocityFactor")), g->GetString("entityName"), g->GetBool("default")));
     }
-    ASSERT_EQ(level.garments.GetCount(), 7);
+    ASSERT_EQ(level.garments.GetCount(), 8);
 
     // A fresh record: the defaults, at walking speed 1.
     Veza plain(&level);
     EXPECT_EQ(plain.GetSpeedFactor(), 1.0f);
     for (Veza::Layer l : {Veza::kShoes, Veza::kPants, Veza::kShirt}) EXPECT_NE(plain.GetLayer(l), nullptr) << l;
+    EXPECT_EQ(plain.GetLayer(Veza::kRobes), nullptr);  // default robes are not worn
 
     // Every garment worn has its pictures; each pair of gloves its bonus.
     const char *const gloves[] = {"stoneAndBodyWrap", "stoneMassage", "treatmentChair"};
-    for (int g = 4; g <= 6; ++g) {
+    for (int g = 5; g <= 7; ++g) {
         level.userData.clear();
-        level.userData[Veza::kWornFlagsOffset + 3] = 1;  // the robe
+        level.userData[Veza::kWornFlagsOffset + 1] = 1;  // a robe
         level.userData[Veza::kWornFlagsOffset + g] = 1;
         Veza dressed(&level);
         EXPECT_NE(dressed.GetLayer(Veza::kRobes), nullptr);
-        EXPECT_NE(dressed.GetLayer(Veza::kGloves), nullptr) << gloves[g - 4];
-        EXPECT_NE(dressed.GetLayer(Veza::kGlovesBack), nullptr) << gloves[g - 4];
+        EXPECT_NE(dressed.GetLayer(Veza::kGloves), nullptr) << gloves[g - 5];
+        EXPECT_NE(dressed.GetLayer(Veza::kGlovesBack), nullptr) << gloves[g - 5];
         EXPECT_EQ(dressed.GetSpeedFactor(), 1.0f);
-        EXPECT_GT(dressed.GetGearBonus(g == 6 ? Station::kTreatmentTable : Station::kStoneMassage), 0.0f);
+        EXPECT_GT(dressed.GetGearBonus(g == 7 ? Station::kTreatmentTable : Station::kStoneMassage), 0.0f);
     }
 }
 
