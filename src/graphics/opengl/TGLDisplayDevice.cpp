@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,30 @@
 #include "base/DebugLog.h"
 
 namespace {
+
+// The GL driver's and window system's libraries stay mapped once loaded: a
+// context re-created on a mode change does not reload the driver, and leak
+// reports at exit can still name those libraries' own allocations.
+int PinGlLibrary(struct dl_phdr_info* info, size_t, void*) {
+    const char* path = info->dlpi_name;
+    if (!path || !*path) return 0;
+    const char* base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
+    static const char* const kParts[] = {"libGL", "libEGL", "dri", "gallium", "glapi", "LLVM", "libX", "libxcb"};
+    for (const char* part : kParts)
+        if (std::strstr(base, part)) {
+            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    return 0;
+}
+
+void PinGlLibraries() {
+    static bool pinned = false;
+    if (pinned) return;
+    pinned = true;
+    dl_iterate_phdr(&PinGlLibrary, nullptr);
+}
 
 struct Raw32 {
     uint32_t w[8];
@@ -781,6 +807,7 @@ int TGLDisplayDevice::CreateDisplay(const TDisplayRequest& request) {
         return kDeviceFailed;
     }
     SDL_GL_MakeCurrent(d.window, d.context);
+    PinGlLibraries();
     d.width = request.width;
     d.height = request.height;
     d.fullScreen = request.fullScreen;
