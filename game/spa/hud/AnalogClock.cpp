@@ -26,7 +26,7 @@ std::shared_ptr<TTexture> ActivityTexture(const TString& name) {
 }  // namespace
 
 AnalogClock::AnalogClock(const TString& faceTexture, const TString& handTexture, unsigned duration)
-    : Entity(TSprite::Create(0, ActivityTexture(faceTexture))),
+    : ClockWidget(TSprite::Create(0, ActivityTexture(faceTexture))),
       mStep(duration ? kTwoPi / static_cast<float>(duration) : 0.0f),
       mLastTick(ClockNow()) {
     if (std::shared_ptr<TTexture> hand = ActivityTexture(handTexture)) {
@@ -66,5 +66,16 @@ void AnalogClock::Update() {
     if (mHand) mHand->params.matrix.Rotate(mStep);
     mLastTick = now;
 }
+
+namespace {
+
+// "SetClock" in an activity's script puts up this clock.
+Core::ClockWidget* CreateAnalogClock(const TString& faceTexture, const TString& handTexture, unsigned duration) {
+    return new AnalogClock(faceTexture, handTexture, duration);
+}
+
+const Core::ClockWidgetRegistration kAnalogClockRegistration(&CreateAnalogClock);
+
+}  // namespace
 
 }  // namespace QVR::Tovereld2

@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/ClockWidget.h"
 
 namespace QVR::Tovereld2 {
 
-class AnalogClock : public Core::Entity {
-    QVR_GAME_CLASS(AnalogClock, Core::Entity)
+class AnalogClock : public Core::ClockWidget {
+    QVR_GAME_CLASS(AnalogClock, Core::ClockWidget)
 
     static constexpr const char* kHandTexture = "common/gui/reloj";
 
@@ -24,9 +24,9 @@ class AnalogClock : public Core::Entity {
     void Update() override;
 
     // Runs from twelve o'clock.
-    void Start();
+    void Start() override;
     // A running clock stops, back at twelve.
-    void Stop();
+    void Stop() override;
     // A running clock goes back to twelve and counts its next tick from now.
     void Restart();
 

@@ -337,6 +337,19 @@ TEST_F(AnalogClockTest, TurnsOneStepPerTickOfMoreThanASecond) {
     EXPECT_EQ(Angle(clock), 0.0f);
 }
 
+TEST_F(AnalogClockTest, ActivityClocksAreAnalogClocks) {
+    std::unique_ptr<QVR::Core::ClockWidget> clock(
+        QVR::Core::ClockWidget::Create("", AnalogClock::kHandTexture, 30));
+    ASSERT_TRUE(clock);
+    ASSERT_TRUE(clock->IsA(AnalogClock::ClassId()));
+    auto& analog = static_cast<AnalogClock&>(*clock);
+    EXPECT_FLOAT_EQ(analog.GetStep(), 6.2831855f / 30);
+    clock->Start();
+    EXPECT_TRUE(analog.IsRunning());
+    clock->Stop();
+    EXPECT_FALSE(analog.IsRunning());
+}
+
 TEST_F(AnalogClockTest, RestartOnlyActsOnARunningClock) {
     AnalogClock clock("", AnalogClock::kHandTexture, 10);
     clock.Restart();
