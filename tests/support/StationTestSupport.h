@@ -113,7 +113,7 @@ public:
     Entity* GetEntity() override { return this; }
     bool IsHeroine() const override { return heroine; }
     float shiatsuBonus = 0;
-    float GetShiatsuBonus() const override { return shiatsuBonus; }
+    float GetGearBonus(int kind) const override { return kind == Station::kShiatsuMat ? shiatsuBonus : 0.0f; }
     void WalkOnOrIdle() override { mTrace->Add(mName + " walks on or idles"); }
 
     bool HandleMessage(const EntityMessage& m) override {

@@ -69,8 +69,6 @@ public:
     // Leaves a service it does not take part in: walks on while walks are
     // queued, else stands idle.
     virtual void WalkOnOrIdle() = 0;
-    // The share of the shiatsu working time the heroine's gear saves.
-    virtual float GetShiatsuBonus() const { return 0.0f; }
     // The share of the working time the worker's gear takes off at a
     // station of that kind (the heroine's gloves); 0 for the staff.
     virtual float GetGearBonus(int /*stationKind*/) const { return 0.0f; }

@@ -23,7 +23,7 @@ StationShiatsuMat::StationShiatsuMat(StationHost* host) : Station(host) {
 
 float StationShiatsuMat::GetWorkerBonus() {
     StationWorker* worker = GetWorker();
-    return worker && worker->IsHeroine() ? worker->GetShiatsuBonus() : 0.0f;
+    return worker && worker->IsHeroine() ? worker->GetGearBonus(kShiatsuMat) : 0.0f;
 }
 
 float StationShiatsuMat::GetBasePrice() {

@@ -38,7 +38,6 @@ class Veza : public Worker {
     void CancelQueuedTasks();
 
     float GetSpeedFactor() const { return mSpeedFactor; }
-    float GetShiatsuBonus() const { return mShiatsuBonus; }
     float GetStoneMassageBonus() const { return mStoneMassageBonus; }
     float GetTreatmentTableBonus() const { return mTreatmentTableBonus; }
     // The layer's entity, or null when nothing is drawn there.
