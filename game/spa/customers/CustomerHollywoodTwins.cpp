@@ -144,6 +144,8 @@ void CustomerHollywoodTwins::Update() {
     for (Customer* other : mLevel.GetCustomers()) {
         if (!other || other == this || other->IsA(ClassId())) continue;
         if (IsIn(*other, StateCustomerWalking::Instance())) continue;
+        // Listed once, however many passes it sat through.
+        mNeighbours.remove(other);
         Disturb(other);
     }
     mChatTimer = now;
