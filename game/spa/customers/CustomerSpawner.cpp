@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/MersenneTwister.h"
+
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerHollywoodTwins.h"
 #include "game/spa/customers/CustomerLevel.h"

@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "base/MersenneTwister.h"
 #include "base/TString.h"
 #include "game/core/GameClass.h"
 #include "game/spa/customers/RandomBag.h"
 #include "script/TLuaBinding.h"
 
+class MersenneTwister;
 class TLuaTable;
 class TScript;
 
