@@ -292,6 +292,27 @@ TEST_F(SpawnerTest, ResetStartsANewCycleAndChoosesMolesAgain) {
     EXPECT_FLOAT_EQ(spa.moleWait, 7.0f);
 }
 
+TEST_F(SpawnerTest, MissingOrWrongArgumentsGiveTheDefaults) {
+    Run(R"(RegisterCustomerHippie()
+           RegisterCustomerMime("x")
+           RegisterCustomerGeek{count = "2", tanningTime = -1.5, creationProbability = 0.5, firstCustomer = 1}
+           SetSpawnTimeRanges("a"))");
+    const auto& regs = spawner.GetRegistrations();
+    ASSERT_EQ(regs.size(), 3u);
+    // A true-ish firstCustomer puts the geek in front.
+    EXPECT_EQ(regs[0].kindName, "CustomerGeek");
+    EXPECT_EQ(regs[0].count, 2);
+    EXPECT_EQ(regs[0].tanningTime, -1000);
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(regs[i].count, 1);
+        EXPECT_EQ(regs[i].remaining, 1);
+        EXPECT_EQ(regs[i].tanningTime, 1000);
+        EXPECT_FALSE(regs[i].moleKind);
+    }
+    EXPECT_EQ(spawner.GetBaseDelay(), 0);
+    EXPECT_EQ(spawner.GetCurrentDelay(), 2000);
+}
+
 TEST_F(SpawnerTest, TheFunctionsArePublishedForEveryKind) {
     EXPECT_EQ(CustomerSpawner::Kinds().size(), 25u);
     for (const CustomerKindInfo& kind : CustomerSpawner::Kinds()) {
