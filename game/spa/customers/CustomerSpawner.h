@@ -97,6 +97,9 @@ public:
     // After the tutorial: a new cycle, mole numbers chosen again and the
     // level's mole wait restored.
     void Reset(SpawnerLevel& level);
+    // The next attempt comes without waiting (play starts, the level
+    // restarts).
+    void ClearNextSpawnDelay() { mCurrentDelay = 0; }
 
     // ---- reading
     const std::vector<CustomerRegistration>& GetRegistrations() const { return mRegistrations; }

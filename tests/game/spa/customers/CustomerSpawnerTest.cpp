@@ -67,6 +67,10 @@ TEST_F(SpawnerTest, AFailedAttemptIsRetriedOneDelayLater) {
     EXPECT_FALSE(spawner.Update(3999, spa));
     EXPECT_TRUE(spawner.Update(4000, spa));
     EXPECT_EQ(spa.owned.size(), 1u);
+    // A cleared delay brings the next one at once.
+    spawner.ClearNextSpawnDelay();
+    EXPECT_TRUE(spawner.Update(4000, spa));
+    EXPECT_EQ(spa.owned.size(), 2u);
 
     // No registrations: attempts happen, nobody comes.
     CustomerSpawner empty;
