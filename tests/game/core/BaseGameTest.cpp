@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/TPlatformData.h"
+#include "base/TPlatform.h"
 #include "fs/TAsset.h"
 #include "game/core/AssetMapStack.h"
 #include "game/core/BaseGame.h"
@@ -315,6 +317,33 @@ TEST(GameObjectTest, ATutorialIsMadeOnlyOnceItsClassIsRegistered) {
     EXPECT_EQ(gametest::FakeTutorialGuide::Last()->x, 10);
     EXPECT_EQ(gametest::FakeTutorialGuide::Last()->y, 20);
     TutorialGuide::SetCreator(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameObjectTest, OnAPlatformTheSeedIsDrawnAndTheRefreshTaskOutlivesTheGame) {
+    TPlatform::ClearConfig();
+    TPlatform platform(new TPlatformData("--multiple", true));
+    TTaskList& restore = platform.GetRestoreTaskList();
+    const int before = restore.Count();
+
+    // Each game draws its seed: two in turn do not repeat one sequence.
+    uint32_t firstDraws[2];
+    for (uint32_t& draw : firstDraws) {
+        BaseGame* game = BaseGame::Create();
+        EXPECT_EQ(restore.Count(), before + 2) << "the glow textures and the refresh task";
+        draw = game->GetRandom().RandomUInt32();
+        BaseGame::Destroy();
+        // The glow textures leave the list; the refresh task stays, never to run.
+        EXPECT_EQ(restore.Count(), before + 1);
+        restore.Run(0);
+        EXPECT_EQ(restore.Count(), before + 1);
+        restore.Clear();
+    }
+    EXPECT_NE(firstDraws[0], firstDraws[1]);
+    TPlatform::ClearConfig();
 }
 
 }  // namespace
