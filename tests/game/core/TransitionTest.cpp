@@ -59,7 +59,7 @@ TEST_F(LoaderCallbackTest, TheLoadingWindowGetsTheListAndTheContinueFlag) {
         const char* expected;
     };
     const Case cases[] = {
-        {"level1", 2, true, false, "level1 2 common"},
+        {"level1", 2, true, false, "level1 2 level"},
         {"demoMini", 0, false, true, "demoMini 0"},
     };
     for (const Case& c : cases) {
