@@ -54,7 +54,8 @@ std::string Order(const Entity* layer) {
     std::string out;
     for (unsigned i = 0; i < layer->GetChildCount(); ++i) {
         auto* e = dynamic_cast<ZEntity*>(layer->GetChild(i));
-        out += (i ? "," : "") + (e ? e->tag : std::string("?"));
+        if (i) out += ',';
+        out += e ? e->tag : "?";
     }
     return out;
 }
