@@ -155,7 +155,8 @@ protected:
                 lua_pop(G, 1);
                 break;
             }
-            out += (out.empty() ? "" : ",") + std::string(lua_tostring(G, -1));
+            if (!out.empty()) out += ',';
+            out += lua_tostring(G, -1);
             lua_pop(G, 1);
         }
         lua_pop(G, 1);
