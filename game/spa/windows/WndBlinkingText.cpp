@@ -3,7 +3,6 @@
 #include "game/core/GameWindowTypes.h"
 #include "graphics/TRenderer.h"
 #include "gui/TWindowManager.h"
-#include "text/TTextGraphic.h"
 
 namespace QVR::Core {
 
@@ -17,9 +16,7 @@ const GameWindowClass kBind("WndBlinkingText", &WndBlinkingText::kClass);
 
 WndBlinkingText::WndBlinkingText() = default;
 
-WndBlinkingText::~WndBlinkingText() {
-    if (mText.graphic) TTextGraphic::Delete(mText.graphic);
-}
+WndBlinkingText::~WndBlinkingText() { mText.Release(); }
 
 void WndBlinkingText::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
@@ -43,11 +40,10 @@ void WndBlinkingText::Draw() {
     const uint32_t sinceToggle = now - mLastToggle;
     if (sinceToggle >= 2 * mBlinkPeriod) mLastToggle = now;
     mTextShown = sinceToggle < mBlinkPeriod;
-    if (!mTextShown || !mText.graphic) return;
+    if (!mTextShown || !mText.text) return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer->Begin2d()) return;
-    // The window's own height bounds the lines drawn.
-    mText.graphic->DrawVector(mText.position, Height(), static_cast<float>(mText.scale), mText.lineSpacing, 1.0f);
+    mText.Draw();
     renderer->End2d();
 }
 

@@ -5,10 +5,8 @@
 #include <cstdint>
 
 #include "base/TClock.h"
-#include "base/TMath.h"
+#include "game/core/BlinkingTextLabel.h"
 #include "gui/TWindow.h"
-
-class TTextGraphic;
 
 namespace QVR::Core {
 
@@ -31,20 +29,12 @@ public:
     const TClock& GetClock() const { return mClock; }
 
 private:
-    // What is drawn while shown; no style key fills it, so it starts empty.
-    struct TextRecord {
-        TTextGraphic* graphic = nullptr;
-        TVec4 colour{1, 1, 1, 1};
-        int scale = 1;
-        TVec2 position{0, 0};
-        int lineSpacing = 5;
-    };
-
     TClock mClock;
     uint32_t mBlinkPeriod = 500;
     uint32_t mLifeTime = 3000;
     uint32_t mLastToggle = 0;
-    TextRecord mText;
+    // What is drawn while shown; no style key fills it, so it starts empty.
+    BlinkingTextLabel mText;
     bool mTextShown = false;
 };
 

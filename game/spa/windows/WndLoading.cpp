@@ -5,6 +5,7 @@
 #include "fs/TFile.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseGame.h"
+#include "game/core/BaseMiniGame.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ProgressBar.h"
@@ -55,6 +56,9 @@ WndLoading::~WndLoading() {
         while (activities.GetCurrentActivity()) activities.PopActivity();
         activities.StartActivity(mActivityName, mSublevel, mAssetMap);
         game->GetAssetMaps().ReleaseOldest();
+        if (mContinue) {
+            if (auto* minigame = GameCast<BaseMiniGame>(game->GetCurrentActivity())) minigame->SetContinueToLevel(true);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseActivity.h"
 #include "game/core/BaseGame.h"
+#include "game/core/BaseMiniGame.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/WidgetTestSupport.h"
 
@@ -84,13 +85,22 @@ private:
 
 inline QVR::Core::BaseActivity* CreateRecordingActivity() { return new RecordingActivity(); }
 
-// The activity descriptions: a minigame of the recording class and a level
-// key whose factory is that class too, under the scripts "minigames/road"
-// and "level/road".
+// The least a minigame needs.
+class PlainMiniGame : public QVR::Core::BaseMiniGame {
+    QVR_GAME_CLASS(PlainMiniGame, BaseMiniGame)
+    void Reset() override {}
+    TString GetStatsScript() override { return TString(); }
+};
+
+inline QVR::Core::BaseActivity* CreatePlainMiniGame() { return new PlainMiniGame(); }
+
+// The activity descriptions: a minigame of the recording class, a plain
+// minigame and a level key, under the scripts "minigames/road",
+// "minigames/plain" and "level/road".
 inline const char* ActivitiesScript() {
     return "levels = { { script = 'level/road', readableKey = 'road_level', propsTable = 'roadProps' } }\n"
            "minigames = { { factoryName = 'RecordingActivity', script = 'minigames/road', propsTable = "
-           "'roadProps' } }\n"
+           "'roadProps' }, { factoryName = 'PlainMiniGame', script = 'minigames/plain' } }\n"
            "activities = {}\n";
 }
 
@@ -98,6 +108,7 @@ class GameWindowTest : public WidgetTest {
 protected:
     GameWindowTest() {
         static const QVR::Core::ActivityRegistration kRegistration("RecordingActivity", &CreateRecordingActivity);
+        static const QVR::Core::ActivityRegistration kMiniGame("PlainMiniGame", &CreatePlainMiniGame);
         screen->SetSize(1024, 768);
         StartGui();
         PutFile(QVR::Core::ActivityManager::kDescriptionsFile, ActivitiesScript());

@@ -372,3 +372,16 @@ TEST_F(LoadingTickTest, TheTransitionsLoaderTaskHandsTheListToTheNewLoadingWindo
     wm->DoPopModal(modal->GetName());
     Send(MakeEvent(kEventIdle));
 }
+
+TEST_F(LoadingTickTest, WithContinueSetTheStartedMinigameGoesOnToItsLevel) {
+    for (const bool continueToLevel : {true, false}) {
+        WndLoading* window = OpenLoading();
+        window->LoadAssetList("PlainMiniGame", 0, false);
+        window->SetContinueToLevel(continueToLevel);
+        EXPECT_FALSE(window->OnTaskAnimate());
+        Send(MakeEvent(kEventIdle));
+        auto* minigame = GameCast<BaseMiniGame>(game->GetCurrentActivity());
+        ASSERT_NE(minigame, nullptr);
+        EXPECT_EQ(minigame->GetContinueToLevel(), continueToLevel);
+    }
+}
