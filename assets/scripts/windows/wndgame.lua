@@ -13,7 +13,7 @@ local kFaces =
 
 MakeDialog
 {
-  WndGame { name = "WndGameParent", x = 0, y = 0, w = kMax, h = kMax },
+  WndGame { name = "WndGameParent", x = 0, y = 0, w = 1024, h = 768 },
   Text { name = "txtScore", x = 20, y = 10, w = 200, h = 32, label = "#", font = kHudFont },
   Text { name = "txtClock", x = 804, y = 10, w = 200, h = 32, label = "#", flags = kHAlignRight, font = kHudFont },
   QvrButton

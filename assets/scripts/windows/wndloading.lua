@@ -6,7 +6,7 @@ MakeDialog
   Bitmap { name = "loadingBackground", x = 0, y = 0, image = "common/screens/fadebackground" },
   WndLoading
   {
-    name = "WndLoading", x = 0, y = 0, w = kMax, h = kMax,
+    name = "WndLoading", x = 0, y = 0, w = 1024, h = 768,
     progBarImage = "common/gui/loading", progBarX = 312, progBarY = 560, xOffset = 0,
     Text
     {
