@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/core/GameWindowTypes.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/spa/windows/FindQvrBitmap.h"
@@ -27,24 +29,22 @@ TWindowClassId TypeOf(const char* name) {
 }  // namespace
 
 TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
-    const char* const names[] = {"WndQvr",           "WndBlinkingText",   "WndReminder",
-                                 "WndTutorialPopUp", "WndTutorialButton", "ComicWindow",
-                                 "MixerTutorialButtonWindow"};
+    const char* const names[] = {"WndQvr",           "WndBlinkingText",    "WndReminder",
+                                 "WndTutorialPopUp", "WndTutorialButton",  "ComicWindow",
+                                 "MixerTutorialButtonWindow", "WndGame",   "WndStationMinigame",
+                                 "WndMessage",       "WndTransition",      "WndLoading"};
     for (const char* name : names) {
-        struct {
-            const char* name;
-        } c{name};
-        TWindowClassId id = TypeOf(c.name);
-        ASSERT_NE(id, nullptr) << c.name;
+        TWindowClassId id = TypeOf(name);
+        ASSERT_NE(id, nullptr) << name;
         std::unique_ptr<TWindow> w(CreateWindowOfType(id));
-        ASSERT_NE(w, nullptr) << c.name;
-        EXPECT_STREQ(w->GetClassName(), c.name);
-        EXPECT_TRUE(w->IsKindOf(id)) << c.name;
-        EXPECT_TRUE(w->IsKindOf(&TWindow::kClass)) << c.name;
-        EXPECT_FALSE(w->IsKindOf(&QvrBitmap::kClass)) << c.name;
-        if (id != &WndQvr::kClass) {
-            EXPECT_FALSE(w->IsKindOf(&WndQvr::kClass)) << c.name;
-        }
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_STREQ(w->GetClassName(), name);
+        EXPECT_TRUE(w->IsKindOf(id)) << name;
+        EXPECT_TRUE(w->IsKindOf(&TWindow::kClass)) << name;
+        EXPECT_FALSE(w->IsKindOf(&QvrBitmap::kClass)) << name;
+        // Only the game area and the station minigame's host derive from WndQvr.
+        const std::string n = name;
+        EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame") << n;
     }
 }
 
