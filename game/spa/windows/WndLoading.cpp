@@ -125,11 +125,8 @@ void WndLoading::QueueNames(lua_State* L, int depth) {
         if (type == LUA_TTABLE) {
             QueueNames(L, depth + 1);
         } else if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-            // A copy: converting the value itself is harmless, but keep the
-            // traversal's stack untouched.
-            lua_pushvalue(L, -1);
+            // Converting the value slot is safe; only the key must stay as is.
             const TString name(lua_tostring(L, -1));
-            lua_pop(L, 1);
             if (!name.IsEmpty()) mQueue.push_back(name);
         }
         lua_pop(L, 1);
