@@ -14,6 +14,7 @@
 #include "game/core/TransitionCallbacks.h"
 #include "game/spa/windows/WndGame.h"
 #include "game/spa/windows/WndLoading.h"
+#include "game/spa/windows/WndMessage.h"
 #include "game/spa/windows/WndTransition.h"
 #include "graphics/TDeviceTextureData.h"
 
@@ -72,6 +73,11 @@ protected:
         return ticks;
     }
     TModalWindow* Top() { return wm->GetTopModal(); }
+    // A frame 20 ms on, for windows that ask for a redraw on every frame.
+    void RedrawingFrame() {
+        timer.Advance(20);
+        Send(MakeEvent(kEventIdle));
+    }
 };
 
 }  // namespace
@@ -129,4 +135,22 @@ TEST_F(LaunchRoadTest, AButtonFadesIntoLoadingThenTheGameRunsAndItsEndFadesBack)
     EXPECT_EQ(Top()->FindChild("WndGameParent"), nullptr);
     EXPECT_FALSE(WndTransition::IsRunning());
     EXPECT_EQ(game->GetCurrentActivity(), nullptr);
+}
+
+TEST_F(LaunchRoadTest, DemoMessageWindowClosesAfterOneSecondAndRestartsTheActivityClock) {
+    PutFile("scripts/windows/wndmessage.lua", DemoScript("wndmessage.lua"));
+    StartRecording();
+    TakeLog();
+    Gui("return function() DoModal('scripts/windows/wndmessage.lua') gClosed = 'yes' end");
+    TWindow* message = Top()->FindChild("WndMessage");
+    ASSERT_NE(message, nullptr) << log.Text();
+    EXPECT_TRUE(message->IsKindOf(&WndMessage::kClass));
+    EXPECT_EQ(static_cast<WndMessage*>(message)->GetCountDown(), 1000u);
+
+    for (int i = 0; i < 45; ++i) RedrawingFrame();  // 900 ms
+    EXPECT_NE(Top()->FindChild("WndMessage"), nullptr);
+    for (int i = 0; i < 10; ++i) RedrawingFrame();
+    EXPECT_EQ(Top()->FindChild("WndMessage"), nullptr);
+    EXPECT_EQ(GuiString("gClosed"), "yes");
+    EXPECT_EQ(TakeLog(), (Log{"restart clock"}));
 }
