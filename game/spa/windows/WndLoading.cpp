@@ -87,10 +87,6 @@ void WndLoading::LoadAssetList(const TString& name, int sublevel, bool isLevel) 
     RunIfExists(script, path + TString::Format("%d", sublevel) + "_asset.lua");
 }
 
-void WndLoading::LoadAssetList(const TString& name, int* sublevel, bool isLevel) {
-    LoadAssetList(name, sublevel ? *sublevel : 0, isLevel);
-}
-
 void WndLoading::LoadAssetsFromScript(TLuaTable* table) {
     if (!table) return;
     lua_State* L = table->GetState();

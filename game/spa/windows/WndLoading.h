@@ -46,9 +46,7 @@ public:
 
     // Runs the asset lists of the activity `name` (a level key or a
     // minigame name) for the sublevel; levels also run the common list.
-    void LoadAssetList(const TString& name, int sublevel, bool isLevel);
-    // The same for the transition's loader task (a null sublevel is 0).
-    void LoadAssetList(const TString& name, int* sublevel, bool isLevel) override;
+    void LoadAssetList(const TString& name, int sublevel, bool isLevel) override;
     void SetContinueToLevel(bool on) override { mContinue = on; }
 
     // "LoadAssetsFromScript": queues the names of the table.
