@@ -143,6 +143,8 @@ void WndTransition::TakeSnapshot() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer->BeginRenderTarget(target, 0)) return;
     if (renderer->Begin2d()) {
+        // As a frame does: the screen's background first.
+        renderer->FillRect(TRect(0, 0, screen->Width(), screen->Height()), screen->GetBackground(), nullptr);
         screen->DrawTree();
         renderer->End2d();
     }
