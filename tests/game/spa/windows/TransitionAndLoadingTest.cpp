@@ -77,10 +77,10 @@ protected:
 };
 
 // Render targets on the null device, for the transition's snapshot.
-class TransitionTest : public RecordedGuiTest {
+class WndTransitionTest : public RecordedGuiTest {
 protected:
-    TransitionTest() { TDeviceTextureData::Install(); }
-    ~TransitionTest() override { SetTextureDataFactory(nullptr); }
+    WndTransitionTest() { TDeviceTextureData::Install(); }
+    ~WndTransitionTest() override { SetTextureDataFactory(nullptr); }
 };
 
 float FadeAlpha(WndTransition* window) {
@@ -90,7 +90,7 @@ float FadeAlpha(WndTransition* window) {
 
 }  // namespace
 
-TEST_F(TransitionTest, FadeOpensItsTargetOnceOnTheFirstTickAndEndsAfterTwentyFourSteps) {
+TEST_F(WndTransitionTest, FadeOpensItsTargetOnceOnTheFirstTickAndEndsAfterTwentyFourSteps) {
     EXPECT_FALSE(WndTransition::IsRunning());
     WndTransition* window = WndTransition::SwapToModalWithTransition("wndnext.lua");
     ASSERT_NE(window, nullptr);
@@ -121,7 +121,7 @@ TEST_F(TransitionTest, FadeOpensItsTargetOnceOnTheFirstTickAndEndsAfterTwentyFou
     EXPECT_EQ(tasks, (std::vector<std::string>{"before after 0", "after after 1", "before deleted", "after deleted"}));
 }
 
-TEST_F(TransitionTest, WithoutASnapshotTheTargetOpensUnfaded) {
+TEST_F(WndTransitionTest, WithoutASnapshotTheTargetOpensUnfaded) {
     device->refuseTextures = true;
     WndTransition* window = WndTransition::DoModalWithTransition("wndnext.lua");
     ASSERT_NE(window, nullptr);
@@ -134,7 +134,7 @@ TEST_F(TransitionTest, WithoutASnapshotTheTargetOpensUnfaded) {
     EXPECT_FALSE(WndTransition::IsRunning());
 }
 
-TEST_F(TransitionTest, FadeOutAndAnEmptyNameOpenNothingAndRunNeitherTask) {
+TEST_F(WndTransitionTest, FadeOutAndAnEmptyNameOpenNothingAndRunNeitherTask) {
     WndTransition* fade = WndTransition::FadeOut();
     ASSERT_NE(fade, nullptr);
     fade->SetBeforeSwapTask(Task("before"));
@@ -153,7 +153,7 @@ TEST_F(TransitionTest, FadeOutAndAnEmptyNameOpenNothingAndRunNeitherTask) {
     Send(MakeEvent(kEventIdle));
 }
 
-TEST_F(TransitionTest, GameObjectGoesBackToTheSelectorThroughOneTransitionAtATime) {
+TEST_F(WndTransitionTest, GameObjectGoesBackToTheSelectorThroughOneTransitionAtATime) {
     StartRecording();
     ASSERT_NE(ScreenTransitions::Get(), nullptr);
     EXPECT_TRUE(game->ShowLevelSelector());
