@@ -2,19 +2,24 @@
 // Opening window scripts and placing or finding windows, shared by the
 // framework, the spa level, the screens and the minigames.
 
+#include "gui/TWindow.h"
+
 class TImage;
 class TScript;
 class TString;
-class TWindow;
+class TText;
 class TWindowStyle;
 
 namespace QVR::Core {
 
-// Runs "DoModal('scripts/windows/<file>')" in the GUI script with the top
-// modal window as parent and answers that script; null, doing nothing,
-// without a window manager script.
+class QvrButton;
+
+// Calls the GUI script's DoModal with "scripts/windows/<file>" as its
+// argument (the name is never read as Lua text), the top modal window as
+// parent, and answers that script; null, doing nothing, without a window
+// manager script.
 TScript* DoModalScript(const TString& file);
-// The same with "SwapToModal('scripts/windows/<file>')".
+// The same with SwapToModal.
 TScript* SwapToModalScript(const TString& file);
 
 // Sets or clears the window's visible flag; a null window is ignored.
@@ -31,5 +36,20 @@ void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style);
 
 // True when a window of that name exists anywhere in the window tree.
 bool WindowExists(const TString& name);
+
+// The window of that name anywhere below `window` (or the window itself)
+// when it is of the class asked for; null for a null window, a missing name
+// or another class.
+template <class W = TWindow>
+W* FindChildWindow(TWindow* window, const TString& name) {
+    TWindow* found = window ? window->FindChild(name, -1) : nullptr;
+    return found && found->IsKindOf(&W::kClass) ? static_cast<W*>(found) : nullptr;
+}
+TText* FindChildText(TWindow* window, const TString& name);
+QvrButton* FindChildButton(TWindow* window, const TString& name);
+
+// The window manager's root window and top modal window, or null.
+TWindow* GetRootWindow();
+TWindow* GetTopModalWindow();
 
 }  // namespace QVR::Core
