@@ -42,7 +42,7 @@ struct Path {
 inline std::vector<uint8_t> BuildFont(const std::vector<GlyphSpec>& glyphs) {
     std::vector<uint8_t> o = {'M', 'V', 'C', '4'};
     Put16(o, int(glyphs.size()));
-    o.resize(12, 0);
+    while (o.size() < 12) o.push_back(0);
     std::vector<std::vector<uint8_t>> paths;
     for (const GlyphSpec& g : glyphs)
         paths.push_back(!g.path.empty() ? g.path : Path().Fill(1).Rect(float(g.left), float(g.top), float(g.right), float(g.bottom)).End().bytes);
