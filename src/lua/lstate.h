@@ -183,7 +183,7 @@ TValue* luaH_setnum(lua_State* L, Table* t, int key);
 inline const TValue* luaH_getstr(Table* t, TString* key) {
   Node* n = &t->node[key->hash & ((1u << t->lsizenode) - 1)];
   do {
-    if (n->i_key.value.gc == key && n->i_key.tt == key->tt) return &n->i_val;
+    if (n->i_key.tt == key->tt && n->i_key.value.gc == key) return &n->i_val;  // tag first: a nil key's value is unset
     n = n->next;
   } while (n);
   return &luaO_nilobject;
