@@ -125,13 +125,24 @@ void Mentor::NewCommandSet() {
     mCurrent = 0;
 }
 
+void Mentor::SetCommands(const std::vector<ProductPick>& commands) {
+    DestroyRow();
+    mRowCount = static_cast<uint32_t>(commands.size());
+    for (const ProductPick& command : commands) AddCommand(command.kind, command.variant);
+    mCurrent = 0;
+}
+
 void Mentor::AddCommand() {
-    const size_t index = mRow.size();
-    auto command = std::make_unique<MentorCommand>();
     const float r1 = mGame ? mGame->UniformDraw() : 0.0f;
     const float r2 = mGame ? mGame->UniformDraw() : 0.0f;
-    command->kind = static_cast<int32_t>(2.0f * r1 + 0.5f);
-    command->variant = static_cast<int32_t>(r2 + 0.5f);
+    AddCommand(static_cast<int32_t>(2.0f * r1 + 0.5f), static_cast<int32_t>(r2 + 0.5f));
+}
+
+void Mentor::AddCommand(int32_t kind, int32_t variant) {
+    const size_t index = mRow.size();
+    auto command = std::make_unique<MentorCommand>();
+    command->kind = kind;
+    command->variant = variant;
 
     const TString iconName = Sandalwood::BuildProductTextureName(command->kind, command->variant, "command", TString());
     std::shared_ptr<TTexture> iconTexture = mGame ? mGame->FindTexture(iconName) : nullptr;

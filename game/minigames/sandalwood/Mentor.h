@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/TMath.h"
+#include "game/minigames/sandalwood/ProductPick.h"
 #include "game/core/Entity.h"
 #include "graphics/TLuaParticleSystem.h"
 
@@ -73,8 +74,12 @@ class Mentor : public QVR::Core::Entity {
     void SetCommandPosition(float x, float y) { mCommandPosition = TVec3(x, y, 1.0f); }
     // A new row of min up to max - 1 commands.
     void NewCommandSet();
+    // A new row of exactly these commands.
+    void SetCommands(const std::vector<ProductPick>& commands);
     // Appends one command drawn at random (kind 0, 1, 2 at 1/4, 1/2, 1/4).
     void AddCommand();
+    // Appends that command (its icons, and its entry when it is the first).
+    void AddCommand(int32_t kind, int32_t variant);
     // The first command of the row the product matches that is not done
     // yet becomes the current one.
     bool FindCommand(const QVR::Core::Entity* product);

@@ -16,6 +16,7 @@
 #include "base/TClock.h"
 #include "base/TMath.h"
 #include "game/core/BaseMiniGame.h"
+#include "game/minigames/sandalwood/ProductPick.h"
 
 class MersenneTwister;
 
@@ -34,16 +35,6 @@ class Basket;
 class GardenerVeza;
 class Mentor;
 class TreeProduct;
-
-// What falls: 0 fruit, 1 leaf, 2 flower (3 to 5 are picks that spawn nothing).
-enum ProductKind : int { kFruit = 0, kLeaf = 1, kFlower = 2 };
-
-// One product choice of the spawn queue; variant 0 or 1 picks "_a" or "_b".
-struct ProductPick {
-    int32_t kind = 0;
-    int32_t variant = 0;
-    bool operator==(const ProductPick& o) const { return kind == o.kind && variant == o.variant; }
-};
 
 class Sandalwood : public QVR::Core::BaseMiniGame {
     QVR_GAME_CLASS(Sandalwood, BaseMiniGame)
@@ -139,6 +130,7 @@ class Sandalwood : public QVR::Core::BaseMiniGame {
     Mentor* GetMentor() const { return mMentor; }
     const std::vector<TreeProduct*>& GetProducts() const { return mProducts; }
     const std::vector<ProductPick>& GetSpawnQueue() const { return mSpawnQueue; }
+    void SetSpawnQueue(std::vector<ProductPick> queue) { mSpawnQueue = std::move(queue); }
     uint32_t GetNextSpawnDelay() const { return mNextSpawnDelay; }
     int32_t GetCreationIntervalMax() const { return mIntervalMax; }
     int32_t GetCreationIntervalMin() const { return mIntervalMin; }
