@@ -5,10 +5,10 @@ SetClock(900, 20)
 SetHudDock(0, 688)
 SetScoreTextPosition(40, 24)
 
--- A product every 0.6 to 1.2 seconds.
-CreationInterval = { max = 1200, min = 600 }
+-- A product every 0.35 to 0.7 seconds.
+CreationInterval = { max = 700, min = 350 }
 -- Each commanded product takes this share of the draws.
-Probabilities = { commandProbability = 0.2 }
+Probabilities = { commandProbability = 0.25 }
 -- Pixels per second squared; x pushes flowers sideways.
 Acceleration = { x = 20, y = 60, z = 0 }
 Fruits = { MaxVelocity = { x = 0, y = 160, z = 0 }, MinVelocity = { x = 0, y = 110, z = 0 } }
@@ -29,6 +29,6 @@ GardenerVeza { VelocityXPercentaje = 0.12 }
 Mentor
 {
   Position = { x = 380, y = 20 },
-  CommandSize = { max = 4, min = 2 },
+  CommandSize = { max = 4, min = 2 },  -- rows of 2 or 3
   CommandPosition = { x = 0, y = 0 },
 }

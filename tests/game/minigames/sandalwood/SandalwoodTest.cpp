@@ -151,33 +151,29 @@ TEST_F(SandalwoodTest, RefillWeighsTheMentorsRow) {
 }
 
 TEST_F(SandalwoodTest, ARefillWhoseDrawsAllMissSpawnsNothing) {
-    // Four commands of one product at 0.5: every other cell weighs -1/11,
-    // so the running sums never pass 0.046 and most draws miss.
+    // Four commands of the last product cell at 0.5: every other cell weighs
+    // -1/11, so the running sums never pass 0.0455 and most draws miss.
     Gui("Probabilities = { commandProbability = 0.5 } CreationInterval = { max = 0, min = 0 }");
-    bool found = false;
-    for (uint32_t seed = 1; seed < 200 && !found; ++seed) {
+    int checked = 0;
+    for (uint32_t seed = 1; seed < 400 && checked < 3; ++seed) {
         TestGarden game(seed);
         game.ReadConfig();
         MentorWithRow(game, {{2, 1}, {2, 1}, {2, 1}, {2, 1}});
-        game.RefillSpawnQueue();
-        if (!game.GetSpawnQueue().empty()) continue;
-        found = true;
-        // The next spawn refills again; when that misses too, nothing falls.
-        timer.Advance(5);
-        const size_t before = game.GetProducts().size();
-        MersenneTwister copy = game.random;
-        game.SpawnProduct();
-        MersenneTwister probe = copy;
+        // The spawn draws its delay and place, then refills with twelve.
+        MersenneTwister probe = game.random;
         TestGarden::Uniform(probe);
         TestGarden::Uniform(probe);
         bool allMiss = true;
         for (int i = 0; i < 12; ++i) allMiss = allMiss && TestGarden::Uniform(probe) >= 0.0455f;
-        if (allMiss) {
-            EXPECT_EQ(game.GetProducts().size(), before);
-            EXPECT_TRUE(game.GetSpawnQueue().empty());
-        }
+        if (!allMiss) continue;
+        ++checked;
+        timer.Advance(5);
+        game.SpawnProduct();
+        EXPECT_TRUE(game.GetProducts().empty()) << seed;
+        EXPECT_TRUE(game.GetSpawnQueue().empty()) << seed;
+        EXPECT_TRUE(game.GetMainLayer()->GetChildCount() == 1u) << "only the mentor";
     }
-    EXPECT_TRUE(found) << "some seed misses with all twelve draws";
+    EXPECT_EQ(checked, 3) << "seeds whose twelve draws all miss";
 }
 
 TEST_F(SandalwoodTest, SpawnDelayAndPlace) {
