@@ -120,7 +120,7 @@ void Mentor::NewCommandSet() {
     const int32_t min = mSizeMin < 1 ? 1 : mSizeMin;
     const int32_t max = mSizeMax < min ? min : mSizeMax;
     mRowCount = static_cast<uint32_t>(min) +
-                Sandalwood::ScaleRange(static_cast<uint32_t>(max - min), r);
+                Sandalwood::ScaleRange(static_cast<uint32_t>(max) - static_cast<uint32_t>(min), r);
     for (uint32_t i = 0; i < mRowCount; ++i) AddCommand();
     mCurrent = 0;
 }

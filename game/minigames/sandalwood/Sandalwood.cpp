@@ -141,7 +141,7 @@ void Sandalwood::Update() {
         if (GetSecondsLeft() > 0) {
             SpawnProduct();
             CheckCatches();
-        } else if (HasGardener() && mGardener->GetAnimation() != "Idle") {
+        } else if (HasGardener()) {
             mGardener->GetBody()->Play("Idle");
         }
         if (mScoreAnimator) mScoreAnimator->Update();
@@ -169,7 +169,7 @@ void Sandalwood::SpawnProduct() {
 
     const float r1 = UniformDraw();
     mNextSpawnDelay = static_cast<uint32_t>(mIntervalMin) +
-                      ScaleRange(static_cast<uint32_t>(mIntervalMax - mIntervalMin), r1);
+                      ScaleRange(static_cast<uint32_t>(mIntervalMax) - static_cast<uint32_t>(mIntervalMin), r1);
 
     const int w = QVR::Core::DisplayMode::Instance().GetWidth();
     const float r2 = UniformDraw();
