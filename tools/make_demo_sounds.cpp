@@ -555,6 +555,37 @@ bool WriteCustomerKindSounds(const std::string& root) {
     return true;
 }
 
+// The sandalwood garden: a right catch, a wrong one and the combo's chime.
+bool WriteSandalwoodSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 6161;
+    std::vector<Job> jobs;
+
+    Pcm right = Silence(22050, 1, 0.3);
+    AddTone(right, 0, 0.12, Note(9), 0.3, 0, 2, 10);
+    AddTone(right, 0.08, 0.2, Note(14), 0.3, 0, 2, 10);
+    jobs.push_back({"audio/sfx/sandalwood/sand_catch_right.ogg", right});
+
+    Pcm wrong = Silence(22050, 1, 0.35);
+    AddTone(wrong, 0, 0.3, Note(-8), 0.3, 0, 3, 6);
+    AddNoise(wrong, 0, 0.1, 0.15, 0.2, 0.1);
+    jobs.push_back({"audio/sfx/sandalwood/sand_catch_wrong.ogg", wrong});
+
+    Pcm combo = Silence(22050, 1, 0.7);
+    const int notes[4] = {4, 9, 12, 16};
+    for (int k = 0; k < 4; ++k) AddTone(combo, k * 0.09, 0.35, Note(notes[k]), 0.22, 0, 2, 8);
+    jobs.push_back({"audio/sfx/sandalwood/sand_combo_resets.ogg", combo});
+
+    gNoise = noise;
+    int serial = 6100;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -574,6 +605,7 @@ int main(int argc, char** argv) {
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
     if (!WriteCustomerKindSounds(argv[1])) return 1;
+    if (!WriteSandalwoodSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -18,6 +18,7 @@ levels =
 minigames =
 {
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
+  { factoryName = "Sandalwood", script = "level/sandalwood/sandalwood", propsTable = "sandalwood" },
 }
 
 activities =
