@@ -149,7 +149,9 @@ void BalloonMiniGame::Draw() {
 
 bool BalloonMiniGame::OnMouseDown(const TPoint& point) {
     BaseActivity::OnMouseDown(point);
-    if (mBalloon && !mBalloon->IsActive()) {
+    // A press before the prompt (the first frame) must not leave the prompt
+    // waiting on a flying balloon with the clocks stopped.
+    if (mBalloon && (!mBalloon->IsActive() || mWaitingForClick)) {
         mBalloon->ResetFrameClock();
         mBalloon->SetActive(true);
         if (mTerrain) mTerrain->Start();
