@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -332,4 +333,53 @@ TEST_F(BalloonPlayThroughTest, TheDemoSublevelIsFlownToTheRewardsTheSameWayTwice
     EXPECT_EQ(b.crashes, a.crashes);
     EXPECT_EQ(b.score, a.score);
     EXPECT_EQ(std::memcmp(b.saved.Data(), a.saved.Data(), GameUserData::kSize), 0);
+}
+
+TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
+    auto exists = [](const std::string& name) {
+        return !AssetText(name).empty() || !AssetText(name + ".png").empty();
+    };
+    Gui(AssetText("scripts/activities/activities.lua"));
+    Gui(AssetText("scripts/activities/activityinitialization.lua"));
+    Gui("gEntry = '' for i = 1, table.getn(minigames) do local m = minigames[i] "
+        "  if m.factoryName == 'BalloonMiniGame' then gEntry = m.script .. ',' .. m.propsTable end end "
+        "gSubs = '' for i = 1, 3 do if balloonMini['sub' .. i] then gSubs = gSubs .. i end end");
+    lua_pushliteral(G, "gEntry");
+    lua_rawget(G, LUA_GLOBALSINDEX);
+    EXPECT_STREQ(lua_tostring(G, -1), "level/balloon/balloon,balloonMini");
+    lua_pop(G, 1);
+    lua_pushliteral(G, "gSubs");
+    lua_rawget(G, LUA_GLOBALSINDEX);
+    EXPECT_STREQ(lua_tostring(G, -1), "123") << "sub1-sub3 for the selector's difficulties";
+    lua_pop(G, 1);
+
+    DemoTables();
+    Gui("gNames = {balloon.textureName, bird.textureName, balloon.crashedParticleSystem, "
+        "  'level/deliverytruck/particles/particle_crash.lua'} "
+        "for i = 0, terrain.numofTextures - 1 do "
+        "  table.insert(gNames, terrain.textureName .. 'top' .. i) "
+        "  table.insert(gNames, terrain.textureName .. 'bottom' .. i) end "
+        "for i = 1, item.numofItems do table.insert(gNames, item.textureName .. i) end");
+    const std::string names = GuiList("gNames");
+    EXPECT_FALSE(names.empty());
+    std::stringstream list(names);
+    for (std::string name; std::getline(list, name, ',');) EXPECT_TRUE(exists(name)) << name;
+
+    // The asset list holds every picture and sound the level uses.
+    Gui("gAssets = {} "
+        "function LoadAssetsFromScript(t) for k, v in t do for i = 1, table.getn(v) do "
+        "  local name = v[i] if type(name) == 'table' then name = name[1] end table.insert(gAssets, name) end end end");
+    Gui(AssetText("level/balloon/balloon_asset.lua"));
+    const std::string assetList = GuiList("gAssets");
+    std::stringstream listed(assetList);
+    int count = 0;
+    for (std::string name; std::getline(listed, name, ',');) {
+        ++count;
+        EXPECT_TRUE(exists(name)) << name;
+    }
+    EXPECT_EQ(count, 17);
+    for (const char* needed : {"audio/sfx/balloon/balloon_crashed.ogg", "audio/sfx/balloon/balloon_ingredient_picked.ogg",
+                               "level/balloon/textures/tilebottom4", "level/balloon/textures/item3"})
+        EXPECT_NE(assetList.find(needed), std::string::npos) << needed;
+    EXPECT_NE(AssetText("strings.xml").find(">clicktobegin<"), std::string::npos);
 }
