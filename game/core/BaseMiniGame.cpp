@@ -254,9 +254,8 @@ bool BaseMiniGame::ContinueToLevel() {
     const TString key = activities.GetLevelKey(record.highestLevel);
     if (key.IsEmpty()) return false;
     SwapToModalScript(kLoadingWindow);
-    if (LoadingWindowRole* loading = LoadingWindowRole::FindInTopModal()) {
+    if (LoadingWindowRole* loading = LoadingWindowRole::FindInTopModal())
         loading->LoadAssetList(key, record.highestSublevel, true);
-    }
     return true;
 }
 

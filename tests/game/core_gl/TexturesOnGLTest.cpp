@@ -9,6 +9,7 @@
 
 #include "base/TPlatform.h"
 #include "fs/FileIndex.h"
+#include "game/core/BlinkingTextLabel.h"
 #include "game/core/NumberedTexture.h"
 #include "game/core/TextSprite.h"
 #include "game/core/TextureManager.h"
@@ -22,6 +23,7 @@
 #include "support/TexturePixels.h"
 #include "text/TFontCache.h"
 #include "text/TKzMiniVecDraw.h"
+#include "text/TTextGraphic.h"
 
 using QVR::Core::TextSprite;
 using QVR::Core::Texture::TextureManager;
@@ -166,6 +168,28 @@ TEST_F(TexturesOnGLTest, NumberBadgeIsTheColouredPictureWithTheNumberOverIt) {
     EXPECT_EQ(texpx::Pixels(target), drawn);
     RegisterMemoryFile("fonts/arial.mvec", nullptr, 0);
     RegisterMemoryFile("badge.png", nullptr, 0);
+}
+
+TEST_F(TexturesOnGLTest, BlinkingLabelDrawsItsTextAtTheRectangle) {
+    QVR::Core::BlinkingTextLabel label;
+    label.Reset();
+    label.text = TTextGraphic::Create("WWW", 190, 30, 0, "mono.mvec", 24, TVec4(1, 0, 0, 1));
+    ASSERT_NE(label.text, nullptr);
+    // The record's own colour is carried, not drawn.
+    label.colour = TVec4(0, 1, 0, 1);
+    label.rect = TRect(10, 20, 200, 50);
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
+    ASSERT_TRUE(renderer->BeginFrame() && renderer->Begin2d());
+    label.Draw();
+    renderer->End2d();
+    renderer->EndFrame(false);
+    std::vector<uint32_t> px(size_t(kWidth) * kHeight, 0);
+    ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, px.data(), kWidth), kDeviceOk);
+    bool outside = false;
+    EXPECT_GT(RedIn(px, TRect(10, 20, 200, 50), &outside), 200);
+    EXPECT_FALSE(outside) << "the text starts at (10, 20) and stays within 30 rows";
+    label.Release();
+    EXPECT_EQ(label.text, nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/core/tweening/KeyframeSequence.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TText.h"
+#include "gui/TWindowStyle.h"
 #include "graphics/TSprite.h"
 #include "text/TTextGraphic.h"
 
@@ -100,9 +101,12 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
     // The named text and button move; y stays; another class is left alone.
     TText* text = AddText("txtClock", 100, 50);
     auto* button = new QvrButton();
-    button->SetName("menu_open");
     screen->AddChild(button, false);
-    button->SetPosition(100, 40);
+    std::unique_ptr<TLuaTable> description(Table("{ name = 'menu_open', x = 100, y = 40, w = 50, h = 20 }"));
+    TWindowStyle style(description.get());
+    button->Init(style);
+    button->PostChildrenInit(style);
+    ASSERT_NE(button->GetRootSprite(), nullptr);
     SetAspect(0.75f, 128, 0.75f, 128);
     FitTextToAspect("txtClock");
     FitButtonToAspect("menu_open");
@@ -112,12 +116,18 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
     EXPECT_EQ(text->Top(), 10);
     EXPECT_EQ(button->Left(), 203);
     EXPECT_EQ(button->Top(), 40);
+    // The button is squeezed with the picture.
+    ScaleButtonForAspect("menu_open");
+    ScaleButtonForAspect("txtClock");
+    EXPECT_NEAR(button->GetRootSprite()->params.matrix[0].x, 0.75f, 1e-6);
     ScreenAspect::Instance().Reset();
     FitTextToAspect("txtClock");
     FitButtonToAspect("menu_open");
     EXPECT_EQ(text->Left(), 100);
     EXPECT_EQ(button->Left(), 100);
     FitWindowToAspect(nullptr);
+    ScaleButtonForAspect("menu_open");
+    EXPECT_NEAR(button->GetRootSprite()->params.matrix[0].x, 1.0f, 1e-6);
 }
 
 TEST_F(GameLayerHelpersTest, ChildLookupTestsTheClass) {
