@@ -36,3 +36,11 @@ sandalwood =
   sub2 = { minimumScore = 15, expertScore = 35, duration = 75 },
   sub3 = { minimumScore = 20, expertScore = 45, duration = 90 },
 }
+
+balloonMini =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 45 },
+  sub2 = { minimumScore = 10, expertScore = 25 },
+  sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
+}
