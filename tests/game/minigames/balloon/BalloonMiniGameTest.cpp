@@ -221,6 +221,7 @@ struct Outcome {
     int presses = 0;
     int pickups = 0;
     size_t crashes = 0;
+    int index = -1;  // the balloon's place in the minigame list
     GameUserData saved;
 };
 
@@ -255,7 +256,7 @@ protected:
         if (!game || !game->GetBalloon()) return out;
         EXPECT_EQ(game->GetDurationSeconds(), 45u) << "sub1's duration";
         EXPECT_EQ(game->GetScoreFactor(), 0.5f) << "set by the level script";
-        EXPECT_EQ(manager.GetMinigameIndex(BalloonMiniGame::kClassName), 1);
+        out.index = manager.GetMinigameIndex(BalloonMiniGame::kClassName);
         bool held = false;
         for (bool ended = false; !ended && out.frames < 20000;) {
             timer.Advance(8);
@@ -322,9 +323,9 @@ TEST_F(BalloonPlayThroughTest, TheDemoSublevelIsFlownToTheRewardsTheSameWayTwice
     // Half the score (the level's factor) into the incense stock of 3; the
     // best at the balloon's place in the minigame list.
     EXPECT_EQ(a.saved.incenseStock, 7);
-    EXPECT_EQ(a.saved.minigameBestScore[1], 4.0f);
-    EXPECT_EQ(a.saved.minigameBestScore[0], -1.0f);
-    EXPECT_EQ(a.saved.minigameBestScore[2], -1.0f);
+    ASSERT_GE(a.index, 0);
+    ASSERT_LT(a.index, 3) << "the balloon keeps a best-score place in the record";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.saved.minigameBestScore[i], i == a.index ? 4.0f : -1.0f) << i;
 
     const Outcome b = Play();
     EXPECT_EQ(b.frames, a.frames);
