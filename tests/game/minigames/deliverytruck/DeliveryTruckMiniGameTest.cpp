@@ -1,0 +1,418 @@
+// The delivery truck activity: level table, result, best and tea reward,
+// rebuilding the city, the tutorial's events and a headless play-through.
+
+#include "game/minigames/deliverytruck/DeliveryTruckMiniGame.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/MersenneTwister.h"
+#include "base/TEvent.h"
+#include "game/core/ActivityFactory.h"
+#include "game/core/GameUserData.h"
+#include "game/minigames/deliverytruck/ArrowPanel.h"
+#include "game/minigames/deliverytruck/Block.h"
+#include "game/minigames/deliverytruck/City.h"
+#include "game/minigames/deliverytruck/DirectionArrow.h"
+#include "game/minigames/deliverytruck/ObstacleManager.h"
+#include "game/minigames/deliverytruck/TeaPack.h"
+#include "game/minigames/deliverytruck/TeaPackManager.h"
+#include "game/minigames/deliverytruck/Truck.h"
+#include "support/LogCapture.h"
+#include "support/RecordingTexture.h"
+#include "tests/game/core/activities/ActivityTestSupport.h"
+
+using namespace QVR::SpaDeliveryTruck;
+using QVR::Tovereld2::GameUserData;
+
+namespace {
+
+const std::string kTextures = "level/deliverytruck/textures/";
+
+// The activity with the demo pictures' sizes in memory, a seeded generator,
+// its own progress record and the tutorial events it sent.
+class TestGame : public DeliveryTruckMiniGame {
+public:
+    explicit TestGame(uint32_t seed = 7) {
+        random.Seed(seed);
+        auto add = [this](const std::string& name, unsigned side) {
+            textures[kTextures + name] = RecordingTexture::Make(&draws, kTextures + name, side, side);
+        };
+        for (const char* name : {"block", "block2", "block3", "block4", "block5", "block6", "block7",
+                                 "blockCollider", "begin", "end", "arrow1", "arrow2", "arrow3", "arrow4"})
+            add(name, 48);
+        for (const char* name : {"arrow", "stop"}) add(name, 24);
+        add("backpanel", 88);
+        for (const char* name : {"teapack", "teapack1"}) add(name, 28);
+        for (const char* name : {"obstacle", "obstacle1", "truck_01", "truck_02", "truck_03", "truck_04"})
+            add(name, 32);
+    }
+
+    std::shared_ptr<TTexture> GetTexture(const TString& name) override {
+        auto it = textures.find(name.CStr());
+        return it == textures.end() ? nullptr : it->second;
+    }
+    void TutorialEvent(int event, int parameter) override {
+        EXPECT_EQ(parameter, 0);
+        events.push_back(event);
+    }
+    void StartTutorialClock() override { ++tutorialClocks; }
+    MersenneTwister& GetRandom() override { return random; }
+    GameUserData* GetUserData() override { return &record; }
+    int GetMinigameIndex() const override { return minigameIndex; }
+    bool SaveUserData(const GameUserData& saved) override {
+        savedRecords.push_back(saved);
+        return true;
+    }
+
+    std::vector<RecordedDraw> draws;
+    std::map<std::string, std::shared_ptr<RecordingTexture>> textures;
+    MersenneTwister random;
+    GameUserData record;
+    int minigameIndex = 1;
+    std::vector<int> events;
+    int tutorialClocks = 0;
+    std::vector<GameUserData> savedRecords;
+};
+
+class DeliveryTruckMiniGameTest : public activitytest::ActivityTest {
+protected:
+    DeliveryTruckMiniGameTest() {
+        timer.Set(10000);
+        screen->GetClock().Start();
+        ClearCapturedLog();
+    }
+
+    // A table of the GUI script, built from Lua text.
+    std::unique_ptr<TLuaTable> LuaTable(const std::string& text) {
+        Gui("gTmp = " + text);
+        lua_pushliteral(G, "gTmp");
+        lua_rawget(G, LUA_GLOBALSINDEX);
+        return std::make_unique<TLuaTable>(G);
+    }
+    void Frame(TestGame& game, unsigned ms = 8) {
+        timer.Advance(ms);
+        game.Update();
+    }
+    template <class F>
+    bool FramesUntil(TestGame& game, F done, int limit = 5000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            Frame(game);
+        }
+        return done();
+    }
+    // A press on the block, then on the panel's button there.
+    void PaintArrow(TestGame& game, Block* block, ArrowPanel::Button button) {
+        const TVec3 at = block->GetPosition();
+        game.OnMouseDown(TPoint{static_cast<int>(at.x), static_cast<int>(at.y)});
+        ASSERT_EQ(game.GetArrowPanel()->GetTarget(), block);
+        const TVec3 offset = game.GetArrowPanel()->GetButton(button)->GetPosition();
+        game.OnMouseDown(TPoint{static_cast<int>(at.x + offset.x), static_cast<int>(at.y + offset.y)});
+        ASSERT_TRUE(game.GetArrowPanel()->IsClosed());
+    }
+};
+
+const char* kTruckTable =
+    "truck = {initialDir = {x = 1, y = 0}, numTreatments = 2, speed = 90, increasespeed = 10, maxspeed = 150, "
+    "buzzingDelay = 0.05, buzzingOffset = 2, startdelay = 1}";
+const char* kRandomMap =
+    "randomMapProperties = {rows = 3, columns = 5, initialRow = 0, initialColumn = 0, finalRow = 2, "
+    "finalColumn = 4, nonPassableBlocksNumber = 2, obstaclesNumber = 1, teaNumber = 2, position = {x = 200, y = 200}, "
+    "powerSimpleObstacles = 1, powerSimpleTeas = 2}";
+
+}  // namespace
+
+TEST_F(DeliveryTruckMiniGameTest, RegisteredWithTheFactory) {
+    std::unique_ptr<QVR::Core::BaseActivity> made(
+        QVR::Core::ActivityFactory::Instance().Create("DeliveryTruckMiniGame"));
+    ASSERT_NE(made, nullptr);
+    auto* game = dynamic_cast<DeliveryTruckMiniGame*>(made.get());
+    ASSERT_NE(game, nullptr);
+    EXPECT_STREQ(game->GetReminderKey(), "reminder_finish_tutorial_tea");
+    EXPECT_STREQ(game->GetStatsScript(), "wnddeliverystats.lua");
+}
+
+TEST_F(DeliveryTruckMiniGameTest, LevelTableReadsTheTutorialKeysOfATutorialOnly) {
+    TestGame game;
+    game.ReadLevelTable(LuaTable("{}").get(), LuaTable("{tutorial = false, firstTutorialBlockPositionX = 1}").get(), 0);
+    EXPECT_TRUE(game.GetTutorialBlocks().empty());
+    EXPECT_EQ(game.GetTutorialEndDelay(), 4500u);
+    EXPECT_FALSE(game.IsTutorial());
+
+    game.ReadLevelTable(LuaTable("{}").get(),
+                        LuaTable("{tutorial = true, firstTutorialBlockPositionX = 1, firstTutorialBlockPositionY = 2.7, "
+                                 "secondTutorialBlockPositionX = 3, secondTutorialBlockPositionY = 0, "
+                                 "tutorialTimer = 2500.9, truckTutorialSpeed = 55.5}")
+                            .get(),
+                        0);
+    EXPECT_TRUE(game.IsTutorial());
+    EXPECT_EQ(game.GetTutorialBlocks(), (std::vector<TVec3>{TVec3(1, 2, 1), TVec3(3, 0, 1)}));
+    EXPECT_EQ(game.GetTutorialEndDelay(), 2500u);
+    EXPECT_EQ(game.GetTutorialTruckSpeed(), 55.5f);
+}
+
+TEST_F(DeliveryTruckMiniGameTest, ResultAndStatisticsFollowTheLoadAndTheScore) {
+    TestGame game;
+    EXPECT_EQ(game.GetResult(), 1) << "no truck";
+    EXPECT_EQ(game.GetDeliveredCount(), 0.0f);
+    Gui(kTruckTable);
+    Gui(kRandomMap);
+    ASSERT_TRUE(game.Start());
+    ASSERT_NE(game.GetTruck(), nullptr);
+    const struct {
+        uint32_t load;
+        float score;
+        int result;
+    } cases[] = {{0, 50, 1}, {0, 0, 1}, {5, 0, 5}, {1, 3, 5}};
+    for (const auto& c : cases) {
+        game.GetTruck()->SetLoad(c.load);
+        game.GetScoreCounter()->SetScore(c.score);
+        EXPECT_EQ(game.GetResult(), c.result) << c.load;
+        EXPECT_EQ(game.GetDeliveredCount(), static_cast<float>(c.load));
+    }
+    const struct {
+        float score, factor, final;
+    } scores[] = {{5, 0.1f, 1}, {0, 0.1f, 0}, {30, 0.5f, 15}, {0.5f, 1, 1}};
+    for (const auto& s : scores) {
+        game.GetScoreCounter()->SetScore(s.score);
+        game.SetScoreFactor(s.factor);
+        EXPECT_EQ(game.GetFinalScore(), s.final) << s.score << " x " << s.factor;
+    }
+}
+
+TEST_F(DeliveryTruckMiniGameTest, RewardsGoIntoTheTeaStockCappedAt99) {
+    Gui(kTruckTable);
+    Gui(kRandomMap);
+    TestGame game;
+    ASSERT_TRUE(game.Start());
+    const struct {
+        float score, factor;
+        int32_t stock, expected;
+    } cases[] = {{5, 0.1f, 0, 1}, {0, 1, 7, 7}, {10, 1, 95, 99}, {2.7f, 1, 3, 5}, {200, 1, 0, 99}};
+    for (const auto& c : cases) {
+        GameUserData record;
+        record.teaStock = c.stock;
+        game.GetScoreCounter()->SetScore(c.score);
+        game.SetScoreFactor(c.factor);
+        float best = 0;
+        game.ApplyRewardsToRecord(1, best, record, 1);
+        EXPECT_EQ(record.teaStock, c.expected) << c.score << " x " << c.factor << " + " << c.stock;
+    }
+}
+
+TEST_F(DeliveryTruckMiniGameTest, TheBestLoadIsKeptUnlessBeatenInASuccess) {
+    Gui(kTruckTable);
+    Gui(kRandomMap);
+    TestGame game;
+    ASSERT_TRUE(game.Start());
+    const struct {
+        float stored;
+        uint32_t load;
+        int result;
+        float expected;
+    } cases[] = {{12, 12, 5, 12}, {12, 13, 5, 13}, {12, 13, 6, 13}, {12, 20, 1, 12}, {-1, 0, 1, -1}, {-1, 3, 5, 3}};
+    for (const auto& c : cases) {
+        GameUserData record;
+        record.minigameBestScore[2] = c.stored;
+        game.GetTruck()->SetLoad(c.load);
+        float best = 0;
+        game.ApplyRewardsToRecord(c.result, best, record, 2);
+        EXPECT_EQ(best, c.stored) << "the old best, for the statistics";
+        EXPECT_EQ(record.minigameBestScore[2], c.expected) << c.stored << " " << c.load << " " << c.result;
+        EXPECT_EQ(record.minigameBestScore[0], -1.0f);
+    }
+    // Not among the first three minigames: no best stored, the tea still is.
+    GameUserData record;
+    game.GetScoreCounter()->SetScore(4);
+    float best = 0;
+    game.ApplyRewardsToRecord(5, best, record, 1000);
+    EXPECT_EQ(best, -1.0f);
+    EXPECT_EQ(record.teaStock, 4);
+    EXPECT_FALSE(CapturedLog().empty());
+
+    // The whole step saves the record for the player.
+    game.record.teaStock = 1;
+    game.minigameIndex = 0;
+    game.GetTruck()->SetLoad(6);
+    game.ApplyRewards(game.GetResult(), best);
+    ASSERT_EQ(game.savedRecords.size(), 1u);
+    EXPECT_EQ(game.savedRecords[0].teaStock, 5);
+    EXPECT_EQ(game.savedRecords[0].minigameBestScore[0], 6.0f);
+}
+
+TEST_F(DeliveryTruckMiniGameTest, ResetReadsTheTableWhileTheFinalBlockKeepsLoadAndSpeed) {
+    Gui(kTruckTable);
+    Gui(kRandomMap);
+    TestGame game;
+    ASSERT_TRUE(game.Start());
+    City* first = game.GetCity();
+    Truck* truck = game.GetTruck();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->GetLoad(), 2u);
+    EXPECT_EQ(truck->GetSpeed(), 90.0f);
+    EXPECT_EQ(truck->GetParent(), first);
+    EXPECT_EQ(first->GetParent(), game.GetMainLayer());
+    EXPECT_EQ(first->GetNonPassableCells().size(), 2u);
+    EXPECT_EQ(game.GetTeaPacks().size(), 2u);
+    EXPECT_EQ(game.GetObstacles().size(), 1u);
+    EXPECT_TRUE(truck->IsArmed());
+
+    // Reaching the final block: load and speed carry over.
+    game.SetEarlyEnd(true);
+    game.CountCrash();
+    game.RebuildCity(7, 130);
+    EXPECT_FALSE(game.IsEarlyEnd());
+    EXPECT_TRUE(game.IsQueuedForRemoval(first));
+    ASSERT_NE(game.GetCity(), nullptr);
+    EXPECT_NE(game.GetCity(), first);
+    ASSERT_NE(game.GetTruck(), nullptr);
+    EXPECT_EQ(game.GetTruck()->GetLoad(), 7u);
+    EXPECT_EQ(game.GetTruck()->GetSpeed(), 130.0f);
+    EXPECT_EQ(game.GetTruckSpeed(), 90.0f);
+    EXPECT_EQ(game.GetCrashCount(), 1);
+
+    // Reset: crashes 0, load and speed from the table.
+    game.Reset();
+    EXPECT_EQ(game.GetCrashCount(), 0);
+    EXPECT_EQ(game.GetTruck()->GetLoad(), 2u);
+    EXPECT_EQ(game.GetTruck()->GetSpeed(), 90.0f);
+}
+
+TEST_F(DeliveryTruckMiniGameTest, WithoutTablesThereIsNoCityAndNoTruck) {
+    TestGame game;
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(game.GetCity(), nullptr);
+    EXPECT_EQ(game.GetTruck(), nullptr);
+    ASSERT_NE(game.GetArrowPanel(), nullptr);
+    game.OnPlayStart();
+    for (int i = 0; i < 10; ++i) Frame(game);
+    EXPECT_EQ(game.GetResult(), 1);
+    float best = 0;
+    game.ApplyRewards(game.GetResult(), best);
+    ASSERT_EQ(game.savedRecords.size(), 1u);
+    EXPECT_EQ(game.savedRecords[0].teaStock, 0);
+    EXPECT_EQ(game.savedRecords[0].minigameBestScore[1], -1.0f);
+
+    // A random map without a truck table: a city, still no truck.
+    Gui(kRandomMap);
+    game.Reset();
+    EXPECT_NE(game.GetCity(), nullptr);
+    EXPECT_EQ(game.GetTruck(), nullptr);
+}
+
+TEST_F(DeliveryTruckMiniGameTest, OnPlayStartReArmsTheStartDelayFromNow) {
+    Gui(kTruckTable);
+    Gui(kRandomMap);
+    TestGame game;
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(game.GetTruck()->GetStartTime(), 10000.0f);
+    Frame(game, 900);
+    game.OnPlayStart();
+    EXPECT_EQ(game.GetTruck()->GetStartTime(), 10900.0f);
+    Frame(game, 900);
+    EXPECT_FALSE(game.GetTruck()->IsMoving());
+    Frame(game, 200);
+    EXPECT_TRUE(game.GetTruck()->IsMoving());
+}
+
+namespace {
+
+// Three rows of five; the route: right along row 0, down at (0, 2) onto the
+// tea pack at (1, 2), down to (2, 2), left to the final block (2, 0).
+const char* kTutorialTables =
+    "city = {size = {rows = 3, columns = 5}, position = {x = 200, y = 200}, initialBlock = {row = 0, column = 0}, "
+    "finalBlock = {row = 2, column = 0}, nonPassableBlocks = {{1, 0}, {1, 1}}} "
+    "teaPack = {teaPackProperties = {{1, 2, '', 3, 0}}} "
+    "obstacles = {obstaclesProperties = {{0, 4, '', 1, 1}}}";
+const char* kTutorialSublevel =
+    "{tutorial = true, firstTutorialBlockPositionX = 0, firstTutorialBlockPositionY = 2, "
+    "secondTutorialBlockPositionX = 2, secondTutorialBlockPositionY = 2, tutorialTimer = 3000, "
+    "truckTutorialSpeed = 120}";
+
+}  // namespace
+
+TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
+    Gui(kTruckTable);
+    Gui(kRandomMap);
+    Gui(kTutorialTables);
+    TestGame game;
+    game.ReadLevelTable(LuaTable("{}").get(), LuaTable(kTutorialSublevel).get(), 0);
+    ASSERT_TRUE(game.Start());
+    EXPECT_EQ(game.GetCity(), nullptr) << "the tutorial city comes with the tutorial";
+    game.OnTutorialStart();
+    City* city = game.GetCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_NE(game.GetTruck(), nullptr);
+    EXPECT_EQ(game.GetRandomMap(), nullptr);
+    EXPECT_EQ(game.events, std::vector<int>{75});
+    EXPECT_FALSE(game.GetTruck()->IsMoving());
+    EXPECT_FALSE(game.GetTruck()->IsArmed());
+    EXPECT_EQ(game.GetTruck()->GetSpeed(), 120.0f);
+    EXPECT_EQ(game.GetTutorialStep(), 1);
+    // Only the first tutorial block takes arrows, and it blinks.
+    for (const TVec3& cell : city->GetPassableCells()) {
+        Block* block = city->GetBlock(cell.x, cell.y);
+        const bool target = cell == TVec3(0, 2, 1);
+        EXPECT_EQ(block->IsBlinking(), target);
+        EXPECT_EQ(block->IsFirstLocked(), !target);
+        EXPECT_EQ(block->IsSecondLocked(), !target);
+    }
+    // A click on a locked block opens nothing.
+    const TVec3 locked = city->GetBlock(0, 1)->GetPosition();
+    game.OnMouseDown(TPoint{static_cast<int>(locked.x), static_cast<int>(locked.y)});
+    EXPECT_TRUE(game.GetArrowPanel()->IsClosed());
+
+    // A wrong arrow on the tutorial block changes nothing in the tutorial.
+    Frame(game, 1500);
+    PaintArrow(game, city->GetBlock(0, 2), ArrowPanel::kLeft);
+    EXPECT_EQ(game.events, std::vector<int>{75});
+    PaintArrow(game, city->GetBlock(0, 2), ArrowPanel::kDown);
+    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77}));
+    EXPECT_TRUE(game.GetTruck()->IsMoving());
+    EXPECT_TRUE(city->GetBlock(0, 2)->IsSecondLocked());
+    EXPECT_FALSE(city->GetBlock(0, 2)->IsBlinking());
+
+    // Through (0, 2) onto the tea pack: the truck stops there.
+    ASSERT_TRUE(FramesUntil(game, [&] { return game.GetTeaPacks().empty(); }));
+    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81}));
+    EXPECT_FALSE(game.GetTruck()->IsMoving());
+    EXPECT_EQ(game.GetTutorialStep(), 2);
+    EXPECT_TRUE(city->GetBlock(2, 2)->IsBlinking());
+    EXPECT_TRUE(city->GetBlock(0, 2)->IsFirstLocked());
+    EXPECT_EQ(game.GetScoreCounter()->GetScore(), 3.0f);
+    EXPECT_EQ(game.GetTruck()->GetLoad(), 5u);
+    const TVec3 held = game.GetTruck()->GetPosition();
+    for (int i = 0; i < 20; ++i) Frame(game);
+    EXPECT_EQ(game.GetTruck()->GetPosition(), held);
+
+    PaintArrow(game, city->GetBlock(2, 2), ArrowPanel::kLeft);
+    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83}));
+    EXPECT_TRUE(game.GetTruck()->IsMoving());
+    ASSERT_TRUE(FramesUntil(game, [&] { return game.events.back() == 84; }));
+    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 78, 79, 84}));
+    EXPECT_EQ(game.tutorialClocks, 1);
+    EXPECT_FALSE(game.GetTruck()->IsMoving());
+    EXPECT_EQ(game.GetTruck()->GetSpeed(), 90.0f) << "the truck table's speed again";
+    EXPECT_EQ(game.GetCity(), city) << "no new city in the tutorial";
+
+    // A step past the second block changes no block.
+    game.TutorialNextBlock();
+    EXPECT_EQ(game.GetTutorialStep(), 2);
+    EXPECT_FALSE(city->GetBlock(2, 2)->IsFirstLocked());
+    EXPECT_TRUE(city->GetBlock(2, 2)->IsSecondLocked());
+    EXPECT_FALSE(CapturedLog().empty());
+
+    // The tutorial ends: a random city, the table's truck.
+    game.SetTutorial(false);
+    game.Reset();
+    EXPECT_NE(game.GetCity(), city);
+    EXPECT_NE(game.GetRandomMap(), nullptr);
+    EXPECT_EQ(game.GetTruck()->GetSpeed(), 90.0f);
+    EXPECT_EQ(game.GetTruck()->GetLoad(), 2u);
+}
