@@ -28,3 +28,17 @@ demoMini =
   sub1 = { minimumScore = 10, expertScore = 20, duration = 3 },
   sub2 = { tutorial = true },
 }
+
+deliveryTruck =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 =
+  {
+    tutorial = true,
+    firstTutorialBlockPositionX = 0, firstTutorialBlockPositionY = 3,
+    secondTutorialBlockPositionX = 3, secondTutorialBlockPositionY = 3,
+    tutorialTimer = 3000, truckTutorialSpeed = 70,
+  },
+  sub2 = { minimumScore = 3, expertScore = 8 },
+  sub3 = { minimumScore = 5, expertScore = 12, duration = 90 },
+}

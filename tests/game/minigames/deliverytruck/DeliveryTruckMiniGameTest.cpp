@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/City.h"
 #include "game/minigames/deliverytruck/DirectionArrow.h"
+#include "game/minigames/deliverytruck/Obstacle.h"
 #include "game/minigames/deliverytruck/ObstacleManager.h"
 #include "game/minigames/deliverytruck/TeaPack.h"
 #include "game/minigames/deliverytruck/TeaPackManager.h"
@@ -415,4 +418,204 @@ TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
     EXPECT_NE(game.GetRandomMap(), nullptr);
     EXPECT_EQ(game.GetTruck()->GetSpeed(), 90.0f);
     EXPECT_EQ(game.GetTruck()->GetLoad(), 2u);
+}
+
+namespace {
+
+struct Cell {
+    int r, c;
+    bool operator==(const Cell& o) const { return r == o.r && c == o.c; }
+};
+
+Cell CellAt(const City& city, const TVec3& position) {
+    for (int r = 0; r < city.GetRows(); ++r)
+        for (int c = 0; c < city.GetColumns(); ++c)
+            if (city.GetBlock(r, c)->GetPosition() == position) return {r, c};
+    return {-1, -1};
+}
+
+// The shortest way from `from` to `to` over road blocks, avoiding the
+// blocked cells; empty when there is none.
+std::vector<Cell> Way(const City& city, Cell from, Cell to, const std::vector<Cell>& blocked) {
+    const int rows = city.GetRows(), columns = city.GetColumns();
+    std::vector<int> previous(static_cast<size_t>(rows * columns), -2);
+    auto index = [columns](Cell x) { return static_cast<size_t>(x.r * columns + x.c); };
+    std::vector<Cell> queue{from};
+    previous[index(from)] = -1;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const Cell at = queue[i];
+        if (at == to) break;
+        for (const Cell d : {Cell{0, 1}, Cell{1, 0}, Cell{0, -1}, Cell{-1, 0}}) {
+            const Cell next{at.r + d.r, at.c + d.c};
+            if (next.r < 0 || next.r >= rows || next.c < 0 || next.c >= columns) continue;
+            if (previous[index(next)] != -2 || !city.GetBlock(next.r, next.c)->IsPassable()) continue;
+            if (std::find(blocked.begin(), blocked.end(), next) != blocked.end()) continue;
+            previous[index(next)] = static_cast<int>(index(at));
+            queue.push_back(next);
+        }
+    }
+    if (previous[index(to)] == -2) return {};
+    std::vector<Cell> way;
+    for (int i = static_cast<int>(index(to)); i != -1; i = previous[static_cast<size_t>(i)])
+        way.insert(way.begin(), Cell{i / columns, i % columns});
+    return way;
+}
+
+// A route from the initial block (leaving it to the right, as the truck
+// starts) over one tea pack to the final block that never crosses itself
+// and keeps off obstacles; empty when the city has none.
+std::vector<Cell> RouteOverATeaPack(DeliveryTruckMiniGame& game) {
+    const City& city = *game.GetCity();
+    const Cell start{static_cast<int>(city.GetInitialCell().x), static_cast<int>(city.GetInitialCell().y)};
+    const Cell final{static_cast<int>(city.GetFinalCell().x), static_cast<int>(city.GetFinalCell().y)};
+    std::vector<Cell> obstacles;
+    for (Obstacle* o : game.GetObstacles()) obstacles.push_back(CellAt(city, o->GetPosition()));
+    for (TeaPack* pack : game.GetTeaPacks()) {
+        const Cell tea = CellAt(city, pack->GetPosition());
+        std::vector<Cell> blocked = obstacles;
+        blocked.push_back(start);
+        blocked.push_back(final);
+        std::vector<Cell> first = Way(city, Cell{start.r, start.c + 1}, tea, blocked);
+        if (first.empty()) continue;
+        // The final block is the goal now; the way so far is closed.
+        blocked = obstacles;
+        blocked.push_back(start);
+        blocked.insert(blocked.end(), first.begin(), first.end() - 1);
+        std::vector<Cell> second = Way(city, tea, final, blocked);
+        if (second.empty()) continue;
+        std::vector<Cell> route{start};
+        route.insert(route.end(), first.begin(), first.end());
+        route.insert(route.end(), second.begin() + 1, second.end());
+        return route;
+    }
+    return {};
+}
+
+ArrowPanel::Button ButtonFor(Cell from, Cell to) {
+    if (to.c > from.c) return ArrowPanel::kRight;
+    if (to.c < from.c) return ArrowPanel::kLeft;
+    return to.r > from.r ? ArrowPanel::kDown : ArrowPanel::kUp;
+}
+
+struct Outcome {
+    float score = 0;
+    uint32_t load = 0;
+    int32_t crashes = 0;
+    int result = 0;
+    int frames = 0;
+    size_t arrows = 0;
+    GameUserData saved;
+};
+
+}  // namespace
+
+class DeliveryTruckPlayThroughTest : public DeliveryTruckMiniGameTest {
+protected:
+    void RunDemoScript(const std::string& name) {
+        const std::string text = vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name);
+        ASSERT_FALSE(text.empty()) << name;
+        Gui(text);
+    }
+
+    // The demo's normal play on a fixed seed in 8 ms frames: arrows along a
+    // route over a tea pack to the final block, painted before the truck
+    // starts; then the new city until the time is up.
+    Outcome Play() {
+        Outcome out;
+        // A seed whose first city has such a route and whose second costs a
+        // crash.
+        TestGame game(26);
+        game.record.teaStock = 3;
+        game.minigameIndex = 1;
+        game.ReadLevelTable(LuaTable("deliveryTruck").get(), LuaTable("deliveryTruck.sub2").get(), 1);
+        EXPECT_TRUE(game.Start());
+        game.SetDurationSeconds(20);
+        game.RestartClock();
+        game.OnPlayStart();
+        City* first = game.GetCity();
+        EXPECT_NE(first, nullptr);
+        if (!first) return out;
+        const std::vector<Cell> route = RouteOverATeaPack(game);
+        EXPECT_FALSE(route.empty()) << "the demo city has a way over a tea pack";
+        for (size_t i = 1; i + 1 < route.size(); ++i) {
+            const ArrowPanel::Button way = ButtonFor(route[i], route[i + 1]);
+            if (way == ButtonFor(route[i - 1], route[i])) continue;
+            PaintArrow(game, first->GetBlock(route[i].r, route[i].c), way);
+            ++out.arrows;
+        }
+        while (!game.CheckEnd() && out.frames < 10000) {
+            Frame(game);
+            ++out.frames;
+            if (game.GetCity() != first && first) {
+                // Reached the final block with the route's pack on board,
+                // load and score carried into the new city.
+                EXPECT_GT(game.GetScoreCounter()->GetScore(), 0.0f);
+                EXPECT_EQ(game.GetTruck()->GetLoad(), static_cast<uint32_t>(game.GetScoreCounter()->GetScore()));
+                first = nullptr;
+            }
+        }
+        EXPECT_EQ(first, nullptr) << "the truck reached the final block";
+        out.score = game.GetScoreCounter()->GetScore();
+        out.load = game.GetTruck()->GetLoad();
+        out.crashes = game.GetCrashCount();
+        out.result = game.GetResult();
+        float best = 0;
+        game.ApplyRewards(out.result, best);
+        EXPECT_EQ(best, -1.0f);
+        EXPECT_EQ(game.savedRecords.size(), 1u);
+        if (!game.savedRecords.empty()) out.saved = game.savedRecords.back();
+        return out;
+    }
+};
+
+TEST_F(DeliveryTruckPlayThroughTest, TheDemoCityIsPlayedToTheEndTheSameWayTwice) {
+    RunDemoScript("scripts/activities/activityinitialization.lua");
+    RunDemoScript("level/deliverytruck/deliverytruck.lua");
+    const Outcome a = Play();
+    EXPECT_GT(a.arrows, 0u);
+    EXPECT_EQ(a.frames, 2500) << "20 seconds";
+    EXPECT_EQ(a.score, 2.0f);
+    EXPECT_EQ(a.load, 2u);
+    EXPECT_EQ(a.crashes, 1);
+    EXPECT_EQ(a.result, 5);
+    EXPECT_EQ(a.saved.teaStock, 5);
+    EXPECT_EQ(a.saved.minigameBestScore[1], 2.0f);
+
+    const Outcome b = Play();
+    EXPECT_EQ(b.frames, a.frames);
+    EXPECT_EQ(b.score, a.score);
+    EXPECT_EQ(b.load, a.load);
+    EXPECT_EQ(b.crashes, a.crashes);
+    EXPECT_EQ(std::memcmp(b.saved.Data(), a.saved.Data(), GameUserData::kSize), 0);
+}
+
+TEST_F(DeliveryTruckPlayThroughTest, TheDemoTutorialGuidesOverItsTwoBlocks) {
+    RunDemoScript("scripts/activities/activityinitialization.lua");
+    RunDemoScript("level/deliverytruck/deliverytruck.lua");
+    RunDemoScript("level/deliverytruck/deliverytruck1.lua");
+    TestGame game;
+    game.ReadLevelTable(LuaTable("deliveryTruck").get(), LuaTable("deliveryTruck.sub1").get(), 0);
+    ASSERT_TRUE(game.IsTutorial());
+    ASSERT_EQ(game.GetTutorialBlocks().size(), 2u);
+    ASSERT_TRUE(game.Start());
+    game.OnTutorialStart();
+    City* city = game.GetCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_EQ(game.GetTeaPacks().size(), 1u);
+    auto blockOf = [&](size_t i) {
+        const TVec3& cell = game.GetTutorialBlocks()[i];
+        return city->GetBlock(cell.x, cell.y);
+    };
+    ASSERT_TRUE(blockOf(0)->IsBlinking());
+
+    Frame(game, 2000);
+    PaintArrow(game, blockOf(0), ArrowPanel::kDown);
+    ASSERT_TRUE(FramesUntil(game, [&] { return game.GetTeaPacks().empty(); }));
+    ASSERT_TRUE(blockOf(1)->IsBlinking());
+    PaintArrow(game, blockOf(1), ArrowPanel::kLeft);
+    ASSERT_TRUE(FramesUntil(game, [&] { return game.events.back() == 84; }));
+    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 78, 79, 84}));
+    EXPECT_EQ(game.GetCrashCount(), 0);
+    EXPECT_GT(game.GetTruck()->GetLoad(), 0u);
+    EXPECT_EQ(game.GetTutorialEndDelay(), 3000u);
 }
