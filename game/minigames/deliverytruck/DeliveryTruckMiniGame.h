@@ -121,7 +121,8 @@ public:
     std::vector<Obstacle*> GetObstacles() override;
     void RemoveTeaPack(TeaPack* pack) override;
     void RemoveObstacle(Obstacle* obstacle) override;
-    QVR::Core::ScoreCounter* GetScoreCounter() override { return &mScore; }
+    void AddScore(float amount) override { GetScoreCounter().Add(amount); }
+    void SubtractScore(float amount) override { GetScoreCounter().Subtract(amount); }
     void CountCrash() override { ++mCrashCount; }
     void OnTruckEntersBlock() override;
     void OnTeaPackCollected() override;
@@ -142,6 +143,7 @@ public:
     float GetTruckSpeed() const { return mTruckSpeed; }
 
     // ---- from the minigame framework
+    QVR::Core::ScoreCounter& GetScoreCounter() { return mScore; }
     float GetScoreFactor() const { return mScoreFactor; }
     void SetScoreFactor(float factor) { mScoreFactor = factor; }
     bool IsTutorial() const { return mTutorial; }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/TClock.h"
-#include "game/core/ScoreCounter.h"
 #include "game/core/TopModalClock.h"
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/City.h"
@@ -220,7 +219,7 @@ void Truck::CollectTeaPacks() {
         if (!mPickupParticles) mPickupParticles = std::make_unique<TLuaParticleSystem>();
         RunParticles(mPickupParticles.get(), kPickupParticles, true);
         PlayPickSound(pack->IsAdvanced());
-        if (QVR::Core::ScoreCounter* score = mHost->GetScoreCounter()) score->Add(static_cast<float>(p));
+        mHost->AddScore(static_cast<float>(p));
         mHost->OnTeaPackCollected();
         mHost->RemoveTeaPack(pack);
         return;
@@ -234,7 +233,7 @@ void Truck::HitObstacles() {
         const float power = std::trunc(obstacle->GetPower());
         const auto p = static_cast<uint32_t>(power > 0.0f ? power : 0.0f);
         mLoad = p > mLoad ? 0 : mLoad - p;
-        if (QVR::Core::ScoreCounter* score = mHost->GetScoreCounter()) score->Subtract(obstacle->GetPower());
+        mHost->SubtractScore(obstacle->GetPower());
         if (!obstacle->IsPermanent()) mHost->RemoveObstacle(obstacle);
         if (!mBuzzing) {
             mBuzzing = true;

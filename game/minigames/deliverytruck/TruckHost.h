@@ -11,10 +11,6 @@
 class TSound;
 class TString;
 
-namespace QVR::Core {
-class ScoreCounter;
-}
-
 namespace QVR::SpaDeliveryTruck {
 
 class Obstacle;
@@ -30,8 +26,9 @@ public:
     // Out of the city and deleted.
     virtual void RemoveTeaPack(TeaPack* pack) = 0;
     virtual void RemoveObstacle(Obstacle* obstacle) = 0;
-    // Null: the truck scores nothing.
-    virtual QVR::Core::ScoreCounter* GetScoreCounter() = 0;
+    // The activity's score (it never goes below 0).
+    virtual void AddScore(float amount) = 0;
+    virtual void SubtractScore(float amount) = 0;
     virtual void CountCrash() = 0;
 
     // Tutorial hooks (nothing outside the tutorial).

@@ -174,7 +174,7 @@ TEST_F(DeliveryTruckMiniGameTest, ResultAndStatisticsFollowTheLoadAndTheScore) {
     } cases[] = {{0, 50, 1}, {0, 0, 1}, {5, 0, 5}, {1, 3, 5}};
     for (const auto& c : cases) {
         game.GetTruck()->SetLoad(c.load);
-        game.GetScoreCounter()->SetScore(c.score);
+        game.GetScoreCounter().SetScore(c.score);
         EXPECT_EQ(game.GetResult(), c.result) << c.load;
         EXPECT_EQ(game.GetDeliveredCount(), static_cast<float>(c.load));
     }
@@ -182,7 +182,7 @@ TEST_F(DeliveryTruckMiniGameTest, ResultAndStatisticsFollowTheLoadAndTheScore) {
         float score, factor, final;
     } scores[] = {{5, 0.1f, 1}, {0, 0.1f, 0}, {30, 0.5f, 15}, {0.5f, 1, 1}};
     for (const auto& s : scores) {
-        game.GetScoreCounter()->SetScore(s.score);
+        game.GetScoreCounter().SetScore(s.score);
         game.SetScoreFactor(s.factor);
         EXPECT_EQ(game.GetFinalScore(), s.final) << s.score << " x " << s.factor;
     }
@@ -200,7 +200,7 @@ TEST_F(DeliveryTruckMiniGameTest, RewardsGoIntoTheTeaStockCappedAt99) {
     for (const auto& c : cases) {
         GameUserData record;
         record.teaStock = c.stock;
-        game.GetScoreCounter()->SetScore(c.score);
+        game.GetScoreCounter().SetScore(c.score);
         game.SetScoreFactor(c.factor);
         float best = 0;
         game.ApplyRewardsToRecord(1, best, record, 1);
@@ -231,7 +231,7 @@ TEST_F(DeliveryTruckMiniGameTest, TheBestLoadIsKeptUnlessBeatenInASuccess) {
     }
     // Not among the first three minigames: no best stored, the tea still is.
     GameUserData record;
-    game.GetScoreCounter()->SetScore(4);
+    game.GetScoreCounter().SetScore(4);
     float best = 0;
     game.ApplyRewardsToRecord(5, best, record, 1000);
     EXPECT_EQ(best, -1.0f);
@@ -388,7 +388,7 @@ TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
     EXPECT_EQ(game.GetTutorialStep(), 2);
     EXPECT_TRUE(city->GetBlock(2, 2)->IsBlinking());
     EXPECT_TRUE(city->GetBlock(0, 2)->IsFirstLocked());
-    EXPECT_EQ(game.GetScoreCounter()->GetScore(), 3.0f);
+    EXPECT_EQ(game.GetScoreCounter().GetScore(), 3.0f);
     EXPECT_EQ(game.GetTruck()->GetLoad(), 5u);
     const TVec3 held = game.GetTruck()->GetPosition();
     for (int i = 0; i < 20; ++i) Frame(game);
@@ -549,13 +549,13 @@ protected:
             if (game.GetCity() != first && first) {
                 // Reached the final block with the route's pack on board,
                 // load and score carried into the new city.
-                EXPECT_GT(game.GetScoreCounter()->GetScore(), 0.0f);
-                EXPECT_EQ(game.GetTruck()->GetLoad(), static_cast<uint32_t>(game.GetScoreCounter()->GetScore()));
+                EXPECT_GT(game.GetScoreCounter().GetScore(), 0.0f);
+                EXPECT_EQ(game.GetTruck()->GetLoad(), static_cast<uint32_t>(game.GetScoreCounter().GetScore()));
                 first = nullptr;
             }
         }
         EXPECT_EQ(first, nullptr) << "the truck reached the final block";
-        out.score = game.GetScoreCounter()->GetScore();
+        out.score = game.GetScoreCounter().GetScore();
         out.load = game.GetTruck()->GetLoad();
         out.crashes = game.GetCrashCount();
         out.result = game.GetResult();

@@ -47,7 +47,8 @@ public:
     }
     void RemoveTeaPack(TeaPack* pack) override { packs->Remove(pack); }
     void RemoveObstacle(Obstacle* obstacle) override { obstacles->Remove(obstacle); }
-    QVR::Core::ScoreCounter* GetScoreCounter() override { return &score; }
+    void AddScore(float amount) override { score.Add(amount); }
+    void SubtractScore(float amount) override { score.Subtract(amount); }
     void CountCrash() override { ++crashes; }
     void OnTruckEntersBlock() override { hooks.push_back("enter"); }
     void OnTeaPackCollected() override { hooks.push_back("tea"); }
