@@ -8,8 +8,9 @@
 #include "game/core/ActivityFactory.h"
 #include "game/core/DraggableEntity.h"
 #include "game/core/Entity.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
+#include "game/core/ScoreCounter.h"
 #include "game/core/UserProfiles.h"
 #include "game/minigames/deliverytruck/ArrowPanel.h"
 #include "game/minigames/deliverytruck/Block.h"
@@ -56,19 +57,21 @@ DeliveryTruckMiniGame::~DeliveryTruckMiniGame() = default;
 // ---- activity operations
 
 bool DeliveryTruckMiniGame::Start() {
-    BaseActivity::Start();
+    BaseMiniGame::Start();
     SetUpPlayField();
+    if (!GetTutorial()) {
+        if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance()) game->ShowFinishTutorialButton(false);
+    }
     return true;
 }
 
-void DeliveryTruckMiniGame::Update() { BaseActivity::Update(); }
+void DeliveryTruckMiniGame::Update() { BaseMiniGame::Update(); }
 
 void DeliveryTruckMiniGame::Exit() { BaseActivity::Exit(); }
 
 void DeliveryTruckMiniGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
-    BaseActivity::ReadLevelTable(table, subTable, sublevel);
+    BaseMiniGame::ReadLevelTable(table, subTable, sublevel);
     if (!subTable || !subTable->GetBool("tutorial")) return;
-    mTutorial = true;
     auto cell = [subTable](const char* row, const char* column) {
         return TVec3(static_cast<float>(ToInt(subTable->GetNumber(row))),
                      static_cast<float>(ToInt(subTable->GetNumber(column))), 1.0f);
@@ -76,7 +79,7 @@ void DeliveryTruckMiniGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable
     // X is the row, Y the column.
     mTutorialBlocks.push_back(cell("firstTutorialBlockPositionX", "firstTutorialBlockPositionY"));
     mTutorialBlocks.push_back(cell("secondTutorialBlockPositionX", "secondTutorialBlockPositionY"));
-    mTutorialEndDelay = ToCount(subTable->GetNumber("tutorialTimer"));
+    SetTutorialEndDelay(ToCount(subTable->GetNumber("tutorialTimer")));
     mTutorialTruckSpeed = static_cast<float>(subTable->GetNumber("truckTutorialSpeed"));
 }
 
@@ -84,8 +87,6 @@ bool DeliveryTruckMiniGame::OnMouseDown(const TPoint& point) {
     BaseActivity::OnMouseDown(point);
     return false;
 }
-
-bool DeliveryTruckMiniGame::CheckEnd() { return mEarlyEnd || GetSecondsLeft() <= 0; }
 
 // ---- minigame operations
 
@@ -100,27 +101,29 @@ void DeliveryTruckMiniGame::Reset() {
     RebuildCity(0, 0.0f);
 }
 
-int DeliveryTruckMiniGame::GetResult() const { return mTruck && mTruck->GetLoad() != 0 ? 5 : 1; }
+int DeliveryTruckMiniGame::GetResult() { return mTruck && mTruck->GetLoad() != 0 ? 5 : 1; }
 
 float DeliveryTruckMiniGame::GetDeliveredCount() const {
     return mTruck ? static_cast<float>(mTruck->GetLoad()) : 0.0f;
 }
 
 float DeliveryTruckMiniGame::GetFinalScore() const {
-    const float score = mScore.GetScore();
-    const float reward = score * mScoreFactor;
+    const float score = GetScoreCounter().GetScore();
+    const float reward = score * GetScoreFactor();
     return reward < 1.0f && score > 0.0f ? 1.0f : reward;
 }
 
-void DeliveryTruckMiniGame::ApplyRewards(int result, float& best) {
+void DeliveryTruckMiniGame::ApplyRewards(int result, float* best) {
     if (mTruck) mTruck->PauseEngine();
+    float oldBest = -1.0f;
     if (QVR::Tovereld2::GameUserData* record = GetUserData()) {
-        ApplyRewardsToRecord(result, best, *record, GetMinigameIndex());
+        ApplyRewardsToRecord(result, oldBest, *record, GetMinigameIndex());
         if (!SaveUserData(*record))
             DebugLog("ERROR: DeliveryTruckMiniGame: the rewards could not be stored for the current player");
     } else {
         DebugLog("ERROR: DeliveryTruckMiniGame: no progress record; rewards not stored");
     }
+    if (best) *best = oldBest;
     QVR::Core::DraggableEntity::ClearDragged();
 }
 
@@ -154,7 +157,7 @@ void DeliveryTruckMiniGame::SetUpPlayField() {
         mArrowPanel = new ArrowPanel(this);
         AddEntity(mArrowPanel);
     }
-    if (mTutorial) return;
+    if (IsTutorialActive()) return;
     ReadRandomMap();
     ReadTruck(0, 0.0f);
 }
@@ -194,7 +197,7 @@ void DeliveryTruckMiniGame::ReadTruck(uint32_t load, float speed) {
 }
 
 void DeliveryTruckMiniGame::RebuildCity(uint32_t load, float speed) {
-    mEarlyEnd = false;
+    SetGameOver(false);
     if (mTeaPacks) mTeaPacks->Clear();
     mTeaPacks.reset();
     if (mObstacles) mObstacles->Clear();
@@ -214,7 +217,7 @@ void DeliveryTruckMiniGame::RebuildCity(uint32_t load, float speed) {
 
 void DeliveryTruckMiniGame::OnTutorialStart() {
     RestartClock();
-    if (!mTutorial) return;
+    if (!IsTutorialActive()) return;
     mCity = ReadFixedCity(GlobalTable("city").get(), this);
     mTeaPacks.reset(ReadFixedTeaPacks(GlobalTable("teaPack").get(), mCity));
     mObstacles.reset(ReadFixedObstacles(GlobalTable("obstacles").get(), mCity));
@@ -223,7 +226,7 @@ void DeliveryTruckMiniGame::OnTutorialStart() {
         StopTruck();
         mTruck->SetSpeed(mTutorialTruckSpeed);
     }
-    TutorialEvent(kEventCityBuilt, 0);
+    TutorialEvent(kEventCityBuilt, nullptr);
     TutorialNextBlock();
 }
 
@@ -248,13 +251,13 @@ void DeliveryTruckMiniGame::TutorialNextBlock() {
 }
 
 void DeliveryTruckMiniGame::OnArrowPlaced(int direction, Block* block) {
-    if (!mTutorial) return;
+    if (!IsTutorialActive()) return;
     if (mTutorialStep == 1 && direction == 2) {
-        TutorialEvent(kEventFirstArrow, 0);
-        TutorialEvent(kEventFirstArrow + 1, 0);
+        TutorialEvent(kEventFirstArrow, nullptr);
+        TutorialEvent(kEventFirstArrow + 1, nullptr);
     } else if (mTutorialStep == 2 && direction == 3) {
-        TutorialEvent(kEventSecondArrow, 0);
-        TutorialEvent(kEventSecondArrow + 1, 0);
+        TutorialEvent(kEventSecondArrow, nullptr);
+        TutorialEvent(kEventSecondArrow + 1, nullptr);
     } else {
         return;
     }
@@ -266,22 +269,22 @@ void DeliveryTruckMiniGame::OnArrowPlaced(int direction, Block* block) {
 }
 
 void DeliveryTruckMiniGame::OnTruckEntersBlock() {
-    if (!mTutorial) return;
-    TutorialEvent(kEventTruckEnters, 0);
-    TutorialEvent(kEventTruckEnters + 1, 0);
+    if (!IsTutorialActive()) return;
+    TutorialEvent(kEventTruckEnters, nullptr);
+    TutorialEvent(kEventTruckEnters + 1, nullptr);
 }
 
 void DeliveryTruckMiniGame::OnTeaPackCollected() {
-    if (!mTutorial) return;
+    if (!IsTutorialActive()) return;
     StopTruck();
     TutorialNextBlock();
-    TutorialEvent(kEventTeaCollected, 0);
-    TutorialEvent(kEventTeaCollected + 1, 0);
+    TutorialEvent(kEventTeaCollected, nullptr);
+    TutorialEvent(kEventTeaCollected + 1, nullptr);
 }
 
 bool DeliveryTruckMiniGame::OnFinalBlockReached() {
-    if (!mTutorial) return false;
-    TutorialEvent(kEventFinalBlock, 0);
+    if (!IsTutorialActive()) return false;
+    TutorialEvent(kEventFinalBlock, nullptr);
     StartTutorialClock();
     if (mTruck) {
         StopTruck();
@@ -319,6 +322,10 @@ void DeliveryTruckMiniGame::RemoveFrontParticleSystem(TLuaParticleSystem* system
     BaseActivity::RemoveFrontParticleSystem(system);
 }
 
+void DeliveryTruckMiniGame::AddScore(float amount) { GetScoreCounter().Add(amount); }
+
+void DeliveryTruckMiniGame::SubtractScore(float amount) { GetScoreCounter().Subtract(amount); }
+
 std::vector<TeaPack*> DeliveryTruckMiniGame::GetTeaPacks() {
     return mTeaPacks ? mTeaPacks->GetItems() : std::vector<TeaPack*>();
 }
@@ -337,19 +344,21 @@ void DeliveryTruckMiniGame::RemoveObstacle(Obstacle* obstacle) {
 
 // ---- from the minigame framework
 
-void DeliveryTruckMiniGame::TutorialEvent(int /*event*/, int /*parameter*/) {}
-
 MersenneTwister& DeliveryTruckMiniGame::GetRandom() {
+    if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance()) return game->GetRandom();
     if (!mRandom) mRandom = std::make_unique<MersenneTwister>();
     return *mRandom;
 }
 
 QVR::Tovereld2::GameUserData* DeliveryTruckMiniGame::GetUserData() {
-    QVR::Core::GameObjectLink* game = QVR::Core::GameObjectLink::Get();
-    return game ? game->GetUserData() : nullptr;
+    QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+    return game ? &game->GetUserData() : nullptr;
 }
 
-int DeliveryTruckMiniGame::GetMinigameIndex() const { return 1000; }
+int DeliveryTruckMiniGame::GetMinigameIndex() const {
+    QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+    return game ? game->GetActivityManager().GetMinigameIndex(kClassName) : 1000;
+}
 
 bool DeliveryTruckMiniGame::SaveUserData(const QVR::Tovereld2::GameUserData& record) {
     return QVR::Core::UserProfiles::Instance().SaveUserData(record);

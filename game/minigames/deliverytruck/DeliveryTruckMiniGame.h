@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "base/TMath.h"
-#include "game/core/BaseActivity.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/BaseMiniGame.h"
 #include "game/minigames/deliverytruck/DeliveryTruckHost.h"
 #include "game/minigames/deliverytruck/TruckHost.h"
 
@@ -36,7 +35,7 @@ class TeaPackManager;
 class Truck;
 class TruckList;
 
-class DeliveryTruckMiniGame : public QVR::Core::BaseActivity, public DeliveryTruckHost, public TruckHost {
+class DeliveryTruckMiniGame : public QVR::Core::BaseMiniGame, public DeliveryTruckHost, public TruckHost {
 public:
     static constexpr const char* kClassName = "DeliveryTruckMiniGame";
     static constexpr const char* kReminderKey = "reminder_finish_tutorial_tea";
@@ -68,22 +67,24 @@ public:
     void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
     // The main layer takes the press; never consumed here.
     bool OnMouseDown(const TPoint& point) override;
-    bool CheckEnd() override;
 
     // ---- minigame operations
     // Once per play: re-arms the truck's start delay from now.
-    void OnPlayStart();
-    const char* GetReminderKey() const { return kReminderKey; }
+    void OnPlayStart() override;
+    TString GetReminderKey() override { return kReminderKey; }
     // Crashes 0; a random city with the "truck" table's load and speed.
-    void Reset();
-    const char* GetStatsScript() const { return kStatsScript; }
+    void Reset() override;
+    TString GetStatsScript() override { return kStatsScript; }
     // Quiets the engine, stores the best load and the tea reward in the
     // progress record and saves it for the current player. best: the stored
     // best before this game.
-    void ApplyRewards(int result, float& best);
+    void ApplyRewards(int result, float* best) override;
     // 5 with a load, else 1.
-    int GetResult() const;
-    // Builds the tutorial city and stops the truck on it.
+    int GetResult() override;
+    // The tutorial begins: OnTutorialStart.
+    void RestartAfterTutorial() override { OnTutorialStart(); }
+    // Restarts the clock; in the tutorial builds its city and stops the
+    // truck on it.
     void OnTutorialStart();
 
     // The record's part of ApplyRewards: best load (for the first
@@ -121,8 +122,8 @@ public:
     std::vector<Obstacle*> GetObstacles() override;
     void RemoveTeaPack(TeaPack* pack) override;
     void RemoveObstacle(Obstacle* obstacle) override;
-    void AddScore(float amount) override { GetScoreCounter().Add(amount); }
-    void SubtractScore(float amount) override { GetScoreCounter().Subtract(amount); }
+    void AddScore(float amount) override;
+    void SubtractScore(float amount) override;
     void CountCrash() override { ++mCrashCount; }
     void OnTruckEntersBlock() override;
     void OnTeaPackCollected() override;
@@ -142,19 +143,7 @@ public:
     float GetTutorialTruckSpeed() const { return mTutorialTruckSpeed; }
     float GetTruckSpeed() const { return mTruckSpeed; }
 
-    // ---- from the minigame framework
-    QVR::Core::ScoreCounter& GetScoreCounter() { return mScore; }
-    float GetScoreFactor() const { return mScoreFactor; }
-    void SetScoreFactor(float factor) { mScoreFactor = factor; }
-    bool IsTutorial() const { return mTutorial; }
-    void SetTutorial(bool tutorial) { mTutorial = tutorial; }
-    bool IsEarlyEnd() const { return mEarlyEnd; }
-    void SetEarlyEnd(bool end) { mEarlyEnd = end; }
-    uint32_t GetTutorialEndDelay() const { return mTutorialEndDelay; }
-    // Hands the event to the tutorial manager while a tutorial runs.
-    virtual void TutorialEvent(int event, int parameter);
-    // The tutorial's closing countdown.
-    virtual void StartTutorialClock() {}
+    // ---- from the game object (tests replace them)
     // The game object's generator; the random cities draw from it.
     virtual MersenneTwister& GetRandom();
     // The current player's progress record, or null.
@@ -181,12 +170,7 @@ private:
     float mTutorialTruckSpeed = 0.0f;
     float mTruckSpeed = 0.0f;
     ArrowPanel* mArrowPanel = nullptr;  // in the main layer
-
-    QVR::Core::ScoreCounter mScore{this};
-    float mScoreFactor = 1.0f;
-    bool mTutorial = false;
-    bool mEarlyEnd = false;
-    uint32_t mTutorialEndDelay = 4500;
+    // Without a game object (a generator of our own).
     std::unique_ptr<MersenneTwister> mRandom;
 };
 

@@ -16,6 +16,8 @@
 #include "base/TEvent.h"
 #include "game/core/ActivityFactory.h"
 #include "game/core/GameUserData.h"
+#include "game/core/ScoreCounter.h"
+#include "game/core/TutorialGuide.h"
 #include "game/minigames/deliverytruck/ArrowPanel.h"
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/City.h"
@@ -59,11 +61,6 @@ public:
         auto it = textures.find(name.CStr());
         return it == textures.end() ? nullptr : it->second;
     }
-    void TutorialEvent(int event, int parameter) override {
-        EXPECT_EQ(parameter, 0);
-        events.push_back(event);
-    }
-    void StartTutorialClock() override { ++tutorialClocks; }
     MersenneTwister& GetRandom() override { return random; }
     GameUserData* GetUserData() override { return &record; }
     int GetMinigameIndex() const override { return minigameIndex; }
@@ -77,9 +74,24 @@ public:
     MersenneTwister random;
     GameUserData record;
     int minigameIndex = 1;
-    std::vector<int> events;
-    int tutorialClocks = 0;
     std::vector<GameUserData> savedRecords;
+};
+
+// The tutorial the game hands its events to; they land in Events().
+class FakeGuide : public QVR::Core::TutorialGuide {
+public:
+    static std::vector<int>& Events() {
+        static std::vector<int> events;
+        return events;
+    }
+    static QVR::Core::TutorialGuide* Create(int, int) { return new FakeGuide; }
+    void OnEvent(int event, QVR::Core::Entity* entity) override {
+        EXPECT_EQ(entity, nullptr);
+        Events().push_back(event);
+    }
+    void UpdateAnimators() override {}
+    void Draw() override {}
+    void Finish(bool) override {}
 };
 
 class DeliveryTruckMiniGameTest : public activitytest::ActivityTest {
@@ -88,7 +100,11 @@ protected:
         timer.Set(10000);
         screen->GetClock().Start();
         ClearCapturedLog();
+        FakeGuide::Events().clear();
+        mPreviousGuide = QVR::Core::TutorialGuide::SetCreator(&FakeGuide::Create);
     }
+    ~DeliveryTruckMiniGameTest() override { QVR::Core::TutorialGuide::SetCreator(mPreviousGuide); }
+    const std::vector<int>& events() const { return FakeGuide::Events(); }
 
     // A table of the GUI script, built from Lua text.
     std::unique_ptr<TLuaTable> LuaTable(const std::string& text) {
@@ -118,6 +134,9 @@ protected:
         game.OnMouseDown(TPoint{static_cast<int>(at.x + offset.x), static_cast<int>(at.y + offset.y)});
         ASSERT_TRUE(game.GetArrowPanel()->IsClosed());
     }
+
+private:
+    QVR::Core::TutorialGuide::Creator mPreviousGuide = nullptr;
 };
 
 const char* kTruckTable =
@@ -136,8 +155,8 @@ TEST_F(DeliveryTruckMiniGameTest, RegisteredWithTheFactory) {
     ASSERT_NE(made, nullptr);
     auto* game = dynamic_cast<DeliveryTruckMiniGame*>(made.get());
     ASSERT_NE(game, nullptr);
-    EXPECT_STREQ(game->GetReminderKey(), "reminder_finish_tutorial_tea");
-    EXPECT_STREQ(game->GetStatsScript(), "wnddeliverystats.lua");
+    EXPECT_STREQ(game->GetReminderKey().CStr(), "reminder_finish_tutorial_tea");
+    EXPECT_STREQ(game->GetStatsScript().CStr(), "wnddeliverystats.lua");
 }
 
 TEST_F(DeliveryTruckMiniGameTest, LevelTableReadsTheTutorialKeysOfATutorialOnly) {
@@ -145,7 +164,7 @@ TEST_F(DeliveryTruckMiniGameTest, LevelTableReadsTheTutorialKeysOfATutorialOnly)
     game.ReadLevelTable(LuaTable("{}").get(), LuaTable("{tutorial = false, firstTutorialBlockPositionX = 1}").get(), 0);
     EXPECT_TRUE(game.GetTutorialBlocks().empty());
     EXPECT_EQ(game.GetTutorialEndDelay(), 4500u);
-    EXPECT_FALSE(game.IsTutorial());
+    EXPECT_FALSE(game.IsTutorialActive());
 
     game.ReadLevelTable(LuaTable("{}").get(),
                         LuaTable("{tutorial = true, firstTutorialBlockPositionX = 1, firstTutorialBlockPositionY = 2.7, "
@@ -153,7 +172,7 @@ TEST_F(DeliveryTruckMiniGameTest, LevelTableReadsTheTutorialKeysOfATutorialOnly)
                                  "tutorialTimer = 2500.9, truckTutorialSpeed = 55.5}")
                             .get(),
                         0);
-    EXPECT_TRUE(game.IsTutorial());
+    EXPECT_TRUE(game.IsTutorialActive());
     EXPECT_EQ(game.GetTutorialBlocks(), (std::vector<TVec3>{TVec3(1, 2, 1), TVec3(3, 0, 1)}));
     EXPECT_EQ(game.GetTutorialEndDelay(), 2500u);
     EXPECT_EQ(game.GetTutorialTruckSpeed(), 55.5f);
@@ -242,7 +261,7 @@ TEST_F(DeliveryTruckMiniGameTest, TheBestLoadIsKeptUnlessBeatenInASuccess) {
     game.record.teaStock = 1;
     game.minigameIndex = 0;
     game.GetTruck()->SetLoad(6);
-    game.ApplyRewards(game.GetResult(), best);
+    game.ApplyRewards(game.GetResult(), &best);
     ASSERT_EQ(game.savedRecords.size(), 1u);
     EXPECT_EQ(game.savedRecords[0].teaStock, 5);
     EXPECT_EQ(game.savedRecords[0].minigameBestScore[0], 6.0f);
@@ -267,10 +286,10 @@ TEST_F(DeliveryTruckMiniGameTest, ResetReadsTheTableWhileTheFinalBlockKeepsLoadA
     EXPECT_TRUE(truck->IsArmed());
 
     // Reaching the final block: load and speed carry over.
-    game.SetEarlyEnd(true);
+    game.SetGameOver(true);
     game.CountCrash();
     game.RebuildCity(7, 130);
-    EXPECT_FALSE(game.IsEarlyEnd());
+    EXPECT_FALSE(game.IsGameOver());
     EXPECT_TRUE(game.IsQueuedForRemoval(first));
     ASSERT_NE(game.GetCity(), nullptr);
     EXPECT_NE(game.GetCity(), first);
@@ -297,7 +316,7 @@ TEST_F(DeliveryTruckMiniGameTest, WithoutTablesThereIsNoCityAndNoTruck) {
     for (int i = 0; i < 10; ++i) Frame(game);
     EXPECT_EQ(game.GetResult(), 1);
     float best = 0;
-    game.ApplyRewards(game.GetResult(), best);
+    game.ApplyRewards(game.GetResult(), &best);
     ASSERT_EQ(game.savedRecords.size(), 1u);
     EXPECT_EQ(game.savedRecords[0].teaStock, 0);
     EXPECT_EQ(game.savedRecords[0].minigameBestScore[1], -1.0f);
@@ -313,11 +332,13 @@ TEST_F(DeliveryTruckMiniGameTest, OnPlayStartReArmsTheStartDelayFromNow) {
     Gui(kTruckTable);
     Gui(kRandomMap);
     TestGame game;
+    game.SetDuration(30);
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(game.GetTruck()->GetStartTime(), 10000.0f);
-    Frame(game, 900);
-    game.OnPlayStart();
-    EXPECT_EQ(game.GetTruck()->GetStartTime(), 10900.0f);
+    Frame(game, 900);  // the start message
+    EXPECT_EQ(Opened(), std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua"});
+    Frame(game, 900);  // play starts
+    EXPECT_EQ(game.GetTruck()->GetStartTime(), 11800.0f);
     Frame(game, 900);
     EXPECT_FALSE(game.GetTruck()->IsMoving());
     Frame(game, 200);
@@ -348,12 +369,14 @@ TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
     game.ReadLevelTable(LuaTable("{}").get(), LuaTable(kTutorialSublevel).get(), 0);
     ASSERT_TRUE(game.Start());
     EXPECT_EQ(game.GetCity(), nullptr) << "the tutorial city comes with the tutorial";
-    game.OnTutorialStart();
+    Frame(game, 0);  // opens the tutorial's window
+    EXPECT_EQ(game.GetCity(), nullptr);
+    Frame(game, 0);  // the tutorial begins
     City* city = game.GetCity();
     ASSERT_NE(city, nullptr);
     ASSERT_NE(game.GetTruck(), nullptr);
     EXPECT_EQ(game.GetRandomMap(), nullptr);
-    EXPECT_EQ(game.events, std::vector<int>{75});
+    EXPECT_EQ(events(), std::vector<int>{75});
     EXPECT_FALSE(game.GetTruck()->IsMoving());
     EXPECT_FALSE(game.GetTruck()->IsArmed());
     EXPECT_EQ(game.GetTruck()->GetSpeed(), 120.0f);
@@ -374,16 +397,16 @@ TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
     // A wrong arrow on the tutorial block changes nothing in the tutorial.
     Frame(game, 1500);
     PaintArrow(game, city->GetBlock(0, 2), ArrowPanel::kLeft);
-    EXPECT_EQ(game.events, std::vector<int>{75});
+    EXPECT_EQ(events(), std::vector<int>{75});
     PaintArrow(game, city->GetBlock(0, 2), ArrowPanel::kDown);
-    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77}));
+    EXPECT_EQ(events(), (std::vector<int>{75, 76, 77}));
     EXPECT_TRUE(game.GetTruck()->IsMoving());
     EXPECT_TRUE(city->GetBlock(0, 2)->IsSecondLocked());
     EXPECT_FALSE(city->GetBlock(0, 2)->IsBlinking());
 
     // Through (0, 2) onto the tea pack: the truck stops there.
     ASSERT_TRUE(FramesUntil(game, [&] { return game.GetTeaPacks().empty(); }));
-    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81}));
+    EXPECT_EQ(events(), (std::vector<int>{75, 76, 77, 78, 79, 80, 81}));
     EXPECT_FALSE(game.GetTruck()->IsMoving());
     EXPECT_EQ(game.GetTutorialStep(), 2);
     EXPECT_TRUE(city->GetBlock(2, 2)->IsBlinking());
@@ -395,11 +418,11 @@ TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
     EXPECT_EQ(game.GetTruck()->GetPosition(), held);
 
     PaintArrow(game, city->GetBlock(2, 2), ArrowPanel::kLeft);
-    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83}));
+    EXPECT_EQ(events(), (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83}));
     EXPECT_TRUE(game.GetTruck()->IsMoving());
-    ASSERT_TRUE(FramesUntil(game, [&] { return game.events.back() == 84; }));
-    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 78, 79, 84}));
-    EXPECT_EQ(game.tutorialClocks, 1);
+    ASSERT_TRUE(FramesUntil(game, [&] { return events().back() == 84; }));
+    EXPECT_EQ(events(), (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 78, 79, 84}));
+    EXPECT_NE(game.GetTutorialClock(), nullptr);
     EXPECT_FALSE(game.GetTruck()->IsMoving());
     EXPECT_EQ(game.GetTruck()->GetSpeed(), 90.0f) << "the truck table's speed again";
     EXPECT_EQ(game.GetCity(), city) << "no new city in the tutorial";
@@ -412,8 +435,8 @@ TEST_F(DeliveryTruckMiniGameTest, TheTutorialSendsItsEventsInOrder) {
     EXPECT_FALSE(CapturedLog().empty());
 
     // The tutorial ends: a random city, the table's truck.
-    game.SetTutorial(false);
-    game.Reset();
+    game.FinishTutorial();
+    EXPECT_FALSE(game.IsTutorialActive());
     EXPECT_NE(game.GetCity(), city);
     EXPECT_NE(game.GetRandomMap(), nullptr);
     EXPECT_EQ(game.GetTruck()->GetSpeed(), 90.0f);
@@ -529,9 +552,7 @@ protected:
         game.minigameIndex = 1;
         game.ReadLevelTable(LuaTable("deliveryTruck").get(), LuaTable("deliveryTruck.sub2").get(), 1);
         EXPECT_TRUE(game.Start());
-        game.SetDurationSeconds(20);
-        game.RestartClock();
-        game.OnPlayStart();
+        game.SetDuration(20);
         City* first = game.GetCity();
         EXPECT_NE(first, nullptr);
         if (!first) return out;
@@ -543,9 +564,12 @@ protected:
             PaintArrow(game, first->GetBlock(route[i].r, route[i].c), way);
             ++out.arrows;
         }
-        while (!game.CheckEnd() && out.frames < 10000) {
+        // The game's own frame: update, then the end test (the time-up
+        // window, then the statistics with the rewards, then the end).
+        for (bool ended = false; !ended && out.frames < 10000;) {
             Frame(game);
             ++out.frames;
+            ended = game.CheckEnd();
             if (game.GetCity() != first && first) {
                 // Reached the final block with the route's pack on board,
                 // load and score carried into the new city.
@@ -559,9 +583,9 @@ protected:
         out.load = game.GetTruck()->GetLoad();
         out.crashes = game.GetCrashCount();
         out.result = game.GetResult();
-        float best = 0;
-        game.ApplyRewards(out.result, best);
-        EXPECT_EQ(best, -1.0f);
+        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua",
+                                                      "DoModal scripts/windows/wndtimeup.lua",
+                                                      "DoModal scripts/windows/wnddeliverystats.lua"}));
         EXPECT_EQ(game.savedRecords.size(), 1u);
         if (!game.savedRecords.empty()) out.saved = game.savedRecords.back();
         return out;
@@ -573,7 +597,9 @@ TEST_F(DeliveryTruckPlayThroughTest, TheDemoCityIsPlayedToTheEndTheSameWayTwice)
     RunDemoScript("level/deliverytruck/deliverytruck.lua");
     const Outcome a = Play();
     EXPECT_GT(a.arrows, 0u);
-    EXPECT_EQ(a.frames, 2500) << "20 seconds";
+    // The start message's frame, 20 seconds, the time-up and the
+    // statistics frames.
+    EXPECT_EQ(a.frames, 2503);
     EXPECT_EQ(a.score, 2.0f);
     EXPECT_EQ(a.load, 2u);
     EXPECT_EQ(a.crashes, 1);
@@ -595,10 +621,11 @@ TEST_F(DeliveryTruckPlayThroughTest, TheDemoTutorialGuidesOverItsTwoBlocks) {
     RunDemoScript("level/deliverytruck/deliverytruck1.lua");
     TestGame game;
     game.ReadLevelTable(LuaTable("deliveryTruck").get(), LuaTable("deliveryTruck.sub1").get(), 0);
-    ASSERT_TRUE(game.IsTutorial());
+    ASSERT_TRUE(game.IsTutorialActive());
     ASSERT_EQ(game.GetTutorialBlocks().size(), 2u);
     ASSERT_TRUE(game.Start());
-    game.OnTutorialStart();
+    Frame(game, 0);
+    Frame(game, 0);
     City* city = game.GetCity();
     ASSERT_NE(city, nullptr);
     ASSERT_EQ(game.GetTeaPacks().size(), 1u);
@@ -613,8 +640,8 @@ TEST_F(DeliveryTruckPlayThroughTest, TheDemoTutorialGuidesOverItsTwoBlocks) {
     ASSERT_TRUE(FramesUntil(game, [&] { return game.GetTeaPacks().empty(); }));
     ASSERT_TRUE(blockOf(1)->IsBlinking());
     PaintArrow(game, blockOf(1), ArrowPanel::kLeft);
-    ASSERT_TRUE(FramesUntil(game, [&] { return game.events.back() == 84; }));
-    EXPECT_EQ(game.events, (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 78, 79, 84}));
+    ASSERT_TRUE(FramesUntil(game, [&] { return events().back() == 84; }));
+    EXPECT_EQ(events(), (std::vector<int>{75, 76, 77, 78, 79, 80, 81, 82, 83, 78, 79, 84}));
     EXPECT_EQ(game.GetCrashCount(), 0);
     EXPECT_GT(game.GetTruck()->GetLoad(), 0u);
     EXPECT_EQ(game.GetTutorialEndDelay(), 3000u);
