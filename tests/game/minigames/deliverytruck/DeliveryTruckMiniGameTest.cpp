@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "base/MersenneTwister.h"
 #include "base/TEvent.h"
 #include "game/core/ActivityFactory.h"
+#include "game/core/ActivityManager.h"
 #include "game/core/GameUserData.h"
 #include "game/core/ScoreCounter.h"
 #include "game/core/TutorialGuide.h"
@@ -645,4 +647,61 @@ TEST_F(DeliveryTruckPlayThroughTest, TheDemoTutorialGuidesOverItsTwoBlocks) {
     EXPECT_EQ(game.GetCrashCount(), 0);
     EXPECT_GT(game.GetTruck()->GetLoad(), 0u);
     EXPECT_EQ(game.GetTutorialEndDelay(), 3000u);
+}
+
+TEST_F(DeliveryTruckPlayThroughTest, TheActivityManagerStartsTheDemoMinigame) {
+    for (const char* file : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua",
+                             "level/deliverytruck/deliverytruck.lua", "level/deliverytruck/deliverytruck1.lua"})
+        PutFile(file, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + file));
+    QVR::Core::ActivityManager manager;
+    // Among the three minigames with a best-score place in the record.
+    EXPECT_LT(manager.GetMinigameIndex(DeliveryTruckMiniGame::kClassName), GameUserData::kMinigameCount);
+    for (int sublevel : {1, 2}) {
+        manager.StartActivity(DeliveryTruckMiniGame::kClassName, sublevel, nullptr);
+        auto* game = dynamic_cast<DeliveryTruckMiniGame*>(manager.GetCurrentActivity());
+        ASSERT_NE(game, nullptr) << sublevel;
+        EXPECT_FALSE(game->IsTutorialActive());
+        EXPECT_NE(game->GetCity(), nullptr) << "the sublevel's script ran: a random city";
+        ASSERT_NE(game->GetTruck(), nullptr);
+        EXPECT_EQ(game->GetTruck()->GetSpeed(), 90.0f);
+        EXPECT_EQ(game->GetTeaPacks().size(), 6u);
+        EXPECT_EQ(game->GetObstacles().size(), 3u);
+        manager.PopActivity();
+    }
+    // The tutorial sublevel waits for its tutorial to build the fixed city.
+    manager.StartActivity(DeliveryTruckMiniGame::kClassName, 0, nullptr);
+    auto* tutorial = dynamic_cast<DeliveryTruckMiniGame*>(manager.GetCurrentActivity());
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(tutorial->IsTutorialActive());
+    EXPECT_EQ(tutorial->GetCity(), nullptr);
+    EXPECT_EQ(tutorial->GetTutorialBlocks().size(), 2u);
+    manager.PopActivity();
+}
+
+TEST_F(DeliveryTruckPlayThroughTest, TheAssetListNamesFilesThatExist) {
+    Gui("gAssets = '' "
+        "function LoadAssetsFromScript(t) "
+        "  for k, v in t do for i = 1, table.getn(v) do "
+        "    local name = v[i] "
+        "    if type(name) == 'table' then name = name[1] end "
+        "    gAssets = gAssets .. name .. ',' "
+        "  end end "
+        "end");
+    RunDemoScript("level/deliverytruck/deliverytruck_asset.lua");
+    lua_pushliteral(G, "gAssets");
+    lua_rawget(G, LUA_GLOBALSINDEX);
+    const std::string names = lua_isstring(G, -1) ? lua_tostring(G, -1) : "";
+    lua_pop(G, 1);
+    for (const char* needed : {"textures/truck_04", "truck_picked_tea_special.ogg", "textures/teapack1",
+                               "textures/backpanel", "textures/block7", "textures/obstacle1"})
+        EXPECT_NE(names.find(needed), std::string::npos) << needed;
+    std::stringstream list(names);
+    int count = 0;
+    for (std::string name; std::getline(list, name, ',');) {
+        ++count;
+        const std::string path = std::string(QVR_ASSETS_DIR) + "/" + name;
+        const bool found = !vfstest::ReadFile(path).empty() || !vfstest::ReadFile(path + ".png").empty();
+        EXPECT_TRUE(found) << name;
+    }
+    EXPECT_EQ(count, 29);
 }
