@@ -569,14 +569,20 @@ protected:
         // The game's own frame: update, then the end test (the time-up
         // window, then the statistics with the rewards, then the end).
         for (bool ended = false; !ended && out.frames < 10000;) {
+            Truck* truck = game.GetTruck();
             Frame(game);
             ++out.frames;
             ended = game.CheckEnd();
             if (game.GetCity() != first && first) {
-                // Reached the final block with the route's pack on board,
-                // load and score carried into the new city.
+                // Reached the final block with the route's pack on board:
+                // the new truck carries the old one's load and speed (the
+                // old one waits for its deletion with its city).
+                EXPECT_TRUE(game.IsQueuedForRemoval(first));
                 EXPECT_GT(game.GetScoreCounter().GetScore(), 0.0f);
+                EXPECT_EQ(game.GetTruck()->GetLoad(), truck->GetLoad());
                 EXPECT_EQ(game.GetTruck()->GetLoad(), static_cast<uint32_t>(game.GetScoreCounter().GetScore()));
+                EXPECT_EQ(game.GetTruck()->GetSpeed(), truck->GetSpeed());
+                EXPECT_GT(game.GetTruck()->GetSpeed(), 90.0f) << "sped up by the tea";
                 first = nullptr;
             }
         }
