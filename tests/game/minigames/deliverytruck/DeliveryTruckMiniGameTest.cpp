@@ -15,11 +15,14 @@
 
 #include "base/MersenneTwister.h"
 #include "base/TEvent.h"
+#include "base/TPlatform.h"
+#include "fs/TPrefs.h"
 #include "game/core/ActivityFactory.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/GameUserData.h"
 #include "game/core/ScoreCounter.h"
 #include "game/core/TutorialGuide.h"
+#include "game/core/UserProfiles.h"
 #include "game/minigames/deliverytruck/ArrowPanel.h"
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/City.h"
@@ -30,6 +33,7 @@
 #include "game/minigames/deliverytruck/TeaPackManager.h"
 #include "game/minigames/deliverytruck/Truck.h"
 #include "support/LogCapture.h"
+#include "support/GameTestSupport.h"
 #include "support/RecordingTexture.h"
 #include "tests/game/core/activities/ActivityTestSupport.h"
 
@@ -40,12 +44,11 @@ namespace {
 
 const std::string kTextures = "level/deliverytruck/textures/";
 
-// The activity with the demo pictures' sizes in memory, a seeded generator,
-// its own progress record and the tutorial events it sent.
-class TestGame : public DeliveryTruckMiniGame {
+// The activity with the demo pictures' sizes in memory; everything else
+// from the game object.
+class TexturedGame : public DeliveryTruckMiniGame {
 public:
-    explicit TestGame(uint32_t seed = 7) {
-        random.Seed(seed);
+    TexturedGame() {
         auto add = [this](const std::string& name, unsigned side) {
             textures[kTextures + name] = RecordingTexture::Make(&draws, kTextures + name, side, side);
         };
@@ -63,6 +66,17 @@ public:
         auto it = textures.find(name.CStr());
         return it == textures.end() ? nullptr : it->second;
     }
+
+    std::vector<RecordedDraw> draws;
+    std::map<std::string, std::shared_ptr<RecordingTexture>> textures;
+};
+
+// Besides: a seeded generator, its own progress record and the records it
+// was asked to save.
+class TestGame : public TexturedGame {
+public:
+    explicit TestGame(uint32_t seed = 7) { random.Seed(seed); }
+
     MersenneTwister& GetRandom() override { return random; }
     GameUserData* GetUserData() override { return &record; }
     int GetMinigameIndex() const override { return minigameIndex; }
@@ -71,8 +85,6 @@ public:
         return true;
     }
 
-    std::vector<RecordedDraw> draws;
-    std::map<std::string, std::shared_ptr<RecordingTexture>> textures;
     MersenneTwister random;
     GameUserData record;
     int minigameIndex = 1;
@@ -115,12 +127,12 @@ protected:
         lua_rawget(G, LUA_GLOBALSINDEX);
         return std::make_unique<TLuaTable>(G);
     }
-    void Frame(TestGame& game, unsigned ms = 8) {
+    void Frame(DeliveryTruckMiniGame& game, unsigned ms = 8) {
         timer.Advance(ms);
         game.Update();
     }
     template <class F>
-    bool FramesUntil(TestGame& game, F done, int limit = 5000) {
+    bool FramesUntil(DeliveryTruckMiniGame& game, F done, int limit = 5000) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
             Frame(game);
@@ -128,7 +140,7 @@ protected:
         return done();
     }
     // A press on the block, then on the panel's button there.
-    void PaintArrow(TestGame& game, Block* block, ArrowPanel::Button button) {
+    void PaintArrow(DeliveryTruckMiniGame& game, Block* block, ArrowPanel::Button button) {
         const TVec3 at = block->GetPosition();
         game.OnMouseDown(TPoint{static_cast<int>(at.x), static_cast<int>(at.y)});
         ASSERT_EQ(game.GetArrowPanel()->GetTarget(), block);
@@ -536,22 +548,35 @@ struct Outcome {
 
 class DeliveryTruckPlayThroughTest : public DeliveryTruckMiniGameTest {
 protected:
+    DeliveryTruckPlayThroughTest() {
+        TPlatform::SetConfig("encryptionkey", "wjqkvmzrKPTF");
+        TPlatform::SetConfig("installkey", "/games/spa");
+        PutFile("scripts/activities/activities.lua",
+                vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/scripts/activities/activities.lua"));
+    }
+    ~DeliveryTruckPlayThroughTest() override {
+        QVR::Core::UserProfiles::Destroy();
+        TPlatform::ClearConfig();
+    }
+
     void RunDemoScript(const std::string& name) {
         const std::string text = vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name);
         ASSERT_FALSE(text.empty()) << name;
         Gui(text);
     }
 
-    // The demo's normal play on a fixed seed in 8 ms frames: arrows along a
-    // route over a tea pack to the final block, painted before the truck
-    // starts; then the new city until the time is up.
+    // The demo's normal play in 8 ms frames on a game object whose
+    // generator has a fixed seed, for the player "Ann": arrows along a route
+    // over a tea pack to the final block, painted before the truck starts;
+    // then the new city until the time is up and the rewards are saved.
     Outcome Play() {
         Outcome out;
+        gametest::GameScope scope;
         // A seed whose first city has such a route and whose second costs a
         // crash.
-        TestGame game(26);
-        game.record.teaStock = 3;
-        game.minigameIndex = 1;
+        scope->GetRandom().Seed(26);
+        scope->GetUserData().teaStock = 3;
+        TexturedGame game;
         game.ReadLevelTable(LuaTable("deliveryTruck").get(), LuaTable("deliveryTruck.sub2").get(), 1);
         EXPECT_TRUE(game.Start());
         game.SetDuration(20);
@@ -594,8 +619,11 @@ protected:
         EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua",
                                                       "DoModal scripts/windows/wndtimeup.lua",
                                                       "DoModal scripts/windows/wnddeliverystats.lua"}));
-        EXPECT_EQ(game.savedRecords.size(), 1u);
-        if (!game.savedRecords.empty()) out.saved = game.savedRecords.back();
+        // What the player's file holds is the game object's record.
+        std::vector<uint8_t> stored(GameUserData::kSize);
+        EXPECT_EQ(TPrefs(false).GetBinary("userdata", stored.data(), static_cast<int>(stored.size()), 0), 0);
+        out.saved.Load(stored.data(), stored.size());
+        EXPECT_EQ(std::memcmp(out.saved.Data(), scope->GetUserData().Data(), GameUserData::kSize), 0);
         return out;
     }
 };
@@ -603,6 +631,7 @@ protected:
 TEST_F(DeliveryTruckPlayThroughTest, TheDemoCityIsPlayedToTheEndTheSameWayTwice) {
     RunDemoScript("scripts/activities/activityinitialization.lua");
     RunDemoScript("level/deliverytruck/deliverytruck.lua");
+    ASSERT_TRUE(QVR::Core::UserProfiles::Instance().InsertUser("Ann"));
     const Outcome a = Play();
     EXPECT_GT(a.arrows, 0u);
     // The start message's frame, 20 seconds, the time-up and the
