@@ -1,14 +1,12 @@
 #include "game/minigames/deliverytruck/DeliveryTruckMiniGame.h"
 
-#include <cmath>
-
 #include "base/DebugLog.h"
 #include "base/MersenneTwister.h"
 #include "fs/TFile.h"
 #include "game/core/ActivityFactory.h"
+#include "game/core/BaseGame.h"
 #include "game/core/DraggableEntity.h"
 #include "game/core/Entity.h"
-#include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
 #include "game/core/ScoreCounter.h"
 #include "game/core/UserProfiles.h"
