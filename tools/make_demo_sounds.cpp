@@ -498,6 +498,43 @@ bool WriteFrontStationSounds(const std::string& root) {
     return true;
 }
 
+// The delivery truck: its engine (a loop), the crash and the two pick-ups.
+bool WriteDeliveryTruckSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 5959;
+    std::vector<Job> jobs;
+
+    // One second of a low, rough engine that loops.
+    Pcm engine = Silence(22050, 1, 1.0);
+    AddTone(engine, 0, 1.0, 62, 0.25, 0, 4);
+    AddNoise(engine, 0, 1.0, 0.12, 0.15, 0.15);
+    jobs.push_back({"audio/sfx/deliverytruck/truck.ogg", engine});
+
+    Pcm crash = Silence(22050, 1, 0.6);
+    AddNoise(crash, 0, 0.5, 0.7, 0.9, 0.2, 9);
+    AddTone(crash, 0, 0.3, 90, 0.3, 0, 3, 12);
+    jobs.push_back({"audio/sfx/deliverytruck/truck_crashed.ogg", crash});
+
+    Pcm tea = Silence(22050, 1, 0.35);
+    AddTone(tea, 0, 0.15, Note(7), 0.3, 0, 2, 10);
+    AddTone(tea, 0.1, 0.25, Note(12), 0.3, 0, 2, 10);
+    jobs.push_back({"audio/sfx/deliverytruck/truck_picked_tea.ogg", tea});
+
+    Pcm special = Silence(22050, 1, 0.6);
+    const int notes[4] = {7, 12, 16, 19};
+    for (int k = 0; k < 4; ++k) AddTone(special, k * 0.1, 0.3, Note(notes[k]), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/deliverytruck/truck_picked_tea_special.ogg", special});
+
+    gNoise = noise;
+    int serial = 5900;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 // The customer kinds of the demo levels: each kind's hum when it sits down
 // and its call when it is picked up (a voice of its own pitch), the mother's
 // snoring, the pregnant woman's crying and the twins' chatting loops. Own
@@ -631,6 +668,7 @@ int main(int argc, char** argv) {
     if (!WriteLevelHudSounds(argv[1])) return 1;
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
+    if (!WriteDeliveryTruckSounds(argv[1])) return 1;
     if (!WriteCustomerKindSounds(argv[1])) return 1;
     if (!WriteSandalwoodSounds(argv[1])) return 1;
     if (!WriteBalloonSounds(argv[1])) return 1;

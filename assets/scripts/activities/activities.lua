@@ -20,6 +20,7 @@ minigames =
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
   { factoryName = "Sandalwood", script = "level/sandalwood/sandalwood", propsTable = "sandalwood" },
   { factoryName = "BalloonMiniGame", script = "level/balloon/balloon", propsTable = "balloonMini" },
+  { factoryName = "DeliveryTruckMiniGame", script = "level/deliverytruck/deliverytruck", propsTable = "deliveryTruck" },
 }
 
 activities =

@@ -44,3 +44,17 @@ balloonMini =
   sub2 = { minimumScore = 10, expertScore = 25 },
   sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
 }
+
+deliveryTruck =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 =
+  {
+    tutorial = true,
+    firstTutorialBlockPositionX = 0, firstTutorialBlockPositionY = 3,
+    secondTutorialBlockPositionX = 3, secondTutorialBlockPositionY = 3,
+    tutorialTimer = 3000, truckTutorialSpeed = 70,
+  },
+  sub2 = { minimumScore = 3, expertScore = 8 },
+  sub3 = { minimumScore = 5, expertScore = 12, duration = 90 },
+}
