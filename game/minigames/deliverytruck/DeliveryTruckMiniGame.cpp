@@ -128,15 +128,10 @@ void DeliveryTruckMiniGame::ApplyRewards(int result, float* best) {
 void DeliveryTruckMiniGame::ApplyRewardsToRecord(int result, float& best, QVR::Tovereld2::GameUserData& record,
                                                  int minigameIndex) const {
     const float delivered = GetDeliveredCount();
-    if (minigameIndex >= 0 && minigameIndex < kBestScoreSlots) {
-        float& stored = record.minigameBestScore[minigameIndex];
-        best = stored;
-        if ((result == 5 || result == 6) && stored < delivered) stored = delivered;
-    } else {
-        DebugLog("ERROR: DeliveryTruckMiniGame: minigame index %d has no best-score slot; best not stored",
-                 minigameIndex);
-        best = -1.0f;
-    }
+    // Past the record's places the best lives in the player's own item; an
+    // unknown minigame reads no best and stores nothing.
+    best = record.GetMinigameBestScore(minigameIndex);
+    if ((result == 5 || result == 6) && best < delivered) record.SetMinigameBestScore(minigameIndex, delivered);
     const double sum = static_cast<double>(static_cast<uint32_t>(record.teaStock)) + GetFinalScore();
     uint32_t stock = sum >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(sum);
     if (stock > kTeaCap) stock = kTeaCap;

@@ -42,7 +42,6 @@ public:
     static constexpr const char* kStatsScript = "wnddeliverystats.lua";
     static constexpr uint32_t kTeaCap = 99;
     // The progress record keeps best scores for this many minigames.
-    static constexpr int kBestScoreSlots = 3;
     // Tutorial events.
     enum : int {
         kEventCityBuilt = 75,
@@ -87,8 +86,8 @@ public:
     // truck on it.
     void OnTutorialStart();
 
-    // The record's part of ApplyRewards: best load (for the first
-    // kBestScoreSlots minigames) and tea stock, capped at kTeaCap.
+    // The record's part of ApplyRewards: best load and tea stock, capped
+    // at kTeaCap.
     void ApplyRewardsToRecord(int result, float& best, QVR::Tovereld2::GameUserData& record,
                               int minigameIndex) const;
 

@@ -541,6 +541,7 @@ struct Outcome {
     int result = 0;
     int frames = 0;
     size_t arrows = 0;
+    float best = -1.0f;  // the player's best load, wherever the minigame's place keeps it
     GameUserData saved;
 };
 
@@ -624,6 +625,7 @@ protected:
         EXPECT_EQ(TPrefs(false).GetBinary("userdata", stored.data(), static_cast<int>(stored.size()), 0), 0);
         out.saved.Load(stored.data(), stored.size());
         EXPECT_EQ(std::memcmp(out.saved.Data(), scope->GetUserData().Data(), GameUserData::kSize), 0);
+        out.best = scope->GetUserData().GetMinigameBestScore(game.GetMinigameIndex());
         return out;
     }
 };
@@ -642,7 +644,7 @@ TEST_F(DeliveryTruckPlayThroughTest, TheDemoCityIsPlayedToTheEndTheSameWayTwice)
     EXPECT_EQ(a.crashes, 1);
     EXPECT_EQ(a.result, 5);
     EXPECT_EQ(a.saved.teaStock, 5);
-    EXPECT_EQ(a.saved.minigameBestScore[1], 2.0f);
+    EXPECT_EQ(a.best, 2.0f);
 
     const Outcome b = Play();
     EXPECT_EQ(b.frames, a.frames);
@@ -689,8 +691,7 @@ TEST_F(DeliveryTruckPlayThroughTest, TheActivityManagerStartsTheDemoMinigame) {
                              "level/deliverytruck/deliverytruck.lua", "level/deliverytruck/deliverytruck1.lua"})
         PutFile(file, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + file));
     QVR::Core::ActivityManager manager;
-    // Among the three minigames with a best-score place in the record.
-    EXPECT_LT(manager.GetMinigameIndex(DeliveryTruckMiniGame::kClassName), GameUserData::kMinigameCount);
+    EXPECT_NE(manager.GetMinigameIndex(DeliveryTruckMiniGame::kClassName), GameUserData::kNoMinigame);
     for (int sublevel : {1, 2}) {
         manager.StartActivity(DeliveryTruckMiniGame::kClassName, sublevel, nullptr);
         auto* game = dynamic_cast<DeliveryTruckMiniGame*>(manager.GetCurrentActivity());
