@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/TString.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
@@ -31,11 +32,21 @@ public:
     static constexpr int kStockOffset = 452;    // uint32 per treatment
     static constexpr int kNewFlagOffset = 468;  // int32 per treatment
 
-    // The stock tray, whole pixels; x2 and y2 lie outside.
-    struct PieceArea {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        bool Contains(float x, float y) const;
+    // The tutorial's events.
+    enum TutorialEvents : int {
+        kEventBasketParked = 64,
+        kEventHoleFilled1 = 65,
+        kEventHoleFilled2 = 66,
+        kEventFirstBeltPlaced = 67,
+        kEventStockTaken1 = 68,
+        kEventStockTaken2 = 69,
+        kEventStockTaken3 = 70,
+        kEventStockTaken4 = 71,
+        kEventStockRefused = 72,
+        kEventBeltOnTarget = 73,
+        kEventBasketCompleted = 74,
     };
+    static constexpr uint32_t kBlinkMs = 500;
 
     // Publishes the script functions, bound to this activity until it is
     // deleted.
@@ -45,20 +56,29 @@ public:
     // ---- from the activity framework
     // The game's score counter (completed baskets) and its score factor.
     virtual float GetScore() const { return 0.0f; }
+    virtual void AddScore(float /*points*/) {}
     virtual float GetScoreFactor() const { return 1.0f; }
-    // A tutorial runs; its events go to the tutorial manager.
-    virtual bool IsTutorialRunning() const { return false; }
-    virtual void TutorialEvent(int /*event*/) {}
-    // From the activity's assets; null when it has none of that name.
-    virtual std::shared_ptr<TSound> GetSound(const TString& /*name*/) const { return nullptr; }
+    // The tutorial ends at once (no end delay).
+    virtual void EndTutorialNow() {}
+    // The activity's clock starts again from 0.
+    virtual void RestartClock() {}
 
     // ---- activity operations
     // Reads the global "piecearea" table.
     void Start();
-    // The world when missing, then the fans' hum, looped.
+    // The world when missing, the baskets on their way, then the fans' hum,
+    // looped.
     void OnPlayStart();
-    // After the entities' own updates: the step and its contact processing.
+    // After the entities' own updates: the hint's blink, the step and its
+    // contact processing, the score of completed baskets, the basket line.
     void Update();
+    // The sublevel table's tutorial keys, when "tutorial" is true.
+    void ReadTutorialTable(TLuaTable* sublevel);
+    // Baskets ask for 15 of each, stocks wait, baskets park at the
+    // tutorial's x.
+    void OnTutorialStart();
+    // The shadow and the hint go.
+    void FinishTutorial();
     // Counts, contacts and ingredients back to the start of a game.
     void Reset();
     const char* GetStatsScript() const { return "wndtreatmentfactorystats.lua"; }
@@ -84,12 +104,20 @@ public:
 
     // ---- for the factory's objects
     // One more treatment of that number (0-2).
-    void CountTreatment(int treatment);
-    // A basket left the screen: the generators stop and what is still in
-    // play falls through everything.
-    void ClearField();
-    const PieceArea& GetPieceArea() const { return mPieceArea; }
+    void CountTreatment(int treatment) override;
     void OnHoleFilled() override;
+    void OnBasketCompleted() override;
+    void OnStockTaken() override;
+    bool IsBeltOnTarget(int x, int y) override;
+    void OnBeltPlacedOnTarget() override;
+
+    // ---- tutorial state
+    int GetTutorialStep() const { return mTutorialStep; }
+    const std::vector<TVec3>& GetBeltTargets() const { return mBeltTargets; }
+    int GetFirstBasketFinalX() const { return mFirstBasketFinalX; }
+    int GetPositionTolerance() const { return mPositionTolerance; }
+    Core::Entity* GetHintEntity() const { return mHintEntity; }
+    Core::Entity* GetShadowEntity() const { return mShadowEntity; }
 
     // ---- script functions
     void SetTutorialShadowTexture(const char* name);
@@ -98,9 +126,20 @@ public:
 private:
     float ScaledCount(int treatment) const;
     void PublishScriptFunctions();
+    void StartHint(Core::Entity* entity);
+    void StopHint();
+    void RemoveShadow();
+    // Belt stock i, or null (logged) when the level has too few.
+    ConveyorBeltGenerator* TutorialStock(int i) const;
 
     uint32_t mCounts[kTreatmentCount] = {0, 0, 0};
-    PieceArea mPieceArea;
+    int mFirstBasketFinalX = 0;
+    int mPositionTolerance = 0;
+    std::vector<TVec3> mBeltTargets;
+    int mTutorialStep = 0;
+    Core::Entity* mHintEntity = nullptr;
+    uint32_t mNextBlinkMs = 0;
+    Core::Entity* mShadowEntity = nullptr;
     std::shared_ptr<TSound> mVentilatorSound;
     std::shared_ptr<TTexture> mShadowTexture;
     TLuaBindings mBindings;
