@@ -6,7 +6,12 @@
 
 #include "base/DebugLog.h"
 #include "base/TClock.h"
+#include "game/core/ActivityFactory.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
 #include "game/core/DraggableEntity.h"
+#include "game/core/ScoreCounter.h"
+#include "game/core/TextSprite.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/TopModalClock.h"
@@ -51,7 +56,45 @@ void WriteAt(uint8_t* record, int offset, T value) {
 
 }  // namespace
 
+namespace {
+Core::ActivityRegistration gRegistration(TreatmentFactoryMiniGame::kClassName, &TreatmentFactoryMiniGame::Create);
+}  // namespace
+
 TreatmentFactoryMiniGame::TreatmentFactoryMiniGame() { PublishScriptFunctions(); }
+
+Core::BaseActivity* TreatmentFactoryMiniGame::Create() { return new TreatmentFactoryMiniGame; }
+
+// ---- what the factory's objects find in the activity
+
+void TreatmentFactoryMiniGame::AddEntity(Core::Entity* entity) { BaseMiniGame::AddEntity(entity); }
+
+void TreatmentFactoryMiniGame::RemoveEntity(Core::Entity* entity) { BaseMiniGame::RemoveEntity(entity); }
+
+std::shared_ptr<TTexture> TreatmentFactoryMiniGame::GetTexture(const TString& name) const {
+    return BaseMiniGame::GetTexture(name);
+}
+
+std::shared_ptr<TSound> TreatmentFactoryMiniGame::GetSound(const TString& name) const {
+    return BaseMiniGame::GetSound(name);
+}
+
+double TreatmentFactoryMiniGame::RandomUnit() {
+    if (Core::BaseGame* game = Core::BaseGame::Instance()) return game->GetRandom().RandomReal53();
+    return 0.0;
+}
+
+bool TreatmentFactoryMiniGame::IsTutorialRunning() const { return IsTutorialActive(); }
+
+void TreatmentFactoryMiniGame::TutorialEvent(int event) { BaseMiniGame::TutorialEvent(event, nullptr); }
+
+float TreatmentFactoryMiniGame::GetScore() const { return GetScoreCounter().GetScore(); }
+
+void TreatmentFactoryMiniGame::AddScore(float points) { GetScoreCounter().Add(points); }
+
+void TreatmentFactoryMiniGame::EndTutorialNow() {
+    SetTutorialEndDelay(0);
+    StartTutorialClock();
+}
 
 TreatmentFactoryMiniGame::~TreatmentFactoryMiniGame() {
     // The scripts' functions die with the activity; the world goes before
@@ -62,7 +105,43 @@ TreatmentFactoryMiniGame::~TreatmentFactoryMiniGame() {
 
 // ---- activity operations
 
-void TreatmentFactoryMiniGame::Start() {
+bool TreatmentFactoryMiniGame::Start() {
+    BaseMiniGame::Start();
+    ReadPieceArea();
+    // The sub-background stands among the factory's objects, sorted by z.
+    if (Core::Entity* sub = GetSubBackground()) BaseMiniGame::AddEntity(sub);
+    if (!IsTutorialActive())
+        if (Core::BaseGame* game = Core::BaseGame::Instance()) game->ShowFinishTutorialButton(false);
+    return true;
+}
+
+void TreatmentFactoryMiniGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
+    BaseMiniGame::ReadLevelTable(table, subTable, sublevel);
+    ReadTutorialTable(subTable);
+}
+
+void TreatmentFactoryMiniGame::Draw() {
+    BaseMiniGame::Draw();
+    for (const auto& text : GetOverlayTexts()) {
+        text->Render();
+        text->Draw(TDrawParams(), -1);
+    }
+}
+
+void TreatmentFactoryMiniGame::ApplyRewards(int result, float* best) {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    if (!game) {
+        ApplyRewards(result, best, nullptr, -1);
+        return;
+    }
+    Tovereld2::GameUserData& data = game->GetUserData();
+    uint8_t record[kRecordSize];
+    std::memcpy(record, data.Data(), kRecordSize);
+    ApplyRewards(result, best, record, game->GetActivityManager().GetMinigameIndex(kClassName));
+    data.Load(record, kRecordSize);
+}
+
+void TreatmentFactoryMiniGame::ReadPieceArea() {
     SetPieceArea(PieceArea());
     TScript* script = Core::GetGuiScript();
     lua_State* L = script ? script->GetState() : nullptr;
@@ -89,6 +168,11 @@ void TreatmentFactoryMiniGame::OnPlayStart() {
 }
 
 void TreatmentFactoryMiniGame::Update() {
+    BaseMiniGame::Update();
+    UpdateFactory();
+}
+
+void TreatmentFactoryMiniGame::UpdateFactory() {
     if (mHintEntity && ClockMs() >= mNextBlinkMs) {
         if (auto sprite = mHintEntity->GetSprite()) sprite->params.alpha = sprite->params.alpha < 0.9f ? 1.0f : 0.2f;
         mNextBlinkMs += kBlinkMs;
@@ -102,6 +186,7 @@ void TreatmentFactoryMiniGame::Update() {
 }
 
 void TreatmentFactoryMiniGame::Reset() {
+    SetGameOver(false);
     GetContacts().count = 0;
     for (IngredientGenerator* generator : GetIngredientGenerators()) {
         generator->SetWorking(false);
@@ -159,7 +244,7 @@ void TreatmentFactoryMiniGame::RemoveShadow() {
     mShadowEntity = nullptr;
 }
 
-void TreatmentFactoryMiniGame::OnTutorialStart() {
+void TreatmentFactoryMiniGame::RestartAfterTutorial() {
     RestartClock();
     CreateWorld();
     if (BasketManager* line = GetBasketManager()) {
@@ -245,9 +330,10 @@ void TreatmentFactoryMiniGame::OnBasketCompleted() {
 void TreatmentFactoryMiniGame::FinishTutorial() {
     RemoveShadow();
     StopHint();
+    BaseMiniGame::FinishTutorial();
 }
 
-int TreatmentFactoryMiniGame::GetResult() const {
+int TreatmentFactoryMiniGame::GetResult() {
     for (uint32_t count : mCounts)
         if (count > 0) return 5;
     return 1;

@@ -1,16 +1,17 @@
 #pragma once
 // The treatment factory activity: counts the treatments its baskets produce,
 // turns them into the game's result, statistics and stock rewards, reads the
-// stock tray's area, publishes the level scripts' functions and runs the
-// frame's physics work. The activity framework it plugs into supplies the
-// layers, assets, random numbers, score, score factor and tutorial through
-// the virtual operations.
+// stock tray's area, publishes the level scripts' functions, runs the
+// frame's physics work and the tutorial. The minigame base supplies the
+// layers, assets, score, score factor, clock and tutorial; the game object
+// the random numbers.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "base/TString.h"
+#include "game/core/BaseMiniGame.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "script/TLuaBinding.h"
 
@@ -18,8 +19,9 @@ class TSound;
 
 namespace QVR::SpaTreatmentFactory {
 
-class TreatmentFactoryMiniGame : public FactoryHost {
-public:
+class TreatmentFactoryMiniGame : public Core::BaseMiniGame, public FactoryHost {
+    QVR_GAME_CLASS(TreatmentFactoryMiniGame, Core::BaseMiniGame)
+
     static constexpr const char* kClassName = "TreatmentFactoryMiniGame";
     static constexpr const char* kVentilatorSound = "audio/sfx/treatmentfactory/factory_ventilators.ogg";
     static constexpr uint32_t kStockCap = 99;
@@ -52,39 +54,56 @@ public:
     // deleted.
     TreatmentFactoryMiniGame();
     ~TreatmentFactoryMiniGame() override;
+    static Core::BaseActivity* Create();
 
-    // ---- from the activity framework
-    // The game's score counter (completed baskets) and its score factor.
-    virtual float GetScore() const { return 0.0f; }
-    virtual void AddScore(float /*points*/) {}
-    virtual float GetScoreFactor() const { return 1.0f; }
+    // ---- what the factory's objects find in the activity
+    void AddEntity(Core::Entity* entity) override;
+    void RemoveEntity(Core::Entity* entity) override;
+    std::shared_ptr<TTexture> GetTexture(const TString& name) const override;
+    std::shared_ptr<TSound> GetSound(const TString& name) const override;
+    double RandomUnit() override;
+    bool IsTutorialRunning() const override;
+    void TutorialEvent(int event) override;
+    // The game's score counter (completed baskets).
+    virtual float GetScore() const;
+    virtual void AddScore(float points);
     // The tutorial ends at once (no end delay).
-    virtual void EndTutorialNow() {}
-    // The activity's clock starts again from 0.
-    virtual void RestartClock() {}
+    virtual void EndTutorialNow();
 
     // ---- activity operations
-    // Reads the global "piecearea" table.
-    void Start();
+    // The base's start, the stock tray's area from the global "piecearea",
+    // the sub-background among the factory's objects.
+    bool Start() override;
+    void Update() override;
+    void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
+    // The base's drawing, then the texts of "CreateBasket".
+    void Draw() override;
     // The world when missing, the baskets on their way, then the fans' hum,
     // looped.
-    void OnPlayStart();
+    void OnPlayStart() override;
     // After the entities' own updates: the hint's blink, the step and its
     // contact processing, the score of completed baskets, the basket line.
-    void Update();
+    void UpdateFactory();
+    // The stock tray from the global "piecearea".
+    void ReadPieceArea();
     // The sublevel table's tutorial keys, when "tutorial" is true.
     void ReadTutorialTable(TLuaTable* sublevel);
     // Baskets ask for 15 of each, stocks wait, baskets park at the
     // tutorial's x.
-    void OnTutorialStart();
-    // The shadow and the hint go.
-    void FinishTutorial();
-    // Counts, contacts and ingredients back to the start of a game.
-    void Reset();
-    const char* GetStatsScript() const { return "wndtreatmentfactorystats.lua"; }
-    const char* GetReminderKey() const { return "reminder_finish_tutorial_treatments"; }
+    void RestartAfterTutorial() override;
+    void OnTutorialStart() { RestartAfterTutorial(); }
+    // The shadow and the hint go, then the base ends the tutorial.
+    void FinishTutorial() override;
+    // Counts, contacts, ingredients, pieces and belts back to the start of a
+    // game.
+    void Reset() override;
+    TString GetStatsScript() override { return "wndtreatmentfactorystats.lua"; }
+    TString GetReminderKey() override { return "reminder_finish_tutorial_treatments"; }
     // 5 once any treatment was produced, else 1.
-    int GetResult() const;
+    int GetResult() override;
+    // On the game object's progress record, at the factory's place in the
+    // list of minigames.
+    void ApplyRewards(int result, float* best) override;
     // best: the stored best score before this game. The record is the
     // kRecordSize-byte progress record; minigameIndex the factory's place in
     // the list of minigames. Quiets the fans, updates the record, saves it as

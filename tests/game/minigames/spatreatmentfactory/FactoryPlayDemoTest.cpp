@@ -120,8 +120,11 @@ protected:
                 EXPECT_NE(line->GetBaskets()[0], first);
                 EXPECT_EQ(line->GetBaskets()[0]->GetTreatment(), 2u) << "the third combination";
                 EXPECT_FALSE(host.GetIngredientGenerators()[1]->IsWorking()) << "switched off by the clearing";
-                for (Ingredient* ing : host.GetIngredientGenerators()[0]->GetDropped())
-                    if (ing) EXPECT_TRUE(ing->IsInactive());
+                for (Ingredient* ing : host.GetIngredientGenerators()[0]->GetDropped()) {
+                    if (ing) {
+                        EXPECT_TRUE(ing->IsInactive());
+                    }
+                }
             }
             if (out.leftAt >= 0 && out.clearedAt < 0 && ramps->GetTaken() == 0 && belts->GetTaken() == 0)
                 out.clearedAt = frame;

@@ -94,7 +94,7 @@ public:
     void Frame() {
         Flush();
         root.UpdateTree();
-        Update();
+        UpdateFactory();
     }
 
     std::map<std::string, std::pair<unsigned, unsigned>> sizes;

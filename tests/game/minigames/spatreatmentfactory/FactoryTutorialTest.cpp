@@ -109,7 +109,7 @@ TEST_F(FactoryTutorialTest, StepsRunInOrder) {
     const unsigned times[] = {1499, 1500, 1999, 2000};
     for (int i = 0; i < 4; ++i) {
         timer.Set(times[i]);
-        host.Update();
+        host.UpdateFactory();
         EXPECT_EQ(Stock(3)->GetSprite()->params.alpha, alphas[i]) << times[i];
     }
 
@@ -179,7 +179,7 @@ TEST_F(FactoryTutorialTest, FinishingRemovesTheShadowAndTheHint) {
     host.OnTutorialStart();
     host.OnHoleFilled();
     timer.Advance(500);
-    host.Update();
+    host.UpdateFactory();
     EXPECT_EQ(Stock(3)->GetSprite()->params.alpha, 0.2f);
     host.FinishTutorial();
     EXPECT_EQ(host.GetHintEntity(), nullptr);
