@@ -18,6 +18,7 @@ levels =
 minigames =
 {
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
+  { factoryName = "TreatmentFactoryMiniGame", script = "level/treatmentfactory/treatmentfactory", propsTable = "treatmentFactory" },
 }
 
 activities =
