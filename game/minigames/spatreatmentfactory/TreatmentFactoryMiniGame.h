@@ -63,6 +63,7 @@ class TreatmentFactoryMiniGame : public Core::BaseMiniGame, public FactoryHost {
     std::shared_ptr<TSound> GetSound(const TString& name) const override;
     double RandomUnit() override;
     bool IsTutorialRunning() const override;
+    using BaseMiniGame::TutorialEvent;
     void TutorialEvent(int event) override;
     // The game's score counter (completed baskets).
     virtual float GetScore() const;

@@ -162,3 +162,42 @@ TEST_F(FactoryPlayDemoTest, ARampAndABeltFillTheFirstBasketTheSameWayEachRun) {
     const Outcome second = Play(again);
     EXPECT_TRUE(first == second);
 }
+
+// The tutorial sublevel: the hole fills, the player lays the two belts on
+// their shadows, the parked basket fills with 15 of each and the tutorial
+// ends.
+TEST_F(FactoryPlayDemoTest, TheTutorialSublevelCanBeFinished) {
+    timer.Set(0);
+    Push("run");
+    TracingHost host;
+    DemoPictures(host);
+    host.sizes["level/treatmentfactory/textures/belt_shadow"] = {250, 25};
+    host.tutorial = true;
+    const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory2.lua");
+    ASSERT_EQ(script->DoLuaString(level.c_str()), 0);
+    ASSERT_EQ(script->DoLuaString(ReadAsset("scripts/activities/activityinitialization.lua").c_str()), 0);
+    auto sub = Lua("treatmentFactory.sub2");
+    host.ReadTutorialTable(sub.get());
+    ASSERT_EQ(host.GetBeltTargets().size(), 2u);
+    ASSERT_EQ(host.GetBeltGenerators().size(), 5u);
+    host.ReadPieceArea();
+    host.OnTutorialStart();
+
+    int frame = 0;
+    auto runUntil = [&](int event, int limit) {
+        for (; frame < limit; ++frame) {
+            timer.Advance(8);
+            host.Frame();
+            if (std::find(host.events.begin(), host.events.end(), event) != host.events.end()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runUntil(66, 3000)) << "the hole filled";
+    const TVec3 first = host.GetBeltTargets()[0], second = host.GetBeltTargets()[1];
+    Drag(host, {300, 720}, {static_cast<int>(first.x), static_cast<int>(first.y)});
+    Drag(host, {380, 720}, {static_cast<int>(second.x), static_cast<int>(second.y)});
+    EXPECT_EQ(host.GetTutorialStep(), 2);
+    ASSERT_TRUE(runUntil(74, frame + 6000)) << "the basket filled";
+    EXPECT_EQ(host.tutorialEnds, 1);
+    EXPECT_EQ(host.events, (std::vector<int>{64, 65, 66, 68, 69, 73, 67, 70, 71, 73, 71, 74}));
+}
