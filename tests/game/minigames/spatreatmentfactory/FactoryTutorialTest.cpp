@@ -10,6 +10,7 @@
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBelt.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBeltGenerator.h"
+#include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/PlanePieceGenerator.h"
 #include "support/LogCapture.h"
 #include "tests/game/minigames/spatreatmentfactory/FactoryTestSupport.h"
@@ -190,5 +191,24 @@ TEST_F(FactoryTutorialTest, FinishingRemovesTheShadowAndTheHint) {
     host.FinishTutorial();
     EXPECT_EQ(host.GetShadowEntity(), nullptr);
     EXPECT_NE(std::find(host.pending.begin(), host.pending.end(), shadow), host.pending.end());
+    QVR::Core::DraggableEntity::ClearDragged();
+}
+
+TEST_F(FactoryTutorialTest, AResetSendsBeltsAwayAndBasketsSwitchOnTheirGenerators) {
+    host.tutorial = false;
+    Stocks(1);
+    auto gen = Lua("{ingredientType = 1}");
+    host.CreateIngredientGenerator(gen.get());
+    Line();
+    Drag({50, 720}, {300, 300});
+    ASSERT_EQ(Stock(0)->GetBelts().size(), 1u);
+    ConveyorBelt* belt = Stock(0)->GetBelts()[0];
+    EXPECT_NE(belt->GetMainBody(), nullptr);
+    host.SwitchOffGenerators();
+    host.SetGameOver(true);
+    host.Reset();
+    EXPECT_FALSE(host.IsGameOver());
+    EXPECT_EQ(belt->GetMainBody(), nullptr) << "sliding off along the line";
+    EXPECT_TRUE(host.GetIngredientGenerators()[0]->IsWorking()) << "the basket needs type 1";
     QVR::Core::DraggableEntity::ClearDragged();
 }
