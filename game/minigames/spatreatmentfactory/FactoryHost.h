@@ -1,11 +1,12 @@
 #pragma once
 // What the treatment factory's objects find in the activity that hosts them:
 // the physics world with its contact listener, filter and contact records,
-// the pixel/world conversion, the shape tables, the lists of generators and
-// holes, the script functions that make them, and the per-frame step with
-// its contact processing. The activity supplies its layers, assets, random
-// numbers and tutorial through the pure virtual operations; tests host the
-// objects on a bare world the same way.
+// the pixel/world conversion, the shape tables, the lists of generators,
+// holes, pieces, stocks and the basket line, the script functions that make
+// them, the placing rules, and the per-frame step with its contact
+// processing. The activity supplies its layers, assets, random numbers and
+// tutorial through the virtual operations; tests host the objects on a bare
+// world the same way.
 
 #include <cstdint>
 #include <memory>
