@@ -366,8 +366,8 @@ TEST_F(BaseMiniGameTest, ContinueToLevelTakesOnlyALevelTheGameHas) {
         bool ends;
         const char* loaded;
     } cases[] = {
-        {1, 2, false, "lvB 2 common"},
-        {0, 0, false, "lvA 0 common"},
+        {1, 2, false, "lvB 2 level"},
+        {0, 0, false, "lvA 0 level"},
         {2, 0, true, nullptr},
         {-1, 0, true, nullptr},
     };
