@@ -296,6 +296,14 @@ bool WriteAssets(const std::string& root) {
         jobs.push_back({kNames[k], stroke});
     }
 
+    // A treatment factory basket turned into a bottle: a bright rising
+    // chime over a short fizz; made after the ones above, which keep their
+    // bytes.
+    Pcm mixed = Silence(22050, 1, 0.6);
+    AddNoise(mixed, 0, 0.2, 0.3, 0.6, 0.3, 30);
+    for (int k = 0; k < 3; ++k) AddTone(mixed, 0.05 + k * 0.1, 0.3, Note(12 + 4 * k), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/treatmentfactory/factory_bottle_mixed.ogg", mixed});
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;

@@ -21,6 +21,7 @@ minigames =
   { factoryName = "Sandalwood", script = "level/sandalwood/sandalwood", propsTable = "sandalwood" },
   { factoryName = "BalloonMiniGame", script = "level/balloon/balloon", propsTable = "balloonMini" },
   { factoryName = "DeliveryTruckMiniGame", script = "level/deliverytruck/deliverytruck", propsTable = "deliveryTruck" },
+  { factoryName = "TreatmentFactoryMiniGame", script = "level/treatmentfactory/treatmentfactory", propsTable = "treatmentFactory" },
 }
 
 activities =

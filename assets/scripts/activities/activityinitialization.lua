@@ -58,3 +58,18 @@ deliveryTruck =
   sub2 = { minimumScore = 3, expertScore = 8 },
   sub3 = { minimumScore = 5, expertScore = 12, duration = 90 },
 }
+
+-- The treatment factory: the hole demo, the tutorial (the basket parks at
+-- finalXPositionFirstBasket; belts go to conveyorPositions, within
+-- correctPositionOffsetAllowed pixels), the played round.
+treatmentFactory =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 1, expertScore = 3, duration = 20 },
+  sub2 =
+  {
+    tutorial = true, finalXPositionFirstBasket = 780, correctPositionOffsetAllowed = 30,
+    conveyorPositions = { { 420, 420 }, { 640, 520 } },
+  },
+  sub3 = { minimumScore = 1, expertScore = 3 },
+}
