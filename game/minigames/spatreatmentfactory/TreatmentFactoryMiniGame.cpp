@@ -361,8 +361,15 @@ void TreatmentFactoryMiniGame::ApplyRewardsToRecord(int result, float* best, uin
         const float stored = ReadAt<float>(record, at);
         if (best) *best = stored;
         if ((result == 5 || result == 6) && stored < candidate) WriteAt(record, at, candidate);
+    } else if (minigameIndex >= kBestScoreSlots && minigameIndex < Tovereld2::GameUserData::kNoMinigame) {
+        // Past the record's places the best lives in the player's own item.
+        Core::UserProfiles& profiles = Core::UserProfiles::Instance();
+        const float stored = profiles.GetExtraMinigameBest(minigameIndex);
+        if (best) *best = stored;
+        if ((result == 5 || result == 6) && stored < candidate) profiles.SetExtraMinigameBest(minigameIndex, candidate);
     } else {
-        DebugLog("ERROR: treatment factory: minigame index %d has no best-score slot; best not stored", minigameIndex);
+        DebugLog("ERROR: treatment factory: minigame index %d is not among the minigames; best not stored",
+                 minigameIndex);
         if (best) *best = -1.0f;
     }
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/TPlatform.h"
 #include "fs/TAsset.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseGame.h"
 #include "game/core/ScoreCounter.h"
+#include "game/core/UserProfiles.h"
 #include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
 #include "support/GameTestSupport.h"
 #include "support/RecordingTexture.h"
@@ -43,6 +45,17 @@ struct GameRun {
 
 class FactoryGameTest : public activitytest::ActivityTest {
 protected:
+    // A player of its own: the factory's best is kept per player.
+    FactoryGameTest() {
+        TPlatform::SetConfig("encryptionkey", "wjqkvmzrKPTF");
+        TPlatform::SetConfig("installkey", "/games/spa");
+        EXPECT_TRUE(QVR::Core::UserProfiles::Instance().InsertUser("Ann"));
+    }
+    ~FactoryGameTest() override {
+        QVR::Core::UserProfiles::Destroy();
+        TPlatform::ClearConfig();
+    }
+
     void Demo(const std::string& name) {
         std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
@@ -79,7 +92,8 @@ protected:
         EXPECT_NE(game, nullptr);
         if (!game) return out;
         EXPECT_EQ(game->GetDurationSeconds(), 60u);
-        EXPECT_EQ(scope->GetActivityManager().GetMinigameIndex(TreatmentFactoryMiniGame::kClassName), 1);
+        const int index = scope->GetActivityManager().GetMinigameIndex(TreatmentFactoryMiniGame::kClassName);
+        EXPECT_NE(index, QVR::Tovereld2::GameUserData::kNoMinigame);
         for (int i = 0; i < 2; ++i) {
             scope->Update();
             timer.Advance(8);
@@ -105,7 +119,7 @@ protected:
         const auto& record = scope->GetUserData();
         std::memcpy(&out.chocolateStock, reinterpret_cast<const uint8_t*>(record.Data()) + 452, 4);
         std::memcpy(&out.chocolateFlag, reinterpret_cast<const uint8_t*>(record.Data()) + 468, 4);
-        std::memcpy(&out.best, reinterpret_cast<const uint8_t*>(record.Data()) + 444, 4);
+        out.best = record.GetMinigameBestScore(index);
         EXPECT_EQ(transitions.started, std::vector<std::string>{"swap wndlevelselectorx.lua"});
         EXPECT_TRUE(transitions.RunCallback());
         EXPECT_EQ(scope->GetCurrentActivity(), nullptr);

@@ -146,7 +146,7 @@ TEST_F(TreatmentFactoryTest, RewardsFillTheStocksAndKeepTheBest) {
     game.ApplyRewardsToRecord(5, &best, record.bytes, 1000);
     for (int i = 0; i < Game::kBestScoreSlots; ++i) EXPECT_EQ(record.Best(i), -1.0f);
     EXPECT_EQ(record.Stock(0), 1u);
-    EXPECT_TRUE(LogHas("ERROR: treatment factory: minigame index 1000 has no best-score slot; best not stored"));
+    EXPECT_TRUE(LogHas("ERROR: treatment factory: minigame index 1000 is not among the minigames; best not stored"));
 }
 
 TEST_F(TreatmentFactoryTest, PieceAreaLeavesOutItsFarEdges) {
