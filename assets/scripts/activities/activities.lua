@@ -18,6 +18,7 @@ levels =
 minigames =
 {
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
+  { factoryName = "Mixer", script = "level/mixer/mixer", propsTable = "mixer" },
 }
 
 activities =

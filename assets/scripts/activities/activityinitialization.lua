@@ -28,3 +28,14 @@ demoMini =
   sub1 = { minimumScore = 10, expertScore = 20, duration = 3 },
   sub2 = { tutorial = true },
 }
+
+-- The mixer: a tutorial round first, then two games; the multiplier turns
+-- bottles into treatments.
+mixer =
+{
+  backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140 },
+  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10 },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90 },
+}
