@@ -1,0 +1,269 @@
+#include "game/minigames/mixerminigame/Mixer.h"
+
+#include "base/DebugLog.h"
+#include "base/TClock.h"
+#include "base/TPlatform.h"
+#include "fs/TStringTable.h"
+#include "game/core/ActivityFactory.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/DraggableEntity.h"
+#include "game/core/GameObjectLink.h"
+#include "game/core/GameUserData.h"
+#include "game/core/GuiScript.h"
+#include "game/core/UserProfiles.h"
+#include "game/core/WindowHelpers.h"
+#include "game/minigames/mixerminigame/MixerRefreshTask.h"
+#include "game/minigames/mixerminigame/MixerTutorial.h"
+#include "game/spa/reminders/ReminderManager.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "gui/TModalWindow.h"
+#include "gui/TText.h"
+#include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
+
+namespace QVR::MixerMinigame {
+
+namespace {
+
+Core::ActivityRegistration gRegistration(Mixer::kFactoryName, &Mixer::Create);
+
+MixerTutorial::Creator gTutorialCreator = nullptr;
+
+// A global table of the GUI script (the caller owns it), or null.
+std::unique_ptr<TLuaTable> GlobalTable(const char* name) {
+    TScript* script = Core::GetGuiScript();
+    return std::unique_ptr<TLuaTable>(script ? script->GetGlobalTable(name) : nullptr);
+}
+
+float Number(TLuaTable& table, const char* key) { return static_cast<float>(table.GetNumber(key, 0)); }
+
+}  // namespace
+
+MixerTutorial* MixerTutorial::Create(int popupX, int popupY) {
+    return gTutorialCreator ? gTutorialCreator(popupX, popupY) : nullptr;
+}
+
+MixerTutorial::Creator MixerTutorial::SetCreator(Creator creator) {
+    const Creator old = gTutorialCreator;
+    gTutorialCreator = creator;
+    return old;
+}
+
+Core::BaseActivity* Mixer::Create() { return new Mixer; }
+
+Mixer::Mixer() : mWheels(this), mBindings(std::make_unique<TLuaBindings>()) {
+    PublishScriptFunctions();
+    mRefreshTask = new MixerRefreshTask(this);
+    if (TPlatform* platform = TPlatform::GetInstance())
+        platform->AddRestoreTask(mRefreshTask);
+    else
+        mOwnsRefreshTask = true;
+}
+
+Mixer::~Mixer() {
+    mBindings.reset();
+    // The platform's list keeps the task; it does nothing from now on.
+    mRefreshTask->Detach();
+    if (mOwnsRefreshTask) delete mRefreshTask;
+}
+
+// ---- level table and start
+
+void Mixer::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
+    BaseActivity::ReadLevelTable(table, subTable, sublevel);
+    if (!subTable) return;
+    mTreatmentMultiplier = static_cast<float>(subTable->GetNumber("treatmentMultiplier", 1.0));
+    if (subTable->GetBool("tutorial", false)) {
+        const int x = static_cast<int>(subTable->GetNumber("tutorialPosX", 0));
+        const int y = static_cast<int>(subTable->GetNumber("tutorialPosY", 0));
+        mTutorial.reset(MixerTutorial::Create(x, y));
+        if (mTutorial) {
+            SetTutorialActive(true);
+            return;
+        }
+        // A tutorial flag with no tutorial would hold the clock for good.
+        DebugLog("ERROR: mixer: the sublevel asks for a tutorial but none can be made; reminders instead");
+    }
+    CreateReminders();
+}
+
+void Mixer::CreateReminders() {
+    if (!mReminders) mReminders = std::make_unique<Tovereld2::ReminderManager>(GetClock());
+}
+
+bool Mixer::Start() {
+    BaseActivity::Start();
+    // The mixing tool with its three jars and the dispenser come with their
+    // own classes; their tables are read there.
+    ReadConveyorBelt();
+    ReadPipes();
+    mWheels.AddToLayer();
+    // Keeps the score at 0 and shows it.
+    mScore.Add(-1.0f);
+    return true;
+}
+
+void Mixer::ReadConveyorBelt() {
+    const std::unique_ptr<TLuaTable> table = GlobalTable("conveyorBelt");
+    if (!table) return;
+    mConveyor.bottleTexture = table->GetString("bottleTexture");
+    mConveyor.bottleContentTexture = table->GetString("bottleContentTexture");
+    mConveyor.tileTexture = table->GetString("tileTexture");
+    mConveyor.slideTexture = table->GetString("slideTexture");
+    mConveyor.conveyorSpeed = Number(*table, "conveyorSpeed");
+    mConveyor.dispenserPos = Number(*table, "dispenserPos");
+    mConveyor.slideX = Number(*table, "slidePosX");
+    mConveyor.slideY = Number(*table, "slidePosY");
+    mConveyor.slideFinalY = Number(*table, "slideFinalPosY");
+    mConveyor.maxBottles = static_cast<int32_t>(table->GetNumber("maxBottles", 0));
+    // The band itself and its bottles' shared values come with the band.
+}
+
+void Mixer::ReadPipes() {
+    const std::unique_ptr<TLuaTable> table = GlobalTable("pipes");
+    if (!table) return;
+    const TString texture = table->GetString("texture");
+    if (texture.IsEmpty()) return;
+    mPipes = new Core::Entity(TSprite::Create(0, GetTexture(texture)));
+    mPipes->SetPosition(TVec3(Number(*table, "x"), Number(*table, "y"), 0.0f));
+    AddEntity(mPipes);
+}
+
+// ---- frame
+
+void Mixer::Update() {
+    BaseActivity::Update();
+    if (mReminders) mReminders->Update(GetClock() ? static_cast<uint32_t>(GetClock()->GetTime()) : 0u);
+    if (IsTutorialActive()) {
+        if (!mTutorial) return;
+        if (mFirstTutorialFrame) {
+            HandOutIngredient();
+            mFirstTutorialFrame = false;
+        }
+        mTutorial->UpdateAnimators();
+    }
+    if (mTutorial && mTutorialEndClock && mTutorialEndClock->GetTime() >= static_cast<int>(kTutorialEndDelay)) {
+        FinishTutorial();
+        ShowTutorialComplete();
+    }
+}
+
+void Mixer::ShowTutorialComplete() {
+    Core::DoModalScript(kTutorialEndScript);
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    TWindow* window = top ? top->FindChild("TutorialWindowComplete", -1) : nullptr;
+    TWindow* text = window ? window->FindChild("txtTutorialComplete", -1) : nullptr;
+    if (!text || !text->IsKindOf(&TText::kClass)) return;
+    const TStringTable* strings = WidgetStringTable();
+    static_cast<TText*>(text)->SetLabel(strings ? strings->GetString(kTutorialCompleteLabel) : TString());
+}
+
+void Mixer::Draw() {
+    BaseActivity::Draw();
+    if (mTutorial) mTutorial->Draw();
+}
+
+void Mixer::OnPlayStart() { HandOutIngredient(); }
+
+// ---- tutorial
+
+void Mixer::FinishTutorial() {
+    if (mTutorial) {
+        mTutorial->Finish(true);
+        mTutorial.reset();
+        CreateReminders();
+        SetTutorialActive(false);
+    }
+    mTutorialEndClock.reset();
+    ResetGame();
+    ClearParticleLists();
+    FlushRemovedEntities();
+    DeleteRemovedEntities();
+}
+
+void Mixer::TutorialEvent(int event, Core::Entity* entity) {
+    if (mTutorial) mTutorial->OnEvent(event, entity);
+}
+
+void Mixer::TriggerReminder(int event) {
+    if (mReminders) mReminders->Trigger(event, nullptr);
+}
+
+void Mixer::StartTutorialEndClock() {
+    if (!mTutorial || mTutorialEndClock) return;
+    mTutorialEndClock = std::make_unique<TClock>();
+    mTutorialEndClock->Start();
+}
+
+// ---- play
+
+void Mixer::ResetGame() {
+    mRewards = MixerRewards();
+    mProduced = 0;
+    mWheels.Reset();
+    // The band empties and the dispenser drops its spoon once they exist.
+    DropIngredient();
+}
+
+void Mixer::ProduceBottle() {
+    if (!mBand) return;
+    const Tovereld2::GameUserData* record =
+        Core::GameObjectLink::Get() ? Core::GameObjectLink::Get()->GetUserData() : nullptr;
+    mScore.Add(MixerRewards::BottleScore(mTreatmentMultiplier, record ? record->highestLevel : 0));
+    ++mProduced;
+}
+
+void Mixer::HandOutIngredient() {
+    if (!mDispenser) return;
+}
+
+void Mixer::DropIngredient() {
+    if (!mDispenser) return;
+}
+
+void Mixer::RefreshDispenserGlow() {
+    if (!mDispenser) return;
+}
+
+// ---- rewards
+
+void Mixer::ApplyRewards(int result, float* best) {
+    Core::GameObjectLink* game = Core::GameObjectLink::Get();
+    Tovereld2::GameUserData* record = game ? game->GetUserData() : nullptr;
+    if (record) {
+        ApplyRewardsTo(*record, Core::ActivityManager::kNoMinigame, result, best);
+        if (!Core::UserProfiles::Instance().SaveUserData(*record))
+            DebugLog("ERROR: mixer: the rewards could not be stored for the current player");
+    } else {
+        DebugLog("ERROR: mixer: no progress record; the rewards are lost");
+    }
+    Core::DraggableEntity::ClearDragged();
+}
+
+void Mixer::ApplyRewardsTo(Tovereld2::GameUserData& record, int minigameIndex, int result, float* best) {
+    mRewards.Apply(record, minigameIndex, result, mScore.GetScore(), mProduced, mTreatmentMultiplier, best);
+}
+
+// ---- script functions
+
+void Mixer::WhiteIngredient(TLuaTable* table) {
+    if (table && table->GetBool("activate", false)) mColours.AddWhite();
+}
+
+// ---- host
+
+std::shared_ptr<TTexture> Mixer::GetMixerTexture(const TString& name) const { return GetTexture(name); }
+
+std::shared_ptr<TTexture> Mixer::GetMixerGlow(const std::shared_ptr<TTexture>& /*source*/, uint8_t /*size*/,
+                                              const TVec4& /*colour*/, float /*strength*/, uint8_t /*passes*/) {
+    return nullptr;
+}
+
+MersenneTwister& Mixer::GetRandom() { return mRandom; }
+
+}  // namespace QVR::MixerMinigame
