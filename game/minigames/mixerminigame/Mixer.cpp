@@ -7,13 +7,13 @@
 #include "game/core/ActivityFactory.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/DraggableEntity.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
+#include "game/core/TutorialGuide.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
 #include "game/minigames/mixerminigame/MixerRefreshTask.h"
-#include "game/minigames/mixerminigame/MixerTutorial.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
@@ -31,8 +31,6 @@ namespace {
 
 Core::ActivityRegistration gRegistration(Mixer::kFactoryName, &Mixer::Create);
 
-MixerTutorial::Creator gTutorialCreator = nullptr;
-
 // A global table of the GUI script (the caller owns it), or null.
 std::unique_ptr<TLuaTable> GlobalTable(const char* name) {
     TScript* script = Core::GetGuiScript();
@@ -42,16 +40,6 @@ std::unique_ptr<TLuaTable> GlobalTable(const char* name) {
 float Number(TLuaTable& table, const char* key) { return static_cast<float>(table.GetNumber(key, 0)); }
 
 }  // namespace
-
-MixerTutorial* MixerTutorial::Create(int popupX, int popupY) {
-    return gTutorialCreator ? gTutorialCreator(popupX, popupY) : nullptr;
-}
-
-MixerTutorial::Creator MixerTutorial::SetCreator(Creator creator) {
-    const Creator old = gTutorialCreator;
-    gTutorialCreator = creator;
-    return old;
-}
 
 Core::BaseActivity* Mixer::Create() { return new Mixer; }
 
@@ -80,7 +68,7 @@ void Mixer::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) 
     if (subTable->GetBool("tutorial", false)) {
         const int x = static_cast<int>(subTable->GetNumber("tutorialPosX", 0));
         const int y = static_cast<int>(subTable->GetNumber("tutorialPosY", 0));
-        mTutorial.reset(MixerTutorial::Create(x, y));
+        mTutorial.reset(Core::TutorialGuide::Create(x, y));
         if (mTutorial) {
             SetTutorialActive(true);
             return;
@@ -212,9 +200,8 @@ void Mixer::ResetGame() {
 
 void Mixer::ProduceBottle() {
     if (!mBand) return;
-    const Tovereld2::GameUserData* record =
-        Core::GameObjectLink::Get() ? Core::GameObjectLink::Get()->GetUserData() : nullptr;
-    mScore.Add(MixerRewards::BottleScore(mTreatmentMultiplier, record ? record->highestLevel : 0));
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    mScore.Add(MixerRewards::BottleScore(mTreatmentMultiplier, game ? game->GetUserData().highestLevel : 0));
     ++mProduced;
 }
 
@@ -233,14 +220,13 @@ void Mixer::RefreshDispenserGlow() {
 // ---- rewards
 
 void Mixer::ApplyRewards(int result, float* best) {
-    Core::GameObjectLink* game = Core::GameObjectLink::Get();
-    Tovereld2::GameUserData* record = game ? game->GetUserData() : nullptr;
-    if (record) {
-        ApplyRewardsTo(*record, Core::ActivityManager::kNoMinigame, result, best);
-        if (!Core::UserProfiles::Instance().SaveUserData(*record))
+    if (Core::BaseGame* game = Core::BaseGame::Instance()) {
+        Tovereld2::GameUserData& record = game->GetUserData();
+        ApplyRewardsTo(record, game->GetActivityManager().GetMinigameIndex(kFactoryName), result, best);
+        if (!Core::UserProfiles::Instance().SaveUserData(record))
             DebugLog("ERROR: mixer: the rewards could not be stored for the current player");
     } else {
-        DebugLog("ERROR: mixer: no progress record; the rewards are lost");
+        DebugLog("ERROR: mixer: no game object; the rewards are lost");
     }
     Core::DraggableEntity::ClearDragged();
 }
@@ -259,11 +245,16 @@ void Mixer::WhiteIngredient(TLuaTable* table) {
 
 std::shared_ptr<TTexture> Mixer::GetMixerTexture(const TString& name) const { return GetTexture(name); }
 
-std::shared_ptr<TTexture> Mixer::GetMixerGlow(const std::shared_ptr<TTexture>& /*source*/, uint8_t /*size*/,
-                                              const TVec4& /*colour*/, float /*strength*/, uint8_t /*passes*/) {
-    return nullptr;
+std::shared_ptr<TTexture> Mixer::GetMixerGlow(const std::shared_ptr<TTexture>& source, uint8_t size,
+                                              const TVec4& colour, float strength, uint8_t passes) {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    return game ? game->GetGlowTexture(source, size, colour, strength, passes) : nullptr;
 }
 
-MersenneTwister& Mixer::GetRandom() { return mRandom; }
+MersenneTwister& Mixer::GetRandom() {
+    // Without the game object (tools, tests of parts) the mixer's own.
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    return game ? game->GetRandom() : mRandom;
+}
 
 }  // namespace QVR::MixerMinigame

@@ -22,6 +22,10 @@
 class TClock;
 class TLuaBindings;
 
+namespace QVR::Core {
+class TutorialGuide;
+}
+
 namespace QVR::Tovereld2 {
 class ReminderManager;
 struct GameUserData;
@@ -32,7 +36,6 @@ namespace QVR::MixerMinigame {
 class Band;
 class IngredientDispenser;
 class MixerRefreshTask;
-class MixerTutorial;
 
 class Mixer : public Core::BaseActivity, public MixerHost {
 public:
@@ -113,7 +116,7 @@ public:
     float GetTreatmentMultiplier() const { return mTreatmentMultiplier; }
     Core::ScoreCounter& GetScoreCounter() { return mScore; }
     Tovereld2::ReminderManager* GetReminders() const { return mReminders.get(); }
-    MixerTutorial* GetTutorial() const { return mTutorial.get(); }
+    Core::TutorialGuide* GetTutorial() const { return mTutorial.get(); }
     TClock* GetTutorialEndClock() const { return mTutorialEndClock.get(); }
     Core::Entity* GetPipes() const { return mPipes; }
     bool HasBand() const { return mBand != nullptr; }
@@ -137,7 +140,7 @@ private:
     float mTreatmentMultiplier = 1.0f;
     uint32_t mProduced = 0;
     std::unique_ptr<Tovereld2::ReminderManager> mReminders;
-    std::unique_ptr<MixerTutorial> mTutorial;
+    std::unique_ptr<Core::TutorialGuide> mTutorial;
     bool mFirstTutorialFrame = true;
     std::unique_ptr<TClock> mTutorialEndClock;
     Core::Entity* mPipes = nullptr;  // owned by the main layer

@@ -10,8 +10,8 @@
 
 #include "base/TClock.h"
 #include "game/core/GameUserData.h"
+#include "game/core/TutorialGuide.h"
 #include "game/minigames/mixerminigame/Mixer.h"
-#include "game/minigames/mixerminigame/MixerTutorial.h"
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "game/minigames/mixerminigame/Slot.h"
 #include "game/minigames/mixerminigame/WheelContainer.h"
@@ -24,11 +24,11 @@ using namespace QVR::MixerMinigame;
 namespace {
 
 // Notes what the mixer asks of its tutorial.
-class FakeTutorial : public MixerTutorial {
+class FakeTutorial : public QVR::Core::TutorialGuide {
 public:
     static inline std::vector<std::string> calls;
     static inline int live = 0;
-    static MixerTutorial* Make(int x, int y) {
+    static QVR::Core::TutorialGuide* Make(int x, int y) {
         calls.push_back("new " + std::to_string(x) + "," + std::to_string(y));
         return new FakeTutorial;
     }
@@ -53,9 +53,9 @@ class MixerActivityTest : public mixertest::MixerTest {
 protected:
     MixerActivityTest() {
         FakeTutorial::calls.clear();
-        previous = MixerTutorial::SetCreator(&FakeTutorial::Make);
+        previous = QVR::Core::TutorialGuide::SetCreator(&FakeTutorial::Make);
     }
-    ~MixerActivityTest() override { MixerTutorial::SetCreator(previous); }
+    ~MixerActivityTest() override { QVR::Core::TutorialGuide::SetCreator(previous); }
 
     // A mixer that read the sublevel table given as Lua text.
     std::unique_ptr<Mixer> Make(const std::string& sub) {
@@ -73,7 +73,7 @@ protected:
         }
     }
 
-    MixerTutorial::Creator previous = nullptr;
+    QVR::Core::TutorialGuide::Creator previous = nullptr;
 };
 
 TEST_F(MixerActivityTest, LevelKeysMakeATutorialOrReminders) {
@@ -94,7 +94,7 @@ TEST_F(MixerActivityTest, LevelKeysMakeATutorialOrReminders) {
     }
     EXPECT_EQ(FakeTutorial::live, 0);
     // No tutorial class registered: reminders, and the clock is not held.
-    MixerTutorial::SetCreator(nullptr);
+    QVR::Core::TutorialGuide::SetCreator(nullptr);
     ClearCapturedLog();
     auto mixer = Make("{ tutorial = true }");
     EXPECT_EQ(mixer->GetTutorial(), nullptr);
