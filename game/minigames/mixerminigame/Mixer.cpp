@@ -10,6 +10,7 @@
 #include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
+#include "game/core/ScoreCounter.h"
 #include "game/core/TutorialGuide.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
@@ -62,18 +63,12 @@ Mixer::~Mixer() {
 // ---- level table and start
 
 void Mixer::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
-    BaseActivity::ReadLevelTable(table, subTable, sublevel);
+    // The base makes the tutorial round and holds the clock while it runs.
+    BaseMiniGame::ReadLevelTable(table, subTable, sublevel);
     if (!subTable) return;
     mTreatmentMultiplier = static_cast<float>(subTable->GetNumber("treatmentMultiplier", 1.0));
     if (subTable->GetBool("tutorial", false)) {
-        const int x = static_cast<int>(subTable->GetNumber("tutorialPosX", 0));
-        const int y = static_cast<int>(subTable->GetNumber("tutorialPosY", 0));
-        mTutorial.reset(Core::TutorialGuide::Create(x, y));
-        if (mTutorial) {
-            SetTutorialActive(true);
-            return;
-        }
-        // A tutorial flag with no tutorial would hold the clock for good.
+        if (GetTutorial()) return;
         DebugLog("ERROR: mixer: the sublevel asks for a tutorial but none can be made; reminders instead");
     }
     CreateReminders();
@@ -84,14 +79,14 @@ void Mixer::CreateReminders() {
 }
 
 bool Mixer::Start() {
-    BaseActivity::Start();
+    BaseMiniGame::Start();
     // The mixing tool with its three jars and the dispenser come with their
     // own classes; their tables are read there.
     ReadConveyorBelt();
     ReadPipes();
     mWheels.AddToLayer();
     // Keeps the score at 0 and shows it.
-    mScore.Add(-1.0f);
+    GetScoreCounter().Add(-1.0f);
     return true;
 }
 
@@ -124,17 +119,17 @@ void Mixer::ReadPipes() {
 // ---- frame
 
 void Mixer::Update() {
-    BaseActivity::Update();
+    // The base also animates the tutorial's arrows.
+    BaseMiniGame::Update();
     if (mReminders) mReminders->Update(GetClock() ? static_cast<uint32_t>(GetClock()->GetTime()) : 0u);
     if (IsTutorialActive()) {
-        if (!mTutorial) return;
+        if (!GetTutorial()) return;
         if (mFirstTutorialFrame) {
             HandOutIngredient();
             mFirstTutorialFrame = false;
         }
-        mTutorial->UpdateAnimators();
     }
-    if (mTutorial && mTutorialEndClock && mTutorialEndClock->GetTime() >= static_cast<int>(kTutorialEndDelay)) {
+    if (GetTutorial() && mTutorialEndClock && mTutorialEndClock->GetTime() >= static_cast<int>(kTutorialEndDelay)) {
         FinishTutorial();
         ShowTutorialComplete();
     }
@@ -151,21 +146,16 @@ void Mixer::ShowTutorialComplete() {
     static_cast<TText*>(text)->SetLabel(strings ? strings->GetString(kTutorialCompleteLabel) : TString());
 }
 
-void Mixer::Draw() {
-    BaseActivity::Draw();
-    if (mTutorial) mTutorial->Draw();
-}
-
 void Mixer::OnPlayStart() { HandOutIngredient(); }
 
 // ---- tutorial
 
 void Mixer::FinishTutorial() {
-    if (mTutorial) {
-        mTutorial->Finish(true);
-        mTutorial.reset();
+    if (GetTutorial()) {
+        // Finishes the round with its pop-up, clears the tutorial flag and
+        // starts a fresh play.
+        BaseMiniGame::FinishTutorial();
         CreateReminders();
-        SetTutorialActive(false);
     }
     mTutorialEndClock.reset();
     ResetGame();
@@ -174,16 +164,12 @@ void Mixer::FinishTutorial() {
     DeleteRemovedEntities();
 }
 
-void Mixer::TutorialEvent(int event, Core::Entity* entity) {
-    if (mTutorial) mTutorial->OnEvent(event, entity);
-}
-
 void Mixer::TriggerReminder(int event) {
     if (mReminders) mReminders->Trigger(event, nullptr);
 }
 
 void Mixer::StartTutorialEndClock() {
-    if (!mTutorial || mTutorialEndClock) return;
+    if (!GetTutorial() || mTutorialEndClock) return;
     mTutorialEndClock = std::make_unique<TClock>();
     mTutorialEndClock->Start();
 }
@@ -201,7 +187,7 @@ void Mixer::ResetGame() {
 void Mixer::ProduceBottle() {
     if (!mBand) return;
     Core::BaseGame* game = Core::BaseGame::Instance();
-    mScore.Add(MixerRewards::BottleScore(mTreatmentMultiplier, game ? game->GetUserData().highestLevel : 0));
+    GetScoreCounter().Add(MixerRewards::BottleScore(mTreatmentMultiplier, game ? game->GetUserData().highestLevel : 0));
     ++mProduced;
 }
 
@@ -232,7 +218,7 @@ void Mixer::ApplyRewards(int result, float* best) {
 }
 
 void Mixer::ApplyRewardsTo(Tovereld2::GameUserData& record, int minigameIndex, int result, float* best) {
-    mRewards.Apply(record, minigameIndex, result, mScore.GetScore(), mProduced, mTreatmentMultiplier, best);
+    mRewards.Apply(record, minigameIndex, result, GetScoreCounter().GetScore(), mProduced, mTreatmentMultiplier, best);
 }
 
 // ---- script functions

@@ -6,14 +6,17 @@
 //
 // The band, bottles, dispenser, jars and spoons come with their own classes;
 // until then a completed wheel makes no bottle and nothing is handed out.
+//
+// The tutorial round is the one the minigame base makes from the sublevel's
+// "tutorial" key: the mixer shares it rather than opening a second pop-up,
+// and ends it itself 4.5 s after the first right slot.
 
 #include <cstdint>
 #include <memory>
 
 #include "base/MersenneTwister.h"
 #include "base/TString.h"
-#include "game/core/BaseActivity.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/BaseMiniGame.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
 #include "game/minigames/mixerminigame/MixerHost.h"
 #include "game/minigames/mixerminigame/MixerRewards.h"
@@ -21,10 +24,6 @@
 
 class TClock;
 class TLuaBindings;
-
-namespace QVR::Core {
-class TutorialGuide;
-}
 
 namespace QVR::Tovereld2 {
 class ReminderManager;
@@ -37,7 +36,7 @@ class Band;
 class IngredientDispenser;
 class MixerRefreshTask;
 
-class Mixer : public Core::BaseActivity, public MixerHost {
+class Mixer : public Core::BaseMiniGame, public MixerHost {
 public:
     static constexpr const char* kFactoryName = "Mixer";
     static constexpr const char* kStatsScript = "wndmixerstats.lua";
@@ -61,24 +60,21 @@ public:
     ~Mixer() override;
 
     // ---- activity operations
-    // "treatmentMultiplier"; "tutorial" makes the tutorial, else reminders.
+    // "treatmentMultiplier"; without a tutorial round, reminders.
     void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
     // Runs the scripts, reads the globals, puts the wheels on the main layer.
     bool Start() override;
     void Update() override;
-    void Draw() override;
-    bool CheckEnd() override { return false; }
     // The first frame of play: the first ingredient.
-    void OnPlayStart();
+    void OnPlayStart() override;
     // Ends the tutorial round (reminders take over) and resets the game.
-    void FinishTutorial();
-    void TutorialEvent(int event, Core::Entity* entity);
-    void Reset() { ResetGame(); }
-    const char* GetStatsScript() const { return kStatsScript; }
+    void FinishTutorial() override;
+    void Reset() override { ResetGame(); }
+    TString GetStatsScript() override { return kStatsScript; }
     // Stores the reward in the game's progress record and saves it as the
     // current player's.
-    void ApplyRewards(int result, float* best);
-    int GetResult() const { return 5; }
+    void ApplyRewards(int result, float* best) override;
+    int GetResult() override { return kResultSuccess; }
 
     // ---- for the mixer's objects
     // A wheel is complete: the band fills a bottle; nothing without a band.
@@ -114,9 +110,7 @@ public:
     uint32_t GetButterGiven() const { return mRewards.butterGiven; }
     uint32_t GetProduced() const { return mProduced; }
     float GetTreatmentMultiplier() const { return mTreatmentMultiplier; }
-    Core::ScoreCounter& GetScoreCounter() { return mScore; }
     Tovereld2::ReminderManager* GetReminders() const { return mReminders.get(); }
-    Core::TutorialGuide* GetTutorial() const { return mTutorial.get(); }
     TClock* GetTutorialEndClock() const { return mTutorialEndClock.get(); }
     Core::Entity* GetPipes() const { return mPipes; }
     bool HasBand() const { return mBand != nullptr; }
@@ -140,13 +134,11 @@ private:
     float mTreatmentMultiplier = 1.0f;
     uint32_t mProduced = 0;
     std::unique_ptr<Tovereld2::ReminderManager> mReminders;
-    std::unique_ptr<Core::TutorialGuide> mTutorial;
     bool mFirstTutorialFrame = true;
     std::unique_ptr<TClock> mTutorialEndClock;
     Core::Entity* mPipes = nullptr;  // owned by the main layer
     MixerRefreshTask* mRefreshTask = nullptr;
     bool mOwnsRefreshTask = false;
-    Core::ScoreCounter mScore{this};
     MersenneTwister mRandom;
     // Last, so the script functions stop working before anything else goes.
     std::unique_ptr<TLuaBindings> mBindings;
