@@ -3,7 +3,6 @@
 #include "base/DebugLog.h"
 #include "base/TClock.h"
 #include "base/TPlatform.h"
-#include "fs/TStringTable.h"
 #include "game/core/ActivityFactory.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/DraggableEntity.h"
@@ -14,14 +13,12 @@
 #include "game/core/TutorialGuide.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
+#include "game/core/widgets/WidgetSupport.h"
 #include "game/minigames/mixerminigame/MixerRefreshTask.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
-#include "gui/TModalWindow.h"
 #include "gui/TText.h"
-#include "gui/TWindowManager.h"
-#include "gui/WidgetServices.h"
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
@@ -137,13 +134,9 @@ void Mixer::Update() {
 
 void Mixer::ShowTutorialComplete() {
     Core::DoModalScript(kTutorialEndScript);
-    TWindowManager* wm = GetWindowManager();
-    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
-    TWindow* window = top ? top->FindChild("TutorialWindowComplete", -1) : nullptr;
-    TWindow* text = window ? window->FindChild("txtTutorialComplete", -1) : nullptr;
-    if (!text || !text->IsKindOf(&TText::kClass)) return;
-    const TStringTable* strings = WidgetStringTable();
-    static_cast<TText*>(text)->SetLabel(strings ? strings->GetString(kTutorialCompleteLabel) : TString());
+    TWindow* complete = Core::FindChildWindow(Core::GetTopModalWindow(), "TutorialWindowComplete");
+    if (TText* text = Core::FindChildText(complete, "txtTutorialComplete"))
+        text->SetLabel(Core::LocalizeLabel(kTutorialCompleteLabel));
 }
 
 void Mixer::OnPlayStart() { HandOutIngredient(); }

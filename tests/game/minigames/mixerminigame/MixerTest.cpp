@@ -17,6 +17,7 @@
 #include "game/minigames/mixerminigame/Slot.h"
 #include "game/minigames/mixerminigame/WheelContainer.h"
 #include "game/spa/reminders/ReminderManager.h"
+#include "gui/TText.h"
 #include "support/LogCapture.h"
 #include "tests/game/minigames/mixerminigame/MixerTestSupport.h"
 
@@ -173,6 +174,15 @@ TEST_F(MixerActivityTest, TutorialEndsFourAndAHalfSecondsAfterItsClockStarts) {
     slot->Fill();
     mixer->GetWheels().RemoveWanted(slot->GetWantedColour());
 
+    // The tutorial-end window's text, as its script would have made it.
+    auto* complete = new TWindow();
+    complete->SetName("TutorialWindowComplete");
+    wm->GetTopModal()->AddChild(complete, false);
+    auto* text = new TText();
+    text->SetName("txtTutorialComplete");
+    complete->AddChild(text, false);
+    text->CreateText("#", 100, 20, 0, "__DEFAULT", 14, TVec4(1, 1, 1, 1));
+
     timer.Advance(4499);
     mixer->Update();
     ASSERT_NE(mixer->GetTutorial(), nullptr);
@@ -183,6 +193,7 @@ TEST_F(MixerActivityTest, TutorialEndsFourAndAHalfSecondsAfterItsClockStarts) {
     EXPECT_EQ(FakeTutorial::calls, (std::vector<std::string>{"new 1,2", "event 57", "finish close"}));
     EXPECT_EQ(mixer->GetTutorialEndClock(), nullptr);
     EXPECT_FALSE(mixer->IsTutorialActive());
+    EXPECT_STREQ(text->GetLabel().CStr(), "reminder_mixer_8") << "the label (no string table here)";
     EXPECT_NE(mixer->GetReminders(), nullptr);
     EXPECT_FALSE(slot->IsFilled());
     EXPECT_EQ(mixer->GetWheels().GetWanted().size(), 11u);
