@@ -5,8 +5,8 @@
 #include "base/TPlatform.h"
 #include "game/core/ActivityFactory.h"
 #include "game/core/ActivityManager.h"
-#include "game/core/DraggableEntity.h"
 #include "game/core/BaseGame.h"
+#include "game/core/DraggableEntity.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScoreCounter.h"
@@ -179,11 +179,13 @@ void Mixer::ResetGame() {
 
 void Mixer::ProduceBottle() {
     if (!mBand) return;
+    // Here the band takes a bottle with the conveyor's textures and advances.
     Core::BaseGame* game = Core::BaseGame::Instance();
     GetScoreCounter().Add(MixerRewards::BottleScore(mTreatmentMultiplier, game ? game->GetUserData().highestLevel : 0));
     ++mProduced;
 }
 
+// The dispenser's seams: each does its work once the dispenser exists.
 void Mixer::HandOutIngredient() {
     if (!mDispenser) return;
 }
@@ -199,6 +201,7 @@ void Mixer::RefreshDispenserGlow() {
 // ---- rewards
 
 void Mixer::ApplyRewards(int result, float* best) {
+    // The band's machine sound stops here once there is a band.
     if (Core::BaseGame* game = Core::BaseGame::Instance()) {
         Tovereld2::GameUserData& record = game->GetUserData();
         ApplyRewardsTo(record, game->GetActivityManager().GetMinigameIndex(kFactoryName), result, best);
