@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "support/LogCapture.h"
@@ -246,4 +247,41 @@ TEST_F(WheelTest, CreateWheelRefusesScaleZeroAndNoSlots) {
     EXPECT_TRUE(wheels.GetWanted().empty());
     Create("radius = 10, scale = 1, slotCount = 1");
     EXPECT_EQ(wheels.GetContainers().size(), 1u);
+}
+
+TEST_F(WheelTest, DrawnWheelTurnsWithItsSlotsInTheirWantedColours) {
+    Create("x = 300, y = 200, radius = 100, scale = 50, slotOffset = 20, slotCount = 3, speed = 0.5, maxSpeed = 1,"
+           " acceleration = 1000, texture = 'w', slotTexture = 's'");
+    wheels.AddToLayer();
+    Frames(2);
+    host.draws.clear();
+    host.mainLayer.Draw(TDrawParams());
+
+    // The wheel: scaled by radius / scale, turned by the container's angle.
+    std::vector<RecordedDraw> wheel, paints, slots;
+    for (const RecordedDraw& d : host.draws) {
+        if (d.name == "w") wheel.push_back(d);
+        if (d.name == Slot::kEmptyPaintTexture) paints.push_back(d);
+        if (d.name == "s") slots.push_back(d);
+    }
+    ASSERT_EQ(wheel.size(), 1u);
+    const float angle = Container().GetAngle();
+    EXPECT_FLOAT_EQ(angle, 1.0f);
+    EXPECT_NEAR(wheel[0].params.matrix[0].x, 2.0f * std::cos(angle), 1e-4);
+    EXPECT_NEAR(wheel[0].params.matrix[0].y, 2.0f * std::sin(angle), 1e-4);
+    EXPECT_EQ(wheel[0].params.GetPosition(), TVec2(300, 200));
+
+    // Each slot and its paint where the slot's screen position says, the
+    // paint tinted with the colour the slot wants.
+    ASSERT_EQ(slots.size(), 3u);
+    ASSERT_EQ(paints.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const Slot& slot = *wheels.GetWheels()[0]->GetSlots()[i];
+        EXPECT_NEAR(slots[i].params.GetPosition().x, slot.GetWorldX(), 1e-3);
+        EXPECT_NEAR(slots[i].params.GetPosition().y, slot.GetWorldY(), 1e-3);
+        EXPECT_NEAR(paints[i].params.GetPosition().x, slot.GetWorldX(), 1e-3);
+        TVec4 rgba;
+        ASSERT_TRUE(host.colours.GetMixedRgba(slot.GetWantedColour(), &rgba));
+        EXPECT_EQ(paints[i].params.colour, rgba);
+    }
 }
