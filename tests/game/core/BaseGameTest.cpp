@@ -15,6 +15,8 @@
 #include "game/core/BaseGame.h"
 #include "game/core/CheatMode.h"
 #include "game/core/TransitionCallbacks.h"
+#include "game/core/TutorialGuide.h"
+#include "game/core/UpgradeCatalogue.h"
 #include "game/core/widgets/QvrButton.h"
 #include "graphics/TAnimatedTexture.h"
 #include "support/GameTestSupport.h"
@@ -285,6 +287,34 @@ TEST(GameObjectTest, OneGameAtATime) {
     BaseGame::Destroy();
     EXPECT_EQ(BaseGame::Instance(), nullptr);
     BaseGame::Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+int gCatalogueLoads = 0;
+void CountCatalogueLoad() { ++gCatalogueLoads; }
+
+TEST(GameObjectTest, TheUpgradeCatalogueLoadsThroughTheInstalledLoader) {
+    GameScope game;
+    const UpgradeCatalogue::Loader previous = UpgradeCatalogue::SetLoader(nullptr);
+    EXPECT_TRUE(game->LoadUpgradeCatalogue()) << "nothing installed: nothing loads";
+    UpgradeCatalogue::SetLoader(&CountCatalogueLoad);
+    EXPECT_TRUE(game->LoadUpgradeCatalogue());
+    EXPECT_EQ(gCatalogueLoads, 1);
+    UpgradeCatalogue::SetLoader(previous);
+}
+
+TEST(GameObjectTest, ATutorialIsMadeOnlyOnceItsClassIsRegistered) {
+    const TutorialGuide::Creator previous = TutorialGuide::SetCreator(nullptr);
+    EXPECT_EQ(TutorialGuide::Create(10, 20), nullptr);
+    TutorialGuide::SetCreator(&gametest::FakeTutorialGuide::Create);
+    std::unique_ptr<TutorialGuide> tutorial(TutorialGuide::Create(10, 20));
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(gametest::FakeTutorialGuide::Last()->x, 10);
+    EXPECT_EQ(gametest::FakeTutorialGuide::Last()->y, 20);
+    TutorialGuide::SetCreator(previous);
 }
 
 }  // namespace
