@@ -22,6 +22,7 @@ minigames =
   { factoryName = "BalloonMiniGame", script = "level/balloon/balloon", propsTable = "balloonMini" },
   { factoryName = "DeliveryTruckMiniGame", script = "level/deliverytruck/deliverytruck", propsTable = "deliveryTruck" },
   { factoryName = "TreatmentFactoryMiniGame", script = "level/treatmentfactory/treatmentfactory", propsTable = "treatmentFactory" },
+  { factoryName = "Mixer", script = "level/mixer/mixer", propsTable = "mixer" },
 }
 
 activities =

@@ -73,3 +73,14 @@ treatmentFactory =
   },
   sub3 = { minimumScore = 1, expertScore = 3 },
 }
+
+-- The mixer: a tutorial round first, then two games; the multiplier turns
+-- bottles into treatments.
+mixer =
+{
+  backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140 },
+  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10 },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90 },
+}
