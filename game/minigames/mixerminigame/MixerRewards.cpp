@@ -20,15 +20,11 @@ float MixerRewards::BottleScore(float multiplier, int highestLevel) {
 
 void MixerRewards::Apply(Tovereld2::GameUserData& record, int minigameIndex, int result, float score,
                          uint32_t produced, float multiplier, float* best) {
-    using Record = Tovereld2::GameUserData;
-    if (minigameIndex >= 0 && minigameIndex < Record::kMinigameCount) {
-        float& stored = record.minigameBestScore[minigameIndex];
-        if (best) *best = stored;
-        if ((result == 5 || result == 6) && stored < score) stored = score;
-    } else {
-        DebugLog("ERROR: mixer: minigame index %d has no best-score slot; best not stored", minigameIndex);
-        if (best) *best = -1.0f;
-    }
+    // Past the record's places the best lives in the player's own item; an
+    // unknown minigame reads no best and stores nothing.
+    const float stored = record.GetMinigameBestScore(minigameIndex);
+    if (best) *best = stored;
+    if ((result == 5 || result == 6) && stored < score) record.SetMinigameBestScore(minigameIndex, score);
 
     // A negative multiplier from a level table gives nothing (the conversion
     // would not be defined).

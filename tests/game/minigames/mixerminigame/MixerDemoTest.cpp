@@ -93,13 +93,15 @@ protected:
         EXPECT_EQ(mixer->GetScoreCounter().GetScore(), 0.0f);
         trace.opened = Opened();
         const int index = manager.GetMinigameIndex(Mixer::kFactoryName);
-        EXPECT_EQ(index, 1);
-        trace.best = game->GetUserData().minigameBestScore[index];
+        EXPECT_NE(index, QVR::Tovereld2::GameUserData::kNoMinigame);
+        trace.best = game->GetUserData().GetMinigameBestScore(index);
         return trace;
     }
 };
 
 TEST_F(MixerDemoTest, DemoSublevelTurnsItsWheelsAndRunsToTimeUpTheSameWayEachRun) {
+    // A player keeps the mixer's best, wherever its place in the list is.
+    ASSERT_TRUE(QVR::Core::UserProfiles::Instance().InsertUser("Ann"));
     const Trace first = Play();
     ASSERT_EQ(first.angles.size(), 2u);
     // 60 s of 16 ms frames, then the time-up and statistics steps.
@@ -124,7 +126,8 @@ TEST_F(MixerDemoTest, RewardIsSavedAsTheUserdataEvenWithoutANewBest) {
     ASSERT_TRUE(profiles.InsertUser("mixer"));
     QVR::Tovereld2::GameUserData& record = game->GetUserData();
     record.highestLevel = 4;
-    record.minigameBestScore[1] = 100.0f;
+    const int index = game->GetActivityManager().GetMinigameIndex(Mixer::kFactoryName);
+    ASSERT_TRUE(record.SetMinigameBestScore(index, 100.0f));
     record.treatmentStock[0] = 80;
 
     game->GetActivityManager().StartActivity(Mixer::kFactoryName, 2, nullptr);
@@ -138,7 +141,7 @@ TEST_F(MixerDemoTest, RewardIsSavedAsTheUserdataEvenWithoutANewBest) {
     record.Reset();
     profiles.LoadUserData();
     EXPECT_EQ(record.highestLevel, 4);
-    EXPECT_EQ(record.minigameBestScore[1], 100.0f);
+    EXPECT_EQ(record.GetMinigameBestScore(index), 100.0f);
     EXPECT_EQ(record.treatmentStock[0], 50u) << "chocolate held at 50";
     EXPECT_EQ(record.treatmentUnlocked[0], 1);
     EXPECT_EQ(record.treatmentUnlocked[2], 1) << "aloe from level index 4";
