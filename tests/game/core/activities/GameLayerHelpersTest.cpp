@@ -198,13 +198,14 @@ TEST_F(GameLayerHelpersTest, AnimatedTextSpriteStyleComesFromTheFontTable) {
     EXPECT_FALSE(plain->IsVisible());
     EXPECT_EQ(plain->params.GetPosition(), TVec2(5, 6));
     EXPECT_EQ(animator->GetTarget(), sprite.get());
+    const auto plainWidth = plain->GetBoxWidth();  // the next call replaces the sprite
 
     CreateAnimatedTextSprite(animator, sprite, "styles/score.lua", "Styled", 0, 0);
     auto* styled = dynamic_cast<TextSprite*>(sprite->GetSprite().get());
     ASSERT_NE(styled, nullptr);
     EXPECT_EQ(styled->GetFontSize(), 22);
     EXPECT_EQ(styled->GetColor(), TVec4(0.5f, 1, 0, 1));
-    EXPECT_GT(styled->GetBoxWidth(), plain->GetBoxWidth());
+    EXPECT_GT(styled->GetBoxWidth(), plainWidth);
 
     // No file or no table: nothing is made.
     animator.reset();
