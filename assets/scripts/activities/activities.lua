@@ -19,6 +19,7 @@ minigames =
 {
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
   { factoryName = "BalloonMiniGame", script = "level/balloon/balloon", propsTable = "balloonMini" },
+  { factoryName = "MeditationMiniGame", script = "level/meditation/meditation", propsTable = "meditationMini" },
 }
 
 activities =

@@ -36,3 +36,11 @@ balloonMini =
   sub2 = { minimumScore = 10, expertScore = 25 },
   sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
 }
+
+meditationMini =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 60, expertScore = 200 },
+  sub2 = { minimumScore = 90, expertScore = 250 },
+  sub3 = { minimumScore = 120, expertScore = 300, duration = 75 },
+}
