@@ -30,6 +30,7 @@ void SetUniformScale(TSprite& sprite, float scale) {
 MeditatingVeza::MeditatingVeza(MeditationMiniGame& game, const Settings& s)
     : MovableEntity(TSprite::Create(0)),
       mGame(game),
+      mActivity(&game),
       mRadius(s.radius),
       mMaxHeight(s.maxHeight),
       mHappyHeight(s.happyHeight),
@@ -58,7 +59,7 @@ MeditatingVeza::MeditatingVeza(MeditationMiniGame& game, const Settings& s)
 }
 
 MeditatingVeza::~MeditatingVeza() {
-    for (auto& dust : mDust) mGame.RemoveFrontParticleSystem(dust.get());
+    for (auto& dust : mDust) mActivity->RemoveFrontParticleSystem(dust.get());
 }
 
 void MeditatingVeza::SetFrame(int frame) {

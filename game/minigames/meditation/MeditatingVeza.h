@@ -14,6 +14,10 @@
 class TAnimatedSprite;
 class TLuaParticleSystem;
 
+namespace QVR::Core {
+class BaseActivity;
+}
+
 namespace QVR::SpaMeditation {
 
 class MeditationMiniGame;
@@ -79,6 +83,8 @@ private:
     void MoveToY(float y);
 
     MeditationMiniGame& mGame;
+    // The game as its base, for the destructor (see VezaThought).
+    QVR::Core::BaseActivity* mActivity;
     float mRadius, mMaxHeight, mHeight = 0, mHappyHeight;
     float mFallTargetY = 0, mRiseTargetY = 0;
     float mGroundY;

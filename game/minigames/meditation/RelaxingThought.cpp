@@ -39,7 +39,7 @@ BaseRelaxingThought::BaseRelaxingThought(MeditationMiniGame& game, const Relaxin
     game.AddEntity(this);
 }
 
-BaseRelaxingThought::~BaseRelaxingThought() { mGame.RemoveFrontParticleSystem(mDyingParticles.get()); }
+BaseRelaxingThought::~BaseRelaxingThought() { mActivity->RemoveFrontParticleSystem(mDyingParticles.get()); }
 
 void BaseRelaxingThought::Begin() { mMachine.ChangeState(RelaxingBorningState::Instance()); }
 

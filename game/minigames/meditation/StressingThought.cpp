@@ -57,7 +57,7 @@ StressingThought::StressingThought(MeditationMiniGame& game, const StressingPara
 }
 
 StressingThought::~StressingThought() {
-    mGame.RemoveFrontParticleSystem(mDyingParticles.get());
+    mActivity->RemoveFrontParticleSystem(mDyingParticles.get());
     if (mText) TTextGraphic::Delete(mText);
 }
 

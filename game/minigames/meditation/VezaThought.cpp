@@ -42,6 +42,7 @@ uint32_t ThoughtNow() {
 VezaThought::VezaThought(MeditationMiniGame& game, const Look& look)
     : MovableEntity(TSprite::Create(0), look.speed),
       mGame(game),
+      mActivity(&game),
       mInitialToughness(static_cast<uint32_t>(look.toughness)),
       mToughness(static_cast<uint32_t>(look.toughness)),
       mTextureName(look.texture),
@@ -79,7 +80,7 @@ VezaThought::VezaThought(MeditationMiniGame& game, const Look& look)
     if (mCollisionRadius == 0) mCollisionRadius = static_cast<float>(GetBounds(TDrawParams()).right) / 2.0f;
 }
 
-VezaThought::~VezaThought() { mGame.RemoveFrontParticleSystem(mClickedParticles.get()); }
+VezaThought::~VezaThought() { mActivity->RemoveFrontParticleSystem(mClickedParticles.get()); }
 
 void VezaThought::PlayBody(const TString& animation) {
     mBodyAnimation = animation;

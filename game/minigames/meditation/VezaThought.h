@@ -15,6 +15,10 @@ class TClock;
 class TLuaParticleSystem;
 struct TPoint;
 
+namespace QVR::Core {
+class BaseActivity;
+}
+
 namespace QVR::SpaMeditation {
 
 class MeditationMiniGame;
@@ -82,6 +86,9 @@ protected:
     void HideOverlay();
 
     MeditationMiniGame& mGame;
+    // The same game seen as its base: destructors that run while the game
+    // itself is being deleted reach only this part.
+    QVR::Core::BaseActivity* mActivity;
 
 private:
     uint32_t mInitialToughness, mToughness;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +15,10 @@
 #include "game/core/ScoreCounter.h"
 #include "game/core/UserProfiles.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
+#include "game/minigames/meditation/RelaxingThought.h"
 #include "game/minigames/meditation/StressingThought.h"
 #include "game/minigames/meditation/ThoughtManager.h"
 #include "support/GameTestSupport.h"
-#include "support/LogCapture.h"
 #include "tests/game/minigames/meditation/MeditationTestSupport.h"
 
 using namespace QVR::SpaMeditation;
@@ -61,8 +60,6 @@ protected:
             assets.AddAsset((t + name).c_str(), TAnimatedTexture::Get((t + name).c_str()));
         for (const char* name : {"shadow", "relaxing_sun", "relaxing_leaf", "stressing_bolt", "stressing_cloud"})
             assets.AddAsset((t + name).c_str());
-        if (getenv("MTRACE"))
-            for (const std::string& line : CapturedLog()) std::printf("log: %s\n", line.c_str());
     }
     ~MeditationPlayThroughTest() override {
         QVR::Core::UserProfiles::Destroy();
@@ -83,14 +80,19 @@ protected:
         EXPECT_EQ(game->GetScoreCounter().GetMinimumScore(), 60.0f);
         for (bool ended = false; !ended && out.frames < 20000; ++out.frames) {
             timer.Advance(8);
+            // Two clicks on a relaxing thought destroy it (and cost its penalty).
+            if (out.frames == 300 || out.frames == 312) {
+                for (BaseRelaxingThought* r : game->GetThoughtManager().GetRelaxing()) {
+                    if (!r->IsInputEnabled()) continue;
+                    const TVec3 p = r->GetBody()->GetWorldTransform().matrix[2];
+                    game->OnMouseDown(TPoint{static_cast<int>(p.x), static_cast<int>(p.y)});
+                    break;
+                }
+            }
             if (out.frames % 12 == 0) {
                 for (StressingThought* s : game->GetThoughtManager().GetStressing()) {
                     if (!s->IsInputEnabled()) continue;
                     const TVec3 p = s->GetPosition();
-                    if (getenv("MTRACE"))
-                        std::printf("f %d at %.1f,%.1f w %d hit %d\n", out.frames, p.x, p.y, s->GetBody()->GetWidth(),
-                                    s->HitTest(TPoint{static_cast<int>(p.x), static_cast<int>(p.y)},
-                                               s->GetParentWorldTransform(), -1) != nullptr);
                     game->OnMouseDown(TPoint{static_cast<int>(p.x), static_cast<int>(p.y)});
                     ++out.clicks;
                     break;
@@ -121,10 +123,14 @@ protected:
 TEST_F(MeditationPlayThroughTest, TheDemoSublevelReachesItsMinimumEarlyTheSameWayTwice) {
     ASSERT_TRUE(QVR::Core::UserProfiles::Instance().InsertUser("Ann"));
     const Outcome a = Play();
-    std::printf("frames %d clicks %d score %g destroyed %d\n", a.frames, a.clicks, a.score, a.destroyed);
     EXPECT_TRUE(a.early);
-    EXPECT_LT(a.frames, 60 * 125) << "before the minute is up";
-    EXPECT_GT(a.score, 0.0f);
+    // About eight seconds of the minute: four caught stressing thoughts
+    // (the first one on the ground scores nothing) and one destroyed
+    // relaxing thought.
+    EXPECT_EQ(a.frames, 1023);
+    EXPECT_EQ(a.clicks, 8);
+    EXPECT_EQ(a.score, 4.0f);
+    EXPECT_EQ(a.destroyed, 1);
     const auto* bytes = static_cast<const uint8_t*>(a.saved.Data());
     EXPECT_EQ(bytes[912] | (bytes[913] << 8), 20) << "sub1 marks its flag";
     EXPECT_EQ(bytes[914], 1);
