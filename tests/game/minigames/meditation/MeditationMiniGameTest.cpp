@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -23,7 +24,9 @@
 #include "game/minigames/meditation/ThoughtManager.h"
 #include "game/minigames/meditation/ThoughtStates.h"
 #include "gui/TWindow.h"
+#include "graphics/TSprite.h"
 #include "support/LogCapture.h"
+#include "support/RecordingTexture.h"
 #include "text/TTextGraphic.h"
 #include "tests/game/minigames/meditation/MeditationTestSupport.h"
 
@@ -260,7 +263,6 @@ TEST_F(GameTest, ExtrasSitOnTheRingAndARejectedPointIsTriedAgain) {
     p.extraCount = 6;
     auto* centre = new RelaxingThought(game, p);
     centre->SetPosition(TVec3(300, 200, 1));
-    // Seeds whose draw of n is known: take the first that draws 4.
     m.SpawnRelaxingExtras(*centre, 20);
     const auto& list = m.GetRelaxing();
     ASSERT_FALSE(list.empty());
@@ -438,15 +440,57 @@ TEST_F(GameTest, ACaughtThoughtFloatsItsTextFor700Ms) {
 
 TEST_F(GameTest, TheShadowScaleStaysBetweenItsBounds) {
     TestGame game;
+    TAssetMap pictures;
+    std::vector<RecordedDraw> draws;
+    pictures.AddAsset("test/shadow", RecordingTexture::Make(&draws, "test/shadow", 100, 20));
+    game.SetAssetMap(&pictures);
+    Build(game, "{ texture = 'test/veza', radius = 50, maxHeight = 200, speed = 100, shadowTexture = 'test/shadow',"
+                " shadowPosX = 380, shadowPosY = 560, shadowInitialScale = 1, shadowMinScale = 0.5,"
+                " shadowScaleRate = 0.004 }");
+    MeditatingVeza& veza = *game.GetHeroine();
+    ASSERT_NE(veza.GetShadow(), nullptr);
+    EXPECT_EQ(veza.GetShadow()->GetPosition().x, 380.0f);
+    veza.StepShadowScale(-100, 1.0f);
+    EXPECT_FLOAT_EQ(veza.GetShadowScale(), 0.6f);
+    veza.StepShadowScale(-100, 1.0f);
+    EXPECT_EQ(veza.GetShadowScale(), 0.5f) << "the minimum";
+    EXPECT_EQ(veza.GetShadow()->GetSprite()->params.matrix[0].x, 0.5f);
+    EXPECT_EQ(veza.GetShadow()->GetSprite()->params.matrix[1].y, 0.5f);
+    veza.StepShadowScale(1000, 1.0f);
+    EXPECT_EQ(veza.GetShadowScale(), 1.0f) << "the initial scale";
+}
+
+TEST_F(GameTest, TheHeroineSwingsWhenHappyAndDropsWithDust) {
+    TestGame game;
     Build(game);
     MeditatingVeza& veza = *game.GetHeroine();
-    Gui("veza = nil");
-    // Without a shadow texture there is no shadow; the scale still clamps.
-    veza.CreateShadow("", TVec3(400, 560, 1), 1.0f, 0.5f, 0.01f);
-    EXPECT_EQ(veza.GetShadow(), nullptr);
-    veza.SetShadowScale(1.0f);
-    veza.StepShadowScale(-100, 1.0f);
-    EXPECT_EQ(veza.GetShadowScale(), 1.0f) << "0 rate: no change";
+    veza.Rise(180);
+    while (veza.IsRising()) Frame(game);
+    EXPECT_FLOAT_EQ(veza.GetHeight(), 180.0f);
+    EXPECT_TRUE(veza.IsHappy());
+    float widest = 0;
+    for (int i = 0; i < 400; ++i) {
+        Frame(game, 16);
+        widest = std::max(widest, std::fabs(veza.GetSwingAngle()));
+    }
+    EXPECT_LE(widest, veza.GetMaxSwingingAngle() + 0.02f) << "the swing turns at its limit";
+    EXPECT_GT(widest, veza.GetMaxSwingingAngle() - 0.02f);
+    veza.Drop();
+    EXPECT_EQ(veza.GetFrame(), 0);
+    EXPECT_TRUE(veza.IsDustPending());
+    EXPECT_EQ(game.Count(MeditatingVeza::kDownSound), 1);
+    while (veza.IsFalling()) Frame(game);
+    EXPECT_EQ(veza.GetPosition().y, veza.GetGroundY());
+    EXPECT_EQ(veza.GetSwingAngle(), 0.0f);
+    EXPECT_FALSE(veza.IsHappy());
+    EXPECT_TRUE(veza.IsDustRunning());
+    for (int i = 0; i < 40; ++i) Frame(game);
+    EXPECT_FALSE(veza.IsDustRunning()) << "dust stops after 300 ms";
+    // A drop from low down raises no dust.
+    veza.Rise(10);
+    while (veza.IsRising()) Frame(game);
+    veza.Drop();
+    EXPECT_FALSE(veza.IsDustPending());
 }
 
 TEST_F(GameTest, TwoRelaxingThoughtsPlacedInOneMillisecondShareAPoint) {
