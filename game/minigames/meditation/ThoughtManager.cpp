@@ -44,6 +44,10 @@ void ThoughtManager::SpawnRelaxingExtras(BaseRelaxingThought& t, int cap) {
             extra->SetPosition(point);
             mRelaxing.push_back(extra);
             angle += step;
+        } else {
+            // The angle stays, so every later try tests this same point and
+            // fails the same way: stop here instead of looping up to n.
+            break;
         }
     }
 }

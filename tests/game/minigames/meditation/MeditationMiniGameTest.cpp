@@ -92,6 +92,8 @@ TEST_F(GameTest, RegisteredWithTheFactoryAndItsScriptFunctionsOutliveIt) {
         ASSERT_NE(game, nullptr);
         EXPECT_STREQ(game->GetStatsScript().CStr(), "wndmeditationstats.lua");
         EXPECT_EQ(game->GetResult(), 5);
+        Gui("CreateRelaxingThoughts() CreateStressingThoughts(nil) ReadIntervals(3)");
+        EXPECT_EQ(game->GetThoughtManager().GetRelaxingCap(), 0) << "a missing table does nothing";
         Gui("CreateRelaxingThoughts({ creationInterval = 1, specificTextures = {'a'}, count = 4 })");
         EXPECT_EQ(game->GetThoughtManager().GetRelaxingCap(), 4);
         EXPECT_EQ(game->GetRelaxingDelay(), 1000);
