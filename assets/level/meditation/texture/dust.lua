@@ -16,6 +16,9 @@ Anim(fExpire(fGreaterEqual(pAge, 600)))
 
 local rate = NewParticleGenerator()
 
+function Create()
+end
+
 function Update(seconds)
   if gActive then
     Spawn(rate(60, seconds * 1000))

@@ -17,6 +17,9 @@ Anim(fExpire(fGreaterEqual(pAge, 450)))
 
 local burst = false
 
+function Create()
+end
+
 function Update(seconds)
   if gActive and not burst then
     Spawn(16)

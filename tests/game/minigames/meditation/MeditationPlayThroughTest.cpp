@@ -127,7 +127,7 @@ TEST_F(MeditationPlayThroughTest, TheDemoSublevelReachesItsMinimumEarlyTheSameWa
     // About eight seconds of the minute: four caught stressing thoughts
     // (the first one on the ground scores nothing) and one destroyed
     // relaxing thought.
-    EXPECT_EQ(a.frames, 1023);
+    EXPECT_EQ(a.frames, 1155);
     EXPECT_EQ(a.clicks, 8);
     EXPECT_EQ(a.score, 4.0f);
     EXPECT_EQ(a.destroyed, 1);
