@@ -516,3 +516,37 @@ TEST_F(GameTest, PlacementGivesUpWhenTheHeroineCoversTheArea) {
     EXPECT_TRUE(logged);
     EXPECT_EQ(game.GetHeroine()->ScalePoints(10), 0) << "maxHeight 0";
 }
+
+TEST_F(GameTest, ResetClearsTheFieldAndStartsSpawningAgainWithThePlay) {
+    TestGame game;
+    Build(game);
+    game.CreateRelaxingThoughts(
+        LuaTable("{ creationInterval = 1, texture = 'test/thought', age = 100, toughness = 1,"
+                 "  specificTextures = {}, count = 2 }")
+            .get());
+    Frame(game);
+    Frame(game);
+    timer.Advance(1000);
+    Frame(game);
+    ASSERT_EQ(game.GetThoughtManager().GetRelaxingCount(), 1u);
+    BaseRelaxingThought* old = game.GetThoughtManager().GetRelaxing().front();
+    game.AddRelaxation(150);
+    game.UpdateRelaxationBar();
+    game.GetHeroine()->Rise(50);
+    Frame(game);
+    ASSERT_TRUE(game.IsGameOver());
+
+    game.ResetMinigame();
+    EXPECT_EQ(game.GetThoughtManager().GetRelaxingCount(), 0u);
+    EXPECT_EQ(game.GetRelaxation(), 0.0f);
+    EXPECT_EQ(game.GetBar()->GetFraction(), 0.0f);
+    EXPECT_FALSE(game.IsTargetReached());
+    EXPECT_FALSE(game.IsGameOver());
+    EXPECT_FALSE(game.IsSpawning());
+    EXPECT_EQ(game.GetHeroine()->GetHeight(), 0.0f);
+    EXPECT_EQ(game.GetHeroine()->GetPosition().y, game.GetHeroine()->GetGroundY());
+    EXPECT_FALSE(game.IsQueuedForRemoval(old)) << "deleted with the reset";
+    Frame(game);
+    Frame(game);
+    EXPECT_TRUE(game.IsSpawning()) << "the new play starts it";
+}
