@@ -6,6 +6,7 @@
 
 #include "fs/TAsset.h"
 #include "fs/TFile.h"
+#include "graphics/TAnimatedTexture.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TTexture.h"
 #include "script/TScript.h"
@@ -82,6 +83,34 @@ TEST(MeditationDemoAssetsTest, TheAssetListHoldsWhatTheLevelNames) {
     }
     EXPECT_NE(list.find("\"audio/sfx/meditation/med_idea_eat.ogg\""), std::string::npos);
     EXPECT_NE(list.find("\"audio/sfx/core/core_target.ogg\""), std::string::npos);
+}
+
+// The heroine has her three poses, the thoughts an "Idle" and a "Die".
+TEST_F(MeditationParticlesTest, AnimationsLoadThroughTheAssetMap) {
+    TAnimatedTexture::RegisterAssetKinds();
+    struct Animation {
+        const char* name;
+        int frames;
+        const char* functions[2];
+    };
+    const Animation animations[] = {
+        {"veza", 3, {"Idle", nullptr}}, {"relaxing", 2, {"Idle", "Die"}}, {"stressing", 2, {"Idle", "Die"}}};
+    TAssetMap map;
+    for (const Animation& a : animations) {
+        const std::string base = kTextures + a.name;
+        PutFile(base + ".xml", vfstest::ReadFile(kAssets + base + ".xml"));
+        PutFile(base + ".png", vfstest::ReadFile(kAssets + base + ".png"));
+        map.AddAsset((base + ".xml").c_str());
+        std::shared_ptr<TAnimatedTexture> t = map.GetAnimatedTexture((base + ".xml").c_str());
+        ASSERT_NE(t, nullptr) << a.name;
+        EXPECT_EQ(t->GetFrameCount(), a.frames) << a.name;
+        for (const char* f : a.functions) {
+            if (f) {
+                EXPECT_NE(t->GetScript().Find((std::string("function ") + f + "()").c_str()), -1) << a.name << f;
+            }
+        }
+    }
+    for (const std::string& line : CapturedLog()) ADD_FAILURE() << line;
 }
 
 }  // namespace
