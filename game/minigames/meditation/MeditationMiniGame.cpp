@@ -1,6 +1,7 @@
 #include "game/minigames/meditation/MeditationMiniGame.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/DebugLog.h"
 #include "base/MersenneTwister.h"
@@ -124,9 +125,9 @@ void MeditationMiniGame::Update() {
 void MeditationMiniGame::OnEntityRemoved(QVR::Core::Entity* entity) { mThoughts->OnEntityRemoved(entity); }
 
 int MeditationMiniGame::DrawDelay(int interval) {
-    // An interval below 1 has no whole second to draw from: no wait.
-    if (interval < 1) return interval * 1000;
-    return GetRandom().RandomInt(1, interval) * 1000;
+    // In 64 bits: a huge interval must not overflow the milliseconds.
+    const int64_t ms = static_cast<int64_t>(GetRandom().RandomInt(1, interval)) * 1000;
+    return static_cast<int>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
 }
 
 // ---- script functions
@@ -136,7 +137,7 @@ void MeditationMiniGame::CreateRelaxingThoughts(TLuaTable* table) {
     SpawnKeys keys;
     ReadRelaxingParams(*table, mRelaxingParams, keys);
     mRelaxingInterval = keys.interval;
-    mRelaxingDelay = keys.interval != 1 ? DrawDelay(keys.interval) : keys.interval * 1000;
+    mRelaxingDelay = keys.interval != 1 ? DrawDelay(keys.interval) : 1000;
     if (keys.hasTextures) {
         mThoughts->SetRelaxingTextures(keys.textures, true);
         mThoughts->SetRelaxingCap(keys.count);
@@ -150,7 +151,7 @@ void MeditationMiniGame::CreateStressingThoughts(TLuaTable* table) {
     ReadStressingParams(*table, mStressingParams, keys, fromBorders);
     StressingBorningState::Instance()->appearFromBorders = fromBorders;
     mStressingInterval = keys.interval;
-    mStressingDelay = keys.interval != 1 ? DrawDelay(keys.interval) : keys.interval * 1000;
+    mStressingDelay = keys.interval != 1 ? DrawDelay(keys.interval) : 1000;
     if (keys.hasTextures) {
         mThoughts->SetStressingTextures(keys.textures, true);
         mThoughts->SetStressingCap(keys.count);
@@ -262,8 +263,8 @@ void MeditationMiniGame::Reset() {
     mTargetReached = false;
     SetGameOver(false);
     mThoughts->Reset();
-    mRelaxingDelay = mRelaxingInterval != 1 ? DrawDelay(mRelaxingInterval) : mRelaxingInterval * 1000;
-    mStressingDelay = mStressingInterval != 1 ? DrawDelay(mStressingInterval) : mStressingInterval * 1000;
+    mRelaxingDelay = mRelaxingInterval != 1 ? DrawDelay(mRelaxingInterval) : 1000;
+    mStressingDelay = mStressingInterval != 1 ? DrawDelay(mStressingInterval) : 1000;
     mSpawning = false;
 }
 
