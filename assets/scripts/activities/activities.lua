@@ -23,4 +23,5 @@ minigames =
 
 activities =
 {
+  { factoryName = "CustomizeVezaGame", script = "level/customization/customization", propsTable = "customization" },
 }

@@ -32,7 +32,12 @@ demoMini =
 sandalwood =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 10, expertScore = 25 },
-  sub2 = { minimumScore = 15, expertScore = 35, duration = 75 },
-  sub3 = { minimumScore = 20, expertScore = 45, duration = 90 },
+  sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub2 = { minimumScore = 15, expertScore = 35, duration = 75, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 20, expertScore = 45, duration = 90, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+}
+
+customization =
+{
+  entryStory = "scripts/stories/customization_entry.lua", bgm = "audio/music/loop_10s.ogg",
 }
