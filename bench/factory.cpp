@@ -1,11 +1,13 @@
-// The treatment factory's frame with 300 ingredients: ours (ingredient and
-// generator updates, the step through the physics adapter with its world-box
-// and pair-count work, the contact records and their processing) against the
-// same scene written directly on the installed Box2D (velocity limit and
-// position read per ingredient, the step with a filter and a recording
-// listener, hole hits sorted and their bodies destroyed). Both start every
-// episode from the same 300 ingredients over six ramps, a floor and a hole,
-// and run 120 frames of it; every frame is timed and the p50 and p99 frame
+// The treatment factory's frame with 300 ingredients: ours (ingredient,
+// generator, plane piece and conveyor belt updates, the step through the
+// physics adapter with its world-box and pair-count work, the contact records
+// and their processing) against the same scene written directly on the
+// installed Box2D (velocity limit and position read per ingredient, pieces
+// held at their place, belt cogs run round, the step with a filter and a
+// recording listener, hole hits sorted and their bodies destroyed). Both
+// start every episode from the same 300 ingredients over six ramps (plane
+// pieces on their anchors), five conveyor belts, a floor and a hole, and run
+// 120 frames of it; every frame is timed and the p50 and p99 frame
 // times are reported in milliseconds, by the wall clock and by the thread's
 // CPU clock (which a busy machine's preemption does not inflate).
 
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,11 +25,13 @@
 #include <box2d/box2d.h>
 
 #include "game/core/Entity.h"
+#include "game/minigames/spatreatmentfactory/ConveyorBelt.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/Hole.h"
 #include "game/minigames/spatreatmentfactory/Ingredient.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
+#include "game/minigames/spatreatmentfactory/PlanePiece.h"
 #include "graphics/TSprite.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
@@ -44,11 +49,29 @@ constexpr float kRadiusPixels = (0.9f - 0.2f) * 8.0f;
 struct StaticBox {
     float x, y, hw, hh, angle;
 };
-const StaticBox kBoxes[] = {
-    {512, 760, 520, 8, 0},    {250, 300, 110, 6, 0.35f}, {780, 300, 110, 6, -0.35f},
-    {420, 460, 100, 6, -0.3f}, {620, 460, 100, 6, 0.3f},  {150, 560, 90, 6, 0.4f},
-    {880, 560, 90, 6, -0.4f},
+const StaticBox kFloor = {512, 760, 520, 8, 0};
+// The ramps: plane pieces, their slope in their polygon.
+const StaticBox kRamps[] = {
+    {250, 300, 110, 6, 0.35f}, {780, 300, 110, 6, -0.35f}, {420, 460, 100, 6, -0.3f},
+    {620, 460, 100, 6, 0.3f},  {150, 560, 90, 6, 0.4f},    {880, 560, 90, 6, -0.4f},
 };
+// The belts: centre and running direction.
+struct BeltSpot {
+    float x, y, dir;
+};
+const BeltSpot kBelts[] = {{110, 650, -1}, {260, 650, -1}, {764, 650, 1}, {914, 650, 1}, {512, 200, 1}};
+constexpr int kBeltWidth = 140, kBeltHeight = 16, kCogs = 5, kCogWidth = 14, kCogHeight = 8;
+constexpr float kMotorSpeed = 1.5f, kMotorForce = 100.0f;
+
+// A ramp's corners in pixels round its centre (screen y down), turned as the
+// world turns the box by -angle.
+std::vector<TVec2> RampOutline(const StaticBox& b) {
+    const float c = std::cos(-b.angle), s = std::sin(-b.angle);
+    std::vector<TVec2> out;
+    const float corners[4][2] = {{-b.hw, -b.hh}, {b.hw, -b.hh}, {b.hw, b.hh}, {-b.hw, b.hh}};
+    for (const auto& k : corners) out.emplace_back(c * k[0] - s * k[1], -(s * k[0] + c * k[1]));
+    return out;
+}
 // The hole: a sensor over the floor's middle.
 const TVec2 kHoleAt(512, 720);
 const std::vector<TVec2> kHoleOutline = {{-150, -25}, {150, -25}, {150, 25}, {-150, 25}};
@@ -124,14 +147,34 @@ public:
         mHost->CreateWorld(Table(mScript, "{lowerBound = {x = -200, y = -200}, upperBound = {x = 1224, y = 968},"
                                           "gravity = {x = 0, y = -10}}").get());
         PhysicsWorld* world = mHost->GetWorld();
-        for (const StaticBox& b : kBoxes) {
+        {
             PhysicsBodyDef def;
-            def.position = World(TVec2(b.x, b.y));
-            def.angle = -b.angle;
+            def.position = World(TVec2(kFloor.x, kFloor.y));
             b2Body* body = world->CreateBody(def);
             PhysicsPolygonDef box;
-            box.SetAsBox(FactoryHost::ToWorldLength(b.hw), FactoryHost::ToWorldLength(b.hh));
+            box.SetAsBox(FactoryHost::ToWorldLength(kFloor.hw), FactoryHost::ToWorldLength(kFloor.hh));
             world->CreateShape(body, box);
+        }
+        for (const StaticBox& b : kRamps) {
+            auto* piece = new PlanePiece(*mHost, nullptr, "", {RampOutline(b)});
+            piece->SetPosition(TVec3(b.x, b.y, 1.0f));
+            piece->CreateBody();
+            mHost->AddEntity(piece);
+        }
+        for (const BeltSpot& spot : kBelts) {
+            ConveyorBelt::Params p;
+            p.cogNumber = kCogs;
+            p.width = kBeltWidth;
+            p.height = kBeltHeight;
+            p.cogWidth = kCogWidth;
+            p.cogHeight = kCogHeight;
+            p.motorSpeed = kMotorSpeed;
+            p.maxMotorForce = kMotorForce;
+            p.direction = TVec2(spot.dir, 0.0f);
+            auto* belt = new ConveyorBelt(*mHost, nullptr, "", p);
+            belt->SetPosition(TVec3(spot.x, spot.y, 1.0f));
+            belt->CreateBody();
+            mHost->AddEntity(belt);
         }
         mHost->CreateHole(Table(mScript, "{position = {x = 512, y = 720},"
                                          "shapePoints = {{{-150, -25}, {150, -25}, {150, 25}, {-150, 25}}}}").get());
@@ -165,16 +208,17 @@ public:
         mWorld.SetAllowSleeping(true);
         mWorld.SetContactListener(this);
         mWorld.SetContactFilter(this);
-        for (const StaticBox& b : kBoxes) {
+        {
             b2BodyDef def;
-            def.position = World(TVec2(b.x, b.y));
-            def.angle = -b.angle;
+            def.position = World(TVec2(kFloor.x, kFloor.y));
             def.userData.pointer = reinterpret_cast<uintptr_t>(&mStatic);
             b2Body* body = mWorld.CreateBody(&def);
             b2PolygonShape box;
-            box.SetAsBox(FactoryHost::ToWorldLength(b.hw), FactoryHost::ToWorldLength(b.hh));
+            box.SetAsBox(FactoryHost::ToWorldLength(kFloor.hw), FactoryHost::ToWorldLength(kFloor.hh));
             body->CreateFixture(&box, 0.0f);
         }
+        for (const StaticBox& b : kRamps) AddPiece(b);
+        for (const BeltSpot& spot : kBelts) AddBelt(spot);
         {
             b2BodyDef def;
             def.position = World(kHoleAt);
@@ -220,7 +264,89 @@ public:
         if (mCount < 2048) mRecords[mCount++] = {contact->GetFixtureA(), contact->GetFixtureB()};
     }
 
+    // A ramp: a dynamic polygon on a shapeless anchor, turning at most 5
+    // degrees, put back in place every frame.
+    void AddPiece(const StaticBox& b) {
+        Piece piece;
+        piece.at = World(TVec2(b.x, b.y));
+        b2BodyDef anchor;
+        anchor.position = piece.at;
+        piece.anchor = mWorld.CreateBody(&anchor);
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = piece.at;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&mStatic);
+        piece.body = mWorld.CreateBody(&def);
+        const std::vector<TVec2> outline = RampOutline(b);
+        b2Vec2 v[4];
+        for (int i = 0; i < 4; ++i) v[i] = FactoryHost::ToWorld(TVec2(outline[i].x, -outline[i].y), false);
+        b2PolygonShape shape;
+        shape.Set(v, 4);
+        b2FixtureDef fd;
+        fd.shape = &shape;
+        fd.friction = 0.9f;
+        fd.restitution = 0.2f;
+        fd.density = 0.1f;
+        piece.body->CreateFixture(&fd);
+        b2RevoluteJointDef joint;
+        joint.Initialize(piece.anchor, piece.body, piece.at);
+        joint.enableLimit = true;
+        joint.lowerAngle = -5.0f * 3.1415927f / 180.0f;
+        joint.upperAngle = 5.0f * 3.1415927f / 180.0f;
+        joint.enableMotor = true;
+        joint.maxMotorTorque = 2.0f;
+        mWorld.CreateJoint(&joint);
+        mPieces.push_back(piece);
+    }
+
+    // A belt: a static box with cogs on prismatic motors, each tied to the
+    // next; a cog past the end goes back to the start once the trailing one
+    // made room.
+    void AddBelt(const BeltSpot& spot) {
+        Belt belt;
+        belt.hw = FactoryHost::ToWorldLength(kBeltWidth) / 2;
+        belt.hh = FactoryHost::ToWorldLength(kBeltHeight) / 2;
+        belt.cw = FactoryHost::ToWorldLength(kCogWidth) / 2;
+        belt.ch = FactoryHost::ToWorldLength(kCogHeight) / 2;
+        belt.dir = spot.dir;
+        belt.end = FactoryHost::ToWorldLength(kBeltWidth / 2);
+        b2BodyDef def;
+        def.position = World(TVec2(spot.x, spot.y));
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&mStatic);
+        belt.main = mWorld.CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(belt.hw, belt.hh);
+        belt.main->CreateFixture(&box, 0.0f);
+        belt.spacing = (2 * belt.hw - 2 * belt.cw) / (kCogs - 1);
+        belt.start = b2Vec2(spot.dir < 0 ? belt.hw - belt.cw : -belt.hw + belt.cw, belt.hh + belt.ch / 2);
+        const b2Vec2 axis(spot.dir < 0 ? -1.0f : 1.0f, 0.0f);
+        for (int i = 0; i < kCogs; ++i) {
+            b2BodyDef cd;
+            cd.type = b2_dynamicBody;
+            cd.position = belt.main->GetWorldPoint(b2Vec2(belt.start.x + i * spot.dir * belt.spacing, belt.start.y));
+            b2Body* cog = mWorld.CreateBody(&cd);
+            b2PolygonShape cogBox;
+            cogBox.SetAsBox(belt.cw, belt.ch);
+            cog->CreateFixture(&cogBox, 1.0f)->SetFriction(1.0f);
+            b2PrismaticJointDef motor;
+            motor.Initialize(belt.main, cog, cog->GetPosition(), axis);
+            motor.enableMotor = true;
+            motor.motorSpeed = kMotorSpeed;
+            motor.maxMotorForce = kMotorForce;
+            mWorld.CreateJoint(&motor);
+            belt.links.push_back(nullptr);
+            if (i > 0) belt.links[static_cast<size_t>(i - 1)] = Link(belt.cogs.back(), cog, cog->GetPosition());
+            belt.cogs.push_back(cog);
+        }
+        mBelts.push_back(belt);
+    }
+
     void Frame() {
+        for (Piece& piece : mPieces) {
+            piece.anchor->SetTransform(piece.at, 0.0f);
+            piece.body->SetTransform(piece.at, 0.0f);
+        }
+        for (Belt& belt : mBelts) RunCogs(belt);
         std::vector<b2Body*> gone;
         for (b2Body* body : mBodies) {
             b2Vec2 v = body->GetLinearVelocity();
@@ -254,6 +380,52 @@ public:
 private:
     static const Tag* TagOf(b2Fixture* f) { return reinterpret_cast<const Tag*>(f->GetBody()->GetUserData().pointer); }
 
+    struct Piece {
+        b2Body* anchor;
+        b2Body* body;
+        b2Vec2 at;
+    };
+    struct Belt {
+        b2Body* main = nullptr;
+        std::vector<b2Body*> cogs;
+        std::vector<b2Joint*> links;
+        float hw = 0, hh = 0, cw = 0, ch = 0, spacing = 0, dir = 1, end = 0;
+        b2Vec2 start{0, 0};
+    };
+
+    b2Joint* Link(b2Body* a, b2Body* b, const b2Vec2& anchorB) {
+        b2DistanceJointDef def;
+        def.Initialize(a, b, anchorB, anchorB);
+        def.collideConnected = true;
+        return mWorld.CreateJoint(&def);
+    }
+    void RunCogs(Belt& belt) {
+        const int n = static_cast<int>(belt.cogs.size());
+        for (int i = 0; i < n; ++i) {
+            b2Body* cog = belt.cogs[static_cast<size_t>(i)];
+            if (!cog->IsAwake()) cog->SetAwake(true);
+            if (std::fabs(belt.main->GetLocalPoint(cog->GetPosition()).x) < belt.end) continue;
+            const int prev = i == 0 ? n - 1 : i - 1;
+            const int next = i == 0 ? 1 : (i == n - 1 ? 0 : i + 1);
+            b2Body* trailing = belt.cogs[static_cast<size_t>(next)];
+            const float lx = belt.main->GetLocalPoint(trailing->GetPosition()).x;
+            const float t = belt.dir > 0 ? -belt.hw + belt.cw + belt.spacing : belt.hw - belt.cw - belt.spacing;
+            const bool room = belt.dir > 0 ? (t <= lx && lx < belt.hw) : (-belt.hw < lx && lx <= t);
+            if (!room) continue;
+            trailing->SetTransform(belt.main->GetWorldPoint(b2Vec2(t, belt.start.y)), 0.0f);
+            cog->SetTransform(belt.main->GetWorldPoint(belt.start), 0.0f);
+            if (b2Joint*& link = belt.links[static_cast<size_t>(prev)]) {
+                mWorld.DestroyJoint(link);
+                link = nullptr;
+            }
+            if (b2Joint*& link = belt.links[static_cast<size_t>(i)]) mWorld.DestroyJoint(link);
+            b2DistanceJointDef def;
+            def.Initialize(cog, trailing, cog->GetPosition(), trailing->GetPosition());
+            def.collideConnected = true;
+            belt.links[static_cast<size_t>(i)] = mWorld.CreateJoint(&def);
+        }
+    }
+
     struct Record {
         b2Fixture* a;
         b2Fixture* b;
@@ -263,6 +435,8 @@ private:
     Tag mIngredient{true, false};
     b2Fixture* mHole = nullptr;
     std::vector<b2Body*> mBodies;
+    std::vector<Piece> mPieces;
+    std::vector<Belt> mBelts;
     Record mRecords[2048];
     int mCount = 0;
 };

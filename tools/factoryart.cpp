@@ -1,12 +1,17 @@
 // Paints the treatment factory's pictures from code, so they can be rebuilt:
 // an ingredient and a generator box per ingredient type (the box picture is
-// also the type's icon), and the hole's four-frame swirl with its animation
-// description.
+// also the type's icon), the hole's four-frame swirl with its animation
+// description, the basket, a bottle per treatment, the score box, the ramp,
+// the two stock boxes, the belt's four-frame run with its description and
+// the tutorial's belt shadow.
 //
 //   factoryart <assets folder>
 //
 // Ingredients are 12 x 12 (the default body is 11.2 pixels across), boxes
 // 64 x 64, hole frames 200 x 80 with the registration point in the middle.
+// Ramps and belts come out of their stocks at 0.8 of their picture, so their
+// pictures are 1.25 times their bodies: the ramp 150 x 50 (body 120 x 40),
+// belt frames 250 x 25 (body 200 x 20).
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +176,115 @@ end
 </sequence>
 )";
 
+// Wicker brown, with the opening at the top; 120 x 90.
+Canvas BasketPicture() {
+    Canvas c(120, 90);
+    const Rgba wicker = Hex(0xb07a3c);
+    c.RoundRect(2, 8, 118, 88, 10, Shade(wicker, 0.6f));
+    c.RoundRect(6, 12, 114, 84, 8, wicker);
+    for (int k = 0; k < 5; ++k) {
+        const float y = 22.0f + 13.0f * static_cast<float>(k);
+        c.RoundRect(8, y, 112, y + 4, 2, Shade(wicker, 0.75f));
+    }
+    c.RoundRect(0, 4, 120, 14, 5, Shade(wicker, 0.5f));
+    return c;
+}
+
+// A round bottle in the treatment's colour: chocolate, butter, aloe.
+const uint32_t kTreatmentColours[] = {0x6b3b1f, 0xf0cf55, 0x62b553};
+
+Canvas Bottle(int treatment) {
+    Canvas c(120, 90);
+    const Rgba glass = Hex(0xd7e8ef, 0.9f);
+    c.RoundRect(50, 6, 70, 30, 4, Shade(glass, 0.8f));
+    c.RoundRect(47, 2, 73, 10, 3, Hex(0x7a5a3c));
+    c.RoundRect(30, 24, 90, 88, 16, glass);
+    c.RoundRect(35, 40, 85, 84, 12, Hex(kTreatmentColours[treatment]));
+    c.RoundRect(40, 30, 48, 70, 4, Hex(0xffffff, 0.5f));
+    return c;
+}
+
+Canvas ScoreBox() {
+    Canvas c(40, 40);
+    c.RoundRect(1, 1, 39, 39, 7, Hex(0x4a3526));
+    c.RoundRect(3, 3, 37, 37, 5, Hex(0xf6ecd8));
+    return c;
+}
+
+// A plank sloping down to the right, 150 x 50 (the body's parallelogram
+// (-60, -20), (60, 10), (60, 20), (-60, -10), at 1.25).
+Canvas Ramp() {
+    Canvas c(150, 50);
+    const Rgba wood = Hex(0x9c6b3e);
+    auto plank = [](float inset) {
+        return [=](float x, float y) {
+            // Distance to the band between the two sloping edges.
+            const float slope = 37.5f / 150.0f;
+            const float mid = 6.25f + slope * x;
+            const float across = std::abs(y - mid) - (6.25f - inset * 0.5f);
+            const float along = std::max(-x + inset, x - 150.0f + inset);
+            return std::max(across, along);
+        };
+    };
+    c.Shape(plank(0.5f), Shade(wood, 0.6f));
+    c.Shape(plank(3.0f), wood);
+    return c;
+}
+
+// A crate holding ramps or belts.
+Canvas Stock(bool belts) {
+    Canvas c(64, 64);
+    const Rgba crate = Hex(belts ? 0x5d7fa6 : 0x8a6a48);
+    c.RoundRect(2, 2, 62, 62, 6, Shade(crate, 0.6f));
+    c.RoundRect(5, 5, 59, 59, 4, crate);
+    if (belts) {
+        c.RoundRect(10, 26, 54, 38, 6, Hex(0x2d2d2d));
+        for (int k = 0; k < 4; ++k) c.Circle(16.0f + 10.7f * static_cast<float>(k), 32, 3, Hex(0x9a9a9a));
+    } else {
+        c.Shape([](float x, float y) { return std::abs(y - (22 + 0.4f * x)) - 5; }, Hex(0xd1a46c));
+    }
+    return c;
+}
+
+// One frame of the belt: a dark band whose ridges move one step a frame.
+Canvas BeltFrame(int frame) {
+    Canvas c(250, 25);
+    c.RoundRect(0, 0, 250, 25, 12, Hex(0x2b2b2b));
+    for (int k = -1; k < 13; ++k) {
+        const float x = 6.0f + 20.0f * static_cast<float>(k) + 5.0f * static_cast<float>(frame);
+        c.RoundRect(x, 3, x + 6, 8, 2, Hex(0x777777));
+    }
+    c.Circle(12, 12.5f, 8, Hex(0x9a9a9a));
+    c.Circle(238, 12.5f, 8, Hex(0x9a9a9a));
+    return c;
+}
+
+Canvas BeltShadow() {
+    Canvas c(250, 25);
+    c.RoundRect(0, 0, 250, 25, 12, Hex(0xffffff, 0.45f));
+    return c;
+}
+
+const char kBeltXml[] = R"(<?xml version="1.0"?>
+<sequence name="conveyor" source="factoryart">
+  <img name="conveyor.png" w="1000" h="25"/>
+  <framelist>
+    <frame name="run1" x="0" y="0" w="250" h="25" regx="125" regy="12"/>
+    <frame name="run2" x="250" y="0" w="250" h="25" regx="125" regy="12"/>
+    <frame name="run3" x="500" y="0" w="250" h="25" regx="125" regy="12"/>
+    <frame name="run4" x="750" y="0" w="250" h="25" regx="125" regy="12"/>
+  </framelist>
+  <script>
+function DoAnim()
+    delay(80);
+    while true do
+        frames{1, 2, 3, 4};
+    end
+end
+  </script>
+</sequence>
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,5 +302,18 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 4; ++f) sheet.Put(HoleFrame(f), f * 200, 0);
     ok = ok && Save(root / "hole.png", sheet.Png());
     ok = ok && SaveText(root / "hole.xml", kHoleXml);
+
+    const fs::path textures = root / "textures";
+    ok = ok && Save(textures / "basket.png", BasketPicture().Png());
+    for (int t = 0; t < 3; ++t) ok = ok && Save(textures / ("bottle" + std::to_string(t) + ".png"), Bottle(t).Png());
+    ok = ok && Save(textures / "box_treatment.png", ScoreBox().Png());
+    ok = ok && Save(textures / "ramp.png", Ramp().Png());
+    ok = ok && Save(textures / "stock_ramps.png", Stock(false).Png());
+    ok = ok && Save(textures / "stock_belts.png", Stock(true).Png());
+    ok = ok && Save(textures / "belt_shadow.png", BeltShadow().Png());
+    Canvas belt(1000, 25);
+    for (int f = 0; f < 4; ++f) belt.Put(BeltFrame(f), f * 250, 0);
+    ok = ok && Save(root / "conveyor.png", belt.Png());
+    ok = ok && SaveText(root / "conveyor.xml", kBeltXml);
     return ok ? 0 : 1;
 }

@@ -296,6 +296,14 @@ bool WriteAssets(const std::string& root) {
         jobs.push_back({kNames[k], stroke});
     }
 
+    // A treatment factory basket turned into a bottle: a bright rising
+    // chime over a short fizz; made after the ones above, which keep their
+    // bytes.
+    Pcm mixed = Silence(22050, 1, 0.6);
+    AddNoise(mixed, 0, 0.2, 0.3, 0.6, 0.3, 30);
+    for (int k = 0; k < 3; ++k) AddTone(mixed, 0.05 + k * 0.1, 0.3, Note(12 + 4 * k), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/treatmentfactory/factory_bottle_mixed.ogg", mixed});
+
     int serial = 1000;
     for (auto& job : jobs) {
         std::string path = root + "/" + job.path;
@@ -498,6 +506,43 @@ bool WriteFrontStationSounds(const std::string& root) {
     return true;
 }
 
+// The delivery truck: its engine (a loop), the crash and the two pick-ups.
+bool WriteDeliveryTruckSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 5959;
+    std::vector<Job> jobs;
+
+    // One second of a low, rough engine that loops.
+    Pcm engine = Silence(22050, 1, 1.0);
+    AddTone(engine, 0, 1.0, 62, 0.25, 0, 4);
+    AddNoise(engine, 0, 1.0, 0.12, 0.15, 0.15);
+    jobs.push_back({"audio/sfx/deliverytruck/truck.ogg", engine});
+
+    Pcm crash = Silence(22050, 1, 0.6);
+    AddNoise(crash, 0, 0.5, 0.7, 0.9, 0.2, 9);
+    AddTone(crash, 0, 0.3, 90, 0.3, 0, 3, 12);
+    jobs.push_back({"audio/sfx/deliverytruck/truck_crashed.ogg", crash});
+
+    Pcm tea = Silence(22050, 1, 0.35);
+    AddTone(tea, 0, 0.15, Note(7), 0.3, 0, 2, 10);
+    AddTone(tea, 0.1, 0.25, Note(12), 0.3, 0, 2, 10);
+    jobs.push_back({"audio/sfx/deliverytruck/truck_picked_tea.ogg", tea});
+
+    Pcm special = Silence(22050, 1, 0.6);
+    const int notes[4] = {7, 12, 16, 19};
+    for (int k = 0; k < 4; ++k) AddTone(special, k * 0.1, 0.3, Note(notes[k]), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/deliverytruck/truck_picked_tea_special.ogg", special});
+
+    gNoise = noise;
+    int serial = 5900;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 // The customer kinds of the demo levels: each kind's hum when it sits down
 // and its call when it is picked up (a voice of its own pitch), the mother's
 // snoring, the pregnant woman's crying and the twins' chatting loops. Own
@@ -586,6 +631,33 @@ bool WriteSandalwoodSounds(const std::string& root) {
     return true;
 }
 
+// The balloon flight: a soft thud with a rattle for a crash and a rising
+// chime for a picked ingredient. Own serials and noise seed, as above.
+bool WriteBalloonSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 6161;
+    std::vector<Job> jobs;
+
+    Pcm crash = Silence(22050, 1, 0.5);
+    AddNoise(crash, 0, 0.35, 0.6, 0.6, 0.2, 12);
+    AddTone(crash, 0, 0.25, 80, 0.35, 0, 3, 14);
+    jobs.push_back({"audio/sfx/balloon/balloon_crashed.ogg", crash});
+
+    Pcm picked = Silence(22050, 1, 0.4);
+    AddTone(picked, 0, 0.15, Note(12), 0.25, 0, 2, 10);
+    AddTone(picked, 0.12, 0.25, Note(19), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/balloon/balloon_ingredient_picked.ogg", picked});
+
+    gNoise = noise;
+    int serial = 6100;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -604,8 +676,10 @@ int main(int argc, char** argv) {
     if (!WriteLevelHudSounds(argv[1])) return 1;
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
+    if (!WriteDeliveryTruckSounds(argv[1])) return 1;
     if (!WriteCustomerKindSounds(argv[1])) return 1;
     if (!WriteSandalwoodSounds(argv[1])) return 1;
+    if (!WriteBalloonSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

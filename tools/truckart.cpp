@@ -1,7 +1,8 @@
 // Paints the delivery truck minigame's city pictures from code, so they can
 // be rebuilt: the road block, the start and finish blocks, six buildings for
 // walls, the arrows painted on blocks, the arrow panel with its buttons, tea
-// packs and obstacles, and the puff the working particles use.
+// packs and obstacles, the truck facing each way, and the puff and star the
+// particles use.
 //
 //   truckart <assets folder>
 
@@ -121,6 +122,43 @@ bool Save(const fs::path& path, const Bytes& bytes) {
     ok = std::fclose(f) == 0 && ok;
     if (ok) std::printf("wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
     return ok;
+}
+
+// A point of a square of side n turned back by `turns` quarter turns, so a
+// shape drawn facing up comes out turned clockwise.
+void TurnBack(float& x, float& y, float n, int turns) {
+    for (int t = 0; t < turns; ++t) {
+        const float nx = y, ny = n - x;
+        x = nx;
+        y = ny;
+    }
+}
+
+// The delivery truck seen from above, facing up before the turns: a red cab
+// with its windscreen in front of a cream box with a tea leaf, four wheels.
+Canvas TruckPicture(int turns) {
+    constexpr float n = 32;
+    Canvas c(32, 32);
+    auto shape = [&](auto dist, const Rgba& colour) {
+        c.Shape(
+            [&](float x, float y) {
+                TurnBack(x, y, n, turns);
+                return dist(x, y);
+            },
+            colour);
+    };
+    for (const float wy : {5.0f, 22.0f}) {
+        shape([wy](float x, float y) { return Box(x, y, 5, wy, 9, wy + 6, 1); }, Hex(0x262626));
+        shape([wy](float x, float y) { return Box(x, y, 23, wy, 27, wy + 6, 1); }, Hex(0x262626));
+    }
+    shape([](float x, float y) { return Box(x, y, 7, 12, 25, 31, 2); }, Hex(0xf3ead2));
+    shape([](float x, float y) { return std::max(Box(x, y, 7, 12, 25, 31, 2), -Box(x, y, 8, 13, 24, 30, 1.5f)); },
+          Hex(0x8a7a5a));
+    shape([](float x, float y) { return std::max(Circle(x, y, 14, 21, 4.5f), Circle(x, y, 18, 21, 4.5f)); },
+          Hex(0x3f8f3a));
+    shape([](float x, float y) { return Box(x, y, 8, 1, 24, 12, 3); }, Hex(0xc8342c));
+    shape([](float x, float y) { return Box(x, y, 10, 3, 22, 7, 1); }, Hex(0xa8d8f0));
+    return c;
 }
 
 // Asphalt with a kerb: the road block the others start from.
@@ -257,6 +295,21 @@ int main(int argc, char** argv) {
                       return static_cast<int>((x + y) / 6) % 2 == 0 ? Hex(0xd8302a) : Hex(0xfafafa);
                   });
     save(tex / "obstacle1.png", barrier);
+
+    // The truck: "_01" right, "_02" up, "_03" down, "_04" left.
+    const int truckTurns[4] = {1, 0, 2, 3};
+    for (int i = 0; i < 4; ++i) save(tex / ("truck_0" + std::to_string(i + 1) + ".png"), TruckPicture(truckTurns[i]));
+
+    // The crash stars: a small yellow star.
+    Canvas star(16, 16);
+    star.Shape(
+        [](float x, float y) {
+            const float a = std::atan2(y - 8, x - 8), r = std::hypot(x - 8, y - 8);
+            const float edge = 4.0f + 3.5f * std::pow(std::fabs(std::cos(2.5f * a)), 2.0f);
+            return r - edge;
+        },
+        Hex(0xffd83a));
+    save(root / "particles" / "star.png", star);
 
     // The working particles' puff: a soft white dot.
     Canvas puff(16, 16);

@@ -19,6 +19,10 @@ minigames =
 {
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
   { factoryName = "Sandalwood", script = "level/sandalwood/sandalwood", propsTable = "sandalwood" },
+  { factoryName = "BalloonMiniGame", script = "level/balloon/balloon", propsTable = "balloonMini" },
+  { factoryName = "DeliveryTruckMiniGame", script = "level/deliverytruck/deliverytruck", propsTable = "deliveryTruck" },
+  { factoryName = "TreatmentFactoryMiniGame", script = "level/treatmentfactory/treatmentfactory", propsTable = "treatmentFactory" },
+  { factoryName = "Mixer", script = "level/mixer/mixer", propsTable = "mixer" },
 }
 
 activities =

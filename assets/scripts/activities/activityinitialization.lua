@@ -41,3 +41,51 @@ customization =
 {
   entryStory = "scripts/stories/customization_entry.lua", bgm = "audio/music/loop_10s.ogg",
 }
+
+balloonMini =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 45 },
+  sub2 = { minimumScore = 10, expertScore = 25 },
+  sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
+}
+
+deliveryTruck =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 =
+  {
+    tutorial = true,
+    firstTutorialBlockPositionX = 0, firstTutorialBlockPositionY = 3,
+    secondTutorialBlockPositionX = 3, secondTutorialBlockPositionY = 3,
+    tutorialTimer = 3000, truckTutorialSpeed = 70,
+  },
+  sub2 = { minimumScore = 3, expertScore = 8 },
+  sub3 = { minimumScore = 5, expertScore = 12, duration = 90 },
+}
+
+-- The treatment factory: the hole demo, the tutorial (the basket parks at
+-- finalXPositionFirstBasket; belts go to conveyorPositions, within
+-- correctPositionOffsetAllowed pixels), the played round.
+treatmentFactory =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 1, expertScore = 3, duration = 20 },
+  sub2 =
+  {
+    tutorial = true, finalXPositionFirstBasket = 780, correctPositionOffsetAllowed = 30,
+    conveyorPositions = { { 420, 420 }, { 640, 520 } },
+  },
+  sub3 = { minimumScore = 1, expertScore = 3 },
+}
+
+-- The mixer: a tutorial round first, then two games; the multiplier turns
+-- bottles into treatments.
+mixer =
+{
+  backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140 },
+  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10 },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90 },
+}

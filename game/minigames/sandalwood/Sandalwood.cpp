@@ -359,14 +359,10 @@ void Sandalwood::ApplyRewards(int result, float* best) {
 void Sandalwood::ApplyRewardsToRecord(int result, float& best, QVR::Tovereld2::GameUserData& record,
                                       int minigameIndex) const {
     const float score = GetScoreCounter().GetScore();
-    if (minigameIndex >= 0 && minigameIndex < kBestScoreSlots) {
-        float& stored = record.minigameBestScore[minigameIndex];
-        best = stored;
-        if ((result == kResultSuccess || result == kResultExpert) && stored < score) stored = score;
-    } else {
-        DebugLog("ERROR: Sandalwood: minigame index %d has no best-score slot; best not stored", minigameIndex);
-        best = -1.0f;
-    }
+    // Past the record's places the best lives in the player's own item; an
+    // unknown minigame reads no best and stores nothing.
+    best = record.GetMinigameBestScore(minigameIndex);
+    if ((result == kResultSuccess || result == kResultExpert) && best < score) record.SetMinigameBestScore(minigameIndex, score);
     const double sum = static_cast<double>(static_cast<uint32_t>(record.incenseStock)) + std::trunc(score);
     uint32_t stock = sum >= 4294967295.0 ? UINT32_MAX : (sum > 0 ? static_cast<uint32_t>(sum) : 0);
     if (stock > kScoreCap) stock = kScoreCap;

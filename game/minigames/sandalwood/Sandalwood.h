@@ -48,7 +48,6 @@ class Sandalwood : public QVR::Core::BaseMiniGame {
     // The spawn queue's weighted cells: six kinds by two variants.
     static constexpr int kCellCount = 12;
     // The progress record keeps best scores for this many minigames.
-    static constexpr int kBestScoreSlots = 3;
 
     static QVR::Core::BaseActivity* Create();
     // The game's current activity when it is a sandalwood garden, else null.
@@ -74,7 +73,7 @@ class Sandalwood : public QVR::Core::BaseMiniGame {
     // A fresh garden: no products, gardener and mentor reset.
     void Reset() override;
     TString GetStatsScript() override { return kStatsScript; }
-    // Best score (first kBestScoreSlots minigames) and incense into the
+    // Best score and incense into the
     // progress record, which is then saved for the current player.
     void ApplyRewards(int result, float* best) override;
     virtual TString GetStatsTitle();

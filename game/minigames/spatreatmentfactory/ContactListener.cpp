@@ -4,10 +4,15 @@
 
 #include <box2d/b2_fixture.h>
 
+#include "game/core/DraggableEntity.h"
 #include "game/core/Entity.h"
+#include "game/minigames/spatreatmentfactory/Basket.h"
+#include "game/minigames/spatreatmentfactory/BasketManager.h"
+#include "game/minigames/spatreatmentfactory/ConveyorBelt.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/Hole.h"
 #include "game/minigames/spatreatmentfactory/Ingredient.h"
+#include "game/minigames/spatreatmentfactory/PlanePiece.h"
 
 namespace QVR::SpaTreatmentFactory {
 
@@ -32,6 +37,9 @@ namespace {
 // What an active ingredient may collide with.
 bool IngredientMeets(const Core::Entity* other) {
     if (!other) return true;
+    const Core::DraggableEntity* dragged = Core::DraggableEntity::GetDragged();
+    if (const auto* belt = Core::GameCast<ConveyorBelt>(other)) return belt->IsSolid() && belt != dragged;
+    if (Core::GameCast<PlanePiece>(other) && other == dragged) return false;
     return !Core::GameCast<Ingredient>(other);
 }
 
@@ -50,6 +58,7 @@ bool QvrContactFilter::ShouldCollide(b2Fixture* shape1, b2Fixture* shape2) {
 void ProcessContacts(FactoryHost& host) {
     const ContactBuffer& buffer = host.GetContacts();
     const std::vector<Hole*>& holes = host.GetHoles();
+    BasketManager* manager = host.GetBasketManager();
     b2Body* queue[kMaxRemovalsPerStep];
     int queued = 0;
     const int count = std::clamp<int32_t>(buffer.count, 0, ContactBuffer::kCapacity);
@@ -64,6 +73,20 @@ void ProcessContacts(FactoryHost& host) {
                 other = r.shape1;
             if (!other) continue;
             h->CountSwallowed();
+            queue[queued++] = other->GetBody();
+        }
+        if (!manager) continue;
+        for (Basket* k : manager->GetBasketList()) {
+            if (queued >= kMaxRemovalsPerStep) break;
+            b2Fixture* other = nullptr;
+            b2Fixture* sensor = k->GetSensorShape();
+            if (!sensor) continue;
+            if (r.shape1 == sensor && Core::GameCast<Ingredient>(GetEntity(r.shape2)))
+                other = r.shape2;
+            else if (r.shape2 == sensor && GetEntity(r.shape2) && Core::GameCast<Ingredient>(GetEntity(r.shape1)))
+                other = r.shape1;
+            if (!other) continue;
+            if (!k->IsMoving()) k->AddIngredient(Core::GameCast<Ingredient>(GetEntity(other))->GetType());
             queue[queued++] = other->GetBody();
         }
     }

@@ -2,12 +2,21 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "base/DebugLog.h"
 #include "game/core/GuiScript.h"
+#include "game/core/TextSprite.h"
+#include "game/minigames/spatreatmentfactory/Basket.h"
+#include "game/minigames/spatreatmentfactory/BasketManager.h"
+#include "game/minigames/spatreatmentfactory/ConveyorBelt.h"
+#include "game/minigames/spatreatmentfactory/ConveyorBeltGenerator.h"
 #include "game/minigames/spatreatmentfactory/Hole.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
+#include "game/minigames/spatreatmentfactory/PlanePiece.h"
+#include "game/minigames/spatreatmentfactory/PlanePieceGenerator.h"
+#include "gui/TWindow.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
 
@@ -31,9 +40,86 @@ TVec2 ReadXY(TLuaTable* table, const char* key) {
     return TVec2(static_cast<float>(sub->GetNumber("x")), static_cast<float>(sub->GetNumber("y")));
 }
 
+// Length of a Lua list (0 for null).
+int ListLength(TLuaTable* list) {
+    if (!list) return 0;
+    lua_State* L = list->GetState();
+    list->Push();
+    const int n = static_cast<int>(lua_getn(L, -1));
+    lua_pop(L, 1);
+    return std::max(n, 0);
+}
+
+// Entry i (from 1) of a list of number lists, its first `count` numbers;
+// a missing or non-table entry repeats `previous` with a log line.
+bool ReadNumbers(TLuaTable* list, int i, int count, float* values, const char* what) {
+    std::unique_ptr<TLuaTable> entry(list ? list->GetTable(static_cast<double>(i)) : nullptr);
+    if (!entry) {
+        DebugLog("ERROR: treatment factory: \"%s\" entry %d is missing or no table; the previous one repeats", what,
+                 i);
+        return false;
+    }
+    for (int k = 0; k < count; ++k) values[k] = static_cast<float>(entry->GetNumber(k + 1.0));
+    return true;
+}
+
+// A description's "piecePhysics" {friction, restitution, density}.
+bool ReadPiecePhysics(TLuaTable* description, float* friction, float* restitution, float* density) {
+    std::unique_ptr<TLuaTable> physics(description->GetTable("piecePhysics"));
+    if (!physics) return false;
+    *friction = static_cast<float>(physics->GetNumber("friction"));
+    *restitution = static_cast<float>(physics->GetNumber("restitution"));
+    *density = static_cast<float>(physics->GetNumber("density"));
+    return true;
+}
+
+// The two "boxScorePosition" entries (first (0, 0, 1)).
+void ReadBoxPositions(TLuaTable* description, TVec3* first, TVec3* second) {
+    std::unique_ptr<TLuaTable> list(description->GetTable("boxScorePosition"));
+    float v[2] = {0.0f, 0.0f};
+    TVec3 previous(0.0f, 0.0f, 1.0f);
+    TVec3* out[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        if (ReadNumbers(list.get(), i + 1, 2, v, "boxScorePosition")) previous = TVec3(v[0], v[1], 1.0f);
+        *out[i] = previous;
+    }
+}
+
+// The belt keys a script or a stock description shares.
+ConveyorBelt::Params ReadBeltParams(TLuaTable* d) {
+    ConveyorBelt::Params p;
+    p.cogNumber = TruncToInt(d->GetNumber("cognumber"));
+    p.cogWidth = TruncToInt(d->GetNumber("cogwidth"));
+    p.cogHeight = TruncToInt(d->GetNumber("cogheight"));
+    p.width = TruncToInt(d->GetNumber("width"));
+    p.height = TruncToInt(d->GetNumber("height"));
+    p.motorSpeed = static_cast<float>(d->GetNumber("motorspeed"));
+    p.maxMotorForce = static_cast<float>(d->GetNumber("maxmotorforce"));
+    p.angle = static_cast<float>(d->GetNumber("angle")) * 3.1415927f / 180.0f;
+    p.direction = TVec2(static_cast<float>(d->GetNumber("directionX")), static_cast<float>(d->GetNumber("directionY")));
+    if (p.cogNumber < 0) p.cogNumber = 0;
+    return p;
+}
+
 }  // namespace
 
 // ---- units
+
+bool FactoryHost::PieceArea::Contains(float x, float y) const {
+    const int ix = TruncToInt(x), iy = TruncToInt(y);
+    return x1 <= ix && ix < x2 && y1 <= iy && iy < y2;
+}
+
+PhysicsPolygonDef FactoryHost::PolygonDef(const Polygon& polygon) {
+    PhysicsPolygonDef def;
+    def.vertexCount = static_cast<int>(polygon.size());
+    if (def.vertexCount > kMaxPolygonVertices) return def;
+    for (int i = 0; i < def.vertexCount; ++i) {
+        const TVec2& p = polygon[static_cast<size_t>(i)];
+        def.vertices[i] = ToWorld(TVec2(p.x, -p.y), false);
+    }
+    return def;
+}
 
 bool FactoryHost::IsUsableOutline(const Polygon& polygon) {
     if (polygon.size() > static_cast<size_t>(kMaxPolygonVertices)) return false;
@@ -85,7 +171,12 @@ std::vector<FactoryHost::Polygon> FactoryHost::ReadShapePoints(TLuaTable* descri
 
 FactoryHost::FactoryHost() : mContactListener(this) {}
 
-FactoryHost::~FactoryHost() { DestroyWorld(); }
+// The world goes first, then the line; the layers delete the entities.
+FactoryHost::~FactoryHost() {
+    DestroyWorld();
+    mBasketManager.reset();
+    mLooseBaskets.clear();
+}
 
 // ---- world
 
@@ -146,6 +237,66 @@ void FactoryHost::SwitchOffGenerators() {
     for (IngredientGenerator* g : mIngredientGenerators) g->SetWorking(false);
 }
 
+void FactoryHost::ClearField() {
+    SwitchOffGenerators();
+    for (PlanePieceGenerator* g : mPieceGenerators) g->SendAway();
+    for (ConveyorBeltGenerator* g : mBeltGenerators) g->SendAway();
+    for (IngredientGenerator* g : mIngredientGenerators) g->MarkIngredientsInactive();
+}
+
+void FactoryHost::SetLine(const TVec3& direction, float speed) {
+    mLineDirection = TVec3(direction.x, direction.y, 1.0f);
+    mLineSpeed = speed;
+}
+
+// ---- placing rules
+
+TVec3 FactoryHost::FindCoveredHole(Core::Entity* entity) {
+    if (mHoles.empty() || !entity) return NoTarget();
+    constexpr float kPi = 3.1415927f;
+    const float radius =
+        std::sqrt(static_cast<float>(mHoles.front()->GetWidth()) * static_cast<float>(mHoles.front()->GetHeight()) / kPi);
+    float r;
+    if (auto* belt = Core::GameCast<ConveyorBelt>(entity))
+        r = static_cast<float>(belt->GetParams().width / 2);
+    else
+        r = std::sqrt(static_cast<float>(entity->GetWidth()) * static_cast<float>(entity->GetHeight()) / kPi);
+    const TVec3 at = entity->GetPosition();
+    const TDrawParams parent = entity->GetParentWorldTransform();
+    auto hits = [&](const TVec3& centre, float angle) {
+        const TPoint probe{static_cast<int>(centre.x + std::cos(angle) * radius),
+                           static_cast<int>(centre.y + std::sin(angle) * radius)};
+        return entity->HitTest(probe, parent, -1) != nullptr;
+    };
+    for (Hole* hole : mHoles) {
+        const TVec3 centre = hole->GetPosition();
+        const float dx = at.x - centre.x, dy = at.y - centre.y;
+        if (!(std::sqrt(dx * dx + dy * dy) < r + radius + 5.0f)) continue;
+        // Right over the centre every way is as good as another.
+        const float base = (dx == 0.0f && dy == 0.0f) ? 0.0f : std::atan2(dy, dx);
+        bool hit = hits(centre, base);
+        for (int k = 1; k <= 20 && !hit; ++k) hit = hits(centre, base + 0.2f * static_cast<float>(k));
+        for (int k = 1; k <= 20 && !hit; ++k) hit = hits(centre, base - 0.2f * static_cast<float>(k));
+        if (hit) return TVec3(centre.x, centre.y, 0.0f);
+    }
+    return NoTarget();
+}
+
+TVec3 FactoryHost::PushTarget(Core::Entity* entity) {
+    const TVec3 hole = FindCoveredHole(entity);
+    if (!IsNoTarget(hole)) return hole;
+    const TVec3 p = entity->GetPosition();
+    const float w = static_cast<float>(entity->GetWidth()), h = static_cast<float>(entity->GetHeight());
+    if (p.x < 0.0f) return TVec3(-w, p.y, p.z);
+    if (p.x > kScreenWidth) return TVec3(kScreenWidth + w, p.y, p.z);
+    if (Core::GameCast<ConveyorBelt>(entity)) {
+        if (p.y > 716.0f) return TVec3(p.x, kScreenHeight + h, p.z);
+    } else if (p.y > kScreenHeight - h) {
+        return TVec3(p.x, kScreenHeight, p.z);
+    }
+    return NoTarget();
+}
+
 // ---- script functions
 
 void FactoryHost::CreateIngredientGenerator(TLuaTable* description) {
@@ -187,6 +338,135 @@ void FactoryHost::CreateHole(TLuaTable* description) {
     hole->CreateBody();
     AddEntity(hole);
     mHoles.push_back(hole);
+}
+
+}  // namespace QVR::SpaTreatmentFactory
+
+namespace QVR::SpaTreatmentFactory {
+
+void FactoryHost::CreateBasketManager(TLuaTable* d) {
+    CreateWorld();
+    if (!d) return;
+    BasketManager::Settings s;
+    s.textureName = d->GetString("textureName");
+    s.filledTextureName = d->GetString("filledTextureName");
+    s.maxBaskets = std::max(0, TruncToInt(d->GetNumber("maxBaskets")));
+    s.polygons = ReadShapePoints(d);
+    s.speed = static_cast<float>(d->GetNumber("speed"));
+    const TVec2 direction = ReadXY(d, "direction");
+    s.direction = TVec3(direction.x, direction.y, 1.0f);
+    s.showTime = static_cast<float>(d->GetNumber("timeShowingBottle"));
+    ReadBoxPositions(d, &s.firstBoxPosition, &s.secondBoxPosition);
+
+    std::unique_ptr<TLuaTable> finals(d->GetTable("finalPosition"));
+    TVec3 previous(0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < s.maxBaskets; ++i) {
+        float v[3];
+        if (ReadNumbers(finals.get(), i + 1, 3, v, "finalPosition")) previous = TVec3(v[0], v[1], v[2]);
+        s.finalPositions.push_back(previous);
+    }
+
+    std::unique_ptr<TLuaTable> combinations(d->GetTable("combinations"));
+    const int count = ListLength(combinations.get());
+    for (int c = 1; c <= count; ++c) {
+        std::unique_ptr<TLuaTable> combination(combinations->GetTable(static_cast<double>(c)));
+        if (!combination) continue;
+        const int entries = ListLength(combination.get());
+        if (std::unique_ptr<TLuaTable> first{combination->GetTable(1.0)})
+            s.treatments.push_back(static_cast<uint32_t>(TruncToInt(first->GetNumber(1.0))));
+        std::vector<BasketManager::Requirement> requirements;
+        for (int k = 2; k <= entries; ++k) {
+            std::unique_ptr<TLuaTable> r(combination->GetTable(static_cast<double>(k)));
+            if (!r) continue;
+            requirements.push_back({TruncToInt(r->GetNumber(1.0)), TruncToInt(r->GetNumber(2.0)),
+                                    TruncToInt(r->GetNumber(3.0)), TruncToInt(r->GetNumber(4.0))});
+        }
+        s.requirements.push_back(std::move(requirements));
+    }
+    if (s.requirements.empty())
+        DebugLog("ERROR: treatment factory: \"CreateBasketManager\" without \"combinations\"; the line stays empty");
+    if (s.treatments.size() < s.requirements.size()) {
+        DebugLog("ERROR: treatment factory: %d of %d combinations name no treatment; the previous one repeats",
+                 static_cast<int>(s.requirements.size() - s.treatments.size()), static_cast<int>(s.requirements.size()));
+        const uint32_t last = s.treatments.empty() ? 0u : s.treatments.back();
+        s.treatments.resize(s.requirements.size(), last);
+    }
+
+    SetLine(s.direction, s.speed);
+    mBasketManager = std::make_unique<BasketManager>(*this, std::move(s));
+    mBasketManager->SpawnBaskets(BasketManager::kAll);
+}
+
+void FactoryHost::CreateBasket(TLuaTable* d) {
+    CreateWorld();
+    if (!d) return;
+    TVec3 first, second;
+    ReadBoxPositions(d, &first, &second);
+    auto basket = std::make_unique<Basket>(*this, d->GetString("textureName"), d->GetString("filledtextureName"),
+                                           ReadShapePoints(d),
+                                           static_cast<uint32_t>(TruncToInt(d->GetNumber("treatmentName"))), first,
+                                           second, 1.0f);
+    std::unique_ptr<TLuaTable> list(d->GetTable("ingredientsRequired"));
+    const int count = ListLength(list.get());
+    for (int k = 0; k < count; ++k) {
+        std::unique_ptr<TLuaTable> r(list->GetTable(k + 1.0));
+        const int type = r ? TruncToInt(r->GetNumber(1.0)) : 0;
+        const int n = r ? TruncToInt(r->GetNumber(2.0)) : 0;
+        basket->AddRequirement(type, n);
+        auto text = Core::TextSprite::Create(1, 400, 30, 0, TString());
+        text->SetFontSize(16);
+        text->SetText(TString::Format("Is required %d number of the Ingredient %d ", n, type));
+        text->params.matrix[2] = TVec3(400.0f, 150.0f + 50.0f * static_cast<float>(k), 1.0f);
+        mOverlayTexts.push_back(text);
+    }
+    basket->SetPosition(TVec3(ReadXY(d, "position"), 1.0f));
+    basket->CreateBody();
+    mLooseBaskets.push_back(std::move(basket));
+}
+
+void FactoryHost::CreatePlanePieces(TLuaTable* d) {
+    CreateWorld();
+    if (!d) return;
+    auto* piece = new PlanePiece(*this, nullptr, d->GetString("textureName"), ReadShapePoints(d));
+    float friction, restitution, density;
+    if (ReadPiecePhysics(d, &friction, &restitution, &density)) piece->SetPhysics(friction, restitution, density);
+    piece->SetPosition(TVec3(ReadXY(d, "position"), 1.0f));
+    piece->CreateBody();
+    piece->SetDraggable(d->GetBool("isdraggable"));
+    mPlanePieces.push_back(piece);
+    AddEntity(piece);
+}
+
+void FactoryHost::CreatePieceGenerator(TLuaTable* d) {
+    CreateWorld();
+    if (!d) return;
+    auto* stock = new PlanePieceGenerator(*this, d->GetString("textureName"), d->GetString("texturePieceName"),
+                                          ReadShapePoints(d), TruncToInt(d->GetNumber("MaxNumber")));
+    float friction, restitution, density;
+    if (ReadPiecePhysics(d, &friction, &restitution, &density)) stock->SetPiecePhysics(friction, restitution, density);
+    mPieceGenerators.push_back(stock);
+    AddEntity(stock);
+    stock->SetPosition(TVec3(ReadXY(d, "position"), 1.0f));
+}
+
+void FactoryHost::CreateConveyorBelt(TLuaTable* d) {
+    CreateWorld();
+    if (!d) return;
+    auto* belt = new ConveyorBelt(*this, nullptr, d->GetString("textureName"), ReadBeltParams(d));
+    belt->SetPosition(TVec3(ReadXY(d, "position"), 1.0f));
+    belt->CreateBody();
+    belt->SetDraggable(d->GetBool("isdraggable"));
+    AddEntity(belt);
+}
+
+void FactoryHost::CreateConveyorGenerator(TLuaTable* d) {
+    CreateWorld();
+    if (!d) return;
+    auto* stock = new ConveyorBeltGenerator(*this, d->GetString("textureName"), d->GetString("textureConveyorName"),
+                                            ReadBeltParams(d), TruncToInt(d->GetNumber("MaxNumber")));
+    stock->SetPosition(TVec3(ReadXY(d, "position"), 1.0f));
+    AddEntity(stock);
+    mBeltGenerators.push_back(stock);
 }
 
 }  // namespace QVR::SpaTreatmentFactory

@@ -5,11 +5,23 @@
 #include <cstring>
 
 #include "base/DebugLog.h"
+#include "base/TClock.h"
+#include "game/core/ActivityFactory.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
 #include "game/core/DraggableEntity.h"
+#include "game/core/ScoreCounter.h"
+#include "game/core/TextSprite.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
+#include "game/core/TopModalClock.h"
 #include "game/core/UserProfiles.h"
+#include "game/minigames/spatreatmentfactory/Basket.h"
+#include "game/minigames/spatreatmentfactory/BasketManager.h"
+#include "game/minigames/spatreatmentfactory/ConveyorBeltGenerator.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
+#include "game/minigames/spatreatmentfactory/PlanePieceGenerator.h"
+#include "graphics/TSprite.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
 #include "sound/TSound.h"
@@ -23,6 +35,11 @@ int TruncToInt(double v) {
     if (v >= 2147483647.0) return INT_MAX;
     if (v <= -2147483648.0) return INT_MIN;
     return static_cast<int>(v);
+}
+
+uint32_t ClockMs() {
+    TClock* clock = Core::GetTopModalClock();
+    return clock ? static_cast<uint32_t>(clock->GetTime()) : 0u;
 }
 
 template <class T>
@@ -39,12 +56,45 @@ void WriteAt(uint8_t* record, int offset, T value) {
 
 }  // namespace
 
-bool TreatmentFactoryMiniGame::PieceArea::Contains(float x, float y) const {
-    const int ix = TruncToInt(x), iy = TruncToInt(y);
-    return x1 <= ix && ix < x2 && y1 <= iy && iy < y2;
-}
+namespace {
+Core::ActivityRegistration gRegistration(TreatmentFactoryMiniGame::kClassName, &TreatmentFactoryMiniGame::Create);
+}  // namespace
 
 TreatmentFactoryMiniGame::TreatmentFactoryMiniGame() { PublishScriptFunctions(); }
+
+Core::BaseActivity* TreatmentFactoryMiniGame::Create() { return new TreatmentFactoryMiniGame; }
+
+// ---- what the factory's objects find in the activity
+
+void TreatmentFactoryMiniGame::AddEntity(Core::Entity* entity) { BaseMiniGame::AddEntity(entity); }
+
+void TreatmentFactoryMiniGame::RemoveEntity(Core::Entity* entity) { BaseMiniGame::RemoveEntity(entity); }
+
+std::shared_ptr<TTexture> TreatmentFactoryMiniGame::GetTexture(const TString& name) const {
+    return BaseMiniGame::GetTexture(name);
+}
+
+std::shared_ptr<TSound> TreatmentFactoryMiniGame::GetSound(const TString& name) const {
+    return BaseMiniGame::GetSound(name);
+}
+
+double TreatmentFactoryMiniGame::RandomUnit() {
+    if (Core::BaseGame* game = Core::BaseGame::Instance()) return game->GetRandom().RandomReal53();
+    return 0.0;
+}
+
+bool TreatmentFactoryMiniGame::IsTutorialRunning() const { return IsTutorialActive(); }
+
+void TreatmentFactoryMiniGame::TutorialEvent(int event) { BaseMiniGame::TutorialEvent(event, nullptr); }
+
+float TreatmentFactoryMiniGame::GetScore() const { return GetScoreCounter().GetScore(); }
+
+void TreatmentFactoryMiniGame::AddScore(float points) { GetScoreCounter().Add(points); }
+
+void TreatmentFactoryMiniGame::EndTutorialNow() {
+    SetTutorialEndDelay(0);
+    StartTutorialClock();
+}
 
 TreatmentFactoryMiniGame::~TreatmentFactoryMiniGame() {
     // The scripts' functions die with the activity; the world goes before
@@ -55,8 +105,44 @@ TreatmentFactoryMiniGame::~TreatmentFactoryMiniGame() {
 
 // ---- activity operations
 
-void TreatmentFactoryMiniGame::Start() {
-    mPieceArea = PieceArea();
+bool TreatmentFactoryMiniGame::Start() {
+    BaseMiniGame::Start();
+    ReadPieceArea();
+    // The sub-background stands among the factory's objects, sorted by z.
+    if (Core::Entity* sub = GetSubBackground()) BaseMiniGame::AddEntity(sub);
+    if (!IsTutorialActive())
+        if (Core::BaseGame* game = Core::BaseGame::Instance()) game->ShowFinishTutorialButton(false);
+    return true;
+}
+
+void TreatmentFactoryMiniGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
+    BaseMiniGame::ReadLevelTable(table, subTable, sublevel);
+    ReadTutorialTable(subTable);
+}
+
+void TreatmentFactoryMiniGame::Draw() {
+    BaseMiniGame::Draw();
+    for (const auto& text : GetOverlayTexts()) {
+        text->Render();
+        text->Draw(TDrawParams(), -1);
+    }
+}
+
+void TreatmentFactoryMiniGame::ApplyRewards(int result, float* best) {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    if (!game) {
+        ApplyRewards(result, best, nullptr, -1);
+        return;
+    }
+    Tovereld2::GameUserData& data = game->GetUserData();
+    uint8_t record[kRecordSize];
+    std::memcpy(record, data.Data(), kRecordSize);
+    ApplyRewards(result, best, record, game->GetActivityManager().GetMinigameIndex(kClassName));
+    data.Load(record, kRecordSize);
+}
+
+void TreatmentFactoryMiniGame::ReadPieceArea() {
+    SetPieceArea(PieceArea());
     TScript* script = Core::GetGuiScript();
     lua_State* L = script ? script->GetState() : nullptr;
     if (!L) return;
@@ -66,30 +152,188 @@ void TreatmentFactoryMiniGame::Start() {
         return;
     }
     TLuaTable table(L);
-    mPieceArea.x1 = TruncToInt(table.GetNumber("x1"));
-    mPieceArea.y1 = TruncToInt(table.GetNumber("y1"));
-    mPieceArea.x2 = TruncToInt(table.GetNumber("x2"));
-    mPieceArea.y2 = TruncToInt(table.GetNumber("y2"));
+    PieceArea area;
+    area.x1 = TruncToInt(table.GetNumber("x1"));
+    area.y1 = TruncToInt(table.GetNumber("y1"));
+    area.x2 = TruncToInt(table.GetNumber("x2"));
+    area.y2 = TruncToInt(table.GetNumber("y2"));
+    SetPieceArea(area);
 }
 
 void TreatmentFactoryMiniGame::OnPlayStart() {
     CreateWorld();
+    if (BasketManager* line = GetBasketManager()) line->StartMoving(BasketManager::kAll);
     mVentilatorSound = GetSound(kVentilatorSound);
     if (mVentilatorSound) mVentilatorSound->Play(true);
 }
 
-void TreatmentFactoryMiniGame::Update() { StepWorld(); }
+void TreatmentFactoryMiniGame::Update() {
+    BaseMiniGame::Update();
+    UpdateFactory();
+}
+
+void TreatmentFactoryMiniGame::UpdateFactory() {
+    if (mHintEntity && ClockMs() >= mNextBlinkMs) {
+        if (auto sprite = mHintEntity->GetSprite()) sprite->params.alpha = sprite->params.alpha < 0.9f ? 1.0f : 0.2f;
+        mNextBlinkMs += kBlinkMs;
+    }
+    StepWorld();
+    BasketManager* line = GetBasketManager();
+    if (!line) return;
+    for (Basket* basket : line->GetBasketList())
+        if (basket->IsComplete() && basket->IsAccepting()) AddScore(1.0f);
+    line->Update();
+}
 
 void TreatmentFactoryMiniGame::Reset() {
+    SetGameOver(false);
     GetContacts().count = 0;
     for (IngredientGenerator* generator : GetIngredientGenerators()) {
         generator->SetWorking(false);
         generator->ResetIngredients();
     }
+    for (PlanePieceGenerator* stock : GetPieceGenerators()) stock->SendAway();
+    for (ConveyorBeltGenerator* stock : GetBeltGenerators()) stock->SendAway();
+    if (BasketManager* line = GetBasketManager()) line->SwitchOnNeededGenerators();
     for (uint32_t& count : mCounts) count = 0;
 }
 
-int TreatmentFactoryMiniGame::GetResult() const {
+// ---- tutorial
+
+void TreatmentFactoryMiniGame::ReadTutorialTable(TLuaTable* sublevel) {
+    if (!sublevel || !sublevel->GetBool("tutorial")) return;
+    mFirstBasketFinalX = TruncToInt(sublevel->GetNumber("finalXPositionFirstBasket"));
+    mPositionTolerance = TruncToInt(sublevel->GetNumber("correctPositionOffsetAllowed"));
+    mBeltTargets.clear();
+    std::unique_ptr<TLuaTable> list(sublevel->GetTable("conveyorPositions"));
+    if (!list) return;
+    lua_State* L = list->GetState();
+    list->Push();
+    const int count = static_cast<int>(lua_getn(L, -1));
+    lua_pop(L, 1);
+    TVec3 previous(0.0f, 0.0f, 1.0f);
+    for (int i = 1; i <= count; ++i) {
+        if (std::unique_ptr<TLuaTable> entry{list->GetTable(static_cast<double>(i))})
+            previous = TVec3(static_cast<float>(entry->GetNumber(1.0)), static_cast<float>(entry->GetNumber(2.0)), 1.0f);
+        mBeltTargets.push_back(previous);
+    }
+}
+
+ConveyorBeltGenerator* TreatmentFactoryMiniGame::TutorialStock(int i) const {
+    const auto& stocks = GetBeltGenerators();
+    if (i < static_cast<int>(stocks.size())) return stocks[static_cast<size_t>(i)];
+    DebugLog("ERROR: treatment factory: the tutorial needs five belt stocks, the level has %d; step skipped",
+             static_cast<int>(stocks.size()));
+    return nullptr;
+}
+
+void TreatmentFactoryMiniGame::StartHint(Core::Entity* entity) {
+    mHintEntity = entity;
+    mNextBlinkMs = ClockMs() + kBlinkMs;
+}
+
+void TreatmentFactoryMiniGame::StopHint() {
+    if (mHintEntity)
+        if (auto sprite = mHintEntity->GetSprite()) sprite->params.alpha = 1.0f;
+    mHintEntity = nullptr;
+    mNextBlinkMs = 0;
+}
+
+void TreatmentFactoryMiniGame::RemoveShadow() {
+    if (mShadowEntity) RemoveEntity(mShadowEntity);
+    mShadowEntity = nullptr;
+}
+
+void TreatmentFactoryMiniGame::RestartAfterTutorial() {
+    RestartClock();
+    CreateWorld();
+    if (BasketManager* line = GetBasketManager()) {
+        line->SetAllRequiredCounts();
+        line->StartMoving(BasketManager::kAll);
+    }
+    for (ConveyorBeltGenerator* stock : GetBeltGenerators()) stock->SetDisabled(true);
+    for (PlanePieceGenerator* stock : GetPieceGenerators()) stock->SetDisabled(true);
+    if (BasketManager* line = GetBasketManager()) line->SetParkingX(mFirstBasketFinalX);
+    mVentilatorSound = GetSound(kVentilatorSound);
+    if (mVentilatorSound) mVentilatorSound->Play(true);
+}
+
+void TreatmentFactoryMiniGame::OnHoleFilled() {
+    if (!IsTutorialRunning()) return;
+    TutorialEvent(kEventHoleFilled1);
+    TutorialEvent(kEventHoleFilled2);
+    if (ConveyorBeltGenerator* stock = TutorialStock(3)) {
+        stock->SetDisabled(false);
+        StartHint(stock);
+    }
+}
+
+void TreatmentFactoryMiniGame::OnStockTaken() {
+    if (!IsTutorialRunning()) return;
+    StopHint();
+    if (mTutorialStep == 0) {
+        TutorialEvent(kEventStockTaken1);
+        TutorialEvent(kEventStockTaken2);
+    } else if (mTutorialStep == 1) {
+        TutorialEvent(kEventStockTaken3);
+        TutorialEvent(kEventStockTaken4);
+    } else {
+        return;
+    }
+    if (mTutorialStep >= static_cast<int>(mBeltTargets.size())) {
+        DebugLog("ERROR: treatment factory: the tutorial has no \"conveyorPositions\" entry %d; no shadow",
+                 mTutorialStep + 1);
+        return;
+    }
+    RemoveShadow();
+    mShadowEntity = new Core::Entity(TSprite::Create(1, mShadowTexture));
+    mShadowEntity->SetSize(static_cast<unsigned>(static_cast<float>(mShadowEntity->GetWidth()) * 0.8f),
+                           static_cast<unsigned>(static_cast<float>(mShadowEntity->GetHeight()) * 0.8f));
+    AddEntity(mShadowEntity);
+    mShadowEntity->SetPosition(mBeltTargets[static_cast<size_t>(mTutorialStep)]);
+}
+
+bool TreatmentFactoryMiniGame::IsBeltOnTarget(int x, int y) {
+    if (!IsTutorialRunning() || mBeltTargets.empty() || mTutorialStep >= static_cast<int>(mBeltTargets.size()))
+        return false;
+    const TVec3& t = mBeltTargets[static_cast<size_t>(mTutorialStep)];
+    const float d = static_cast<float>(mPositionTolerance);
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (!(t.x - d < fx && fx < t.x + d && t.y - d < fy && fy < t.y + d)) return false;
+    RemoveShadow();
+    ++mTutorialStep;
+    return true;
+}
+
+void TreatmentFactoryMiniGame::OnBeltPlacedOnTarget() {
+    TutorialEvent(kEventBeltOnTarget);
+    if (mTutorialStep == 1) {
+        TutorialEvent(kEventFirstBeltPlaced);
+        ConveyorBeltGenerator* third = TutorialStock(3);
+        ConveyorBeltGenerator* fifth = TutorialStock(4);
+        if (third) third->SetDisabled(true);
+        if (fifth) {
+            fifth->SetDisabled(false);
+            StartHint(fifth);
+        }
+    } else if (mTutorialStep == 2) {
+        TutorialEvent(kEventStockTaken4);
+    }
+}
+
+void TreatmentFactoryMiniGame::OnBasketCompleted() {
+    if (!IsTutorialRunning()) return;
+    TutorialEvent(kEventBasketCompleted);
+    EndTutorialNow();
+}
+
+void TreatmentFactoryMiniGame::FinishTutorial() {
+    RemoveShadow();
+    StopHint();
+    BaseMiniGame::FinishTutorial();
+}
+
+int TreatmentFactoryMiniGame::GetResult() {
     for (uint32_t count : mCounts)
         if (count > 0) return 5;
     return 1;
@@ -117,8 +361,15 @@ void TreatmentFactoryMiniGame::ApplyRewardsToRecord(int result, float* best, uin
         const float stored = ReadAt<float>(record, at);
         if (best) *best = stored;
         if ((result == 5 || result == 6) && stored < candidate) WriteAt(record, at, candidate);
+    } else if (minigameIndex >= kBestScoreSlots && minigameIndex < Tovereld2::GameUserData::kNoMinigame) {
+        // Past the record's places the best lives in the player's own item.
+        Core::UserProfiles& profiles = Core::UserProfiles::Instance();
+        const float stored = profiles.GetExtraMinigameBest(minigameIndex);
+        if (best) *best = stored;
+        if ((result == 5 || result == 6) && stored < candidate) profiles.SetExtraMinigameBest(minigameIndex, candidate);
     } else {
-        DebugLog("ERROR: treatment factory: minigame index %d has no best-score slot; best not stored", minigameIndex);
+        DebugLog("ERROR: treatment factory: minigame index %d is not among the minigames; best not stored",
+                 minigameIndex);
         if (best) *best = -1.0f;
     }
 
@@ -157,17 +408,6 @@ void TreatmentFactoryMiniGame::CountTreatment(int treatment) {
         return;
     }
     ++mCounts[treatment];
-}
-
-void TreatmentFactoryMiniGame::ClearField() {
-    SwitchOffGenerators();
-    for (IngredientGenerator* generator : GetIngredientGenerators()) generator->MarkIngredientsInactive();
-}
-
-void TreatmentFactoryMiniGame::OnHoleFilled() {
-    if (!IsTutorialRunning()) return;
-    TutorialEvent(65);
-    TutorialEvent(66);
 }
 
 void TreatmentFactoryMiniGame::SetTutorialShadowTexture(const char* name) {

@@ -16,6 +16,12 @@ void TreatmentFactoryMiniGame::PublishScriptFunctions() {
     FactoryHost* host = this;
     mBindings.Global(L, "CreateIngredientGenerator", host, &FactoryHost::CreateIngredientGenerator);
     mBindings.Global(L, "CreateHole", host, &FactoryHost::CreateHole);
+    mBindings.Global(L, "CreatePlanePieces", host, &FactoryHost::CreatePlanePieces);
+    mBindings.Global(L, "CreatePieceGenerator", host, &FactoryHost::CreatePieceGenerator);
+    mBindings.Global(L, "CreateBasket", host, &FactoryHost::CreateBasket);
+    mBindings.Global(L, "CreateConveyorBelt", host, &FactoryHost::CreateConveyorBelt);
+    mBindings.Global(L, "CreateConveyorGenerator", host, &FactoryHost::CreateConveyorGenerator);
+    mBindings.Global(L, "CreateBasketManager", host, &FactoryHost::CreateBasketManager);
     mBindings.Global(L, "SetTutorialShadowTexture", this, &M::SetTutorialShadowTexture);
 }
 

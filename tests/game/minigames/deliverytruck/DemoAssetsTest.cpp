@@ -29,7 +29,7 @@ TEST(DeliveryTruckDemoAssetsTest, PicturesOfTheCity) {
         {"block6", 48}, {"block7", 48},    {"blockCollider", 48}, {"begin", 48}, {"end", 48},
         {"arrow1", 48}, {"arrow2", 48},    {"arrow3", 48},   {"arrow4", 48},   {"arrow", 24},
         {"stop", 24},   {"backpanel", 88}, {"teapack", 28},  {"teapack1", 28}, {"obstacle", 32},
-        {"obstacle1", 32},
+        {"obstacle1", 32}, {"truck_01", 32}, {"truck_02", 32}, {"truck_03", 32}, {"truck_04", 32},
     };
     for (const Picture& p : pictures) {
         const std::string bytes = vfstest::ReadFile(kFolder + "textures/" + p.name + ".png");
@@ -64,6 +64,36 @@ TEST_F(WorkingParticlesTest, SteamsOnlyWhileActive) {
     for (int i = 0; i < 10; ++i) system.Update(100);
     EXPECT_GT(system.GetParticleCount(), 5u);
     for (const std::string& line : CapturedLog()) ADD_FAILURE() << line;
+}
+
+// The truck's crash stars and pick-up puff stay on (gActive true) until the
+// truck resets them: each bursts once.
+TEST_F(WorkingParticlesTest, TruckParticlesBurstOnce) {
+    PutFile("level/deliverytruck/particles/star.png", vfstest::ReadFile(kFolder + "particles/star.png"));
+    PutFile("fx/spark.png", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/fx/spark.png"));
+    for (const char* script : {"stars_particles.lua", "particle_crash.lua"}) {
+        const std::string name = std::string("level/deliverytruck/particles/") + script;
+        PutFile(name, vfstest::ReadFile(kFolder + "particles/" + script));
+        ClearCapturedLog();
+        TLuaParticleSystem system;
+        ASSERT_TRUE(system.Load(name.c_str())) << script;
+        system.Update(100);
+        EXPECT_EQ(system.GetParticleCount(), 0u) << script;
+        ASSERT_EQ(system.GetScript()->DoLuaString("gActive = true"), 0);
+        system.Update(50);
+        EXPECT_GT(system.GetParticleCount(), 5u) << script;
+        for (int i = 0; i < 20; ++i) system.Update(100);
+        EXPECT_EQ(system.GetParticleCount(), 0u) << script << ": one burst only";
+        for (const std::string& line : CapturedLog()) ADD_FAILURE() << script << ": " << line;
+    }
+}
+
+TEST(DeliveryTruckDemoAssetsTest, TruckSounds) {
+    for (const char* name : {"truck", "truck_crashed", "truck_picked_tea", "truck_picked_tea_special"}) {
+        const std::string bytes =
+            vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/audio/sfx/deliverytruck/" + name + ".ogg");
+        EXPECT_EQ(bytes.substr(0, 4), "OggS") << name;
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
             timer.Advance(8);
             host.Flush();
             host.root.UpdateTree();
-            host.Update();
+            host.UpdateFactory();
         }
         *swallowed = host.GetHoles().empty() ? 0 : host.GetHoles()[0]->GetSwallowed();
         EXPECT_TRUE(host.events.empty()) << "not a tutorial";

@@ -15,9 +15,13 @@
 #include "game/core/GuiScript.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
+#include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
 #include "graphics/TSprite.h"
 #include "script/TLuaObjectWrapper.h"
+#include "support/RecordingTexture.h"
 #include "support/WindowTestSupport.h"
+
+#include <map>
 
 namespace factorytest {
 
@@ -71,6 +75,34 @@ class TestHost : public HostOf<QVR::SpaTreatmentFactory::FactoryHost> {
 public:
     void OnHoleFilled() override { ++holesFilled; }
     int holesFilled = 0;
+};
+
+// The activity with pictures of given sizes, a score, a tutorial switch and
+// its events; a frame runs in the activity's order.
+class PlayHost : public HostOf<QVR::SpaTreatmentFactory::TreatmentFactoryMiniGame> {
+public:
+    std::shared_ptr<TTexture> GetTexture(const TString& name) const override {
+        auto it = sizes.find(name.CStr());
+        if (it == sizes.end()) return nullptr;
+        return RecordingTexture::Make(&pictures, name.CStr(), it->second.first, it->second.second);
+    }
+    bool IsTutorialRunning() const override { return tutorial; }
+    void TutorialEvent(int event) override { events.push_back(event); }
+    float GetScore() const override { return score; }
+    void AddScore(float points) override { score += points; }
+    void EndTutorialNow() override { ++tutorialEnds; }
+    void Frame() {
+        Flush();
+        root.UpdateTree();
+        UpdateFactory();
+    }
+
+    std::map<std::string, std::pair<unsigned, unsigned>> sizes;
+    mutable std::vector<RecordedDraw> pictures;
+    std::vector<int> events;
+    bool tutorial = false;
+    float score = 0.0f;
+    int tutorialEnds = 0;
 };
 
 class FactoryTest : public WindowTest {

@@ -25,7 +25,6 @@ namespace {
 class TestFactory : public HostOf<TreatmentFactoryMiniGame> {
 public:
     float GetScore() const override { return score; }
-    float GetScoreFactor() const override { return factor; }
     bool IsTutorialRunning() const override { return tutorial; }
     void TutorialEvent(int event) override { events.push_back(event); }
     std::shared_ptr<TSound> GetSound(const TString& name) const override {
@@ -37,7 +36,6 @@ public:
     std::shared_ptr<TSound> sound;
     mutable std::vector<TString> asked;
     float score = 0.0f;
-    float factor = 1.0f;
     std::vector<int> events;
 };
 
@@ -75,7 +73,7 @@ TEST_F(TreatmentFactoryTest, ResultAndStatisticsFollowTheCounts) {
     EXPECT_EQ(game.GetResult(), 1) << "nothing produced";
     EXPECT_EQ(game.GetChocolateCount(), 0.0f);
 
-    game.factor = 0.5f;
+    game.SetScoreFactor(0.5f);
     game.CountTreatment(0);
     EXPECT_EQ(game.GetResult(), 5);
     EXPECT_EQ(game.GetChocolateCount(), 1.0f) << "0.5 is raised to 1";
@@ -92,8 +90,8 @@ TEST_F(TreatmentFactoryTest, ResultAndStatisticsFollowTheCounts) {
     EXPECT_EQ(game.GetBasketsFilled(), 4) << "no fourth treatment";
     EXPECT_TRUE(LogHas("ERROR: treatment factory: treatment 3 is none of 0-2; not counted"));
 
-    EXPECT_STREQ(game.GetStatsScript(), "wndtreatmentfactorystats.lua");
-    EXPECT_STREQ(game.GetReminderKey(), "reminder_finish_tutorial_treatments");
+    EXPECT_STREQ(game.GetStatsScript().CStr(), "wndtreatmentfactorystats.lua");
+    EXPECT_STREQ(game.GetReminderKey().CStr(), "reminder_finish_tutorial_treatments");
 }
 
 TEST_F(TreatmentFactoryTest, RewardsFillTheStocksAndKeepTheBest) {
@@ -120,7 +118,7 @@ TEST_F(TreatmentFactoryTest, RewardsFillTheStocksAndKeepTheBest) {
         SCOPED_TRACE(c.what);
         TestFactory game;
         game.score = c.score;
-        game.factor = c.factor;
+        game.SetScoreFactor(c.factor);
         for (int t = 0; t < 3; ++t)
             for (uint32_t i = 0; i < c.produced[t]; ++i) game.CountTreatment(t);
         Record record;
@@ -148,7 +146,7 @@ TEST_F(TreatmentFactoryTest, RewardsFillTheStocksAndKeepTheBest) {
     game.ApplyRewardsToRecord(5, &best, record.bytes, 1000);
     for (int i = 0; i < Game::kBestScoreSlots; ++i) EXPECT_EQ(record.Best(i), -1.0f);
     EXPECT_EQ(record.Stock(0), 1u);
-    EXPECT_TRUE(LogHas("ERROR: treatment factory: minigame index 1000 has no best-score slot; best not stored"));
+    EXPECT_TRUE(LogHas("ERROR: treatment factory: minigame index 1000 is not among the minigames; best not stored"));
 }
 
 TEST_F(TreatmentFactoryTest, PieceAreaLeavesOutItsFarEdges) {

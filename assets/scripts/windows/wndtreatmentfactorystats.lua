@@ -1,0 +1,26 @@
+-- The treatment factory's statistics window, until its "WndEndOfGameStats"
+-- (which fills itself with the treatments made) exists: it shows that the
+-- game has ended and closes on the button.
+
+MakeDialog
+{
+  Bitmap
+  {
+    name = "WndTreatmentFactoryStats", x = kCenter, y = kCenter, image = "common/gui/panel",
+    Text
+    {
+      name = "heading", x = kCenter, y = 60, w = 420, h = 80, label = "stats_heading",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.11, 0.30, 0.33, 1) },
+    },
+    Button
+    {
+      name = "btnStatsContinue", x = kCenter, y = 200, w = 220, h = 56, close = true, default = true, cancel = true,
+      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
+      Text
+      {
+        name = "label", x = 0, y = 0, w = 220, h = 52, label = "stats_continue", flags = kHAlignCenter + kVAlignCenter,
+        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
+      },
+    },
+  },
+}

@@ -1,0 +1,242 @@
+#include "game/minigames/mixerminigame/Mixer.h"
+
+#include "base/DebugLog.h"
+#include "base/TClock.h"
+#include "base/TPlatform.h"
+#include "game/core/ActivityFactory.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
+#include "game/core/DraggableEntity.h"
+#include "game/core/GameUserData.h"
+#include "game/core/GuiScript.h"
+#include "game/core/ScoreCounter.h"
+#include "game/core/TutorialGuide.h"
+#include "game/core/UserProfiles.h"
+#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/WidgetSupport.h"
+#include "game/minigames/mixerminigame/MixerRefreshTask.h"
+#include "game/spa/reminders/ReminderManager.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "gui/TText.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
+
+namespace QVR::MixerMinigame {
+
+namespace {
+
+Core::ActivityRegistration gRegistration(Mixer::kFactoryName, &Mixer::Create);
+
+// A global table of the GUI script (the caller owns it), or null.
+std::unique_ptr<TLuaTable> GlobalTable(const char* name) {
+    TScript* script = Core::GetGuiScript();
+    return std::unique_ptr<TLuaTable>(script ? script->GetGlobalTable(name) : nullptr);
+}
+
+float Number(TLuaTable& table, const char* key) { return static_cast<float>(table.GetNumber(key, 0)); }
+
+}  // namespace
+
+Core::BaseActivity* Mixer::Create() { return new Mixer; }
+
+Mixer::Mixer() : mWheels(this), mBindings(std::make_unique<TLuaBindings>()) {
+    PublishScriptFunctions();
+    mRefreshTask = new MixerRefreshTask(this);
+    if (TPlatform* platform = TPlatform::GetInstance())
+        platform->AddRestoreTask(mRefreshTask);
+    else
+        mOwnsRefreshTask = true;
+}
+
+Mixer::~Mixer() {
+    mBindings.reset();
+    // The platform's list keeps the task; it does nothing from now on.
+    mRefreshTask->Detach();
+    if (mOwnsRefreshTask) delete mRefreshTask;
+}
+
+// ---- level table and start
+
+void Mixer::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
+    // The base makes the tutorial round and holds the clock while it runs.
+    BaseMiniGame::ReadLevelTable(table, subTable, sublevel);
+    if (!subTable) return;
+    mTreatmentMultiplier = static_cast<float>(subTable->GetNumber("treatmentMultiplier", 1.0));
+    if (subTable->GetBool("tutorial", false)) {
+        if (GetTutorial()) return;
+        DebugLog("ERROR: mixer: the sublevel asks for a tutorial but none can be made; reminders instead");
+    }
+    CreateReminders();
+}
+
+void Mixer::CreateReminders() {
+    if (!mReminders) mReminders = std::make_unique<Tovereld2::ReminderManager>(GetClock());
+}
+
+bool Mixer::Start() {
+    BaseMiniGame::Start();
+    // The mixing tool with its three jars and the dispenser come with their
+    // own classes; their tables are read there.
+    ReadConveyorBelt();
+    ReadPipes();
+    mWheels.AddToLayer();
+    // Keeps the score at 0 and shows it.
+    GetScoreCounter().Add(-1.0f);
+    return true;
+}
+
+void Mixer::ReadConveyorBelt() {
+    const std::unique_ptr<TLuaTable> table = GlobalTable("conveyorBelt");
+    if (!table) return;
+    mConveyor.bottleTexture = table->GetString("bottleTexture");
+    mConveyor.bottleContentTexture = table->GetString("bottleContentTexture");
+    mConveyor.tileTexture = table->GetString("tileTexture");
+    mConveyor.slideTexture = table->GetString("slideTexture");
+    mConveyor.conveyorSpeed = Number(*table, "conveyorSpeed");
+    mConveyor.dispenserPos = Number(*table, "dispenserPos");
+    mConveyor.slideX = Number(*table, "slidePosX");
+    mConveyor.slideY = Number(*table, "slidePosY");
+    mConveyor.slideFinalY = Number(*table, "slideFinalPosY");
+    mConveyor.maxBottles = static_cast<int32_t>(table->GetNumber("maxBottles", 0));
+    // The band itself and its bottles' shared values come with the band.
+}
+
+void Mixer::ReadPipes() {
+    const std::unique_ptr<TLuaTable> table = GlobalTable("pipes");
+    if (!table) return;
+    const TString texture = table->GetString("texture");
+    if (texture.IsEmpty()) return;
+    mPipes = new Core::Entity(TSprite::Create(0, GetTexture(texture)));
+    mPipes->SetPosition(TVec3(Number(*table, "x"), Number(*table, "y"), 0.0f));
+    AddEntity(mPipes);
+}
+
+// ---- frame
+
+void Mixer::Update() {
+    // The base also animates the tutorial's arrows.
+    BaseMiniGame::Update();
+    if (mReminders) mReminders->Update(GetClock() ? static_cast<uint32_t>(GetClock()->GetTime()) : 0u);
+    if (IsTutorialActive()) {
+        if (!GetTutorial()) return;
+        if (mFirstTutorialFrame) {
+            HandOutIngredient();
+            mFirstTutorialFrame = false;
+        }
+    }
+    if (GetTutorial() && mTutorialEndClock && mTutorialEndClock->GetTime() >= static_cast<int>(kTutorialEndDelay)) {
+        FinishTutorial();
+        ShowTutorialComplete();
+    }
+}
+
+void Mixer::ShowTutorialComplete() {
+    Core::DoModalScript(kTutorialEndScript);
+    TWindow* complete = Core::FindChildWindow(Core::GetTopModalWindow(), "TutorialWindowComplete");
+    if (TText* text = Core::FindChildText(complete, "txtTutorialComplete"))
+        text->SetLabel(Core::LocalizeLabel(kTutorialCompleteLabel));
+}
+
+void Mixer::OnPlayStart() { HandOutIngredient(); }
+
+// ---- tutorial
+
+void Mixer::FinishTutorial() {
+    if (GetTutorial()) {
+        // Finishes the round with its pop-up, clears the tutorial flag and
+        // starts a fresh play.
+        BaseMiniGame::FinishTutorial();
+        CreateReminders();
+    }
+    mTutorialEndClock.reset();
+    ResetGame();
+    ClearParticleLists();
+    FlushRemovedEntities();
+    DeleteRemovedEntities();
+}
+
+void Mixer::TriggerReminder(int event) {
+    if (mReminders) mReminders->Trigger(event, nullptr);
+}
+
+void Mixer::StartTutorialEndClock() {
+    if (!GetTutorial() || mTutorialEndClock) return;
+    mTutorialEndClock = std::make_unique<TClock>();
+    mTutorialEndClock->Start();
+}
+
+// ---- play
+
+void Mixer::ResetGame() {
+    mRewards = MixerRewards();
+    mProduced = 0;
+    mWheels.Reset();
+    // The band empties and the dispenser drops its spoon once they exist.
+    DropIngredient();
+}
+
+void Mixer::ProduceBottle() {
+    if (!mBand) return;
+    // Here the band takes a bottle with the conveyor's textures and advances.
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    GetScoreCounter().Add(MixerRewards::BottleScore(mTreatmentMultiplier, game ? game->GetUserData().highestLevel : 0));
+    ++mProduced;
+}
+
+// The dispenser's seams: each does its work once the dispenser exists.
+void Mixer::HandOutIngredient() {
+    if (!mDispenser) return;
+}
+
+void Mixer::DropIngredient() {
+    if (!mDispenser) return;
+}
+
+void Mixer::RefreshDispenserGlow() {
+    if (!mDispenser) return;
+}
+
+// ---- rewards
+
+void Mixer::ApplyRewards(int result, float* best) {
+    // The band's machine sound stops here once there is a band.
+    if (Core::BaseGame* game = Core::BaseGame::Instance()) {
+        Tovereld2::GameUserData& record = game->GetUserData();
+        ApplyRewardsTo(record, game->GetActivityManager().GetMinigameIndex(kFactoryName), result, best);
+        if (!Core::UserProfiles::Instance().SaveUserData(record))
+            DebugLog("ERROR: mixer: the rewards could not be stored for the current player");
+    } else {
+        DebugLog("ERROR: mixer: no game object; the rewards are lost");
+    }
+    Core::DraggableEntity::ClearDragged();
+}
+
+void Mixer::ApplyRewardsTo(Tovereld2::GameUserData& record, int minigameIndex, int result, float* best) {
+    mRewards.Apply(record, minigameIndex, result, GetScoreCounter().GetScore(), mProduced, mTreatmentMultiplier, best);
+}
+
+// ---- script functions
+
+void Mixer::WhiteIngredient(TLuaTable* table) {
+    if (table && table->GetBool("activate", false)) mColours.AddWhite();
+}
+
+// ---- host
+
+std::shared_ptr<TTexture> Mixer::GetMixerTexture(const TString& name) const { return GetTexture(name); }
+
+std::shared_ptr<TTexture> Mixer::GetMixerGlow(const std::shared_ptr<TTexture>& source, uint8_t size,
+                                              const TVec4& colour, float strength, uint8_t passes) {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    return game ? game->GetGlowTexture(source, size, colour, strength, passes) : nullptr;
+}
+
+MersenneTwister& Mixer::GetRandom() {
+    // Without the game object (tools, tests of parts) the mixer's own.
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    return game ? game->GetRandom() : mRandom;
+}
+
+}  // namespace QVR::MixerMinigame

@@ -1,0 +1,203 @@
+// The played demo sublevel, headless on 8 ms frames with a fixed seed: the
+// player lays a ramp and a belt, the first basket parks, fills, scores once
+// and leaves, the field clears; at the end the rewards go into the record.
+// A second run goes the same way.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/DraggableEntity.h"
+#include "game/minigames/spatreatmentfactory/Basket.h"
+#include "game/minigames/spatreatmentfactory/BasketManager.h"
+#include "game/minigames/spatreatmentfactory/ConveyorBeltGenerator.h"
+#include "game/minigames/spatreatmentfactory/Ingredient.h"
+#include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
+#include "game/minigames/spatreatmentfactory/PlanePieceGenerator.h"
+#include "tests/game/minigames/spatreatmentfactory/FactoryTestSupport.h"
+
+using namespace QVR::SpaTreatmentFactory;
+
+namespace {
+
+std::string ReadAsset(const std::string& name) {
+    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The demo pictures' sizes, as the art tool paints them.
+void DemoPictures(factorytest::PlayHost& host) {
+    const std::string t = "level/treatmentfactory/textures/";
+    for (int i = 0; i < 4; ++i) {
+        host.sizes[t + "ingredient" + std::to_string(i)] = {12, 12};
+        host.sizes[t + "generator" + std::to_string(i)] = {64, 64};
+    }
+    for (int i = 0; i < 3; ++i) host.sizes[t + "bottle" + std::to_string(i)] = {120, 90};
+    host.sizes[t + "basket"] = {120, 90};
+    host.sizes[t + "box_treatment"] = {40, 40};
+    host.sizes[t + "ramp"] = {150, 50};
+    host.sizes[t + "stock_ramps"] = {64, 64};
+    host.sizes[t + "stock_belts"] = {64, 64};
+}
+
+struct Outcome {
+    std::vector<std::pair<int, float>> scores;  // frame, score
+    int completedAt = -1, leftAt = -1, clearedAt = -1;
+    uint32_t chocolate = 0;
+    std::vector<float> exits;  // x, y of each removed ingredient
+    bool operator==(const Outcome& o) const {
+        return scores == o.scores && completedAt == o.completedAt && leftAt == o.leftAt &&
+               clearedAt == o.clearedAt && chocolate == o.chocolate && exits == o.exits;
+    }
+};
+
+class TracingHost : public factorytest::PlayHost {
+public:
+    void RemoveEntity(QVR::Core::Entity* entity) override {
+        if (const auto* ing = QVR::Core::GameCast<Ingredient>(entity)) {
+            exits.push_back(ing->GetLastPosition().x);
+            exits.push_back(ing->GetLastPosition().y);
+        }
+        PlayHost::RemoveEntity(entity);
+    }
+    std::vector<float> exits;
+};
+
+}  // namespace
+
+class FactoryPlayDemoTest : public factorytest::FactoryTest {
+protected:
+    void Drag(TracingHost& host, const TPoint& from, const TPoint& to) {
+        host.root.OnMouseDown(from);
+        host.root.OnMouseMove(to);
+        host.root.UpdateTree();
+        host.root.OnMouseUp(to);
+    }
+
+    Outcome Play(uint8_t* record) {
+        timer.Set(0);
+        Push("run");
+        TracingHost host;
+        DemoPictures(host);
+        const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory3.lua");
+        EXPECT_EQ(script->DoLuaString(level.c_str()), 0);
+        host.Start();
+        host.OnPlayStart();
+        BasketManager* line = host.GetBasketManager();
+        EXPECT_NE(line, nullptr);
+        if (!line) return {};
+        PlanePieceGenerator* ramps = host.GetPieceGenerators()[0];
+        ConveyorBeltGenerator* belts = host.GetBeltGenerators()[0];
+        Basket* first = line->GetBaskets()[0];
+        EXPECT_EQ(first->GetTreatment(), 0u);
+        EXPECT_TRUE(host.GetIngredientGenerators()[0]->IsWorking());
+
+        Drag(host, {150, 720}, {240, 300});
+        Drag(host, {60, 720}, {320, 460});
+        EXPECT_EQ(ramps->GetTaken(), 1);
+        EXPECT_EQ(belts->GetTaken(), 1);
+        EXPECT_EQ(QVR::Core::DraggableEntity::GetDragged(), nullptr);
+
+        Outcome out;
+        float score = 0.0f;
+        for (int frame = 0; frame < 2500; ++frame) {
+            timer.Advance(8);
+            host.Frame();
+            if (host.score != score) {
+                score = host.score;
+                out.scores.push_back({frame, score});
+            }
+            // The first basket is deleted once it has left.
+            if (out.leftAt < 0 && out.completedAt < 0 && first->IsBottleShown()) out.completedAt = frame;
+            if (out.leftAt < 0 && first->IsRemoved()) {
+                out.leftAt = frame;
+                EXPECT_NE(line->GetBaskets()[0], first);
+                EXPECT_EQ(line->GetBaskets()[0]->GetTreatment(), 2u) << "the third combination";
+                EXPECT_FALSE(host.GetIngredientGenerators()[1]->IsWorking()) << "switched off by the clearing";
+                for (Ingredient* ing : host.GetIngredientGenerators()[0]->GetDropped()) {
+                    if (ing) {
+                        EXPECT_TRUE(ing->IsInactive());
+                    }
+                }
+            }
+            if (out.leftAt >= 0 && out.clearedAt < 0 && ramps->GetTaken() == 0 && belts->GetTaken() == 0)
+                out.clearedAt = frame;
+        }
+        out.chocolate = host.GetTreatmentCount(0);
+        EXPECT_EQ(host.GetResult(), 5);
+        float best = 0.0f;
+        host.ApplyRewardsToRecord(host.GetResult(), &best, record, 0);
+        out.exits = host.exits;
+        return out;
+    }
+};
+
+TEST_F(FactoryPlayDemoTest, ARampAndABeltFillTheFirstBasketTheSameWayEachRun) {
+    uint8_t record[TreatmentFactoryMiniGame::kRecordSize] = {};
+    const Outcome first = Play(record);
+    ASSERT_GE(first.completedAt, 0) << "the basket was filled";
+    ASSERT_EQ(first.scores.size(), 1u) << "scored once";
+    EXPECT_EQ(first.scores[0].second, 1.0f);
+    EXPECT_LE(first.scores[0].first, first.completedAt) << "scored while still accepting";
+    EXPECT_GT(first.leftAt, first.completedAt);
+    EXPECT_GT(first.clearedAt, first.leftAt) << "the ramp and the belt slid off and went back";
+    EXPECT_EQ(first.chocolate, 1u);
+    uint32_t stock;
+    int32_t flag;
+    std::memcpy(&stock, record + TreatmentFactoryMiniGame::kStockOffset, 4);
+    std::memcpy(&flag, record + TreatmentFactoryMiniGame::kNewFlagOffset, 4);
+    EXPECT_EQ(stock, 1u);
+    EXPECT_EQ(flag, 1);
+    float best;
+    std::memcpy(&best, record + TreatmentFactoryMiniGame::kBestScoreOffset, 4);
+    EXPECT_EQ(best, 1.0f);
+
+    uint8_t again[TreatmentFactoryMiniGame::kRecordSize] = {};
+    const Outcome second = Play(again);
+    EXPECT_TRUE(first == second);
+}
+
+// The tutorial sublevel: the hole fills, the player lays the two belts on
+// their shadows, the parked basket fills with 15 of each and the tutorial
+// ends.
+TEST_F(FactoryPlayDemoTest, TheTutorialSublevelCanBeFinished) {
+    timer.Set(0);
+    Push("run");
+    TracingHost host;
+    DemoPictures(host);
+    host.sizes["level/treatmentfactory/textures/belt_shadow"] = {250, 25};
+    host.tutorial = true;
+    const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory2.lua");
+    ASSERT_EQ(script->DoLuaString(level.c_str()), 0);
+    ASSERT_EQ(script->DoLuaString(ReadAsset("scripts/activities/activityinitialization.lua").c_str()), 0);
+    auto sub = Lua("treatmentFactory.sub2");
+    host.ReadTutorialTable(sub.get());
+    ASSERT_EQ(host.GetBeltTargets().size(), 2u);
+    ASSERT_EQ(host.GetBeltGenerators().size(), 5u);
+    host.ReadPieceArea();
+    host.OnTutorialStart();
+
+    int frame = 0;
+    auto runUntil = [&](int event, int limit) {
+        for (; frame < limit; ++frame) {
+            timer.Advance(8);
+            host.Frame();
+            if (std::find(host.events.begin(), host.events.end(), event) != host.events.end()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(runUntil(66, 3000)) << "the hole filled";
+    const TVec3 first = host.GetBeltTargets()[0], second = host.GetBeltTargets()[1];
+    Drag(host, {300, 720}, {static_cast<int>(first.x), static_cast<int>(first.y)});
+    Drag(host, {380, 720}, {static_cast<int>(second.x), static_cast<int>(second.y)});
+    EXPECT_EQ(host.GetTutorialStep(), 2);
+    ASSERT_TRUE(runUntil(74, frame + 6000)) << "the basket filled";
+    EXPECT_EQ(host.tutorialEnds, 1);
+    EXPECT_EQ(host.events, (std::vector<int>{64, 65, 66, 68, 69, 73, 67, 70, 71, 73, 71, 74}));
+}

@@ -1,0 +1,204 @@
+// Paints the mixer minigame's pictures from code, so they can be rebuilt:
+// the wheel and its slot jar, the filled jar, the empty and full paint (white,
+// so the wanted colour tints them), the pipes and the background.
+//
+//   mixerart <assets folder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/CodecStream.h"
+#include "graphics/ImageCodecs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba Hex(uint32_t rgb, float a = 1.0f) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+}
+
+Rgba Shade(const Rgba& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+
+// A straight-alpha picture painted with signed-distance shapes (negative
+// inside), edges softened over a pixel.
+struct Canvas {
+    int width, height;
+    std::vector<Rgba> px;
+    Canvas(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h) {}
+
+    void Blend(int x, int y, const Rgba& c, float coverage) {
+        const float a = c.a * coverage;
+        if (a <= 0) return;
+        Rgba& d = px[static_cast<size_t>(y) * width + x];
+        const float out = a + d.a * (1 - a);
+        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
+        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
+        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
+        d.a = out;
+    }
+    void Shape(const std::function<float(float, float)>& dist, const std::function<Rgba(float, float)>& colour) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float fx = x + 0.5f, fy = y + 0.5f;
+                const float cover = Clamp01(0.5f - dist(fx, fy));
+                if (cover > 0) Blend(x, y, colour(fx, fy), cover);
+            }
+    }
+    void Shape(const std::function<float(float, float)>& dist, const Rgba& colour) {
+        Shape(dist, [colour](float, float) { return colour; });
+    }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> out(px.size());
+        for (size_t i = 0; i < px.size(); ++i) {
+            auto q = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
+            out[i] = (q(px[i].a) << 24) | (q(px[i].r) << 16) | (q(px[i].g) << 8) | q(px[i].b);
+        }
+        return out;
+    }
+};
+
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Box(float x, float y, float left, float top, float right, float bottom, float radius = 0) {
+    const float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const float qx = std::fabs(x - cx) - ((right - left) / 2 - radius);
+    const float qy = std::fabs(y - cy) - ((bottom - top) / 2 - radius);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+Bytes Png(const Canvas& c) {
+    const std::vector<uint32_t> pixels = c.Pixels();
+    MemoryWriteStream out;
+    return EncodePng(out, c.width, c.height, c.width * 4, pixels.data()) ? out.Bytes() : Bytes();
+}
+
+bool Save(const fs::path& path, const Bytes& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::printf("wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
+    return ok;
+}
+
+// The turning disc: a wooden rim, spokes and a hub; the slots sit on the rim.
+Canvas Wheel() {
+    const int n = 256;
+    Canvas c(n, n);
+    const float m = n / 2.0f;
+    c.Shape([&](float x, float y) { return Circle(x, y, m, m, 126); }, Hex(0x8a5a32));
+    c.Shape([&](float x, float y) { return Circle(x, y, m, m, 112); },
+            [&](float x, float y) {
+                // Faint rings, like turned wood.
+                const float r = std::hypot(x - m, y - m);
+                return Shade(Hex(0xd9b27c), 1.0f + 0.05f * std::sin(r * 0.6f));
+            });
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * 3.14159265f / 4.0f, ca = std::cos(a), sa = std::sin(a);
+        c.Shape(
+            [&](float x, float y) {
+                // A spoke from the hub to the rim along angle a.
+                const float u = (x - m) * ca + (y - m) * sa, v = -(x - m) * sa + (y - m) * ca;
+                return std::max(std::fabs(v) - 4.0f, std::max(24.0f - u, u - 100.0f));
+            },
+            Hex(0xa8743f));
+    }
+    c.Shape([&](float x, float y) { return Circle(x, y, m, m, 26); }, Hex(0x6b4423));
+    c.Shape([&](float x, float y) { return Circle(x, y, m, m, 9); }, Hex(0xc9c9c9));
+    return c;
+}
+
+// A small glass jar seen from above: the look of an empty or filled slot.
+Canvas Jar(uint32_t rim) {
+    const int n = 48;
+    Canvas c(n, n);
+    c.Shape([&](float x, float y) { return Circle(x, y, 24, 24, 22); }, Hex(rim));
+    c.Shape([&](float x, float y) { return Circle(x, y, 24, 24, 18); }, Hex(0xeef4f6, 0.9f));
+    c.Shape([&](float x, float y) { return Circle(x, y, 17, 16, 4); }, Hex(0xffffff, 0.8f));
+    return c;
+}
+
+// The paint in a jar: white so the wanted colour shows through the tint.
+Canvas Paint(bool full) {
+    const int n = 48;
+    Canvas c(n, n);
+    if (full) {
+        c.Shape([&](float x, float y) { return Circle(x, y, 24, 24, 16); }, Hex(0xffffff));
+        c.Shape([&](float x, float y) { return Circle(x, y, 19, 19, 4); }, Hex(0xffffff, 0.6f));
+    } else {
+        // A ring and a thin film: the colour the slot wants.
+        c.Shape([&](float x, float y) { return std::fabs(Circle(x, y, 24, 24, 13)) - 2.5f; }, Hex(0xffffff));
+        c.Shape([&](float x, float y) { return Circle(x, y, 24, 24, 11); }, Hex(0xffffff, 0.35f));
+    }
+    return c;
+}
+
+// Copper pipes along the top, feeding the wheels.
+Canvas Pipes() {
+    const int w = 1024, h = 96;
+    Canvas c(w, h);
+    const Rgba copper = Hex(0xb87333);
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 20, w, 44, 10); },
+            [&](float, float y) { return Shade(copper, 1.1f - 0.3f * std::fabs(y - 32) / 12); });
+    for (float px : {255.0f, 655.0f})
+        c.Shape([&](float x, float y) { return Box(x, y, px - 12, 30, px + 12, 94, 8); },
+                [&](float x, float) { return Shade(copper, 1.1f - 0.3f * std::fabs(x - px) / 12); });
+    for (float px : {120.0f, 455.0f, 860.0f})
+        c.Shape([&](float x, float y) { return Box(x, y, px - 7, 14, px + 7, 50, 3); }, Hex(0x7a4a20));
+    return c;
+}
+
+// A tiled workshop wall with a counter along the bottom.
+Canvas Background() {
+    const int w = 1024, h = 768;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 0, w, h); },
+            [](float x, float y) {
+                const bool seam = std::fmod(x, 64.0f) < 2 || std::fmod(y, 64.0f) < 2;
+                return seam ? Hex(0xb9c7c4) : Hex(0xdde8e4);
+            });
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 600, w, h); }, Hex(0x9c7a58));
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 600, w, 610); }, Hex(0x6e5238));
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <assets folder>\n", argv[0]);
+        return 2;
+    }
+    const fs::path tex = fs::path(argv[1]) / "level" / "mixer" / "texture";
+    bool ok = true;
+    auto save = [&ok](const fs::path& path, const Canvas& canvas) {
+        const Bytes bytes = Png(canvas);
+        if (bytes.empty() || !Save(path, bytes)) {
+            std::fprintf(stderr, "mixerart: could not write %s\n", path.c_str());
+            ok = false;
+        }
+    };
+    save(tex / "wheel.png", Wheel());
+    save(tex / "wheel_jar.png", Jar(0x5b6b78));
+    save(tex / "wheel_jar_correct.png", Jar(0x3fae49));
+    save(tex / "wheel_paint_empty.png", Paint(false));
+    save(tex / "wheel_paint_full.png", Paint(true));
+    save(tex / "pipes.png", Pipes());
+    save(tex / "background.png", Background());
+    return ok ? 0 : 1;
+}
