@@ -85,7 +85,7 @@ mixer =
 {
   backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
   bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140 },
-  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10 },
-  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90 },
+  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }

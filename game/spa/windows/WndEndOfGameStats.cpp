@@ -1,5 +1,7 @@
 #include "game/spa/windows/WndEndOfGameStats.h"
 
+#include "game/core/BaseGame.h"
+#include "game/core/GameUserData.h"
 #include "game/core/WindowHelpers.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
@@ -58,6 +60,24 @@ void CrownedStatsWindow::ShowOutcome(int result) {
 
 void CrownedStatsWindow::SetStatText(const char* child, const TString& text) {
     if (QvrText* window = FindChildWindow<QvrText>(this, child)) window->SetText(text);
+}
+
+int CrownedStatsWindow::GetHighestLevel() const {
+    BaseGame* game = BaseGame::Instance();
+    return game ? game->GetUserData().highestLevel : 0;
+}
+
+void CrownedStatsWindow::ShowChild(const TString& child, bool shown) {
+    SetWindowVisible(shown, FindChild(child, -1));
+}
+
+void CrownedStatsWindow::MoveChild(const TString& child, int x, int y) {
+    if (TWindow* window = FindChild(child, -1)) window->SetPosition(x, y);
+}
+
+int CrownedStatsWindow::ChildLeft(const TString& child) {
+    TWindow* window = FindChild(child, -1);
+    return window ? window->Left() : 0;
 }
 
 }  // namespace QVR::Core

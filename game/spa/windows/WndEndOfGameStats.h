@@ -54,6 +54,14 @@ protected:
     void ShowOutcome(int result);
     // The text child's text; a missing child or another class is skipped.
     void SetStatText(const char* child, const TString& text);
+    // The progress record's highest level reached (zero-based); 0 without
+    // a game.
+    virtual int GetHighestLevel() const;
+    // Children by name, a missing one skipped.
+    void ShowChild(const TString& child, bool shown);
+    void MoveChild(const TString& child, int x, int y);
+    // The child's left edge in its parent, 0 when it is missing.
+    int ChildLeft(const TString& child);
 
 private:
     std::shared_ptr<TSprite> mCrown;

@@ -18,7 +18,7 @@
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TSprite.h"
 #include "gui/TImage.h"
-#include "tests/game/spa/windows/GameWindowTestSupport.h"
+#include "tests/game/spa/windows/StatsWindowTestSupport.h"
 
 using namespace QVR::Core;
 using QVR::SandalwoodMinigame::Sandalwood;
@@ -26,40 +26,13 @@ using QVR::SandalwoodMinigame::WndSandalwoodStats;
 
 namespace {
 
-std::string DemoFile(const std::string& name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class StatsWindowTest : public gamewindowtest::GameWindowTest {
+class StatsWindowTest : public statswindowtest::StatsWindowTest {
 protected:
     StatsWindowTest() {
-        TDeviceTextureData::Install();
-        TTexture::RegisterAssetKinds();
-        RegisterGameWindowTypes(*wm);
-        PutFile("scripts/windows/wndsandalwoodstats.lua", DemoFile("scripts/windows/wndsandalwoodstats.lua"));
         PutPng("level/sandalwood/texture/mentor", 40, 60);
         PutPng("mentors/judge", 30, 50);
     }
-    ~StatsWindowTest() override {
-        delete wm;
-        wm = nullptr;
-        delete gui;
-        gui = nullptr;
-        SetTextureDataFactory(nullptr);
-    }
-
-    WndEndOfGameStats* Open() {
-        Gui("return function() DoModal('scripts/windows/wndsandalwoodstats.lua') end");
-        TWindow* found = wm->GetTopModal()->FindChild("WndEndOfGameStats");
-        EXPECT_TRUE(found && found->IsKindOf(&WndSandalwoodStats::kClass)) << log.Text();
-        return found && found->IsKindOf(&WndEndOfGameStats::kClass) ? static_cast<WndEndOfGameStats*>(found)
-                                                                   : nullptr;
-    }
-    std::string Text(TWindow* window, const char* child) {
-        QvrText* text = FindChildWindow<QvrText>(window, child);
-        return text ? text->GetFullText().CStr() : "<missing>";
-    }
+    WndEndOfGameStats* Open() { return statswindowtest::StatsWindowTest::Open("wndsandalwoodstats.lua", &WndSandalwoodStats::kClass); }
     // A garden of 4 rows, 3 a row, 12 incense, its mentor as in `mentor`.
     std::unique_ptr<Sandalwood> Garden(const std::string& mentor) {
         auto garden = std::make_unique<Sandalwood>();
@@ -70,7 +43,6 @@ protected:
         garden->ReadLevelTable(nullptr, sub.get(), 0);
         return garden;
     }
-    std::string Label(const char* label) { return LocalizeLabel(label).CStr(); }
 };
 
 TEST_F(StatsWindowTest, OutcomeTextsAndTheCrownFollowTheResult) {
