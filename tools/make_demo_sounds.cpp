@@ -658,6 +658,46 @@ bool WriteBalloonSounds(const std::string& root) {
     return true;
 }
 
+// The meditation game: the heroine's lift and landing, a thought being
+// eaten, and the clicks on thoughts. Own serials and noise seed, as above.
+bool WriteMeditationSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 5555;
+    std::vector<Job> jobs;
+
+    Pcm up = Silence(22050, 1, 0.6);
+    for (int k = 0; k < 4; ++k) AddTone(up, k * 0.1, 0.25, Note(7 + 4 * k), 0.2, 0, 2, 8);
+    jobs.push_back({"audio/sfx/meditation/med_veza_up.ogg", up});
+
+    Pcm down = Silence(22050, 1, 0.6);
+    AddTone(down, 0, 0.4, Note(-5), 0.3, 0, 3, 10);
+    AddNoise(down, 0.3, 0.25, 0.3, 0.3, 0.1, 14);
+    jobs.push_back({"audio/sfx/meditation/med_veza_down.ogg", down});
+
+    Pcm eat = Silence(22050, 1, 0.4);
+    AddTone(eat, 0, 0.12, Note(3), 0.3, 0, 2, 16);
+    AddTone(eat, 0.1, 0.2, Note(-2), 0.3, 0, 2, 12);
+    jobs.push_back({"audio/sfx/meditation/med_idea_eat.ogg", eat});
+
+    Pcm click = Silence(22050, 1, 0.15);
+    AddTone(click, 0, 0.08, Note(15), 0.25, 0, 2, 30);
+    jobs.push_back({"audio/sfx/meditation/med_click.ogg", click});
+
+    Pcm pop = Silence(22050, 1, 0.3);
+    AddNoise(pop, 0, 0.1, 0.4, 0.4, 0.1, 20);
+    AddTone(pop, 0, 0.2, Note(20), 0.25, 0, 2, 14);
+    jobs.push_back({"audio/sfx/meditation/med_pop.ogg", pop});
+
+    gNoise = noise;
+    int serial = 5500;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -680,6 +720,7 @@ int main(int argc, char** argv) {
     if (!WriteCustomerKindSounds(argv[1])) return 1;
     if (!WriteSandalwoodSounds(argv[1])) return 1;
     if (!WriteBalloonSounds(argv[1])) return 1;
+    if (!WriteMeditationSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -23,6 +23,7 @@ minigames =
   { factoryName = "DeliveryTruckMiniGame", script = "level/deliverytruck/deliverytruck", propsTable = "deliveryTruck" },
   { factoryName = "TreatmentFactoryMiniGame", script = "level/treatmentfactory/treatmentfactory", propsTable = "treatmentFactory" },
   { factoryName = "Mixer", script = "level/mixer/mixer", propsTable = "mixer" },
+  { factoryName = "MeditationMiniGame", script = "level/meditation/meditation", propsTable = "meditationMini" },
 }
 
 activities =

@@ -89,3 +89,11 @@ mixer =
   sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }
+
+meditationMini =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 60, expertScore = 200 },
+  sub2 = { minimumScore = 90, expertScore = 250 },
+  sub3 = { minimumScore = 120, expertScore = 300, duration = 75 },
+}
