@@ -1,5 +1,5 @@
 // Paints the pictures of the statistics windows and the dress-up screen:
-// the gold crown, the sandalwood and mixer mentors' portraits, and under
+// the gold crown, the sandalwood, mixer and meditation mentors' portraits, and under
 // level/customization/ the background, the heroine's figure, the "wearing"
 // marker and, per garment of level/vezasclothes.lua, its icon, locked icon,
 // model (worn on the figure) and description picture; the small "sale"
@@ -276,6 +276,9 @@ int main(int argc, char** argv) {
     mentor.Shape([](float x, float y) { return Ellipse(x, y, 60, 160, 48, 60); }, Hex(0x2f8f7b));
     mentor.Shape([](float x, float y) { return Box(x, y, 40, 112, 80, 158, 6); }, Hex(0xf2ead2));
     save(assets / "level" / "mixer" / "texture" / "mentor.png", mentor);
+    // The meditation mentor: the portrait in a saffron robe.
+    mentor.Shape([](float x, float y) { return Ellipse(x, y, 60, 160, 48, 60); }, Hex(0xe08a1e));
+    save(assets / "level" / "meditation" / "texture" / "mentor.png", mentor);
 
     // The "new" overlay of a newly unlocked garment.
     Canvas sale(56, 22);

@@ -93,7 +93,7 @@ mixer =
 meditationMini =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 60, expertScore = 200 },
-  sub2 = { minimumScore = 90, expertScore = 250 },
-  sub3 = { minimumScore = 120, expertScore = 300, duration = 75 },
+  sub1 = { minimumScore = 60, expertScore = 200, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 120, expertScore = 300, duration = 75, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
 }

@@ -34,7 +34,7 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
                                  "WndTutorialPopUp", "WndTutorialButton",  "ComicWindow",
                                  "MixerTutorialButtonWindow", "WndGame",   "WndStationMinigame",
                                  "WndMessage",       "WndTransition",      "WndLoading",
-                                 "WndBalloonStats",  "WndDeliveryTruckStats", "WndMixerStats",
+                                 "WndBalloonStats",  "WndDeliveryTruckStats", "WndMixerStats", "WndMeditationStats",
                                  "WndSandalwoodStats", "WndTreatmentFactoryStats"};
     for (const char* name : names) {
         TWindowClassId id = TypeOf(name);
