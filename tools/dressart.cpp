@@ -248,14 +248,11 @@ int main(int argc, char** argv) {
     // The gold crown of an expert result.
     Canvas crown(96, 72);
     crown.Shape([](float x, float y) {
-        // Three points over a band.
-        const float band = Box(x, y, 8, 46, 88, 66, 4);
-        float points = 1e9f;
-        for (float px : {16.0f, 48.0f, 80.0f}) {
-            const float d = std::max(std::fabs(x - px) * 1.6f + (y - 46) * 0.5f - 22.0f, y - 48.0f);
-            points = std::min(points, std::max(d, 6.0f - y));
-        }
-        return std::min(band, points);
+        // Three points standing on a band.
+        float d = Box(x, y, 8, 46, 88, 66, 4);
+        for (float px : {16.0f, 48.0f, 80.0f})
+            d = std::min(d, std::max({std::fabs(x - px) - (y - 10) * 0.42f, 10.0f - y, y - 50.0f}));
+        return d;
     }, Hex(0xf2c230));
     for (float px : {16.0f, 48.0f, 80.0f})
         crown.Shape([px](float x, float y) { return Circle(x, y, px, 8, 6); }, Hex(0xfff0a0));

@@ -55,6 +55,8 @@ CustomizeVezaGame::CustomizeVezaGame() : mBindings(std::make_unique<TLuaBindings
 CustomizeVezaGame::~CustomizeVezaGame() {
     mBindings->Revoke();
     ClearParticleLists();
+    // The icons die with the layers, after this part of the screen.
+    for (Garment* garment : mGarments) garment->ForgetGame();
     mGarments.clear();
     mFigure = nullptr;
     // Markers never placed belong to no layer.

@@ -52,6 +52,8 @@ class Garment : public QVR::Core::Entity {
     Garment* MakeModel() const;
     // The "new" label drawn again (display changes).
     void RerenderLabel();
+    // The screen is going: nothing may reach it any more.
+    void ForgetGame() { mGame = nullptr; }
 
     int GetType() const { return mType; }
     uint16_t GetId() const { return mId; }
