@@ -111,8 +111,13 @@ TEST_F(DressUpDemoTest, TheLevelScriptMatchesTheGarmentListAndEveryPictureExists
     figure->Wear(icons[8]);
     Gui("Save()");
     for (int id = 0; id < 17; ++id) EXPECT_EQ(record.garmentWorn[id], id == 8 || id == 9 ? 1 : 0) << id;
+    // Close: the game object fades back to the level selector.
+    gametest::FakeScreenTransitions transitions;
+    scope->Update();
+    EXPECT_TRUE(transitions.started.empty());
     Gui("Close()");
-    EXPECT_TRUE(game->CheckEnd());
+    scope->Update();
+    EXPECT_EQ(transitions.started, (std::vector<std::string>{"swap wndlevelselectorx.lua"}));
     manager.PopActivity();
 }
 
