@@ -175,6 +175,9 @@ int main(int argc, char **argv) {
         {"shoes", "sandals", kShoes},        {"pants", "linen_pants", kPants},   {"shirts", "linen_shirt", kShirt},
         {"robes", "robe_white", kRobe}, {"robes", "robe_blue", kRobe},      {"gloves", "gloves_wrap", kGloves}, {"gloves", "gloves_stone", kGloves},
         {"gloves", "gloves_chair", kGloves},
+        {"robes", "robe_silk", kRobe},     {"shoes", "slippers", kShoes},       {"shoes", "sneakers", kShoes},
+        {"shirts", "silk_shirt", kShirt},  {"shirts", "tunic", kShirt},         {"pants", "silk_pants", kPants},
+        {"pants", "capri_pants", kPants},  {"robes", "robe_flower", kRobe},     {"gloves", "gloves_silk", kGloves},
     };
     for (const Garment &g : garments) {
         ok = WriteSheet(clothes / g.folder, g.name, veza, g.parts) && ok;

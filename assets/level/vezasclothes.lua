@@ -15,4 +15,13 @@ SetVezasClothes
   { textureName = "gloves_wrap", garmentType = 4, default = false, velocityFactor = 0.2, entityName = "stoneAndBodyWrap" },
   { textureName = "gloves_stone", garmentType = 4, default = false, velocityFactor = 0.3, entityName = "stoneMassage" },
   { textureName = "gloves_chair", garmentType = 4, default = false, velocityFactor = 0.3, entityName = "treatmentChair" },
+  { textureName = "robe_silk", garmentType = 0, default = false, velocityFactor = 0.1, entityName = "" },
+  { textureName = "slippers", garmentType = 1, default = false, velocityFactor = 1.1, entityName = "" },
+  { textureName = "sneakers", garmentType = 1, default = false, velocityFactor = 1.2, entityName = "" },
+  { textureName = "silk_shirt", garmentType = 2, default = false, velocityFactor = 0.0, entityName = "" },
+  { textureName = "tunic", garmentType = 2, default = false, velocityFactor = 0.0, entityName = "" },
+  { textureName = "silk_pants", garmentType = 3, default = false, velocityFactor = 0.0, entityName = "" },
+  { textureName = "capri_pants", garmentType = 3, default = false, velocityFactor = 0.0, entityName = "" },
+  { textureName = "robe_flower", garmentType = 0, default = false, velocityFactor = 0.1, entityName = "" },
+  { textureName = "gloves_silk", garmentType = 4, default = false, velocityFactor = 0.1, entityName = "treatmentChair" },
 }

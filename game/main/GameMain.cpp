@@ -20,6 +20,7 @@
 #include "game/core/WatermarkText.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/main/TitleScreen.h"
+#include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
@@ -157,6 +158,7 @@ int GameMain(TPlatform* platform, const char*) {
     // The framework knows the spa level only by its class.
     BaseGame::SetSpaLevelClass(QVR::Tovereld2::BaseLevel::ClassId());
     BaseGame::AddMinigameClass(QVR::Core::BaseMiniGame::ClassId());
+    BaseGame::AddMinigameClass(QVR::CustomizationMiniGame::CustomizeVezaGame::ClassId());
     BaseGame::Create();
 
     EngineLoopHost host(platform);

@@ -28,4 +28,5 @@ minigames =
 
 activities =
 {
+  { factoryName = "CustomizeVezaGame", script = "level/customization/customization", propsTable = "customization" },
 }

@@ -32,9 +32,14 @@ demoMini =
 sandalwood =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 10, expertScore = 25 },
-  sub2 = { minimumScore = 15, expertScore = 35, duration = 75 },
-  sub3 = { minimumScore = 20, expertScore = 45, duration = 90 },
+  sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub2 = { minimumScore = 15, expertScore = 35, duration = 75, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 20, expertScore = 45, duration = 90, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+}
+
+customization =
+{
+  entryStory = "scripts/stories/customization_entry.lua", bgm = "audio/music/loop_10s.ogg",
 }
 
 balloonMini =
@@ -80,15 +85,15 @@ mixer =
 {
   backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
   bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140 },
-  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10 },
-  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90 },
+  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }
 
 meditationMini =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 60, expertScore = 200 },
-  sub2 = { minimumScore = 90, expertScore = 250 },
-  sub3 = { minimumScore = 120, expertScore = 300, duration = 75 },
+  sub1 = { minimumScore = 60, expertScore = 200, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 120, expertScore = 300, duration = 75, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
 }

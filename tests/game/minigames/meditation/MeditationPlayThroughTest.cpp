@@ -34,6 +34,7 @@ struct Outcome {
     float score = 0;
     int destroyed = 0;
     bool early = false;
+    int index = -1;  // the meditation's place in the minigame list
     GameUserData saved;
 };
 
@@ -104,6 +105,7 @@ protected:
         }
         out.score = game->GetScoreCounter().GetScore();
         out.destroyed = game->GetDestroyedCount();
+        out.index = manager.GetMinigameIndex(MeditationMiniGame::kClassName);
         EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua",
                                                       "DoModal scripts/windows/wndtimeup.lua",
                                                       "DoModal scripts/windows/wndmeditationstats.lua"}));
@@ -135,7 +137,10 @@ TEST_F(MeditationPlayThroughTest, TheDemoSublevelReachesItsMinimumEarlyTheSameWa
     EXPECT_EQ(bytes[912] | (bytes[913] << 8), 20) << "sub1 marks its flag";
     EXPECT_EQ(bytes[914], 1);
     EXPECT_EQ(bytes[915] + bytes[916], 0);
-    EXPECT_EQ(a.saved.minigameBestScore[2], a.score);
+    // The best at the meditation's place in the minigame list (the record's
+    // own places or the player's item after them).
+    ASSERT_GE(a.index, 0);
+    EXPECT_EQ(a.saved.GetMinigameBestScore(a.index), a.score);
 
     const Outcome b = Play();
     EXPECT_EQ(b.frames, a.frames);

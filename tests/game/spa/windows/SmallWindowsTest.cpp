@@ -11,6 +11,7 @@
 #include "game/spa/windows/FindQvrBitmap.h"
 #include "game/spa/windows/MarkerWindows.h"
 #include "game/spa/windows/WndBlinkingText.h"
+#include "game/spa/windows/WndEndOfGameStats.h"
 #include "game/spa/windows/WndQvr.h"
 #include "game/spa/windows/WndReminder.h"
 #include "support/WidgetTestSupport.h"
@@ -32,7 +33,9 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
     const char* const names[] = {"WndQvr",           "WndBlinkingText",    "WndReminder",
                                  "WndTutorialPopUp", "WndTutorialButton",  "ComicWindow",
                                  "MixerTutorialButtonWindow", "WndGame",   "WndStationMinigame",
-                                 "WndMessage",       "WndTransition",      "WndLoading"};
+                                 "WndMessage",       "WndTransition",      "WndLoading",
+                                 "WndBalloonStats",  "WndDeliveryTruckStats", "WndMixerStats", "WndMeditationStats",
+                                 "WndSandalwoodStats", "WndTreatmentFactoryStats"};
     for (const char* name : names) {
         TWindowClassId id = TypeOf(name);
         ASSERT_NE(id, nullptr) << name;
@@ -42,6 +45,7 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
         EXPECT_TRUE(w->IsKindOf(id)) << name;
         EXPECT_TRUE(w->IsKindOf(&TWindow::kClass)) << name;
         EXPECT_FALSE(w->IsKindOf(&QvrBitmap::kClass)) << name;
+        EXPECT_EQ(w->IsKindOf(&WndEndOfGameStats::kClass), std::string(name).find("Stats") != std::string::npos) << name;
         // Only the game area and the station minigame's host derive from WndQvr.
         const std::string n = name;
         EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame") << n;

@@ -62,7 +62,7 @@ TEST_F(WorkerAssetsTest, TheDemoGarmentsDressTheHeroine) {
             g->GetString("textureName"), static_cast<int>(g->GetNumber("garmentType", -1)),
             static_cast<float>(g->GetNumber("velocityFactor")), g->GetString("entityName"), g->GetBool("default")));
     }
-    ASSERT_EQ(level.garments.GetCount(), 8);
+    ASSERT_EQ(level.garments.GetCount(), 17);
 
     // A fresh record: the defaults, at walking speed 1.
     Veza plain(&level);

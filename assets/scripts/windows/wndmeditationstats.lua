@@ -1,0 +1,42 @@
+-- The meditation game's statistics window: the outcome, the relaxing
+-- thoughts destroyed, the stressing thoughts caught and the shiatsu mat's
+-- new price, with the mentor; the button closes it.
+
+local kInk = FColor(0.11, 0.30, 0.33, 1)
+local kFont = { "fonts/arial_rounded.mvec", 26, kInk }
+
+MakeDialog
+{
+  WndMeditationStats
+  {
+    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 640, h = 480,
+    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.4 },
+    QvrText
+    {
+      name = "txtTitle", x = 40, y = 30, w = 560, h = 44, label = "dialog_sublevel_stats_title",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
+    },
+    QvrText
+    {
+      name = "txtStageCompletion", x = 40, y = 84, w = 560, h = 40, label = "#",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.55, 0.25, 0.05, 1) },
+    },
+    Bitmap { name = "bmpMentor", x = 470, y = 150, image = "level/meditation/texture/mentor" },
+    QvrText { name = "lblDreams", x = 60, y = 160, w = 290, h = 36, label = "stats_dreams", font = kFont },
+    QvrText { name = "txtDreams", x = 360, y = 160, w = 120, h = 36, label = "#0", font = kFont },
+    QvrText { name = "lblNightmares", x = 60, y = 210, w = 290, h = 36, label = "stats_nightmares", font = kFont },
+    QvrText { name = "txtNightmares", x = 360, y = 210, w = 120, h = 36, label = "#0", font = kFont },
+    QvrText { name = "lblValue", x = 60, y = 260, w = 290, h = 36, label = "stats_mat_price", font = kFont },
+    QvrText { name = "txtValue", x = 360, y = 260, w = 120, h = 36, label = "#0", font = kFont },
+    Button
+    {
+      name = "btnStatsContinue", x = kCenter, y = 380, w = 220, h = 56, close = true, default = true, cancel = true,
+      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
+      Text
+      {
+        name = "label", x = 0, y = 0, w = 220, h = 52, label = "stats_continue", flags = kHAlignCenter + kVAlignCenter,
+        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
+      },
+    },
+  },
+}

@@ -1,0 +1,236 @@
+#include "game/minigames/customization/CustomizeVezaGame.h"
+
+#include "base/DebugLog.h"
+#include "game/core/ActivityFactory.h"
+#include "game/core/AspectHelpers.h"
+#include "game/core/BGMManager.h"
+#include "game/core/BaseGame.h"
+#include "game/core/Entity.h"
+#include "game/core/GameUserData.h"
+#include "game/core/TextSprite.h"
+#include "game/core/UserProfiles.h"
+#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/core/widgets/WidgetSupport.h"
+#include "game/minigames/customization/CustomizableVeza.h"
+#include "game/minigames/customization/Garment.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
+
+namespace QVR::CustomizationMiniGame {
+
+using QVR::Core::BaseGame;
+using QVR::Core::Entity;
+
+namespace {
+
+const QVR::Core::ActivityRegistration kRegistration("CustomizeVezaGame", &CustomizeVezaGame::Create);
+
+// The wearing markers are made in this order of garment types.
+constexpr int kMarkerOrder[] = {1, 3, 0, 4, 2};
+
+}  // namespace
+
+QVR::Core::BaseActivity* CustomizeVezaGame::Create() { return new CustomizeVezaGame(); }
+
+CustomizeVezaGame* CustomizeVezaGame::Current() {
+    BaseGame* game = BaseGame::Instance();
+    return game ? QVR::Core::GameCast<CustomizeVezaGame>(game->GetCurrentActivity()) : nullptr;
+}
+
+CustomizeVezaGame::CustomizeVezaGame() : mBindings(std::make_unique<TLuaBindings>()) {
+    if (TScript* script = GetScript()) BindScriptFunctions(script->GetState());
+    mPanel = new Entity(TSprite::Create(0));
+    mPanel->SetPosition(TVec3(kPanelX, kPanelY, 1));
+    mPanel->SetInputEnabled(false);
+    AddEntity(mPanel);
+    for (int type : kMarkerOrder) CreateWearingMarker(type);
+}
+
+CustomizeVezaGame::~CustomizeVezaGame() {
+    mBindings->Revoke();
+    ClearParticleLists();
+    // The icons die with the layers, after this part of the screen.
+    for (Garment* garment : mGarments) garment->ForgetGame();
+    mGarments.clear();
+    mFigure = nullptr;
+    // Markers never placed belong to no layer.
+    for (auto& [type, marker] : mMarkers)
+        if (!marker->GetParent()) delete marker;
+    mMarkers.clear();
+}
+
+void CustomizeVezaGame::BindScriptFunctions(lua_State* L) {
+    mBindings->Global(L, "Save", this, &CustomizeVezaGame::Save);
+    mBindings->Global(L, "Close", this, &CustomizeVezaGame::Close);
+}
+
+void CustomizeVezaGame::CreateWearingMarker(int type) {
+    std::shared_ptr<TTexture> texture = TTexture::Get(kWearingTexture);
+    auto* marker = new Entity(TSprite::Create(2, texture));
+    marker->SetInputEnabled(false);
+    const float w = texture ? static_cast<float>(texture->GetWidth()) : 0;
+    const float h = texture ? static_cast<float>(texture->GetHeight()) : 0;
+    auto text = QVR::Core::TextSprite::Create(1, static_cast<int>(w), static_cast<int>(h), 0, Garment::kFont);
+    text->SetText(QVR::Core::LocalizeLabel("wearing"));
+    text->SetFontSize(14);
+    text->SetColor(TVec4(0, 0, 0, 1));
+    text->params.SetPosition(TVec2(-(w / 2 + 4), -(h / 2 + 1)));
+    text->Render();
+    marker->GetSprite()->AddChild(text);
+    if (Entity* old = GetWearingMarker(type); old && !old->GetParent()) delete old;
+    mMarkers[type] = marker;
+    mMarkerTexts.push_back(text);
+}
+
+Entity* CustomizeVezaGame::GetWearingMarker(int type) const {
+    auto it = mMarkers.find(type);
+    return it == mMarkers.end() ? nullptr : it->second;
+}
+
+void CustomizeVezaGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
+    BaseActivity::ReadLevelTable(table, subTable, sublevel);
+    if (table) {
+        mEntryStoryName = table->GetString("entryStory", "");
+        mBgm = table->GetString("bgm", "");
+    }
+    if (!mEntryStoryName.IsEmpty()) SetEntryStory(mEntryStoryName);
+    if (Entity* background = GetBackgroundLayer())
+        if (std::shared_ptr<TTexture> picture = FindTexture(kBackground)) background->GetSprite()->SetTexture(picture);
+}
+
+bool CustomizeVezaGame::Start() {
+    if (!BaseActivity::Start()) return false;
+    if (TWindowManager* wm = GetWindowManager()) wm->RunScriptFile(wm->GetTopModal(), kButtonsScript);
+    QVR::Core::SetWindowVisible(false, QVR::Core::FindChildWindow(QVR::Core::GetTopModalWindow(), "txtDescription"));
+    QVR::Tovereld2::GameUserData* record = GetUserData();
+    if (record) record->newGarmentPending = 0;
+    LayoutButtons();
+    if (mFigure) mFigure->WearSavedClothes();
+    if (record) {
+        const QVR::Core::GarmentRecord* last = GetGarmentList().At(record->lastUnlockedGarment);
+        if (last)
+            ShowDescription(last->GetTextureName());
+        else
+            DebugLog("CustomizeVezaGame: no garment record at the last unlocked id %d; no description",
+                     record->lastUnlockedGarment);
+    }
+    if (BaseGame* game = BaseGame::Instance()) game->ShowFinishTutorialButton(false);
+    return true;
+}
+
+void CustomizeVezaGame::Update() {
+    BaseActivity::Update();
+    if (!mEntryStoryDone && !IsStoryShown() && !mEntryStoryName.IsEmpty()) {
+        QVR::Tovereld2::GameUserData* record = GetUserData();
+        if (record && record->dressUpStoryShown == 0) {
+            record->dressUpStoryShown = 1;
+            OpenEntryStory();
+            mEntryStoryDone = true;
+            return;
+        }
+    }
+    if (!mMusicStarted) {
+        if (IsStoryWindowOpen()) return;
+        PlayMusic(mBgm);
+        mMusicStarted = true;
+    }
+}
+
+void CustomizeVezaGame::Exit() {
+    BaseActivity::Exit();
+    StopMusic();
+}
+
+bool CustomizeVezaGame::OnMouseDown(const TPoint& point) {
+    BaseActivity::OnMouseDown(point);
+    return true;
+}
+
+void CustomizeVezaGame::OnDisplayChanged(bool layoutChanged) {
+    BaseActivity::OnDisplayChanged(layoutChanged);
+    if (layoutChanged) LayoutButtons();
+    for (Garment* garment : mGarments) garment->RerenderLabel();
+    for (const auto& text : mMarkerTexts) {
+        text->MarkChanged();
+        text->Render();
+    }
+}
+
+void CustomizeVezaGame::SetFigure(CustomizableVeza* figure) {
+    mFigure = figure;
+    if (figure) AddEntity(figure);
+}
+
+void CustomizeVezaGame::PlaceWearingMarker(int type, const TVec3& position) {
+    Entity* marker = GetWearingMarker(type);
+    if (!marker) return;
+    marker->SetPosition(position);
+    AddEntity(marker);
+}
+
+void CustomizeVezaGame::ShowDescription(const TString& name) {
+    if (name.IsEmpty()) return;
+    std::shared_ptr<TTexture> picture = FindTexture(TString::Format(kDescriptionFormat, name.CStr()));
+    if (picture) {
+        mPanel->GetSprite()->SetTexture(picture);
+        mPanel->SetVisible(true);
+    }
+    TWindow* top = QVR::Core::GetTopModalWindow();
+    QVR::Core::QvrText* text = QVR::Core::FindChildWindow<QVR::Core::QvrText>(top, "txtDescription");
+    if (!text) return;
+    QVR::Core::SetWindowVisible(true, text);
+    text->SetText(QVR::Core::LocalizeLabel(name + "_desc"));
+}
+
+void CustomizeVezaGame::LayoutButtons() {
+    for (const char* button : {"customApply", "txtResetCustomization", "txtBackCustomization"}) {
+        QVR::Core::ScaleButtonForAspect(button);
+        QVR::Core::FitButtonToAspect(button);
+    }
+    for (const char* text : {"txtDescription", "txtTitleDescription"}) {
+        QVR::Core::ScaleTextForAspect(text);
+        QVR::Core::FitTextToAspect(text);
+    }
+    QVR::Core::FitButtonToAspect("menu_open");
+}
+
+void CustomizeVezaGame::Save() {
+    if (mFigure) mFigure->SaveWornGarments();
+    if (QVR::Tovereld2::GameUserData* record = GetUserData()) SaveUserData(*record);
+}
+
+// ---- the game object's services
+
+std::shared_ptr<TTexture> CustomizeVezaGame::FindTexture(const TString& name) { return GetTexture(name); }
+
+QVR::Tovereld2::GameUserData* CustomizeVezaGame::GetUserData() {
+    BaseGame* game = BaseGame::Instance();
+    return game ? &game->GetUserData() : nullptr;
+}
+
+bool CustomizeVezaGame::SaveUserData(const QVR::Tovereld2::GameUserData& record) {
+    return QVR::Core::UserProfiles::Instance().SaveUserData(record);
+}
+
+void CustomizeVezaGame::PlayMusic(const TString& name) {
+    if (BaseGame* game = BaseGame::Instance()) game->GetBGMManager().SetSound(name);
+}
+
+void CustomizeVezaGame::StopMusic() {
+    if (BaseGame* game = BaseGame::Instance()) game->GetBGMManager().PopSound();
+}
+
+bool CustomizeVezaGame::IsStoryWindowOpen() const { return QVR::Core::WindowExists(kStoryWindowName); }
+
+std::shared_ptr<TTexture> CustomizeVezaGame::GetGlowTexture(const std::shared_ptr<TTexture>& source) {
+    BaseGame* game = BaseGame::Instance();
+    return game ? game->GetGlowTexture(source, Garment::kGlowSize, TVec4(1, 1, 1, 1), 6.0f, 1) : nullptr;
+}
+
+}  // namespace QVR::CustomizationMiniGame

@@ -1,0 +1,103 @@
+#pragma once
+// The dress-up screen: the heroine's figure beside icons of every garment.
+// Clicking an icon dresses the figure, moves that type's "wearing" marker
+// onto it and describes it; "Save" keeps the worn garments in the player's
+// progress record (the spa levels dress the heroine from it), "Close" ends
+// the screen. The entry story shows once per player, then the music plays.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "base/TString.h"
+#include "game/core/BaseActivity.h"
+
+namespace QVR::Core {
+class TextSprite;
+}
+namespace QVR::Tovereld2 {
+struct GameUserData;
+}
+
+namespace QVR::CustomizationMiniGame {
+
+class CustomizableVeza;
+class Garment;
+
+class CustomizeVezaGame : public QVR::Core::BaseActivity {
+    QVR_GAME_CLASS(CustomizeVezaGame, BaseActivity)
+
+    static constexpr const char* kButtonsScript = "scripts/windows/customizebuttons.lua";
+    static constexpr const char* kBackground = "level/customization/background";
+    static constexpr const char* kDescriptionFormat = "level/customization/texture/%s_desc";
+    static constexpr const char* kWearingTexture = "level/customization/texture/wearing";
+    static constexpr const char* kStoryWindowName = "WndStoryActivity";
+    static constexpr float kPanelX = 87.0f;
+    static constexpr float kPanelY = 143.0f;
+
+    static QVR::Core::BaseActivity* Create();
+    // The game's current activity when it is a dress-up screen, else null.
+    static CustomizeVezaGame* Current();
+
+    CustomizeVezaGame();
+    ~CustomizeVezaGame() override;
+
+    bool Start() override;
+    void Update() override;
+    void Exit() override;
+    void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
+    bool CheckEnd() override { return mClosing; }
+    bool OnMouseDown(const TPoint& point) override;
+    void OnDisplayChanged(bool layoutChanged) override;
+
+    void SetFigure(CustomizableVeza* figure);
+    void AddGarment(Garment* garment) { mGarments.push_back(garment); }
+    std::vector<Garment*> GetGarments() const { return mGarments; }
+    void PlaceWearingMarker(int type, const TVec3& position);
+    void ShowDescription(const TString& name);
+    void LayoutButtons();
+    void CreateWearingMarker(int type);
+
+    // ---- script functions
+    void Save();
+    void Close() { mClosing = true; }
+
+    CustomizableVeza* GetFigure() const { return mFigure; }
+    QVR::Core::Entity* GetDescriptionPanel() const { return mPanel; }
+    QVR::Core::Entity* GetWearingMarker(int type) const;
+    const TString& GetBgm() const { return mBgm; }
+    const TString& GetEntryStoryName() const { return mEntryStoryName; }
+    bool IsMusicStarted() const { return mMusicStarted; }
+    bool IsEntryStoryDone() const { return mEntryStoryDone; }
+    bool IsClosing() const { return mClosing; }
+
+    // ---- from the game object (tests replace them)
+    virtual std::shared_ptr<TTexture> FindTexture(const TString& name);
+    // The current player's progress record, or null.
+    virtual QVR::Tovereld2::GameUserData* GetUserData();
+    // Stores the record as the current player's "userdata".
+    virtual bool SaveUserData(const QVR::Tovereld2::GameUserData& record);
+    virtual void PlayMusic(const TString& name);
+    virtual void StopMusic();
+    virtual void OpenEntryStory() { ShowEntryStory(); }
+    virtual bool IsStoryWindowOpen() const;
+    virtual std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& source);
+
+private:
+    void BindScriptFunctions(lua_State* L);
+
+    bool mClosing = false;
+    CustomizableVeza* mFigure = nullptr;          // owned by the main layer
+    std::vector<Garment*> mGarments;              // owned by the main layer
+    std::map<int, QVR::Core::Entity*> mMarkers;   // owned here until placed
+    std::vector<std::shared_ptr<QVR::Core::TextSprite>> mMarkerTexts;
+    QVR::Core::Entity* mPanel = nullptr;          // owned by the main layer
+    TString mBgm;
+    TString mEntryStoryName;
+    bool mEntryStoryDone = false;
+    bool mMusicStarted = false;
+    // Last, so the script functions stop working before anything else goes.
+    std::unique_ptr<TLuaBindings> mBindings;
+};
+
+}  // namespace QVR::CustomizationMiniGame

@@ -1,0 +1,26 @@
+#pragma once
+// The mixer's statistics window: the bottles produced and the treatments
+// given, with the rows of treatments not reached yet hidden.
+
+#include "game/spa/windows/WndEndOfGameStats.h"
+
+namespace QVR::MixerMinigame {
+
+class WndMixerStats : public QVR::Core::CrownedStatsWindow {
+public:
+    static const TWindowClass kClass;
+    static TWindow* Create();
+
+    const char* GetClassName() const override { return "WndMixerStats"; }
+    bool IsKindOf(TWindowClassId id) const override {
+        return id == &kClass || QVR::Core::WndEndOfGameStats::IsKindOf(id);
+    }
+    // False, changing nothing, for anything but a Mixer.
+    bool ShowResults(QVR::Core::BaseActivity* minigame, int* result, float* best) override;
+
+protected:
+    // The treatment rows by the highest level reached.
+    void LayoutRows() override;
+};
+
+}  // namespace QVR::MixerMinigame

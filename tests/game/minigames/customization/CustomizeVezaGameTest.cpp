@@ -1,0 +1,367 @@
+// The dress-up screen: the wear rules, saved and default clothes, saving,
+// newly unlocked garments, garment ids beyond the record, the entry story,
+// the music and closing.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/ActivityFactory.h"
+#include "game/core/GameUserData.h"
+#include "game/core/ScriptConstructorRegistry.h"
+#include "game/minigames/customization/CustomizableVeza.h"
+#include "game/minigames/customization/CustomizeVezaGame.h"
+#include "game/minigames/customization/Garment.h"
+#include "graphics/TLuaParticleSystem.h"
+#include "support/LogCapture.h"
+#include "support/RecordingTexture.h"
+#include "tests/game/core/activities/ActivityTestSupport.h"
+
+using namespace QVR::CustomizationMiniGame;
+using QVR::Tovereld2::GameUserData;
+
+namespace {
+
+bool Logged(const std::string& part) {
+    for (const std::string& line : CapturedLog())
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+enum { kRobe = 0, kShoes = 1, kShirt = 2, kPants = 3, kGloves = 4 };
+
+class TestDressUp : public CustomizeVezaGame {
+public:
+    std::shared_ptr<TTexture> FindTexture(const TString& name) override {
+        const std::string key = name.CStr();
+        if (missing.count(key)) return nullptr;
+        auto it = textures.find(key);
+        if (it != textures.end()) return it->second;
+        return textures[key] = RecordingTexture::Make(&draws, key, 40, 30);
+    }
+    GameUserData* GetUserData() override { return record; }
+    bool SaveUserData(const GameUserData& saved) override {
+        savedRecords.push_back(saved);
+        return true;
+    }
+    void PlayMusic(const TString& name) override { music.push_back("play " + std::string(name.CStr())); }
+    void StopMusic() override { music.push_back("pop"); }
+    void OpenEntryStory() override { ++stories; }
+    bool IsStoryWindowOpen() const override { return storyOpen; }
+    std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>&) override { return nullptr; }
+
+    std::shared_ptr<TTexture> Texture(const std::string& name) { return FindTexture(name.c_str()); }
+
+    std::vector<RecordedDraw> draws;
+    std::map<std::string, std::shared_ptr<TTexture>> textures;
+    std::set<std::string> missing;
+    GameUserData* record = nullptr;
+    std::vector<GameUserData> savedRecords;
+    std::vector<std::string> music;
+    int stories = 0;
+    bool storyOpen = false;
+};
+
+class DressUpTest : public activitytest::ActivityTest {
+protected:
+    DressUpTest() {
+        ClearCapturedLog();
+        record.Reset();
+        game = std::make_unique<TestDressUp>();
+        game->record = &record;
+    }
+
+    // An icon as the level script describes it.
+    Garment* Icon(const std::string& texture, int id, int type, bool isDefault = false, int x = 600, int y = 100) {
+        auto* icon = new Garment(game.get(), false);
+        auto table = Table("{ texture = '" + texture + "', id = " + std::to_string(id) +
+                           ", garmentType = " + std::to_string(type) + ", default = " +
+                           (isDefault ? "true" : "false") + ", x = " + std::to_string(x) + ", y = " +
+                           std::to_string(y) + ", offsetX = 50, offsetY = 80 }");
+        icon->ReadDescription(table.get());
+        game->AddEntity(icon);
+        game->AddGarment(icon);
+        return icon;
+    }
+    // The demo's wardrobe: defaults of shoes, pants and shirt, two of each
+    // kind the rules meet, gloves.
+    void Wardrobe() {
+        shoes = Icon("sandals", 0, kShoes, true);
+        pants = Icon("linen_pants", 1, kPants, true);
+        shirt = Icon("linen_shirt", 2, kShirt, true);
+        robe = Icon("robe_blue", 3, kRobe);
+        pants2 = Icon("silk_pants", 4, kPants);
+        shirt2 = Icon("silk_shirt", 5, kShirt);
+        gloves = Icon("gloves_wrap", 6, kGloves);
+        boots = Icon("boots", 7, kShoes);
+        figure = new CustomizableVeza(game.get());
+        game->SetFigure(figure);
+    }
+    // The figure's models bottom to top, by texture name.
+    std::vector<std::string> Worn() {
+        std::vector<std::string> out;
+        for (unsigned i = 0; i < figure->GetChildCount(); ++i)
+            out.push_back(static_cast<Garment*>(figure->GetChild(i))->GetTextureName().CStr());
+        return out;
+    }
+
+public:
+    GameUserData record;
+    std::unique_ptr<TestDressUp> game;
+    CustomizableVeza* figure = nullptr;
+    Garment *shoes = nullptr, *pants = nullptr, *shirt = nullptr, *robe = nullptr, *pants2 = nullptr,
+            *shirt2 = nullptr, *gloves = nullptr, *boots = nullptr;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DressUpTest, RegisteredByNameWithItsScriptConstructors) {
+    std::unique_ptr<QVR::Core::BaseActivity> made(QVR::Core::ActivityFactory::Instance().Create("CustomizeVezaGame"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->GetClassName(), "CustomizeVezaGame");
+    EXPECT_NE(QVR::Core::GameCast<CustomizeVezaGame>(made.get()), nullptr);
+    const auto& constructors = QVR::Core::ScriptConstructorRegistry::Instance().GetEntries();
+    EXPECT_EQ(constructors.count("CustomizableVeza"), 1u);
+    EXPECT_EQ(constructors.count("Garment"), 1u);
+}
+
+TEST_F(DressUpTest, WearRules) {
+    // Each case starts from the default clothes, clicks the icons in order
+    // and lists the models bottom to top.
+    struct Case {
+        const char* what;
+        std::vector<Garment* DressUpTest::*> clicks;
+        Names worn;
+    };
+    const Case cases[] = {
+        {"defaults", {}, {"sandals", "linen_pants", "linen_shirt"}},
+        {"a robe removes shirt and pants", {&DressUpTest::robe}, {"sandals", "robe_blue"}},
+        {"pants remove the robe and put the default shirt on",
+         {&DressUpTest::robe, &DressUpTest::pants2},
+         {"sandals", "silk_pants", "linen_shirt"}},
+        {"a shirt removes the robe and puts the default pants on",
+         {&DressUpTest::robe, &DressUpTest::shirt2},
+         {"sandals", "linen_pants", "silk_shirt"}},
+        {"pants go below the shirt, the shoes to the bottom",
+         {&DressUpTest::pants2},
+         {"sandals", "silk_pants", "linen_shirt"}},
+        {"shoes go below the pants", {&DressUpTest::boots}, {"boots", "linen_pants", "linen_shirt"}},
+        {"shoes over a robe go on top", {&DressUpTest::robe, &DressUpTest::boots}, {"robe_blue", "boots"}},
+        {"gloves go to the bottom", {&DressUpTest::gloves}, {"gloves_wrap", "sandals", "linen_pants", "linen_shirt"}},
+        {"worn gloves clicked again come off",
+         {&DressUpTest::gloves, &DressUpTest::gloves},
+         {"sandals", "linen_pants", "linen_shirt"}},
+    };
+    for (const Case& c : cases) {
+        game = std::make_unique<TestDressUp>();
+        game->record = &record;
+        Wardrobe();
+        figure->SetDefaultClothes();
+        for (auto member : c.clicks) figure->Wear(this->*member);
+        EXPECT_EQ(Worn(), c.worn) << c.what;
+    }
+}
+
+TEST_F(DressUpTest, AnyOtherWornGarmentClickedAgainChangesNothing) {
+    Wardrobe();
+    figure->Wear(robe);
+    figure->Wear(boots);
+    for (Garment* again : {robe, boots}) {
+        std::vector<QVR::Core::Entity*> before;
+        for (unsigned i = 0; i < figure->GetChildCount(); ++i) before.push_back(figure->GetChild(i));
+        figure->Wear(again);
+        std::vector<QVR::Core::Entity*> after;
+        for (unsigned i = 0; i < figure->GetChildCount(); ++i) after.push_back(figure->GetChild(i));
+        EXPECT_EQ(before, after) << again->GetTextureName().CStr();
+    }
+    figure->SetDefaultClothes();
+    auto* worn = figure->GetShirt();
+    figure->Wear(shirt);
+    EXPECT_EQ(figure->GetShirt(), worn);
+}
+
+TEST_F(DressUpTest, ModelsSitAtTheirOffsetsAndTheMarkerMovesOntoTheIcon) {
+    Wardrobe();
+    figure->Wear(robe);
+    Garment* model = figure->GetRobe();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->IsModel());
+    EXPECT_EQ(model->GetSprite()->GetTexture(), game->Texture("level/customization/texture/robe_blue_model"));
+    EXPECT_EQ(model->GetPosition().x, 50);
+    EXPECT_EQ(model->GetPosition().y, 80);
+    EXPECT_FALSE(model->OnMouseDownOwn(TPoint{50, 80})) << "a model ignores the mouse";
+    QVR::Core::Entity* marker = game->GetWearingMarker(kRobe);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->GetParent(), game->GetMainLayer());
+    EXPECT_EQ(marker->GetPosition().x, robe->GetPosition().x);
+    EXPECT_EQ(marker->GetPosition().y, robe->GetPosition().y);
+    // The icon's image centre is its position: (600 + 20, 100 + 15).
+    EXPECT_EQ(robe->GetPosition().x, 620);
+    EXPECT_EQ(robe->GetPosition().y, 115);
+}
+
+TEST_F(DressUpTest, ClickingAnIconWearsItAndHoveringDescribesIt) {
+    Wardrobe();
+    figure->SetDefaultClothes();
+    EXPECT_FALSE(robe->OnMouseDownOwn(TPoint{10, 10}));
+    EXPECT_TRUE(robe->OnMouseDownOwn(TPoint{620, 115}));
+    EXPECT_NE(figure->GetRobe(), nullptr);
+
+    EXPECT_TRUE(robe->OnMouseMoveOwn(TPoint{620, 115}));
+    EXPECT_TRUE(robe->GetGlow()->IsVisible());
+    EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(),
+              game->Texture("level/customization/texture/robe_blue_desc"));
+    EXPECT_TRUE(robe->OnMouseMoveOwn(TPoint{10, 10}));
+    EXPECT_FALSE(robe->GetGlow()->IsVisible());
+    EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(),
+              game->Texture("level/customization/texture/robe_blue_desc"))
+        << "leaving an icon keeps the description";
+}
+
+TEST_F(DressUpTest, SavedClothesAndDefaults) {
+    // Nothing saved: the default pants, shirt and shoes.
+    Wardrobe();
+    figure->WearSavedClothes();
+    EXPECT_EQ(Worn(), (Names{"sandals", "linen_pants", "linen_shirt"}));
+
+    // A robe with gloves and boots saved: no default shirt or pants.
+    game = std::make_unique<TestDressUp>();
+    game->record = &record;
+    record.garmentWorn[3] = record.garmentWorn[6] = record.garmentWorn[7] = 1;
+    Wardrobe();
+    figure->WearSavedClothes();
+    EXPECT_EQ(Worn(), (Names{"gloves_wrap", "robe_blue", "boots"}));
+}
+
+TEST_F(DressUpTest, SaveSetsExactlyTheWornFlagsAndStoresTheRecord) {
+    record.garmentWorn[1] = record.garmentWorn[2] = record.garmentWorn[15] = 1;
+    Wardrobe();
+    figure->WearSavedClothes();
+    figure->Wear(robe);
+    figure->Wear(gloves);
+    figure->Wear(boots);
+    Gui("Save()");
+    ASSERT_EQ(game->savedRecords.size(), 1u);
+    for (int id = 0; id < GameUserData::kGarmentCount; ++id)
+        EXPECT_EQ(game->savedRecords[0].garmentWorn[id], id == 3 || id == 6 || id == 7 ? 1 : 0) << id;
+    EXPECT_EQ(record.garmentWorn[6], 1);
+}
+
+TEST_F(DressUpTest, SetDefaultClothesFromTheScript) {
+    Wardrobe();
+    figure->Wear(robe);
+    figure->Wear(gloves);
+    Gui("SetDefaultClothes()");
+    EXPECT_EQ(Worn(), (Names{"sandals", "linen_pants", "linen_shirt"}));
+}
+
+TEST_F(DressUpTest, ANewlyUnlockedGarmentIsHighlightedOnceAndMarkedSeen) {
+    record.UnlockGarment(3);
+    ASSERT_EQ(record.garmentSeen[3], 0);
+    Garment* fresh = Icon("robe_blue", 3, kRobe);
+    EXPECT_TRUE(fresh->IsNewlyUnlocked());
+    EXPECT_NE(fresh->GetHighlight(), nullptr);
+    EXPECT_EQ(game->GetFrontParticles().size(), 1u);
+    EXPECT_EQ(record.garmentSeen[3], 1);
+    EXPECT_FALSE(fresh->IsLocked());
+    EXPECT_EQ(fresh->GetSprite()->GetTexture(), game->Texture("level/customization/texture/robe_blue"));
+
+    // The next visit shows it plain.
+    game = std::make_unique<TestDressUp>();
+    game->record = &record;
+    Garment* again = Icon("robe_blue", 3, kRobe);
+    EXPECT_FALSE(again->IsNewlyUnlocked());
+    EXPECT_EQ(again->GetHighlight(), nullptr);
+}
+
+TEST_F(DressUpTest, LockedAndDefaultIconsPickTheirImage) {
+    record.garmentUnlocked[4] = 0;
+    Garment* locked = Icon("silk_pants", 4, kPants);
+    EXPECT_TRUE(locked->IsLocked());
+    EXPECT_EQ(locked->GetSprite()->GetTexture(), game->Texture("level/customization/texture/silk_pants_locked"));
+    Garment* standard = Icon("linen_pants", 5, kPants, true);
+    EXPECT_FALSE(standard->IsLocked());
+    EXPECT_FALSE(standard->IsNewlyUnlocked());
+}
+
+TEST_F(DressUpTest, AnIdBeyondTheRecordNeverTouchesAFlag) {
+    std::memset(record.garmentUnlocked, 1, sizeof(record.garmentUnlocked));
+    std::memset(record.garmentSeen, 0, sizeof(record.garmentSeen));
+    const GameUserData before = record;
+    Garment* far = Icon("odd_gloves", 17, kGloves);
+    EXPECT_TRUE(far->IsLocked());
+    EXPECT_FALSE(far->IsNewlyUnlocked());
+    EXPECT_EQ(far->GetSprite()->GetTexture(), game->Texture("level/customization/texture/odd_gloves_locked"));
+    EXPECT_EQ(std::memcmp(&before, &record, sizeof(record)), 0);
+    EXPECT_TRUE(Logged("id 17"));
+
+    // Worn, it is not saved into the next array.
+    figure = new CustomizableVeza(game.get());
+    game->SetFigure(figure);
+    figure->Wear(far);
+    figure->SaveWornGarments();
+    EXPECT_EQ(record.garmentUnlocked[0], 1);
+    EXPECT_EQ(std::memcmp(record.garmentUnlocked, before.garmentUnlocked, sizeof(record.garmentUnlocked)), 0);
+}
+
+TEST_F(DressUpTest, TheEntryStoryShowsOncePerPlayerAndTheMusicWaitsForTheStoryWindow) {
+    auto props = Table("{ entryStory = 'stories/dressup', bgm = 'audio/music/dress.ogg' }");
+    game->ReadLevelTable(props.get(), nullptr, 0);
+    EXPECT_EQ(std::string(game->GetBgm().CStr()), "audio/music/dress.ogg");
+    record.dressUpStoryShown = 0;
+
+    game->Update();
+    EXPECT_EQ(game->stories, 1);
+    EXPECT_EQ(record.dressUpStoryShown, 1);
+    EXPECT_TRUE(game->music.empty());
+    game->storyOpen = true;
+    game->Update();
+    EXPECT_TRUE(game->music.empty()) << "the story window is open";
+    game->storyOpen = false;
+    game->Update();
+    game->Update();
+    EXPECT_EQ(game->music, (std::vector<std::string>{"play audio/music/dress.ogg"}));
+    game->Exit();
+    EXPECT_EQ(game->music.back(), "pop");
+
+    // The same player again: no story, the music at once.
+    game = std::make_unique<TestDressUp>();
+    game->record = &record;
+    game->ReadLevelTable(props.get(), nullptr, 0);
+    game->Update();
+    EXPECT_EQ(game->stories, 0);
+    EXPECT_EQ(game->music, (std::vector<std::string>{"play audio/music/dress.ogg"}));
+}
+
+TEST_F(DressUpTest, CloseEndsTheScreen) {
+    EXPECT_FALSE(game->CheckEnd());
+    Gui("Close()");
+    EXPECT_TRUE(game->CheckEnd());
+}
+
+TEST_F(DressUpTest, StartDescribesTheLastUnlockedGarmentOrLogsItsAbsence) {
+    PutFile("level/vezasclothes.lua",
+            "SetVezasClothes{ { textureName = 'sandals', garmentType = 1, default = true, velocityFactor = 1 },"
+            " { textureName = 'robe_blue', garmentType = 0, default = false, velocityFactor = 0.1 } }");
+    record.lastUnlockedGarment = 1;
+    record.newGarmentPending = 1;
+    ASSERT_TRUE(game->Start());
+    EXPECT_EQ(record.newGarmentPending, 0);
+    EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(),
+              game->Texture("level/customization/texture/robe_blue_desc"));
+
+    game = std::make_unique<TestDressUp>();
+    game->record = &record;
+    record.lastUnlockedGarment = 13;
+    ClearCapturedLog();
+    ASSERT_TRUE(game->Start());
+    EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(), nullptr);
+    EXPECT_TRUE(Logged("last unlocked id 13"));
+}
+
+}  // namespace
