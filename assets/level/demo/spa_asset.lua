@@ -9,4 +9,9 @@ LoadAssetsFromScript{
     "level/demo/decorations/fountain.xml",
     "level/demo/decorations/plant",
   },
+  sounds = {
+    { "audio/sfx/core/core_time_up.ogg", "sfx_type" },
+    { "audio/sfx/ui/ui_fail_screen.ogg", "sfx_type" },
+    { "audio/sfx/ui/ui_success_screen.ogg", "sfx_type" },
+  },
 }
