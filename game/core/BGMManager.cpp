@@ -4,7 +4,7 @@
 
 #include "fs/TAsset.h"
 #include "fs/TFile.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GuiScript.h"
 #include "game/core/SoundGroups.h"
 #include "script/TScript.h"
@@ -33,8 +33,8 @@ std::shared_ptr<TSound> BGMManager::GetTop() const { return mEntries.empty() ? n
 void BGMManager::PushSound(const TString& name, bool keepOthers) {
     if (!TFile::Exists(name)) return;
     std::shared_ptr<TSound> sound;
-    GameObjectLink* game = GameObjectLink::Get();
-    if (TAssetMap* map = game ? game->GetCurrentAssetMap() : nullptr) sound = map->GetSound(name);
+    BaseGame* game = BaseGame::Instance();
+    if (TAssetMap* map = game ? game->GetAssetMaps().Current() : nullptr) sound = map->GetSound(name);
     if (!sound) sound = TSound::Get(name, true, SoundGroups::Instance().GetId("music_type"));
     if (!sound) return;
     if (!keepOthers) {

@@ -10,7 +10,7 @@
 #include "game/core/ClockWidget.h"
 #include "game/core/DraggableEntity.h"
 #include "game/core/Entity.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GuiScript.h"
 #include "game/core/MessageDispatcher.h"
 #include "game/core/ScreenAspect.h"
@@ -204,8 +204,8 @@ bool BaseActivity::OnKey(int character, int flags) {
 }
 
 void BaseActivity::Pause() {
-    GameObjectLink* game = GameObjectLink::Get();
-    const bool running = game && game->GetCurrentActivity() != GameObjectLink::Activity::kNone;
+    BaseGame* game = BaseGame::Instance();
+    const bool running = game && game->GetCurrentActivity();
     DoModalScript(running ? kPauseMinigameWindow : kPauseWindow);
 }
 

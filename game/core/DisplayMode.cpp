@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "base/TPlatform.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScreenAspect.h"
 #include "lua/lua.h"
@@ -56,8 +56,6 @@ void DisplayMode::Backend::ShowCursor(bool visible) {
 bool DisplayMode::Backend::GetSavedFullScreen(bool* fullScreen) {
     return gSavedFullScreen && gSavedFullScreen(fullScreen);
 }
-
-GameObjectLink* DisplayMode::Backend::GetGame() { return GameObjectLink::Get(); }
 
 DisplayMode::Backend& DisplayMode::DefaultBackend() {
     static Backend backend;
@@ -130,7 +128,7 @@ bool DisplayMode::SetFullScreen(bool full) {
         layoutChanged = known && width > kPictureWidth && height > kPictureHeight;
         mBackend.InitDisplay(mWidth, mHeight, true);
     }
-    if (GameObjectLink* game = mBackend.GetGame()) {
+    if (BaseGame* game = BaseGame::Instance()) {
         game->OnDisplayChanged(layoutChanged);
         if (layoutChanged) aspect.Save();
     }

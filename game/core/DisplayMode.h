@@ -13,10 +13,6 @@
 class TScript;
 
 namespace QVR::Core {
-class GameObjectLink;
-}
-
-namespace QVR::Core {
 
 // The desktop size of the first display; false when there is no display.
 bool GetDesktopSize(int* width, int* height);
@@ -24,8 +20,9 @@ bool GetDesktopSize(int* width, int* height);
 class DisplayMode {
 public:
     // Everything outside the record that the switch uses. The default one
-    // talks to the platform, the GUI script, the player profiles and the
-    // game object; tests put a fake in its place.
+    // talks to the platform, the GUI script and the player profiles; tests
+    // put a fake in its place. The game object, when there is one, is told
+    // of every switch.
     class Backend {
     public:
         virtual ~Backend() = default;
@@ -39,8 +36,6 @@ public:
         // The players' saved full-screen choice; false while no player
         // profile exists.
         virtual bool GetSavedFullScreen(bool* fullScreen);
-        // The game object, told of every switch; null when there is none.
-        virtual GameObjectLink* GetGame();
     };
     static Backend& DefaultBackend();
 

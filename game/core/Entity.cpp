@@ -4,7 +4,7 @@
 #include <cmath>
 #include <climits>
 
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/UpgradeState.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
@@ -185,7 +185,7 @@ void Entity::ReadDescription(TLuaTable* description) {
         SetEcoLevel(1);
     }
     // The progress record's part of it waits for a game object.
-    if (GameObjectLink* game = GameObjectLink::Get()) game->OnEntityDescribed(name, ecoUpgrade);
+    if (BaseGame* game = BaseGame::Instance()) game->OnEntityDescribed(name, ecoUpgrade);
 
     const TString upgradeState = description->GetString("UpgradeState");
     if (!upgradeState.IsEmpty()) SetUpgradeState(ParseUpgradeState(upgradeState));

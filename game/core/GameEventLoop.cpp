@@ -1,7 +1,8 @@
 #include "game/core/GameEventLoop.h"
 
 #include "base/TEvent.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseActivity.h"
+#include "game/core/BaseGame.h"
 #include "game/core/MousePosition.h"
 
 namespace QVR::Core {
@@ -20,16 +21,16 @@ bool GameEventLoop::PauseWindowOpen() {
 }
 
 void GameEventLoop::OnActivate(bool active) {
-    GameObjectLink* game = mHost.GetGame();
+    BaseGame* game = BaseGame::Instance();
     if (!game) return;
     if (active) {
         game->OnDisplayChanged(false);
         return;
     }
-    const GameObjectLink::Activity activity = game->GetCurrentActivity();
-    if (activity == GameObjectLink::Activity::kNone || PauseWindowOpen()) return;
-    if (activity == GameObjectLink::Activity::kSpaLevel)
-        game->PauseCurrentActivity();
+    BaseActivity* activity = game->GetCurrentActivity();
+    if (!activity || PauseWindowOpen()) return;
+    if (game->IsSpaLevel(activity))
+        activity->Pause();
     else
         mHost.RunScriptString(kPauseMinigameScript);
 }

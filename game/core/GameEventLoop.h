@@ -10,8 +10,6 @@ struct TEvent;
 
 namespace QVR::Core {
 
-class GameObjectLink;
-
 class GameEventLoop {
 public:
     // The loop's view of the engine; tests put a fake in its place.
@@ -27,8 +25,6 @@ public:
         virtual void RunScriptString(const TString& text) = 0;
         // Applies the display mode the platform now reports.
         virtual void ReapplyDisplayMode() = 0;
-        // The game object; null when there is none.
-        virtual GameObjectLink* GetGame() = 0;
     };
 
     static constexpr const char* kQuitWindow = "quitwindow";

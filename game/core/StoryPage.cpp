@@ -1,7 +1,7 @@
 #include "game/core/StoryPage.h"
 
 #include "game/core/BGMManager.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/StoryWindow.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "gui/TWindowManager.h"
@@ -57,8 +57,7 @@ std::unique_ptr<StoryPage> StoryPage::Read(TLuaTable& d) {
     // window takes the page.
     const TString music = d.GetString("Bgm");
     if (!music.IsEmpty()) {
-        GameObjectLink* game = GameObjectLink::Get();
-        if (BGMManager* bgm = game ? game->GetMusic() : nullptr) bgm->PushSound(music, false);
+        if (BaseGame* game = BaseGame::Instance()) game->GetBGMManager().PushSound(music, false);
     }
 
     page->removeStickies = d.GetBool("removeStickies", false);

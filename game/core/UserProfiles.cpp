@@ -6,7 +6,7 @@
 
 #include "base/TPlatform.h"
 #include "fs/TPrefs.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/SoundGroups.h"
@@ -184,7 +184,7 @@ void UserProfiles::SaveCurrentUser() {
 }
 
 void UserProfiles::ReleaseHeroineTexture() {
-    if (GameObjectLink* game = GameObjectLink::Get()) game->ReleaseHeroineTexture();
+    if (BaseGame* game = BaseGame::Instance()) game->ReleaseHeroineTexture();
 }
 
 int UserProfiles::GetCurrentInt(const char* key, int def) const {
@@ -202,8 +202,8 @@ void UserProfiles::SetCurrentInt(const char* key, int value) {
 // ---- progress
 
 void UserProfiles::LoadUserData() {
-    GameObjectLink* game = GameObjectLink::Get();
-    Tovereld2::GameUserData* record = game ? game->GetUserData() : nullptr;
+    BaseGame* game = BaseGame::Instance();
+    Tovereld2::GameUserData* record = game ? &game->GetUserData() : nullptr;
     if (!record) return;
     const std::optional<int> index = GetCurrentUserIndex();
     const int size = index ? mPrefs->GetBinary("userdata", nullptr, 0, *index) : 0;
@@ -217,8 +217,7 @@ void UserProfiles::LoadUserData() {
 }
 
 void UserProfiles::ClearUserData() {
-    GameObjectLink* game = GameObjectLink::Get();
-    if (Tovereld2::GameUserData* record = game ? game->GetUserData() : nullptr) record->Reset();
+    if (BaseGame* game = BaseGame::Instance()) game->GetUserData().Reset();
 }
 
 bool UserProfiles::SaveUserData(const Tovereld2::GameUserData& record) {

@@ -8,11 +8,10 @@
 #include "base/TPlatform.h"
 #include "fs/TFile.h"
 #include "fs/TStringTable.h"
-#include "game/core/BGMManager.h"
+#include "game/core/BaseGame.h"
 #include "game/core/CheatMode.h"
 #include "game/core/DisplayMode.h"
 #include "game/core/GameEventLoop.h"
-#include "game/core/GameObjectLink.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScriptConstructorRegistry.h"
@@ -20,6 +19,7 @@
 #include "game/core/WatermarkText.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/main/TitleScreen.h"
+#include "game/spa/level/BaseLevel.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
@@ -91,7 +91,6 @@ public:
         if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->RunScriptString(wm->GetTopModal(), text);
     }
     void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
-    GameObjectLink* GetGame() override { return GameObjectLink::Get(); }
 
 private:
     TPlatform* mPlatform;
@@ -154,16 +153,16 @@ int GameMain(TPlatform* platform, const char*) {
     }
     ShowWatermark(platform);
 
-    // The game object is created here once it exists; until then the music
-    // manager it owns lives in its place.
-    auto music = std::make_unique<BGMManager>();
+    // The framework knows the spa level only by its class.
+    BaseGame::SetSpaLevelClass(QVR::Tovereld2::BaseLevel::ClassId());
+    BaseGame::Create();
 
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
 
-    // The game object goes first (it goes here once it exists), then the
-    // player profiles. Nothing is saved at this point.
-    music.reset();
+    // The game object goes first, then the player profiles. Nothing is
+    // saved at this point.
+    BaseGame::Destroy();
     DisplayMode::SetSavedFullScreenSource(nullptr);
     UserProfiles::Destroy();
     return 0;

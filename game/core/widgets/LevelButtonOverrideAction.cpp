@@ -1,6 +1,6 @@
 #include "game/core/widgets/LevelButtonOverrideAction.h"
 
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/WindowHelpers.h"
 #include "script/TScript.h"
 
@@ -17,7 +17,7 @@ void LevelButtonOverrideAction::Run(QvrButton*) {
             mOwner->SetStoryArgument(mStoryArgument);
         }
     }
-    if (GameObjectLink* game = GameObjectLink::Get()) game->ClearPendingIntroduction();
+    if (BaseGame* game = BaseGame::Instance()) game->GetUserData().pendingLevelStory = 0;
 }
 
 }  // namespace QVR::Core

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 #include "support/ScriptTestSupport.h"
 
 using namespace QVR::Core;
-using gametest::FakeGame;
+using gametest::GameScope;
+using gametest::RecordingActivity;
 
 namespace {
 
@@ -22,7 +24,6 @@ public:
     bool fullScreen = false;
     bool windowedFails = false;
     int savedChoice = -1;  // -1: no player profile
-    FakeGame* game = nullptr;
     struct Mode {
         int width, height;
         bool full;
@@ -48,7 +49,6 @@ public:
         *full = savedChoice == 1;
         return true;
     }
-    GameObjectLink* GetGame() override { return game; }
 };
 
 class DisplayModeTest : public ScriptTest {
@@ -56,10 +56,12 @@ protected:
     DisplayModeTest() {
         ScreenAspect::Instance() = ScreenAspect();
         backend.script = script;
-        backend.game = &game;
+        activity = game->Push<RecordingActivity>();
     }
     FakeBackend backend;
-    FakeGame game;
+    // The game object, told of every switch through its current activity.
+    std::unique_ptr<GameScope> game = std::make_unique<GameScope>();
+    RecordingActivity* activity = nullptr;
 };
 
 TEST_F(DisplayModeTest, ConfigurationTakesNumbersAndBooleansAndKeepsDefaultsOtherwise) {
@@ -119,7 +121,7 @@ TEST_F(DisplayModeTest, FullScreenOnAWideDesktopSqueezesThePicture) {
     EXPECT_EQ(backend.modes, (std::vector<FakeBackend::Mode>{{1024, 768, true}}));
     EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, 0.75f);
     EXPECT_EQ(ScreenAspect::Instance().offset, 128);
-    EXPECT_EQ(game.displayChanges, std::vector<bool>{true});
+    EXPECT_EQ(activity->displayChanges, std::vector<bool>{true});
 }
 
 TEST_F(DisplayModeTest, LayoutChangesOnlyForDesktopsLargerInBothDirections) {
@@ -139,14 +141,13 @@ TEST_F(DisplayModeTest, LayoutChangesOnlyForDesktopsLargerInBothDirections) {
     for (const Case& c : cases) {
         ScreenAspect::Instance() = ScreenAspect();
         FakeBackend b;
-        FakeGame g;
-        b.game = &g;
+        activity->displayChanges.clear();
         b.desktopKnown = c.known;
         b.desktopWidth = c.width;
         b.desktopHeight = c.height;
         DisplayMode mode(b);
         EXPECT_TRUE(mode.SetFullScreen(true));
-        EXPECT_EQ(g.displayChanges, std::vector<bool>{c.changed}) << c.width << "x" << c.height;
+        EXPECT_EQ(activity->displayChanges, std::vector<bool>{c.changed}) << c.width << "x" << c.height;
         EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, c.scale) << c.width << "x" << c.height;
     }
 }
@@ -156,20 +157,20 @@ TEST_F(DisplayModeTest, BackToWindowedRelaysOutWithTheWidescreenPairStillSaved) 
     mode.SetFullScreen(true);
     mode.SetFullScreen(false);
     EXPECT_EQ(backend.modes.back(), (FakeBackend::Mode{1024, 768, false}));
-    ASSERT_EQ(game.aspectSeen.size(), 2u);
-    const ScreenAspect& seen = game.aspectSeen[1];
+    ASSERT_EQ(activity->aspectSeen.size(), 2u);
+    const ScreenAspect& seen = activity->aspectSeen[1];
     EXPECT_FLOAT_EQ(seen.scale, 1.0f);
     EXPECT_EQ(seen.offset, 0);
     EXPECT_FLOAT_EQ(seen.savedScale, 0.75f);
     EXPECT_EQ(seen.savedOffset, 128);
-    EXPECT_EQ(game.displayChanges, (std::vector<bool>{true, true}));
+    EXPECT_EQ(activity->displayChanges, (std::vector<bool>{true, true}));
     // Once the activity has laid itself out, that layout is the saved one.
     EXPECT_FLOAT_EQ(ScreenAspect::Instance().savedScale, 1.0f);
     EXPECT_EQ(ScreenAspect::Instance().savedOffset, 0);
 }
 
 TEST_F(DisplayModeTest, WithoutAGameObjectTheSavedPairIsLeftAsItWas) {
-    backend.game = nullptr;
+    game.reset();
     DisplayMode mode(backend);
     mode.SetFullScreen(true);
     mode.SetFullScreen(false);

@@ -13,18 +13,8 @@
 #include "support/ScriptTestSupport.h"
 
 using QVR::Core::Entity;
-using QVR::Core::GameObjectLink;
 
 namespace {
-
-// A game object that notes which descriptions reached it.
-class DescribedGame : public gametest::FakeGame {
-public:
-    void OnEntityDescribed(const TString& name, bool eco) override {
-        described.emplace_back(name.CStr(), eco);
-    }
-    std::vector<std::pair<std::string, bool>> described;
-};
 
 // Counts the upgrade and eco-level slots it receives.
 class SlotEntity : public Entity {
@@ -43,7 +33,6 @@ public:
 
 class EntityDescriptionTest : public ScriptTest {
 protected:
-    ~EntityDescriptionTest() override { GameObjectLink::Set(nullptr); }
 
     std::unique_ptr<TLuaTable> Table(const std::string& text) {
         EXPECT_EQ(script->DoLuaString(("gTmp = " + text).c_str()), 0) << text;
@@ -108,14 +97,36 @@ TEST_F(EntityDescriptionTest, TheGameObjectHearsOfEveryDescription) {
     Read(before, "{ EntityName = 'incense1', EcoUpgrade = true }");  // no game object: nothing happens
     EXPECT_TRUE(before.IsEco());
 
-    DescribedGame game;
-    GameObjectLink::Set(&game);
-    Entity a(TSprite::Create(0)), b(TSprite::Create(0)), c(TSprite::Create(0));
-    Read(a, "{ EntityName = 'incense1' }");
-    Read(b, "{ EcoUpgrade = true }");
-    Read(c, "{ EntityName = 'radio1', EcoUpgrade = false }");
-    EXPECT_EQ(game.described, (std::vector<std::pair<std::string, bool>>{
-                                  {"incense1", false}, {"", true}, {"radio1", false}}));
+    gametest::GameScope game;
+    QVR::Tovereld2::GameUserData& record = game->GetUserData();
+    Entity radio(TSprite::Create(0));
+    Read(radio, "{ EntityName = 'radio1', EcoUpgrade = false }");
+    EXPECT_EQ(record.upgradeBought[40], 0);
+    EXPECT_EQ(record.upgradeBought[51], 0);
+    EXPECT_EQ(record.upgradeVariation[40], -1);
+
+    Entity incense(TSprite::Create(0));
+    Read(incense, "{ EntityName = 'incense1' }");
+    EXPECT_EQ(record.upgradeBought[51], 1);
+    EXPECT_EQ(record.upgradeBought[40], 0);
+
+    // An eco description raises entry 40 to 2 from 0 or 1 and picks the eco
+    // variation only when none was chosen.
+    struct Case {
+        uint16_t bought;
+        int32_t variation;
+        uint16_t boughtAfter;
+        int32_t variationAfter;
+    };
+    const Case cases[] = {{0, -1, 2, 1}, {1, 0, 2, 0}, {2, -1, 2, 1}, {3, 0, 3, 0}};
+    for (const Case& c : cases) {
+        record.upgradeBought[40] = c.bought;
+        record.upgradeVariation[40] = c.variation;
+        Entity eco(TSprite::Create(0));
+        Read(eco, "{ EcoUpgrade = true }");
+        EXPECT_EQ(record.upgradeBought[40], c.boughtAfter) << c.bought;
+        EXPECT_EQ(record.upgradeVariation[40], c.variationAfter) << c.bought;
+    }
 }
 
 TEST(UpgradeStateTest, ParseTable) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "support/GameTestSupport.h"
 
 using namespace QVR::Core;
-using gametest::FakeGame;
+using gametest::GameScope;
+using gametest::OtherActivity;
+using gametest::RecordingActivity;
 
 namespace {
 
@@ -31,7 +34,6 @@ public:
     std::vector<int> handled;  // types handed to the window manager
     std::vector<std::string> scripts;
     int reapplied = 0;
-    FakeGame* game = nullptr;
 
     void GetEvent(TEvent* event) override {
         if (pending.empty()) {
@@ -45,14 +47,16 @@ public:
     void HandleEvent(const TEvent& event) override { handled.push_back(event.type); }
     void RunScriptString(const TString& text) override { scripts.push_back(text.CStr()); }
     void ReapplyDisplayMode() override { ++reapplied; }
-    GameObjectLink* GetGame() override { return game; }
 };
 
 struct LoopFixture : ::testing::Test {
     FakeHost host;
-    FakeGame game;
     GameEventLoop loop{host};
 };
+
+// What runs in a case: nothing, a game without activity, a spa level (its
+// class registered as the level's) or another activity.
+enum class Running { kNoGame, kNoActivity, kSpaLevel, kOther };
 
 TEST_F(LoopFixture, QuitAndUnconfirmedCloseEndTheLoopWithoutReachingTheWindows) {
     EXPECT_FALSE(loop.Dispatch(Event(kEventQuit)));
@@ -70,54 +74,63 @@ TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExists) {
 }
 
 TEST_F(LoopFixture, LosingTheForegroundPausesOnlyARunningActivityWithoutPauseWindows) {
-    using A = GameObjectLink::Activity;
+    using A = Running;
     const char* const kPauseScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
     struct Case {
         const char* what;
-        bool hasGame;
         A activity;
         const char* openWindow;  // null: none
         int pauses;
         bool script;
     };
     const Case cases[] = {
-        {"no game object", false, A::kNone, nullptr, 0, false},
-        {"no activity yet (menus)", true, A::kNone, nullptr, 0, false},
-        {"spa level", true, A::kSpaLevel, nullptr, 1, false},
-        {"minigame", true, A::kOther, nullptr, 0, true},
-        {"level, pause menu open", true, A::kSpaLevel, "pausemenu", 0, false},
-        {"minigame, pause menu open", true, A::kOther, "pausemenu", 0, false},
-        {"story open", true, A::kOther, "WndStoryActivity", 0, false},
-        {"tutorial pop-up open", true, A::kSpaLevel, "WndTutorialPopUp", 0, false},
-        {"tutorial complete open", true, A::kOther, "TutorialWindowComplete", 0, false},
-        {"unrelated window open", true, A::kOther, "wndoptions", 0, true},
+        {"no game object", A::kNoGame, nullptr, 0, false},
+        {"no activity yet (menus)", A::kNoActivity, nullptr, 0, false},
+        {"spa level", A::kSpaLevel, nullptr, 1, false},
+        {"minigame", A::kOther, nullptr, 0, true},
+        {"level, pause menu open", A::kSpaLevel, "pausemenu", 0, false},
+        {"minigame, pause menu open", A::kOther, "pausemenu", 0, false},
+        {"story open", A::kOther, "WndStoryActivity", 0, false},
+        {"tutorial pop-up open", A::kSpaLevel, "WndTutorialPopUp", 0, false},
+        {"tutorial complete open", A::kOther, "TutorialWindowComplete", 0, false},
+        {"unrelated window open", A::kOther, "wndoptions", 0, true},
     };
     for (const Case& c : cases) {
         FakeHost h;
-        FakeGame g;
-        g.activity = c.activity;
-        h.game = c.hasGame ? &g : nullptr;
+        std::unique_ptr<GameScope> game;
+        RecordingActivity* activity = nullptr;
+        if (c.activity != A::kNoGame) {
+            game = std::make_unique<GameScope>();
+            BaseGame::SetSpaLevelClass(OtherActivity::ClassId());
+            if (c.activity == A::kSpaLevel) activity = game->Push<OtherActivity>();
+            if (c.activity == A::kOther) activity = game->Push<RecordingActivity>();
+        }
         if (c.openWindow) h.windows.insert(c.openWindow);
         GameEventLoop l(h);
         EXPECT_TRUE(l.Dispatch(Event(kEventActivate, 0))) << c.what;
-        EXPECT_EQ(g.pauses, c.pauses) << c.what;
+        EXPECT_EQ(activity ? activity->pauses : 0, c.pauses) << c.what;
         EXPECT_EQ(h.scripts, c.script ? std::vector<std::string>{kPauseScript} : std::vector<std::string>{}) << c.what;
-        EXPECT_TRUE(g.displayChanges.empty()) << c.what;
+        if (activity) {
+            EXPECT_TRUE(activity->displayChanges.empty()) << c.what;
+        }
         EXPECT_EQ(h.handled, std::vector<int>{kEventActivate}) << c.what;
     }
 }
 
 TEST_F(LoopFixture, RegainingTheForegroundOnlyTellsTheGameTheDisplayChanged) {
-    for (auto activity : {GameObjectLink::Activity::kNone, GameObjectLink::Activity::kSpaLevel,
-                          GameObjectLink::Activity::kOther}) {
+    for (Running running : {Running::kNoActivity, Running::kSpaLevel, Running::kOther}) {
         FakeHost h;
-        FakeGame g;
-        g.activity = activity;
-        h.game = &g;
+        GameScope game;
+        BaseGame::SetSpaLevelClass(OtherActivity::ClassId());
+        RecordingActivity* activity = nullptr;
+        if (running == Running::kSpaLevel) activity = game.Push<OtherActivity>();
+        if (running == Running::kOther) activity = game.Push<RecordingActivity>();
         GameEventLoop l(h);
         EXPECT_TRUE(l.Dispatch(Event(kEventActivate, 1)));
-        EXPECT_EQ(g.displayChanges, std::vector<bool>{false});
-        EXPECT_EQ(g.pauses, 0);
+        if (activity) {
+            EXPECT_EQ(activity->displayChanges, std::vector<bool>{false});
+            EXPECT_EQ(activity->pauses, 0);
+        }
         EXPECT_TRUE(h.scripts.empty());
     }
     // Without a game object nothing is told, and nothing breaks.

@@ -56,13 +56,6 @@ private:
     }
 };
 
-// A game object that owns the music.
-class MusicGame : public gametest::FakeGame {
-public:
-    BGMManager* GetMusic() override { return music; }
-    BGMManager* music = nullptr;
-};
-
 class StoryPageTest : public WidgetTest {
 protected:
     StoryPageTest() {
@@ -177,10 +170,8 @@ TEST_F(StoryPageTest, MusicStartsWithOrWithoutAStoryWindow) {
     std::ifstream in(std::string(QVR_ASSETS_DIR) + "/audio/sfx/sfx_pop.ogg", std::ios::binary);
     PutFile("audio/music/story.ogg", std::string(std::istreambuf_iterator<char>(in), {}));
 
-    MusicGame game;
-    BGMManager music(nullptr);
-    game.music = &music;
-    GameObjectLink::Set(&game);
+    auto game = std::make_unique<gametest::GameScope>();
+    BGMManager& music = (*game)->GetBGMManager();
     Run("StoryPage{Bgm = 'audio/music/story.ogg'}");
     EXPECT_EQ(music.GetCount(), 1u) << "no story window: the page goes, the music plays";
     {
@@ -189,7 +180,7 @@ TEST_F(StoryPageTest, MusicStartsWithOrWithoutAStoryWindow) {
         EXPECT_EQ(music.GetCount(), 1u) << "a missing file changes nothing";
         EXPECT_EQ(story.pages.size(), 1u);
     }
-    GameObjectLink::Set(nullptr);
+    game.reset();
     Run("StoryPage{Bgm = 'audio/music/story.ogg'}");  // no game object: no music, no failure
 }
 

@@ -14,7 +14,6 @@
 #include "base/TPlatform.h"
 #include "fs/StringCipher.h"
 #include "fs/TPrefs.h"
-#include "game/core/GameObjectLink.h"
 #include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
 #include "game/core/UserProfiles.h"
@@ -31,14 +30,11 @@ namespace {
 constexpr char kGameKey[] = "wjqkvmzrKPTF";
 constexpr int kRecordSize = static_cast<int>(GameUserData::kSize);
 
-// A game object holding a progress record.
-class ProgressGame : public gametest::FakeGame {
+// The game object, whose progress record the profiles load and store.
+class ProgressGame : public gametest::GameScope {
 public:
-    GameUserData data;
-    int releases = 0;
-
-    GameUserData* GetUserData() override { return &data; }
-    void ReleaseHeroineTexture() override { ++releases; }
+    ProgressGame() : data((*this)->GetUserData()) {}
+    GameUserData& data;
 };
 
 std::vector<uint8_t> Bytes(const GameUserData& record) {
@@ -66,12 +62,11 @@ protected:
         TPlatform::SetConfig("installkey", "/games/spa");
         sound = std::make_unique<TSoundManager>(std::make_unique<VirtualAudioDevice>(1024), false);
         EXPECT_TRUE(sound->Init());
-        GameObjectLink::Set(nullptr);
+        BaseGame::Destroy();
     }
     ~ProfilesTest() override {
         UserProfiles::Destroy();
         SetGuiScriptOverride(nullptr);
-        GameObjectLink::Set(previousGame);
         sound.reset();
         TPlatform::ClearConfig();
     }
@@ -90,7 +85,6 @@ protected:
     }
 
     std::unique_ptr<TSoundManager> sound;
-    GameObjectLink* previousGame = GameObjectLink::Get();
 };
 
 TEST_F(ProfilesTest, AnEmptyStoreHasNoPlayerAndDefaultVolumes) {
@@ -367,7 +361,6 @@ TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectsRecord) {
     profiles->ClearUserData();
 
     ProgressGame game;
-    GameObjectLink::Set(&game);
     const GameUserData record = Record(1);
     ASSERT_TRUE(profiles->SaveUserData(record));
     profiles->LoadUserData();
@@ -407,12 +400,8 @@ TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectsRecord) {
     profiles->LoadUserData();
     EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
 
-    // A new or changed player drops the heroine's picture.
-    const int releases = game.releases;
-    profiles->InsertUser("Bo");
-    profiles->ChangeUser(0);
-    profiles->ChangeUser(9);
-    EXPECT_EQ(game.releases, releases + 2);
+    // A new or changed player drops the heroine's picture: tested with the
+    // picture loaded, beside the game object's own tests.
 }
 
 // Builds a store of three players, then garbles one chunk of the middle
@@ -462,7 +451,6 @@ TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
         EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.75f);
         EXPECT_EQ(profiles.GetHighScores()[0].score, 42.0f);
         ProgressGame game;
-        GameObjectLink::Set(&game);
         profiles.LoadUserData();
         EXPECT_EQ(Bytes(game.data), Bytes(cyRecord));
         profiles.ChangeUser(0);
@@ -472,7 +460,6 @@ TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
         profiles.ChangeUser(1);
         EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "") << "a nameless player cannot be picked";
         profiles.ChangeUser(2);
-        GameObjectLink::Set(nullptr);
     };
     {
         UserProfiles profiles(nullptr);
@@ -506,7 +493,6 @@ TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {
 
 TEST_F(ProfilesTest, ScriptFunctionsReachTheProfilesAndDieWithThem) {
     ProgressGame game;
-    GameObjectLink::Set(&game);
     {
         UserProfiles profiles(script);
         Run("added = InsertUser('Ann') and InsertUser('Bo') and not InsertUser('Ann') and 1 or 0");

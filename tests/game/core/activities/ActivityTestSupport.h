@@ -12,7 +12,7 @@
 #include "game/core/BaseActivity.h"
 #include "game/core/ClockWidget.h"
 #include "game/core/DraggableEntity.h"
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/ScreenAspect.h"
 #include "graphics/TSprite.h"
 #include "gui/TWindowScript.h"
@@ -106,7 +106,7 @@ protected:
             "function DoModal(f) table.insert(gOpened, 'DoModal ' .. f) end "
             "function SwapToModal(f) table.insert(gOpened, 'SwapToModal ' .. f) end");
         QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
-        QVR::Core::GameObjectLink::Set(nullptr);
+        QVR::Core::BaseGame::Destroy();
         mPreviousClock = QVR::Core::ClockWidget::SetCreator(nullptr);
         ActivityLog() = &activityLog;
     }
@@ -114,7 +114,7 @@ protected:
         ActivityLog() = nullptr;
         QVR::Core::DraggableEntity::ClearDragged();
         QVR::Core::ClockWidget::SetCreator(mPreviousClock);
-        QVR::Core::GameObjectLink::Set(nullptr);
+        QVR::Core::BaseGame::Destroy();
         QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
         delete wm;
         wm = nullptr;

@@ -353,11 +353,9 @@ TEST_F(BaseActivityTest, KeysPauseAndToggleCheatsAsTheTableSays) {
 
 TEST_F(BaseActivityTest, PauseOpensTheMinigamePauseWhileTheGameRunsAnActivity) {
     TestActivity activity;
-    gametest::FakeGame game;
-    GameObjectLink::Set(&game);
-    game.activity = GameObjectLink::Activity::kNone;
+    gametest::GameScope game;
     activity.Pause();
-    game.activity = GameObjectLink::Activity::kOther;
+    game.Push<gametest::RecordingActivity>();
     activity.Pause();
     EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndpause.lua",
                                                   "DoModal scripts/windows/wndpauseminigame.lua"}));

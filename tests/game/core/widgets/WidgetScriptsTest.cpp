@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/core/GameObjectLink.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/widgets/LevelButtonOverrideAction.h"
 #include "game/core/widgets/QvrBitmap.h"
@@ -63,15 +63,15 @@ public:
     int argument = -1;
 };
 
-class IntroductionGame : public gametest::FakeGame {
+// The game object with a pending introduction in its progress record.
+class IntroductionGame : public gametest::GameScope {
 public:
-    void ClearPendingIntroduction() override { ++cleared; }
-    int cleared = 0;
+    IntroductionGame() { (*this)->GetUserData().pendingLevelStory = 3; }
+    bool Cleared() const { return (*this)->GetUserData().pendingLevelStory == 0; }
 };
 
 TEST_F(WidgetScriptsTest, LevelButtonOpensTheStoryAndTellsTheSelector) {
     IntroductionGame game;
-    GameObjectLink::Set(&game);
     FakeSelector selector;
     QvrButton* b = Make<QvrButton>("{name = 'level3', graphics = {'pic'}}");
     auto* action = new LevelButtonOverrideAction("level/story3.lua", 7);
@@ -88,23 +88,20 @@ TEST_F(WidgetScriptsTest, LevelButtonOpensTheStoryAndTellsTheSelector) {
     EXPECT_EQ(GuiString("gStoryRan"), "1");
     EXPECT_EQ(selector.text, "level 3");
     EXPECT_EQ(selector.argument, 7);
-    EXPECT_EQ(game.cleared, 1);
-    GameObjectLink::Set(nullptr);
+    EXPECT_TRUE(game.Cleared());
 }
 
 using WidgetsWithoutScriptTest = FrameworkWidgetTest;
 
 TEST_F(WidgetsWithoutScriptTest, LevelButtonWithoutAGuiScriptOnlyClearsTheIntroduction) {
     IntroductionGame game;
-    GameObjectLink::Set(&game);
     FakeSelector selector;
     LevelButtonOverrideAction action("level/story3.lua", 7);
     action.SetOwner(&selector);
     action.Run(nullptr);
     EXPECT_EQ(selector.text, "untouched");
     EXPECT_EQ(selector.argument, -1);
-    EXPECT_EQ(game.cleared, 1);
-    GameObjectLink::Set(nullptr);
+    EXPECT_TRUE(game.Cleared());
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- The upgrade catalogue: one RegisterUpgrade call per item the shop sells.
+-- The demo sells nothing yet.

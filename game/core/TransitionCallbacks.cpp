@@ -1,0 +1,31 @@
+#include "game/core/TransitionCallbacks.h"
+
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
+#include "game/core/GameWindowRoles.h"
+
+namespace QVR::Core {
+
+bool TransitionActivityEndCallback::Run() {
+    if (BaseGame* game = BaseGame::Instance()) {
+        ActivityManager& activities = game->GetActivityManager();
+        while (activities.GetCurrentActivity()) activities.PopActivity();
+    }
+    return true;
+}
+
+TransitionAssetLoaderCallback::TransitionAssetLoaderCallback(const TString& assetList, int32_t sublevel,
+                                                             bool loadCommonAssets, bool continueToLevel)
+    : mAssetList(assetList), mSublevel(sublevel), mLoadCommonAssets(loadCommonAssets),
+      mContinueToLevel(continueToLevel) {}
+
+bool TransitionAssetLoaderCallback::Run() {
+    LoadingWindowRole* loading = LoadingWindowRole::FindInTopModal();
+    if (!loading) return true;
+    int sublevel = mSublevel;
+    loading->LoadAssetList(mAssetList, &sublevel, mLoadCommonAssets);
+    if (mContinueToLevel) loading->SetContinueToLevel(true);
+    return true;
+}
+
+}  // namespace QVR::Core
