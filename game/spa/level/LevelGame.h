@@ -1,9 +1,9 @@
 #pragma once
 // What the spa level asks of the game object: its activity manager, the
 // player's progress record, the random generator, the music, the finish
-// tutorial button and the heroine's pictures. The game object registers an
-// answer while it exists; tests register a fake. Without one the level
-// records nothing and plays no music.
+// tutorial button and the heroine's pictures. The game object answers while
+// it exists; tests register a fake. Without either the level records nothing
+// and plays no music.
 
 #include <memory>
 
@@ -38,6 +38,7 @@ public:
     virtual void StoreUserData() = 0;
     virtual void SubmitHighScore(float score) = 0;
 
+    // The registered answer, else the game object while it exists, else null.
     static LevelGame* Get();
     static void Set(LevelGame* game);
 };
