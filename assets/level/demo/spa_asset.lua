@@ -9,6 +9,10 @@ LoadAssetsFromScript{
     "level/demo/decorations/fountain.xml",
     "level/demo/decorations/plant",
   },
+  props = {
+    "common/stations/treatmentbin/bin.xml",
+    "common/decorations/plant",
+  },
   sounds = {
     { "audio/sfx/core/core_time_up.ogg", "sfx_type" },
     { "audio/sfx/ui/ui_fail_screen.ogg", "sfx_type" },

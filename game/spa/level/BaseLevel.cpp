@@ -94,6 +94,18 @@ BaseLevel::BaseLevel() {
 }
 
 BaseLevel::~BaseLevel() {
+    // The floor's entities talk to the level's hosts while they go: they
+    // go first.
+    FlushRemovedEntities();
+    DeleteRemovedEntities();
+    for (Core::Entity* layer : {GetHudLayer(), GetOverLayer(), GetMainLayer(), GetFloorLayer(), GetBackground2Layer(),
+                                GetBackgroundLayer()}) {
+        while (layer->GetChildCount() > 0) {
+            Core::Entity* child = layer->GetChild(layer->GetChildCount() - 1);
+            layer->RemoveChild(child);
+            delete child;
+        }
+    }
     mHosts->Unregister();
     if (mMusicStarted)
         if (LevelGame* game = LevelGame::Get())
