@@ -3,8 +3,10 @@
 #include <string>
 
 #include "base/TString.h"
+#include "game/core/widgets/QvrButton.h"
 #include "gui/TImage.h"
 #include "gui/TModalWindow.h"
+#include "gui/TText.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowScript.h"
 #include "gui/TWindowStyle.h"
@@ -82,6 +84,20 @@ bool WindowExists(const TString& name) {
     TWindowManager* wm = GetWindowManager();
     TWindow* root = wm ? wm->GetScreen() : nullptr;
     return root && root->FindChild(name, -1);
+}
+
+TText* FindChildText(TWindow* window, const TString& name) { return FindChildWindow<TText>(window, name); }
+
+QvrButton* FindChildButton(TWindow* window, const TString& name) { return FindChildWindow<QvrButton>(window, name); }
+
+TWindow* GetRootWindow() {
+    TWindowManager* wm = GetWindowManager();
+    return wm ? wm->GetScreen() : nullptr;
+}
+
+TWindow* GetTopModalWindow() {
+    TWindowManager* wm = GetWindowManager();
+    return wm ? wm->GetTopModal() : nullptr;
 }
 
 }  // namespace QVR::Core

@@ -2,13 +2,17 @@
 // Opening window scripts and placing or finding windows, shared by the
 // framework, the spa level, the screens and the minigames.
 
+#include "gui/TWindow.h"
+
 class TImage;
 class TScript;
 class TString;
-class TWindow;
+class TText;
 class TWindowStyle;
 
 namespace QVR::Core {
+
+class QvrButton;
 
 // Runs "DoModal('scripts/windows/<file>')" in the GUI script with the top
 // modal window as parent and answers that script; null, doing nothing,
@@ -31,5 +35,20 @@ void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style);
 
 // True when a window of that name exists anywhere in the window tree.
 bool WindowExists(const TString& name);
+
+// The window of that name anywhere below `window` (or the window itself)
+// when it is of the class asked for; null for a null window, a missing name
+// or another class.
+template <class W = TWindow>
+W* FindChildWindow(TWindow* window, const TString& name) {
+    TWindow* found = window ? window->FindChild(name, -1) : nullptr;
+    return found && found->IsKindOf(&W::kClass) ? static_cast<W*>(found) : nullptr;
+}
+TText* FindChildText(TWindow* window, const TString& name);
+QvrButton* FindChildButton(TWindow* window, const TString& name);
+
+// The window manager's root window and top modal window, or null.
+TWindow* GetRootWindow();
+TWindow* GetTopModalWindow();
 
 }  // namespace QVR::Core

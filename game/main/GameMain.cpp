@@ -9,6 +9,7 @@
 #include "fs/TFile.h"
 #include "fs/TStringTable.h"
 #include "game/core/BaseGame.h"
+#include "game/core/BaseMiniGame.h"
 #include "game/core/CheatMode.h"
 #include "game/core/DisplayMode.h"
 #include "game/core/GameEventLoop.h"
@@ -155,6 +156,7 @@ int GameMain(TPlatform* platform, const char*) {
 
     // The framework knows the spa level only by its class.
     BaseGame::SetSpaLevelClass(QVR::Tovereld2::BaseLevel::ClassId());
+    BaseGame::AddMinigameClass(QVR::Core::BaseMiniGame::ClassId());
     BaseGame::Create();
 
     EngineLoopHost host(platform);

@@ -40,6 +40,10 @@ public:
     void SetRotation(float degrees, int originX, int originY);
 
     TTextGraphic* GetTextGraphic() const { return mText; }
+    // The scale the text is laid out and drawn at (widescreen layouts
+    // squeeze it with the picture).
+    float GetLineScale() const { return mLineScale; }
+    void SetLineScale(float scale) { mLineScale = scale; }
     int GetPadding() const { return mPadding; }
     void SetPadding(int padding) { mPadding = padding; }
     const TString& GetPressedLink() const { return mPressedLink; }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -400,8 +402,17 @@ TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectsRecord) {
     profiles->LoadUserData();
     EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
 
-    // A new or changed player drops the heroine's picture: tested with the
-    // picture loaded, beside the game object's own tests.
+    // A new or changed player drops the heroine's picture.
+    for (const char* name : {"common/characters/veza/veza.xml", "common/characters/veza/veza.png"}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+        PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    ASSERT_NE(game->GetHeroineTexture(), nullptr);
+    profiles->InsertUser("Bo");
+    EXPECT_FALSE(game->HasHeroineTexture()) << "a new player";
+    game->GetHeroineTexture();
+    profiles->ChangeUser(0);
+    EXPECT_FALSE(game->HasHeroineTexture()) << "another player";
 }
 
 // Builds a store of three players, then garbles one chunk of the middle

@@ -9,12 +9,14 @@
 
 #include "base/TPlatform.h"
 #include "fs/FileIndex.h"
+#include "game/core/NumberedTexture.h"
 #include "game/core/TextSprite.h"
 #include "game/core/TextureManager.h"
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
+#include "support/EncodedPng.h"
 #include "support/GLTestSupport.h"
 #include "support/MvecTestFont.h"
 #include "support/TexturePixels.h"
@@ -129,6 +131,26 @@ TEST_F(TexturesOnGLTest, GlowOnDeviceTexturesMatchesTheMemoryOne) {
                                                                    TVec4(0, 0, 1, 1), 2.0f, 2);
     ASSERT_TRUE(memoryGlow);
     EXPECT_EQ(onDevice, texpx::Pixels(*memoryGlow));
+}
+
+TEST_F(TexturesOnGLTest, NumberBadgeIsTheColouredPictureWithTheNumberOverIt) {
+    const std::string picture = EncodedPng(60, 40, 0xFF0000FFu);
+    RegisterMemoryFile("badge.png", picture.data(), unsigned(picture.size()));
+    RegisterMemoryFile("fonts/arial.mvec", font.data(), unsigned(font.size()));
+    std::shared_ptr<TSprite> badge = QVR::Core::CreateNumberedTexture("badge", 8, TVec4(1, 0, 0, 1));
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(badge->GetTexture());
+    EXPECT_EQ(badge->GetTexture()->GetWidth(), 60u);
+    EXPECT_EQ(badge->GetTexture()->GetHeight(), 40u);
+    // A plain sprite is drawn centred on its position.
+    badge->params.SetPosition(TVec2(100, 60));
+    const auto px = Show(*badge);
+    bool outside = false;
+    EXPECT_GT(RedIn(px, TRect(70, 40, 130, 80), &outside), 200) << "the number is drawn";
+    EXPECT_FALSE(outside);
+    EXPECT_EQ(px[size_t(41) * kWidth + 71] & 0xFFu, 0xFFu) << "the picture is under it";
+    RegisterMemoryFile("fonts/arial.mvec", nullptr, 0);
+    RegisterMemoryFile("badge.png", nullptr, 0);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/TPlatformData.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
+#include "game/core/BaseGame.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScreenAspect.h"
 #include "game/core/SoundGroups.h"
@@ -44,6 +45,8 @@ struct Seen {
     int width = 0, height = 0;
     bool fullScreen = true;
     int musicStreams = 0;
+    // The game object's music count while the title shows.
+    int gameMusic = -1;
     float volumeAfterSlider = -1;
     bool fileExists = false;
     bool askedOnClose = false;
@@ -142,6 +145,8 @@ protected:
             SDL_GetWindowSize(mPlatform->data->window.GetWindow(), &mSeen->width, &mSeen->height);
             mSeen->fullScreen = mPlatform->IsFullscreen();
             if (TSoundManager* sound = TSoundManager::GetInstance()) mSeen->musicStreams = sound->GetLiveStreamCount();
+            if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance())
+                mSeen->gameMusic = static_cast<int>(game->GetBGMManager().GetCount());
             if (auto* slider = static_cast<TSlider*>(top->FindChild("music_type"))) {
                 slider->SetValue(0.25f, false);
                 mSeen->volumeAfterSlider =
@@ -224,6 +229,8 @@ TEST(GameMain, TitleScreenAsksBeforeQuittingAndTheGameEndsWithStatusZero) {
     EXPECT_EQ(seen.width, 1024);
     EXPECT_EQ(seen.height, 768);
     EXPECT_GE(seen.musicStreams, 1) << "the title music plays";
+    EXPECT_EQ(seen.gameMusic, 1) << "through the game object's music";
+    EXPECT_EQ(QVR::Core::BaseGame::Instance(), nullptr) << "the game object went with the loop";
     EXPECT_FLOAT_EQ(seen.volumeAfterSlider, 0.25f);
     EXPECT_TRUE(seen.fileExists) << "the script function FileExists";
     EXPECT_TRUE(seen.askedOnClose) << "closing the window asks first";

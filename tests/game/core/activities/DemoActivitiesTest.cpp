@@ -82,4 +82,19 @@ TEST_F(DemoActivitiesTest, PauseScriptsCreateThePauseMenu) {
     EXPECT_NE(screen->FindChild("WndStoryActivity", -1), nullptr);
 }
 
+TEST_F(DemoActivitiesTest, MinigameEndWindowsOpen) {
+    const struct {
+        const char* file;
+        const char* window;
+    } windows[] = {{"scripts/windows/wndtimeup.lua", "WndTimeUp"}, {"scripts/windows/demostats.lua", "WndDemoStats"}};
+    for (const auto& w : windows) {
+        Demo(w.file);
+        auto* modal = Push(w.window);
+        ASSERT_TRUE(wm->RunScriptFile(modal, w.file)) << w.file << "\n" << log.Text();
+        EXPECT_NE(screen->FindChild(w.window, -1), nullptr) << w.file;
+        wm->PopModal();
+        wm->DeleteScheduledWindows();
+    }
+}
+
 }  // namespace
