@@ -5,6 +5,7 @@
 #include "base/DebugLog.h"
 #include "base/TClock.h"
 #include "game/core/ActivityFactory.h"
+#include "game/core/AspectHelpers.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BGMManager.h"
 #include "game/core/CheatMode.h"
@@ -435,8 +436,8 @@ void BaseLevel::AnnounceTimeUp() {
     TWindowManager* wm = GetWindowManager();
     TWindow* root = wm ? wm->GetScreen() : nullptr;
     if (root) {
-        FitWindowToAspect(root->FindChild("WndReminder"));
-        FitWindowToAspect(root->FindChild("closeTagWindow"));
+        Core::FitWindowToAspect(root->FindChild("WndReminder"));
+        Core::FitWindowToAspect(root->FindChild("closeTagWindow"));
     }
 }
 

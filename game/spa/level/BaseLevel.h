@@ -276,7 +276,6 @@ private:
     void SetHudText(const char* name, const TString& text);
     Core::Entity* AddHudSprite(const TString& texture, float x, float y, float alpha);
     void PlaceEvidenceIcon(const TVec3& hole, bool filled);
-    void FitWindowToAspect(TWindow* window);
     void StartDecorations();
     void CloseStationMinigame();
     void PublishScriptFunctions();

@@ -4,12 +4,11 @@
 
 #include <cmath>
 
+#include "game/core/AspectHelpers.h"
 #include "game/core/ColorMatrix.h"
 #include "game/core/Entity.h"
 #include "game/core/GameUserData.h"
-#include "game/core/ScreenAspect.h"
 #include "game/core/TextureManager.h"
-#include "game/core/widgets/QvrButton.h"
 #include "game/spa/hud/ScoreBar.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
@@ -93,21 +92,12 @@ void BaseLevel::OnScoreChanged() {
     if (targets.hasSecond) mMoneyBar->SetSecondTarget(targets.second);
 }
 
-void BaseLevel::FitWindowToAspect(TWindow* window) {
-    if (!window) return;
-    const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
-    const float x = FitToAspect(static_cast<float>(window->Left()), aspect.GetScale(), aspect.GetOffset(),
-                                aspect.GetSavedScale(), aspect.GetSavedOffset());
-    window->SetPosition(static_cast<int>(x), window->Top());
-}
-
 void BaseLevel::FitHudToAspect() {
     for (const char* name : {"txtScore", "txtScoreCents", "txtTargetScore", "txtExpertScore", "txtClock",
                              "txtGreenPointsScore", "txtGreenTargetScore", "txtGreenExpertTargetScore"})
-        FitWindowToAspect(FindHudText(name));
-    FitWindowToAspect(FindInScreen("closeTagWindow"));
-    TWindow* menu = FindInScreen("menu_open");
-    if (menu && menu->IsKindOf(&Core::QvrButton::kClass)) FitWindowToAspect(menu);
+        Core::FitTextToAspect(name);
+    Core::FitWindowToAspect(FindInScreen("closeTagWindow"));
+    Core::FitButtonToAspect("menu_open");
 }
 
 // ---- sprite pieces

@@ -86,11 +86,4 @@ int CaughtMoleHole(int caught, int holeCount) {
     return holeCount > 0 && caught >= 1 && caught < holeCount ? caught - 1 : -1;
 }
 
-float FitToAspect(float x, float scale, int offset, float previousScale, int previousOffset) {
-    if (scale != 1.0f) return std::floor(x * scale + 0.5f) + static_cast<float>(offset);
-    if (previousScale != 1.0f) x = std::floor((x - static_cast<float>(previousOffset)) / previousScale + 0.5f);
-    if (offset != previousOffset) x = std::trunc(x * scale + static_cast<float>(offset));
-    return x;
-}
-
 }  // namespace QVR::Tovereld2

@@ -2,7 +2,7 @@
 // The arithmetic of a sublevel's score, kept apart from the level so that
 // each rule can be checked on its own: the outcome code, the money texts,
 // the shares the money and green bars show, the green level reached, the
-// evidence icons and the horizontal fit of the HUD windows.
+// evidence icons.
 
 #include <vector>
 
@@ -70,9 +70,5 @@ enum class EvidenceIcon { kNone, kFilled, kEmpty };
 EvidenceIcon EvidenceIconFor(int hole, int evidenceCount, int requiredEvidences);
 // The hole that shows the n-th caught mole, or -1 (never the last hole).
 int CaughtMoleHole(int caught, int holeCount);
-
-// A HUD window's x after a change of the screen aspect from (previous
-// scale, previous offset) to (scale, offset).
-float FitToAspect(float x, float scale, int offset, float previousScale, int previousOffset);
 
 }  // namespace QVR::Tovereld2

@@ -118,13 +118,4 @@ TEST(LevelScoringTest, EvidenceHolesAndCaughtMoles) {
     EXPECT_EQ(CaughtMoleHole(1, 0), -1);
 }
 
-TEST(LevelScoringTest, HudWindowsFollowTheScreenAspect) {
-    // Widening: scaled about the left edge, then shifted by the offset.
-    EXPECT_FLOAT_EQ(FitToAspect(100, 0.75f, 160, 1.0f, 0), 235.0f);
-    // Back to 4:3: the previous layout is undone.
-    EXPECT_FLOAT_EQ(FitToAspect(235, 1.0f, 0, 0.75f, 160), 100.0f);
-    // Nothing changed.
-    EXPECT_FLOAT_EQ(FitToAspect(100, 1.0f, 0, 1.0f, 0), 100.0f);
-}
-
 }  // namespace
