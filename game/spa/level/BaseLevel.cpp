@@ -14,6 +14,7 @@
 #include "game/core/Entity.h"
 #include "game/core/GameUserData.h"
 #include "game/core/MessageDispatcher.h"
+#include "game/core/ScreenTransitions.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/TextSprite.h"
 #include "game/core/TopModalClock.h"
@@ -457,7 +458,8 @@ void BaseLevel::ShowResults() {
     // Every pass sounds like one; the expert and green passes too.
     PlayAssetSound(outcome < kOutcomePassed ? kFailSound : kSuccessSound);
     RecordResult(outcome);
-    // The fade and the statistics window's results come with the windows.
+    if (Core::ScreenTransitions* transitions = Core::ScreenTransitions::Get()) transitions->FadeOut();
+    // The statistics window's results come with its class.
     Core::DoModalScript(kLevelStatsWindow);
 }
 

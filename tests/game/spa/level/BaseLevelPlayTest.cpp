@@ -19,6 +19,7 @@
 #include "game/spa/level/LevelTutorial.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/workers/WorkerLevel.h"
+#include "gui/TText.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::ActivityManager;
@@ -167,6 +168,36 @@ TEST_F(BaseLevelPlayTest, TheSecondSublevelPlaysToASavedResultWithTheCheatKeys) 
     game.activities.reset();
     EXPECT_EQ(StationHost::Current(), nullptr);
     EXPECT_EQ(WorkerLevel::Get(), nullptr);
+}
+
+TEST_F(BaseLevelPlayTest, TheHudTextsFollowMoneyAndGreenPoints) {
+    const char* names[] = {"txtScore", "txtScoreCents", "txtTargetScore", "txtExpertScore",
+                           "txtGreenTargetScore", "txtGreenExpertTargetScore", "txtGreenPointsScore"};
+    for (const char* name : names) {
+        auto* text = new TText();
+        text->SetName(name);
+        screen->AddChild(text, false);
+        text->CreateText("as the window file says", 100, 20, 0, "__DEFAULT", 14, TVec4(1, 1, 1, 1));
+    }
+    auto label = [this](const char* name) {
+        return std::string(static_cast<TText*>(screen->FindChild(name))->GetLabel().CStr());
+    };
+    BaseLevel* level = Start(1);
+    ASSERT_NE(level, nullptr);
+    level->Update();
+    EXPECT_EQ(label("txtScore"), "$0.");
+    EXPECT_EQ(label("txtScoreCents"), "00");
+    EXPECT_EQ(label("txtTargetScore"), "$60");
+    EXPECT_EQ(label("txtExpertScore"), "$120");
+    EXPECT_EQ(label("txtGreenTargetScore"), "10");
+    // No expert green target: the window keeps its text.
+    EXPECT_EQ(label("txtGreenExpertTargetScore"), "as the window file says");
+    EXPECT_EQ(label("txtGreenPointsScore"), "none_level_greenpoints");
+    level->AddMoney(12.0f, 0.05f);
+    EXPECT_EQ(label("txtScore"), "$12.");
+    EXPECT_EQ(label("txtScoreCents"), "05");
+    level->AddGreenPoints(10);
+    EXPECT_NE(label("txtGreenPointsScore"), "none_level_greenpoints");
 }
 
 TEST_F(BaseLevelPlayTest, ARetryStartsPlayAgainWithScoreZero) {
