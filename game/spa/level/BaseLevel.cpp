@@ -33,6 +33,8 @@
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
 #include "game/spa/workers/WorkerStates.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TSprite.h"
@@ -236,7 +238,7 @@ void BaseLevel::StepTutorialArrows() {
 }
 
 void BaseLevel::StepGreenPointsArrow() {
-    if (mGreenArrow) mGreenArrow->Update();
+    if (mGreenArrowAnimator && mGreenArrow && mGreenArrow->IsSpriteVisible()) mGreenArrowAnimator->Update();
 }
 
 void BaseLevel::DeleteTutorial() {

@@ -29,7 +29,11 @@ class TWindow;
 
 namespace QVR::Core {
 class ActivityManager;
-}
+namespace Tweening {
+class AnimatedTSprite;
+class Animator;
+}  // namespace Tweening
+}  // namespace QVR::Core
 
 namespace QVR::Tovereld2 {
 
@@ -307,6 +311,9 @@ private:
     ScoreBar* mGreenBar = nullptr;
     Core::Entity* mLeafIcon = nullptr;
     Core::Entity* mGreenArrow = nullptr;
+    // The animator goes before the sprite it moves.
+    std::unique_ptr<Core::Tweening::AnimatedTSprite> mGreenArrowSprite;
+    std::unique_ptr<Core::Tweening::Animator> mGreenArrowAnimator;
     std::vector<TVec3> mEvidenceHoles;
 
     // Scenery, in the order dimming visits it, with the unfiltered pictures.

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "game/core/AnimationHelpers.h"
 #include "game/core/AspectHelpers.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
 #include "game/core/ColorMatrix.h"
 #include "game/core/Entity.h"
 #include "game/core/GameUserData.h"
@@ -30,6 +33,7 @@ constexpr const char* kDockTexture = "common/gui/dock";
 constexpr const char* kMoleFilled = "common/gui/mole";
 constexpr const char* kMoleEmpty = "common/gui/mole_empty";
 constexpr const char* kGreenArrowTexture = "common/stations/overlays/arrow_greenpointsbar_tutorial";
+constexpr const char* kArrowStyles = "scripts/styles/animatedarrows.lua";
 
 TWindow* FindInScreen(const char* name) {
     TWindowManager* wm = GetWindowManager();
@@ -189,8 +193,15 @@ void BaseLevel::ShowGreenPointsTutorialArrow() {
         mGreenArrow->SetVisible(true);
         return;
     }
-    mGreenArrow = new Core::Entity(TSprite::Create(0, TTexture::Get(kGreenArrowTexture)));
-    mGreenArrow->SetPosition(TVec3(310, 695, 1));
+    Core::CreateAnimatorFromScript(mGreenArrowAnimator, mGreenArrowSprite, kArrowStyles, "GreenPointsTutorialArrow",
+                                   TTexture::Get(kGreenArrowTexture), 310, 695);
+    if (mGreenArrowAnimator) {
+        mGreenArrowAnimator->SetRepeatCount(0);
+        mGreenArrowAnimator->Play();
+    }
+    std::shared_ptr<TSprite> sprite = mGreenArrowSprite ? mGreenArrowSprite->GetSprite() : nullptr;
+    if (sprite) sprite->SetVisible(true);
+    mGreenArrow = new Core::Entity(sprite ? sprite : TSprite::Create(0, TTexture::Get(kGreenArrowTexture)));
     AddEntity(mGreenArrow);
 }
 

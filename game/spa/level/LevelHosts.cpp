@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/MersenneTwister.h"
+#include "game/core/AnimationHelpers.h"
 #include "game/core/GameUserData.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/Customer.h"
@@ -224,19 +225,26 @@ public:
         RunParticlesIn(mLevel, system, x, y, file);
     }
     void RemoveParticles(TLuaParticleSystem& system) override { mLevel.RemoveFrontParticleSystem(&system); }
-    void CreateAnimatorFromScript(std::unique_ptr<Core::Tweening::Animator>& /*animator*/,
-                                  std::unique_ptr<Core::Tweening::AnimatedTSprite>& /*sprite*/,
-                                  const TString& /*file*/, const TString& /*table*/,
-                                  const std::shared_ptr<TTexture>& /*texture*/, float /*x*/, float /*y*/) override {}
-    void CreateAnimatedTextSprite(std::unique_ptr<Core::Tweening::Animator>& /*animator*/,
-                                  std::unique_ptr<Core::Tweening::AnimatedTSprite>& /*sprite*/,
-                                  const TString& /*file*/, const TString& /*table*/, float /*x*/,
-                                  float /*y*/) override {}
+    void CreateAnimatorFromScript(std::unique_ptr<Core::Tweening::Animator>& animator,
+                                  std::unique_ptr<Core::Tweening::AnimatedTSprite>& sprite, const TString& file,
+                                  const TString& table, const std::shared_ptr<TTexture>& texture, float x,
+                                  float y) override {
+        Core::CreateAnimatorFromScript(animator, sprite, file, table, texture, x, y);
+    }
+    void CreateAnimatedTextSprite(std::unique_ptr<Core::Tweening::Animator>& animator,
+                                  std::unique_ptr<Core::Tweening::AnimatedTSprite>& sprite, const TString& file,
+                                  const TString& table, float x, float y) override {
+        Core::CreateAnimatedTextSprite(animator, sprite, file, table, x, y);
+    }
 
     std::vector<Station*> GetStations() const override { return mLevel.GetRegistry().GetStations(); }
     bool IsStationFree(const Station& station) const override { return const_cast<Station&>(station).IsFree(); }
     float GetStationPrice(const Station& station) const override { return const_cast<Station&>(station).GetPrice(); }
     void NotifyCustomerMoved(Customer* customer) override { mLevel.NotifyCustomerMoved(customer); }
+    void SetGreenPointsArrowVisible(bool visible) override {
+        if (visible) mLevel.ShowGreenPointsTutorialArrow();
+        else mLevel.HideGreenPointsTutorialArrow();
+    }
     bool GetSublevelNumber(int& sublevel) const override { return mLevel.GetActivityInfo(nullptr, &sublevel); }
     bool GetEntryDoorPosition(TVec3& position) const override {
         return mLevel.GetNodePosition(mLevel.GetCustomerEntryDoorNode(), &position);
