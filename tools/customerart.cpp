@@ -436,6 +436,26 @@ function Robbing_Jacuzzi() delay(120) loop(4, {15, 26}) die() end
 function Robbing_Jacuzzi_Easy() delay(200) loop(5, {15, 26}) die() end
 )";
 
+// Animations some kinds play besides the common ones: the cowboy's idle
+// sets ("1" when unhappy, "2" when content) and the postures his heart
+// changes show, the teenager's wrap at the treatment table and shiatsu mat,
+// the twins' side view.
+const char* ExtraBodyScript(const std::string& set) {
+    if (set == "cowboy")
+        return R"(function Idle1() delay(250) frames{16, 1, 16, 1, 16, 1} end
+function Idle2() delay(450) frames{16, 1} end
+function Robed_Idle1() delay(250) frames{17, 12, 17, 12, 17, 12} end
+function Robed_Idle2() delay(450) frames{17, 12} end
+function Sitting_Idle1() delay(250) frames{18, 10, 18, 10, 18, 10} end
+function Sitting_Idle2() delay(450) frames{18, 10} end
+function Sitting_Robed_Idle1() delay(250) frames{19, 11, 19, 11, 19, 11} end
+function Sitting_Robed_Idle2() delay(450) frames{19, 11} end
+)";
+    if (set == "teenager") return "function Wrap() frames{14} end\n";
+    if (set == "twin1" || set == "twin2") return "function Side() frames{6} end\n";
+    return "";
+}
+
 std::string FrameXml(int index, int w, int h, int regx, int regy, const char* extra = "") {
     return "    <frame x=\"" + std::to_string((index % kColumns) * w) + "\" y=\"" + std::to_string((index / kColumns) * h) +
            "\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\" regx=\"" + std::to_string(regx) +
@@ -444,13 +464,14 @@ std::string FrameXml(int index, int w, int h, int regx, int regy, const char* ex
 
 // A description over the sheet: frames 1..9 from `walkRow` (the first frame
 // of the walking poses to use), the others from the plain poses.
-std::string BodyXml(const std::string& name, const std::string& image, int sheetW, int sheetH, int walkFirst) {
+std::string BodyXml(const std::string& name, const std::string& image, int sheetW, int sheetH, int walkFirst,
+                    const char* extraScript) {
     std::string xml = "<?xml version=\"1.0\"?>\n<sequence name=\"" + name + "\" source=\"customerart\">\n";
     xml += "  <img name=\"" + image + "\" w=\"" + std::to_string(sheetW) + "\" h=\"" + std::to_string(sheetH) +
            "\"/>\n  <framelist>\n";
     for (int i = 0; i < kPoseCount; ++i)
         xml += FrameXml(i < kWalkPoses ? walkFirst + i : i, kFrameW, kFrameH, kFrameW / 2, kFrameH / 2);
-    xml += "  </framelist>\n  <script>" + std::string(kBodyScript) + "  </script>\n</sequence>\n";
+    xml += "  </framelist>\n  <script>" + std::string(kBodyScript) + extraScript + "  </script>\n</sequence>\n";
     return xml;
 }
 
@@ -579,6 +600,26 @@ bool Save(const fs::path& path, const Bytes& bytes) {
 }
 bool Save(const fs::path& path, const std::string& text) { return Save(path, Bytes(text.begin(), text.end())); }
 
+// The eight faces of a set as `file`.png / .xml, mirrored when asked.
+bool WriteFaces(const fs::path& folder, const Look& k, const std::string& file, bool mirror,
+                const char* extraScript = "") {
+    Canvas heads(kHeadSize * 8, kHeadSize);
+    std::string xml = "<?xml version=\"1.0\"?>\n<sequence name=\"" + file + "\" source=\"customerart\">\n";
+    xml += "  <img name=\"" + file + ".png\" w=\"" + std::to_string(heads.width) + "\" h=\"" +
+           std::to_string(heads.height) + "\"/>\n  <framelist>\n";
+    heads.mirror = mirror;
+    for (int f = 0; f < 8; ++f) {
+        heads.ox = static_cast<float>(f * kHeadSize);
+        heads.frameWidth = kHeadSize;
+        PaintFace(heads, k, f);
+        xml += "    <frame name=\"" + std::string(kFaces[f]) + "\" x=\"" + std::to_string(f * kHeadSize) +
+               "\" y=\"0\" w=\"40\" h=\"40\" regx=\"20\" regy=\"20\"/>\n";
+    }
+    xml += "  </framelist>\n  <script>" + std::string(kHeadScript) + extraScript + "  </script>\n</sequence>\n";
+    heads.ox = 0;
+    return Save(folder / (file + ".png"), Png(heads)) && Save(folder / (file + ".xml"), xml);
+}
+
 bool WriteSet(const fs::path& root, const Look& k, bool allergic) {
     const std::string name = k.name;
     const fs::path folder = root / "common" / "characters" / name;
@@ -602,25 +643,19 @@ bool WriteSet(const fs::path& root, const Look& k, bool allergic) {
     const int w = sheet.canvas.width, h = sheet.canvas.height;
     for (int v = 0; v < variants; ++v) {
         const std::string file = name + suffixes[v % 4] + (v >= 4 ? "_allergy" : "");
-        ok = Save(folder / (file + ".xml"), BodyXml(file, name + ".png", w, h, walkFirst[v])) && ok;
+        ok = Save(folder / (file + ".xml"), BodyXml(file, name + ".png", w, h, walkFirst[v], ExtraBodyScript(name))) &&
+             ok;
     }
 
-    // Faces.
-    Canvas heads(kHeadSize * 8, kHeadSize);
-    std::string xml = "<?xml version=\"1.0\"?>\n<sequence name=\"" + name + "_head\" source=\"customerart\">\n";
-    xml += "  <img name=\"" + name + "_head.png\" w=\"" + std::to_string(heads.width) + "\" h=\"" +
-           std::to_string(heads.height) + "\"/>\n  <framelist>\n";
-    for (int f = 0; f < 8; ++f) {
-        heads.ox = static_cast<float>(f * kHeadSize);
-        heads.frameWidth = kHeadSize;
-        PaintFace(heads, k, f);
-        xml += "    <frame name=\"" + std::string(kFaces[f]) + "\" x=\"" + std::to_string(f * kHeadSize) +
-               "\" y=\"0\" w=\"40\" h=\"40\" regx=\"20\" regy=\"20\"/>\n";
+    // A stressed business customer leaves once the stress has played out:
+    // its Stress ends (the later definition wins).
+    const char* stress = name == "businessman" ? "function Stress() delay(200) loop(6, {7, 3}) die() end\n" : "";
+    ok = WriteFaces(folder, k, name + "_head", false, stress) && ok;
+    // The twins' chat heads, turned to the partner on the right or left.
+    if (name == "twin1" || name == "twin2") {
+        ok = WriteFaces(folder, k, name + "_head_left", false) && ok;
+        ok = WriteFaces(folder, k, name + "_head_right", true) && ok;
     }
-    xml += "  </framelist>\n  <script>" + std::string(kHeadScript) + "  </script>\n</sequence>\n";
-    heads.ox = 0;
-    ok = Save(folder / (name + "_head.png"), Png(heads)) && ok;
-    ok = Save(folder / (name + "_head.xml"), xml) && ok;
     return ok;
 }
 

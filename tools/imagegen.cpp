@@ -307,6 +307,21 @@ void FrameworkPictures(const fs::path& root, const std::function<void(const fs::
     });
     save(root / "common" / "gui" / "patience_bar.png", Png(bar));
 
+    // The loading screen's bar: a long frame and its fill, opaque inside a
+    // six-pixel rim so that the bar measures its visible part.
+    Picture loading(400, 28);
+    loading.Fill([](int x, int y) {
+        const float outer = RoundedCoverage(x, y, 400, 28, 12);
+        return outer <= 0 ? 0u : Shade(outer, 40, 60, 70);
+    });
+    save(root / "common" / "gui" / "loading.png", Png(loading));
+    Picture loadingBar(400, 28);
+    loadingBar.Fill([](int x, int y) {
+        if (x < 6 || x >= 394 || y < 6 || y >= 22) return 0u;
+        return Argb(255, 110 + x / 4, 200, 190);
+    });
+    save(root / "common" / "gui" / "loading_bar.png", Png(loadingBar));
+
     // A five-pointed star with a soft edge on a clear ground.
     Picture star(64, 64);
     star.Fill([](int x, int y) {

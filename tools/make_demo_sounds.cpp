@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -526,6 +527,64 @@ bool WriteLevelEndSounds(const std::string& root) {
     return true;
 }
 
+
+// The customer kinds of the demo levels: each kind's hum when it sits down
+// and its call when it is picked up (a voice of its own pitch), the mother's
+// snoring, the pregnant woman's crying and the twins' chatting loops. Own
+// serials and noise seed, as above.
+bool WriteCustomerKindSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 4545;
+    std::vector<Job> jobs;
+
+    struct Voice {
+        const char* hum;
+        const char* drag;
+        int pitch;  // semitones from A4
+    };
+    const Voice voices[] = {{"bman", "bman", -17},          {"elegantlady", "elegantlady", -2},
+                            {"cowboy", "cowboy", -19},      {"teenager", "teenager", -7},
+                            {"mother", "mother", -5},       {"old_man", "old_man", -21},
+                            {"twin1", "twin1", 0},          {"twin2", "twin2", 2}};
+    // The jobs keep pointers to the names.
+    std::deque<std::string> names;
+    for (const Voice& v : voices) {
+        Pcm hum = Silence(22050, 1, 0.5);
+        AddTone(hum, 0, 0.45, Note(v.pitch), 0.25, 0, 3, 6);
+        names.push_back(std::string("audio/sfx/core/core_humm_") + v.hum + ".ogg");
+        jobs.push_back({names.back().c_str(), hum});
+        Pcm drag = Silence(22050, 1, 0.35);
+        AddTone(drag, 0, 0.15, Note(v.pitch + 4), 0.25, 0, 2, 10);
+        AddTone(drag, 0.15, 0.2, Note(v.pitch + 9), 0.25, 0, 2, 10);
+        names.push_back(std::string("audio/sfx/core/_core_drag_") + v.drag + ".ogg");
+        jobs.push_back({names.back().c_str(), drag});
+    }
+
+    Pcm snoring = Silence(22050, 1, 2.0);
+    AddNoise(snoring, 0.1, 0.9, 0.3, 0.08, 0.03, 2);
+    AddTone(snoring, 0.1, 0.9, 70, 0.2, 0, 4, 2);
+    AddNoise(snoring, 1.2, 0.6, 0.15, 0.2, 0.1, 4);
+    jobs.push_back({"audio/sfx/core/core_snoring.ogg", snoring});
+
+    Pcm crying = Silence(22050, 1, 1.6);
+    for (int k = 0; k < 3; ++k) AddTone(crying, k * 0.5, 0.45, Note(7 - k), 0.22, 0, 2, 3);
+    jobs.push_back({"audio/sfx/core/core_crying.ogg", crying});
+
+    Pcm chatting = Silence(22050, 1, 1.5);
+    const int syllables[] = {3, 7, 5, 10, 8, 3, 12, 7};
+    for (int k = 0; k < 8; ++k) AddTone(chatting, k * 0.18, 0.12, Note(syllables[k]), 0.18, k % 2 ? 0.4 : -0.4, 2, 12);
+    jobs.push_back({"audio/sfx/core/core_chatting.ogg", chatting});
+
+    gNoise = noise;
+    int serial = 4500;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -545,6 +604,7 @@ int main(int argc, char** argv) {
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
     if (!WriteLevelEndSounds(argv[1])) return 1;
+    if (!WriteCustomerKindSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -31,8 +31,12 @@ end
 
 return function()
   -- Start-up goes on to create the game's objects, the music among them,
-  -- while the script waits for its first turn.
-  Pause(1)
+  -- while the script waits. Their set-up may run scripts through this
+  -- coroutine, so the wait ends only once the game object has published its
+  -- functions, not after some time.
+  while not CurrentActivityIsMinigame do
+    Pause(1)
+  end
   SetSound("audio/music/loop_10s.ogg")
 
   PushModal(kTitle)

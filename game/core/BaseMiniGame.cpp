@@ -254,10 +254,8 @@ bool BaseMiniGame::ContinueToLevel() {
     const TString key = activities.GetLevelKey(record.highestLevel);
     if (key.IsEmpty()) return false;
     SwapToModalScript(kLoadingWindow);
-    if (LoadingWindowRole* loading = LoadingWindowRole::FindInTopModal()) {
-        int sublevel = record.highestSublevel;
-        loading->LoadAssetList(key, &sublevel, true);
-    }
+    if (LoadingWindowRole* loading = LoadingWindowRole::FindInTopModal())
+        loading->LoadAssetList(key, record.highestSublevel, true);
     return true;
 }
 
@@ -268,7 +266,7 @@ void BaseMiniGame::ShowEndOfGameStats() {
     int result = GetResult();
     ApplyRewards(result, &best);
     DoModalScript(script);
-    if (EndOfGameStatsRole* stats = EndOfGameStatsRole::FindInTopModal()) stats->ShowResult(this, &result, &best);
+    if (EndOfGameStatsRole* stats = EndOfGameStatsRole::FindInTopModal()) stats->ShowResults(this, &result, &best);
 }
 
 // ---- operations 23 to 32

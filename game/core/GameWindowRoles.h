@@ -24,9 +24,9 @@ public:
     // The loading window inside the top modal window, or null.
     static LoadingWindowRole* FindInTopModal();
 
-    // Queues the assets of the list `name` for the sublevel (with the common
-    // assets when asked); the activity of that name starts once they are in.
-    virtual void LoadAssetList(const TString& name, int* sublevel, bool loadCommonAssets) = 0;
+    // Queues the assets of the activity `name` for the sublevel (a level's
+    // with the common assets); the activity starts once they are in.
+    virtual void LoadAssetList(const TString& name, int sublevel, bool isLevel) = 0;
     // The minigame it starts goes on to the level afterwards.
     virtual void SetContinueToLevel(bool continueToLevel) = 0;
 };
@@ -42,8 +42,8 @@ public:
     static EndOfGameStatsRole* FindInTopModal();
 
     // Fills the window with the minigame's outcome; it may set the result
-    // code and the best score.
-    virtual void ShowResult(BaseActivity* minigame, int* result, float* best) = 0;
+    // code and the best score. False when it shows nothing.
+    virtual bool ShowResults(BaseActivity* minigame, int* result, float* best) = 0;
 };
 
 }  // namespace QVR::Core

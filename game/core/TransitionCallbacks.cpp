@@ -15,15 +15,14 @@ bool TransitionActivityEndCallback::Run() {
 }
 
 TransitionAssetLoaderCallback::TransitionAssetLoaderCallback(const TString& assetList, int32_t sublevel,
-                                                             bool loadCommonAssets, bool continueToLevel)
-    : mAssetList(assetList), mSublevel(sublevel), mLoadCommonAssets(loadCommonAssets),
+                                                             bool isLevel, bool continueToLevel)
+    : mAssetList(assetList), mSublevel(sublevel), mIsLevel(isLevel),
       mContinueToLevel(continueToLevel) {}
 
 bool TransitionAssetLoaderCallback::Run() {
     LoadingWindowRole* loading = LoadingWindowRole::FindInTopModal();
     if (!loading) return true;
-    int sublevel = mSublevel;
-    loading->LoadAssetList(mAssetList, &sublevel, mLoadCommonAssets);
+    loading->LoadAssetList(mAssetList, mSublevel, mIsLevel);
     if (mContinueToLevel) loading->SetContinueToLevel(true);
     return true;
 }

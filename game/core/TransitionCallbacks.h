@@ -19,7 +19,7 @@ public:
 
 class TransitionAssetLoaderCallback : public TTask {
 public:
-    TransitionAssetLoaderCallback(const TString& assetList, int32_t sublevel, bool loadCommonAssets,
+    TransitionAssetLoaderCallback(const TString& assetList, int32_t sublevel, bool isLevel,
                                   bool continueToLevel);
 
     // Hands the list to the loading window in the top modal window (and its
@@ -32,7 +32,7 @@ public:
 private:
     TString mAssetList;
     int32_t mSublevel;
-    bool mLoadCommonAssets;
+    bool mIsLevel;
     bool mContinueToLevel;
 };
 

@@ -1,7 +1,6 @@
 #include "game/core/WindowHelpers.h"
 
-#include <string>
-
+#include "base/DebugLog.h"
 #include "base/TString.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TImage.h"
@@ -10,34 +9,33 @@
 #include "gui/TWindowManager.h"
 #include "gui/TWindowScript.h"
 #include "gui/TWindowStyle.h"
+#include "lua/lua.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
 
 namespace QVR::Core {
 
 namespace {
 
-// The file name as the body of a single-quoted Lua string: a quote or line
-// break in a name cannot end the literal and run as code.
-std::string QuoteForLua(const TString& text) {
-    std::string out;
-    for (const char c : text.View()) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\'': out += "\\'"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\0': out += "\\0"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
+// Calls the GUI library's opener with the path as its argument, so nothing
+// of the name is ever read as Lua text.
 TScript* RunWindowCall(const char* function, const TString& file) {
     TWindowManager* wm = GetWindowManager();
     TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
     if (!script) return nullptr;
-    const std::string text = std::string(function) + "('scripts/windows/" + QuoteForLua(file) + "')";
-    wm->RunScriptString(wm->GetTopModal(), TString(text.c_str()));
+    lua_State* L = script->GetState();
+    const int top = lua_gettop(L);
+    script->PushParent(wm->GetTopModal());
+    LuaSafeGetGlobal(L, function);
+    if (lua_isfunction(L, -1)) {
+        PushLuaString(L, TString("scripts/windows/") + file);
+        if (script->RunFunction(1, 0) != 0)
+            DebugLog("%s: could not open %s", function, file.CStr());
+    } else {
+        DebugLog("%s: no such GUI function", function);
+    }
+    script->PopWindow();
+    lua_settop(L, top);
     return script;
 }
 

@@ -14,11 +14,12 @@ namespace QVR::Core {
 
 class QvrButton;
 
-// Runs "DoModal('scripts/windows/<file>')" in the GUI script with the top
-// modal window as parent and answers that script; null, doing nothing,
-// without a window manager script.
+// Calls the GUI script's DoModal with "scripts/windows/<file>" as its
+// argument (the name is never read as Lua text), the top modal window as
+// parent, and answers that script; null, doing nothing, without a window
+// manager script.
 TScript* DoModalScript(const TString& file);
-// The same with "SwapToModal('scripts/windows/<file>')".
+// The same with SwapToModal.
 TScript* SwapToModalScript(const TString& file);
 
 // Sets or clears the window's visible flag; a null window is ignored.

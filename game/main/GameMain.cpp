@@ -147,19 +147,17 @@ int GameMain(TPlatform* platform, const char*) {
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
         RegisterQvrButtonFunctions(gui->GetState());
     }
-    // The game object and its script functions ("SetSound" among them) exist
-    // before the main loop script's first turn, which may come at any frame.
+    if (!gui || !gui->RunScript(kMainLoopScript)) {
+        ReportDamagedData(kMainLoopScript);
+        gStartFailure = 1;
+        return 1;
+    }
+    ShowWatermark(platform);
+
     // The framework knows the spa level only by its class.
     BaseGame::SetSpaLevelClass(QVR::Tovereld2::BaseLevel::ClassId());
     BaseGame::AddMinigameClass(QVR::Core::BaseMiniGame::ClassId());
     BaseGame::Create();
-    if (!gui || !gui->RunScript(kMainLoopScript)) {
-        ReportDamagedData(kMainLoopScript);
-        gStartFailure = 1;
-        BaseGame::Destroy();
-        return 1;
-    }
-    ShowWatermark(platform);
 
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();

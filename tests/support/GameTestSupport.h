@@ -152,9 +152,8 @@ private:
 // The loading window's stand-in.
 class FakeLoadingWindow : public TWindow, public QVR::Core::LoadingWindowRole {
 public:
-    void LoadAssetList(const TString& name, int* sublevel, bool common) override {
-        loads.push_back(std::string(name.CStr()) + " " + std::to_string(sublevel ? *sublevel : -1) +
-                        (common ? " common" : ""));
+    void LoadAssetList(const TString& name, int sublevel, bool isLevel) override {
+        loads.push_back(std::string(name.CStr()) + " " + std::to_string(sublevel) + (isLevel ? " level" : ""));
     }
     void SetContinueToLevel(bool on) override { continueToLevel = on; }
 
@@ -166,10 +165,11 @@ public:
 // score it was set up with.
 class FakeStatsWindow : public TWindow, public QVR::Core::EndOfGameStatsRole {
 public:
-    void ShowResult(QVR::Core::BaseActivity* minigame, int* result, float* best) override {
+    bool ShowResults(QVR::Core::BaseActivity* minigame, int* result, float* best) override {
         shownFor = minigame;
         if (result) *result = resultToGive;
         if (best) *best = bestToGive;
+        return true;
     }
 
     QVR::Core::BaseActivity* shownFor = nullptr;

@@ -154,6 +154,8 @@ public:
     virtual void QueueForMainLayer(Customer* /*customer*/) {}
     // Deferred deletion of a customer that left.
     virtual void RemoveCustomer(Customer* /*customer*/) {}
+    // The level's customers in list order.
+    virtual std::vector<Customer*> GetCustomers() const { return {}; }
     // ---- moles
     // Seconds a mole waits at its station before it may act.
     virtual uint32_t GetLevelWaitStealTime() const { return 0; }

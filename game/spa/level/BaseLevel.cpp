@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
+#include "base/MersenneTwister.h"
 #include "base/TClock.h"
 #include "game/core/ActivityFactory.h"
 #include "game/core/AspectHelpers.h"
@@ -86,6 +87,8 @@ bool WorkerIsIdle(Worker* worker) {
 BaseLevel::BaseLevel() {
     mReminders = std::make_unique<ReminderManager>(GetClock());
     mHosts = std::make_unique<LevelHosts>(*this);
+    if (LevelGame* game = LevelGame::Get())
+        if (MersenneTwister* random = game->GetRandom()) mSpawner.SetRandom(*random);
     if (TScript* script = GetScript()) {
         mFloor.Publish(script->GetState(), mBindings);
         mDecorations.Publish(script->GetState(), mBindings);
@@ -213,7 +216,7 @@ void BaseLevel::CreateTutorial() {
     SetTutorialActive(mTutorial != nullptr);
 }
 
-void BaseLevel::SpawnTutorialCustomer() { mTutorialCustomer = mSpawner.SpawnNext(*this); }
+void BaseLevel::SpawnTutorialCustomer() { mTutorialCustomer = mSpawner.SpawnNext(mHosts->GetSpawnerLevel()); }
 
 bool BaseLevel::IsTutorialFinished() { return mTutorial && mTutorial->IsFinished(); }
 
@@ -308,7 +311,7 @@ void BaseLevel::StartDecorations() {
 void BaseLevel::StepPlay() {
     if (mDecorationsRunning) mDecorations.Step();
     const uint32_t now = TopModalNow();
-    if (BaseActivity::GetSecondsLeft() > 0) mSpawner.Update(now, *this);
+    if (BaseActivity::GetSecondsLeft() > 0) mSpawner.Update(now, mHosts->GetSpawnerLevel());
     mReminders->Update(now);
     StepStationMinigame();
     StepResultPopup();
@@ -388,7 +391,7 @@ void BaseLevel::FinishTutorial() {
         if (GameUserData* record = game->GetUserData()) record->tutorialEventCount = 0;
     RefreshEvidenceHoles();
     ClearParticleLists();
-    mSpawner.Reset();
+    mSpawner.Reset(mHosts->GetSpawnerLevel());
     mMoleActions = 0;
     CloseStationMinigame();
     HideGreenPointsTutorialArrow();

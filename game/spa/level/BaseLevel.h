@@ -193,6 +193,8 @@ class BaseLevel : public Core::BaseActivity,
     uint16_t GetRecommendedEcoStations() const { return mSettings.recommendedEcoStations; }
     int GetMoleCount() const { return mSettings.moleCount; }
     int GetMoleRequiredClicks() const { return mSettings.moleRequiredClicks; }
+    // The mole states read it; a tutorial mole sets it to 0 for a while.
+    void SetMoleWaitTime(float seconds) { mSettings.levelWaitStealTime = seconds; }
     int GetCustomerExitNode() const { return mFloor.GetCustomerExitNode(); }
     int GetCustomerEntryDoorNode() const { return mFloor.GetCustomerEntryDoorNode(); }
     const TVec3& GetJanitorEntryPoint() const { return mFloor.GetJanitorEntryPoint(); }

@@ -1,5 +1,6 @@
 #include "game/spa/level/LevelHosts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/MersenneTwister.h"
@@ -8,6 +9,7 @@
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
+#include "game/spa/customers/SpawnerLevel.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/level/LevelTutorial.h"
@@ -253,6 +255,7 @@ public:
         return mLevel.GetNodePosition(mLevel.GetCustomerExitNode(), &position);
     }
     void QueueForMainLayer(Customer* customer) override { mLevel.QueueForMainLayer(customer); }
+    std::vector<Customer*> GetCustomers() const override { return mLevel.GetRegistry().GetCustomers(); }
     void RemoveCustomer(Customer* customer) override { mLevel.Core::BaseActivity::RemoveEntity(customer); }
     uint32_t GetLevelWaitStealTime() const override {
         return static_cast<uint32_t>(mLevel.GetSettings().levelWaitStealTime);
@@ -275,6 +278,28 @@ public:
 
 private:
     BaseLevel& mLevel;
+};
+
+// ---- the spawner
+
+class Spawner : public SpawnerLevel {
+public:
+    Spawner(BaseLevel& level, CustomerLevel& customers) : mLevel(level), mCustomers(customers) {}
+
+    CustomerLevel& GetCustomerLevel() override { return mCustomers; }
+    int CountFreeStations(int kind) override { return mLevel.GetRegistry().CountFreeStations(kind); }
+    void AddCustomer(Customer* customer) override { mLevel.GetRegistry().AddCustomer(customer); }
+    bool HasCustomer(const Customer* customer) const override {
+        const std::vector<Customer*>& customers = mLevel.GetRegistry().GetCustomers();
+        return std::find(customers.begin(), customers.end(), customer) != customers.end();
+    }
+    int GetMoleCount() const override { return mLevel.GetMoleCount(); }
+    void SetMoleWaitTime(float seconds) override { mLevel.SetMoleWaitTime(seconds); }
+    float GetInitialMoleWaitTime() const override { return mLevel.GetSettings().initialLevelWaitStealTime; }
+
+private:
+    BaseLevel& mLevel;
+    CustomerLevel& mCustomers;
 };
 
 // ---- HUD entities and props
@@ -342,7 +367,8 @@ LevelHosts::LevelHosts(BaseLevel& level)
     : mStations(std::make_unique<Stations>(level)),
       mWorkers(std::make_unique<Workers>(level)),
       mCustomers(std::make_unique<Customers>(level)),
-      mSpa(std::make_unique<Spa>(level, *mStations)) {}
+      mSpa(std::make_unique<Spa>(level, *mStations)),
+      mSpawner(std::make_unique<Spawner>(level, *mCustomers)) {}
 
 LevelHosts::~LevelHosts() { Unregister(); }
 

@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/TPlatformData.h"
+#include "base/TPlatform.h"
 #include "fs/TAsset.h"
 #include "game/core/AssetMapStack.h"
 #include "game/core/BaseGame.h"
 #include "game/core/CheatMode.h"
 #include "game/core/TransitionCallbacks.h"
+#include "game/core/TutorialGuide.h"
+#include "game/core/UpgradeCatalogue.h"
 #include "game/core/widgets/QvrButton.h"
 #include "graphics/TAnimatedTexture.h"
 #include "support/GameTestSupport.h"
@@ -285,6 +289,61 @@ TEST(GameObjectTest, OneGameAtATime) {
     BaseGame::Destroy();
     EXPECT_EQ(BaseGame::Instance(), nullptr);
     BaseGame::Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+int gCatalogueLoads = 0;
+void CountCatalogueLoad() { ++gCatalogueLoads; }
+
+TEST(GameObjectTest, TheUpgradeCatalogueLoadsThroughTheInstalledLoader) {
+    GameScope game;
+    const UpgradeCatalogue::Loader previous = UpgradeCatalogue::SetLoader(nullptr);
+    EXPECT_TRUE(game->LoadUpgradeCatalogue()) << "nothing installed: nothing loads";
+    UpgradeCatalogue::SetLoader(&CountCatalogueLoad);
+    EXPECT_TRUE(game->LoadUpgradeCatalogue());
+    EXPECT_EQ(gCatalogueLoads, 1);
+    UpgradeCatalogue::SetLoader(previous);
+}
+
+TEST(GameObjectTest, ATutorialIsMadeOnlyOnceItsClassIsRegistered) {
+    const TutorialGuide::Creator previous = TutorialGuide::SetCreator(nullptr);
+    EXPECT_EQ(TutorialGuide::Create(10, 20), nullptr);
+    TutorialGuide::SetCreator(&gametest::FakeTutorialGuide::Create);
+    std::unique_ptr<TutorialGuide> tutorial(TutorialGuide::Create(10, 20));
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(gametest::FakeTutorialGuide::Last()->x, 10);
+    EXPECT_EQ(gametest::FakeTutorialGuide::Last()->y, 20);
+    TutorialGuide::SetCreator(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameObjectTest, OnAPlatformTheSeedIsDrawnAndTheRefreshTaskOutlivesTheGame) {
+    TPlatform::ClearConfig();
+    TPlatform platform(new TPlatformData("--multiple", true));
+    TTaskList& restore = platform.GetRestoreTaskList();
+    const int before = restore.Count();
+
+    // Each game draws its seed: two in turn do not repeat one sequence.
+    uint32_t firstDraws[2];
+    for (uint32_t& draw : firstDraws) {
+        BaseGame* game = BaseGame::Create();
+        EXPECT_EQ(restore.Count(), before + 2) << "the glow textures and the refresh task";
+        draw = game->GetRandom().RandomUInt32();
+        BaseGame::Destroy();
+        // The glow textures leave the list; the refresh task stays, never to run.
+        EXPECT_EQ(restore.Count(), before + 1);
+        restore.Run(0);
+        EXPECT_EQ(restore.Count(), before + 1);
+        restore.Clear();
+    }
+    EXPECT_NE(firstDraws[0], firstDraws[1]);
+    TPlatform::ClearConfig();
 }
 
 }  // namespace

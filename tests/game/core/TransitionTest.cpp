@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameWindowRoles.h"
 #include "game/core/Transition.h"
 #include "game/core/TransitionCallbacks.h"
 #include "graphics/TDrawParams.h"
@@ -58,7 +59,7 @@ TEST_F(LoaderCallbackTest, TheLoadingWindowGetsTheListAndTheContinueFlag) {
         const char* expected;
     };
     const Case cases[] = {
-        {"level1", 2, true, false, "level1 2 common"},
+        {"level1", 2, true, false, "level1 2 level"},
         {"demoMini", 0, false, true, "demoMini 0"},
     };
     for (const Case& c : cases) {
@@ -72,6 +73,28 @@ TEST_F(LoaderCallbackTest, TheLoadingWindowGetsTheListAndTheContinueFlag) {
         EXPECT_EQ(loading->continueToLevel, c.continueToLevel) << c.list;
         wm->PopModal();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using GameWindowRolesTest = WindowTest;
+
+TEST_F(GameWindowRolesTest, TheStatisticsWindowIsFoundByNameAndRoleInTheTopModalWindow) {
+    EXPECT_EQ(EndOfGameStatsRole::FindInTopModal(), nullptr);
+    TModalWindow* top = Push("stats");
+    auto* plain = new TWindow();
+    plain->SetName("WndEndOfGameStats");
+    ASSERT_TRUE(top->AddChild(plain, true));
+    EXPECT_EQ(EndOfGameStatsRole::FindInTopModal(), nullptr) << "a window of another class";
+    plain->SetName("plain");
+    auto* stats = new gametest::FakeStatsWindow();
+    stats->SetName("WndEndOfGameStats");
+    ASSERT_TRUE(plain->AddChild(stats, true));
+    EXPECT_EQ(EndOfGameStatsRole::FindInTopModal(), stats) << "found at any depth";
+    Push("over");
+    EXPECT_EQ(EndOfGameStatsRole::FindInTopModal(), nullptr) << "only the top modal window is searched";
 }
 
 }  // namespace

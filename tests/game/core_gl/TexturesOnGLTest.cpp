@@ -149,6 +149,21 @@ TEST_F(TexturesOnGLTest, NumberBadgeIsTheColouredPictureWithTheNumberOverIt) {
     EXPECT_GT(RedIn(px, TRect(70, 40, 130, 80), &outside), 200) << "the number is drawn";
     EXPECT_FALSE(outside);
     EXPECT_EQ(px[size_t(41) * kWidth + 71] & 0xFFu, 0xFFu) << "the picture is under it";
+
+    // A render target that came back empty after a device loss is drawn again.
+    TTexture& target = *badge->GetTexture();
+    const auto drawn = texpx::Pixels(target);
+    uint32_t* bits = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(target.Lock(&bits, &pitch));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) bits[size_t(y) * pitch + x] = 0;
+    target.Unlock();
+    ASSERT_NE(texpx::Pixels(target), drawn);
+    auto* numbered = dynamic_cast<QVR::Core::NumberBadge*>(badge.get());
+    ASSERT_NE(numbered, nullptr);
+    EXPECT_TRUE(numbered->Redraw());
+    EXPECT_EQ(texpx::Pixels(target), drawn);
     RegisterMemoryFile("fonts/arial.mvec", nullptr, 0);
     RegisterMemoryFile("badge.png", nullptr, 0);
 }

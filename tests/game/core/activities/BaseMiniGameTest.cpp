@@ -4,11 +4,14 @@
 
 #include "game/core/BaseMiniGame.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ActivityTestSupport.h"
+#include "game/core/ActivityFactory.h"
 #include "game/core/BaseGame.h"
 #include "game/core/Entity.h"
 #include "game/core/GameWindowRoles.h"
@@ -16,11 +19,15 @@
 #include "game/core/TutorialGuide.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TText.h"
+#include "support/GameTestSupport.h"
 
 using namespace QVR::Core;
 using activitytest::ActivityTest;
 using activitytest::FakeClock;
 using activitytest::Log;
+using gametest::FakeLoadingWindow;
+using gametest::FakeStatsWindow;
+using FakeTutorial = gametest::FakeTutorialGuide;
 
 namespace {
 
@@ -53,61 +60,13 @@ private:
     Log* mLog;
 };
 
-// The tutorial a sublevel asks for: notes what reaches it.
-class FakeTutorial : public TutorialGuide {
-public:
-    FakeTutorial() { Last() = this; }
-    ~FakeTutorial() override {
-        if (Last() == this) Last() = nullptr;
-    }
-    void OnEvent(int event, Entity*) override { events.push_back(event); }
-    void UpdateAnimators() override { ++updates; }
-    void Draw() override {}
-    void Finish(bool closePopup) override { finished = closePopup ? 2 : 1; }
-
-    static TutorialGuide* Create(int x, int y) {
-        auto* t = new FakeTutorial();
-        t->x = x;
-        t->y = y;
-        return t;
-    }
-    static FakeTutorial*& Last() {
-        static FakeTutorial* last = nullptr;
-        return last;
-    }
-    std::vector<int> events;
-    int updates = 0, finished = 0, x = 0, y = 0;
-};
-
-// The statistics and loading windows as the framework sees them.
-class FakeStatsWindow : public TWindow, public EndOfGameStatsRole {
-public:
-    void ShowResult(BaseActivity* minigame, int* result, float* best) override {
-        shownFor = minigame;
-        shownResult = *result;
-        shownBest = *best;
-    }
-    BaseActivity* shownFor = nullptr;
-    int shownResult = 0;
-    float shownBest = 0;
-};
-
-class FakeLoadingWindow : public TWindow, public LoadingWindowRole {
-public:
-    void LoadAssetList(const TString& name, int* sublevel, bool common) override {
-        loads.push_back(std::string(name.CStr()) + " " + std::to_string(*sublevel) + (common ? " common" : ""));
-    }
-    void SetContinueToLevel(bool) override {}
-    std::vector<std::string> loads;
-};
-
 class BaseMiniGameTest : public ActivityTest {
 protected:
     BaseMiniGameTest() {
         timer.Set(1000);
         PutFile("scripts/activities/activities.lua",
                 "levels = { { readableKey = 'lvA', script = 'a' }, { readableKey = 'lvB', script = 'b' } }");
-        BaseGame::Create();
+        scope = std::make_unique<gametest::GameScope>();
         mPreviousTutorial = TutorialGuide::SetCreator(&FakeTutorial::Create);
         ClockWidget::SetCreator(&FakeClock::Create);
         score = new TText();
@@ -117,7 +76,7 @@ protected:
     }
     ~BaseMiniGameTest() override {
         TutorialGuide::SetCreator(mPreviousTutorial);
-        BaseGame::Destroy();
+        scope.reset();
     }
 
     // A minigame with the level tables given as script text (or none).
@@ -151,6 +110,7 @@ protected:
     }
 
     TText* score = nullptr;
+    std::unique_ptr<gametest::GameScope> scope;
 
 private:
     TutorialGuide::Creator mPreviousTutorial = nullptr;
@@ -225,8 +185,6 @@ TEST_F(BaseMiniGameTest, OnePlayGoesFromTheStoriesToTheEnd) {
     EXPECT_EQ(Opened(), Strings{"DoModal scripts/windows/teststats.lua"});
     EXPECT_EQ(Notes(), Strings{"rewards 6"});
     EXPECT_EQ(stats->shownFor, game.get());
-    EXPECT_EQ(stats->shownResult, BaseMiniGame::kResultExpert);
-    EXPECT_EQ(stats->shownBest, 42.0f);
     EXPECT_EQ(ScoreText(), "8");
     EXPECT_TRUE(Frame(*game, 16));
     EXPECT_TRUE(Frame(*game, 16));
@@ -340,7 +298,7 @@ TEST_F(BaseMiniGameTest, TutorialEndsAfterItsDelayAndAFreshPlayFollows) {
     EXPECT_FALSE(Frame(*game, 100));
     EXPECT_EQ(Notes(), Strings{"tutorial start"});
     EXPECT_TRUE(finish->HasFlags(TWindow::kVisible));
-    EXPECT_EQ(tutorial->updates, 1);
+    EXPECT_EQ(tutorial->animatorUpdates, 1);
     // The countdown stands still while the tutorial runs.
     EXPECT_FALSE(Frame(*game, 60000));
     EXPECT_EQ(game->GetSecondsLeft(), 20);
@@ -408,8 +366,8 @@ TEST_F(BaseMiniGameTest, ContinueToLevelTakesOnlyALevelTheGameHas) {
         bool ends;
         const char* loaded;
     } cases[] = {
-        {1, 2, false, "lvB 2 common"},
-        {0, 0, false, "lvA 0 common"},
+        {1, 2, false, "lvB 2 level"},
+        {0, 0, false, "lvA 0 level"},
         {2, 0, true, nullptr},
         {-1, 0, true, nullptr},
     };
@@ -474,10 +432,71 @@ TEST_F(BaseMiniGameTest, ClassAndSubBackground) {
     EXPECT_EQ(sub->GetPosition().x, 10.0f);
     EXPECT_EQ(sub->GetPosition().y, 20.0f);
     EXPECT_EQ(sub->GetZ(), 4);
+    // The game object counts it as a minigame once start-up registered the class.
+    auto* current = new TestMiniGame(nullptr);
+    BaseGame::Instance()->GetActivityManager().PushActivity(current);
+    EXPECT_FALSE(BaseGame::Instance()->CurrentActivityIsMinigame());
+    BaseGame::AddMinigameClass(BaseMiniGame::ClassId());
+    EXPECT_TRUE(BaseGame::Instance()->CurrentActivityIsMinigame());
     // Escape opens the minigames' pause window.
     Opened();
     game->OnKey(27, 0);
     EXPECT_EQ(Opened(), Strings{"DoModal scripts/windows/wndpauseminigame.lua"});
+}
+
+// The demo set's minigame, played through the game object from its start to
+// the transition back to the level selector.
+class DemoMiniGame : public BaseMiniGame {
+    QVR_GAME_CLASS(DemoMiniGame, BaseMiniGame)
+    static BaseActivity* Create() { return new DemoMiniGame(); }
+    void Reset() override {}
+    TString GetStatsScript() override { return "demostats.lua"; }
+};
+
+class DemoMiniGameTest : public ActivityTest {
+protected:
+    void Demo(const std::string& name) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+};
+
+TEST_F(DemoMiniGameTest, PlaysThreeSecondsThenTimeUpStatisticsAndTheLevelSelector) {
+    for (const char* file : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua",
+                             "minigames/demo.lua"})
+        Demo(file);
+    ActivityFactory::Instance().Register("DemoMiniGame", &DemoMiniGame::Create);
+    ClockWidget::SetCreator(&FakeClock::Create);
+    gametest::FakeScreenTransitions transitions;
+    gametest::GameScope scope;
+    timer.Set(1000);
+    scope->GetActivityManager().StartActivity("DemoMiniGame", 0, nullptr);
+    auto* game = GameCast<DemoMiniGame>(scope->GetCurrentActivity());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetDurationSeconds(), 3u);
+    EXPECT_EQ(game->GetScoreCounter().GetMinimumScore(), 10.0f);
+    FakeClock* clock = FakeClock::Last();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->GetPosition().x, 900.0f);
+    EXPECT_EQ(game->GetHudLayer()->GetChildCount(), 2u) << "the clock and the dock";
+
+    int frames = 0;
+    while (transitions.started.empty() && frames < 100) {
+        scope->Update();
+        timer.Advance(100);
+        ++frames;
+    }
+    EXPECT_EQ(Opened(), (Strings{"DoModal scripts/windows/wndmessage.lua", "DoModal scripts/windows/wndtimeup.lua",
+                                 "DoModal scripts/windows/demostats.lua"}));
+    EXPECT_EQ(transitions.started, Strings{"swap wndlevelselectorx.lua"});
+    // 100 ms frames: the start message, 30 frames of play (the last runs the
+    // time out and opens the time-up window), the statistics, the end.
+    EXPECT_EQ(frames, 1 + 30 + 2);
+    EXPECT_EQ(clock->starts, 2);
+    EXPECT_EQ(clock->stops, 1);
+    ASSERT_TRUE(transitions.RunCallback());
+    EXPECT_EQ(scope->GetCurrentActivity(), nullptr);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "game/core/ParticleHelpers.h"
 
+#include <memory>
+
 #include "ActivityTestSupport.h"
 #include "game/core/BaseGame.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "script/TScript.h"
+#include "support/GameTestSupport.h"
 
 using namespace QVR::Core;
 using activitytest::ActivityTest;
@@ -17,9 +20,10 @@ class ParticleHelpersTest : public ActivityTest {
 protected:
     ParticleHelpersTest() {
         PutFile("scripts/activities/activities.lua", "levels = {}");
-        BaseGame::Create();
+        scope = std::make_unique<gametest::GameScope>();
     }
-    ~ParticleHelpersTest() override { BaseGame::Destroy(); }
+    ~ParticleHelpersTest() override { scope.reset(); }
+    std::unique_ptr<gametest::GameScope> scope;
 };
 
 TEST_F(ParticleHelpersTest, RunShowsTheEffectInTheCurrentActivityAndFinishEndsIt) {

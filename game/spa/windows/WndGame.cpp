@@ -1,0 +1,69 @@
+#include "game/spa/windows/WndGame.h"
+
+#include "game/core/BaseGame.h"
+#include "game/core/GameWindowTypes.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+
+namespace QVR::Core {
+
+const TWindowClass WndGame::kClass{&WndGame::Create};
+
+TWindow* WndGame::Create() { return new WndGame(); }
+
+namespace {
+const GameWindowClass kBind("WndGame", &WndGame::kClass);
+
+constexpr int kRightButtonDown = 1;
+}  // namespace
+
+void WndGame::Init(TWindowStyle& style) {
+    WndQvr::Init(style);
+    StartAnimation(32, true, false, false);
+    if (TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
+    if (BaseGame* game = BaseGame::Instance()) game->LoadUpgradeCatalogue();
+}
+
+void WndGame::PostChildrenInit(TWindowStyle& style) {
+    WndQvr::PostChildrenInit(style);
+    StartAnimation(8, true, true, false);
+    if (TWindowManager* wm = GetWindowManager()) wm->SetFocus(this);
+}
+
+bool WndGame::OnTaskAnimate() {
+    if (TWindowManager* wm = GetWindowManager()) wm->Invalidate();
+    if (BaseGame* game = BaseGame::Instance()) game->Update();
+    return true;
+}
+
+void WndGame::Draw() {
+    if (BaseGame* game = BaseGame::Instance()) game->Draw();
+}
+
+bool WndGame::OnMouseDown(const TPoint& p) {
+    BaseGame* game = BaseGame::Instance();
+    return game && game->OnMouseDown(p);
+}
+
+bool WndGame::OnMouseButton(const TPoint& p, int button) {
+    if (button != kRightButtonDown) return false;
+    BaseGame* game = BaseGame::Instance();
+    return game && game->OnMouse2(p);
+}
+
+bool WndGame::OnMouseUp(const TPoint& p) {
+    BaseGame* game = BaseGame::Instance();
+    return game && game->OnMouseUp(p);
+}
+
+bool WndGame::OnMouseMove(const TPoint& p) {
+    BaseGame* game = BaseGame::Instance();
+    return game && game->OnMouseMove(p);
+}
+
+bool WndGame::OnKeyDown(int key, int modifiers) {
+    BaseGame* game = BaseGame::Instance();
+    return game && game->OnKey(key, modifiers);
+}
+
+}  // namespace QVR::Core

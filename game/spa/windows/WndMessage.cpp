@@ -1,0 +1,61 @@
+#include "game/spa/windows/WndMessage.h"
+
+#include "game/core/BaseActivity.h"
+#include "game/core/BaseGame.h"
+#include "game/core/GameWindowTypes.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowStyle.h"
+
+namespace QVR::Core {
+
+const TWindowClass WndMessage::kClass{&WndMessage::Create};
+
+TWindow* WndMessage::Create() { return new WndMessage(); }
+
+namespace {
+const GameWindowClass kBind("WndMessage", &WndMessage::kClass);
+}
+
+WndMessage::WndMessage() : mWindowManager(GetWindowManager()) {}
+
+WndMessage::~WndMessage() {
+    if (!mResetTimer) return;
+    BaseGame* game = BaseGame::Instance();
+    if (BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr) activity->RestartClock();
+}
+
+void WndMessage::PostChildrenInit(TWindowStyle& style) {
+    TWindow::PostChildrenInit(style);
+    StartAnimation(16, true, true, false);
+    if (mWindowManager) mWindowManager->SetFocus(this);
+    mCountDown = static_cast<uint32_t>(style.GetNumber("countDown", 1000));
+    mResetTimer = style.GetBool("resetTimer", true);
+    mClock.Stop();
+    mClock.Start();
+}
+
+bool WndMessage::OnTaskAnimate() {
+    if (static_cast<uint32_t>(mClock.GetTime()) >= mCountDown) Close();
+    return true;
+}
+
+bool WndMessage::OnKeyDown(int, int) {
+    Close();
+    return true;
+}
+
+void WndMessage::Draw() {
+    if (mWindowManager) mWindowManager->Invalidate();
+}
+
+void WndMessage::Close() {
+    // A second pop would close the window below this one's.
+    if (mClosed || !mWindowManager) return;
+    if (TModalWindow* top = mWindowManager->GetTopModal()) {
+        mClosed = true;
+        mWindowManager->DoPopModal(top->GetName());
+    }
+}
+
+}  // namespace QVR::Core

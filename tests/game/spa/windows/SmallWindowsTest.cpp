@@ -1,0 +1,126 @@
+// The game's window bases and small windows: type tests, the blinking text's
+// rhythm and life, the reminder's life on its modal window's clock, and
+// finding framework pictures.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/GameWindowTypes.h"
+#include "game/core/widgets/QvrBitmap.h"
+#include "game/spa/windows/FindQvrBitmap.h"
+#include "game/spa/windows/MarkerWindows.h"
+#include "game/spa/windows/WndBlinkingText.h"
+#include "game/spa/windows/WndQvr.h"
+#include "game/spa/windows/WndReminder.h"
+#include "support/WidgetTestSupport.h"
+
+using namespace QVR::Core;
+using namespace QVR::Tovereld2;
+
+namespace {
+
+TWindowClassId TypeOf(const char* name) {
+    for (const GameWindowType& type : GetGameWindowTypes())
+        if (TString(type.name) == TString(name)) return type.windowClass;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
+    const char* const names[] = {"WndQvr",           "WndBlinkingText",    "WndReminder",
+                                 "WndTutorialPopUp", "WndTutorialButton",  "ComicWindow",
+                                 "MixerTutorialButtonWindow", "WndGame",   "WndStationMinigame",
+                                 "WndMessage",       "WndTransition",      "WndLoading"};
+    for (const char* name : names) {
+        TWindowClassId id = TypeOf(name);
+        ASSERT_NE(id, nullptr) << name;
+        std::unique_ptr<TWindow> w(CreateWindowOfType(id));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_STREQ(w->GetClassName(), name);
+        EXPECT_TRUE(w->IsKindOf(id)) << name;
+        EXPECT_TRUE(w->IsKindOf(&TWindow::kClass)) << name;
+        EXPECT_FALSE(w->IsKindOf(&QvrBitmap::kClass)) << name;
+        // Only the game area and the station minigame's host derive from WndQvr.
+        const std::string n = name;
+        EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame") << n;
+    }
+}
+
+class SmallWindowsTest : public WidgetTest {};
+
+TEST_F(SmallWindowsTest, FindQvrBitmapAnswersOnlyFrameworkPicturesInTheSubtree) {
+    auto* inner = new TWindow();
+    inner->SetName("inner");
+    dialog->AddChild(inner, false);
+    auto* picture = new QvrBitmap();
+    picture->SetName("picture");
+    inner->AddChild(picture, false);
+    auto* plain = new TWindow();
+    plain->SetName("plain");
+    inner->AddChild(plain, false);
+
+    EXPECT_EQ(FindQvrBitmap("picture", dialog), picture);
+    EXPECT_EQ(FindQvrBitmap("plain", dialog), nullptr);
+    EXPECT_EQ(FindQvrBitmap("missing", dialog), nullptr);
+    EXPECT_EQ(FindQvrBitmap("picture", plain), nullptr);
+    EXPECT_EQ(FindQvrBitmap("picture", nullptr), nullptr);
+}
+
+TEST_F(SmallWindowsTest, BlinkingTextShowsHalfASecondHidesHalfASecondAndClosesItsDialogAtThreeSeconds) {
+    auto* text = Make<WndBlinkingText>("{ name = 'blink' }");
+    EXPECT_EQ(wm->GetFocus(), text);
+
+    // (time since shown, drawn) in order; the cycle restarts after 1000 ms.
+    const std::pair<int, bool> frames[] = {{0, true},     {499, true},   {500, false}, {999, false},
+                                           {1000, false}, {1001, true},  {1499, true}, {1500, false},
+                                           {2000, false}, {2001, true}};
+    int now = 0;
+    for (const auto& [at, shown] : frames) {
+        timer.Advance(at - now);
+        now = at;
+        text->Draw();
+        EXPECT_EQ(text->WasTextShown(), shown) << at;
+    }
+
+    // Keys and clicks do not close it early.
+    Send(MakeEvent(kEventKeyDown, 0, 0, 'x'));
+    Click(10, 10);
+    timer.Advance(2999 - now);
+    EXPECT_TRUE(text->OnTaskAnimate());
+    EXPECT_EQ(wm->GetTopModal(), dialog);
+
+    timer.Advance(1);
+    EXPECT_FALSE(text->OnTaskAnimate());
+    EXPECT_NE(wm->GetTopModal(), dialog);
+}
+
+TEST_F(SmallWindowsTest, ReminderGoesAfterItsLifeTimeOfUncoveredModalTime) {
+    auto* reminder = Make<WndReminder>("{ name = 'WndReminder', lifeTime = 2000 }");
+    EXPECT_EQ(reminder->GetLifeTime(), 2000);
+
+    timer.Advance(1500);
+    EXPECT_TRUE(reminder->OnTaskAnimate());
+    // Covered for five seconds: the dialog's clock stands still.
+    Push("cover");
+    timer.Advance(5000);
+    wm->DoPopModal("cover");
+    timer.Advance(500);
+    EXPECT_TRUE(reminder->OnTaskAnimate());
+    EXPECT_EQ(reminder->GetParent(), dialog);
+
+    timer.Advance(1);
+    EXPECT_TRUE(reminder->OnTaskAnimate());
+    EXPECT_EQ(reminder->GetParent(), nullptr);
+    EXPECT_EQ(dialog->FindChild("WndReminder"), nullptr);
+    // Deleted by the window manager at the next event.
+    Send(MakeEvent(kEventIdle));
+}
+
+TEST_F(SmallWindowsTest, ReminderLifeTimeDefaultsToTwoSeconds) {
+    auto* reminder = Make<WndReminder>("{ name = 'r' }");
+    EXPECT_EQ(reminder->GetLifeTime(), 2000);
+    auto* set = Make<WndReminder>("{ lifeTime = 350.9 }");
+    EXPECT_EQ(set->GetLifeTime(), 350);
+}
