@@ -502,6 +502,12 @@ void BaseLevel::ShowExitStory() {
     if (TScript* story = Core::DoModalScript(kStoryWindow)) story->RunScript(mSettings.exitStory);
 }
 
+bool BaseLevel::IsWindowOverLevel() {
+    // The level's clock is the game window's: another top window covers it.
+    TClock* top = Core::GetTopModalClock();
+    return top && GetClock() && top != GetClock();
+}
+
 bool BaseLevel::IsGameFinished() {
     int level = 0, sublevel = 0;
     return ComputeOutcome() >= kOutcomePassed && GetActivityInfo(&level, &sublevel) && level == 9 && sublevel == 4;

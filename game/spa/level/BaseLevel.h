@@ -268,6 +268,7 @@ private:
     void PrepareResults() override;
     bool HasExitStory() override { return !mSettings.exitStory.IsEmpty(); }
     void ShowExitStory() override;
+    bool IsWindowOverLevel() override;
 
     // ---- ResultRecorder
     void StoreUserData() override;

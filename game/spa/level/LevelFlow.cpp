@@ -92,6 +92,8 @@ bool LevelFlow::CheckEnd() {
         mHost.ShowResults();
         return false;
     }
+    // The results and the story are read before the level goes.
+    if (mHost.IsWindowOverLevel()) return false;
     if (!mHost.HasExitStory() || mExitStoryHandled) return true;
     mExitStoryHandled = true;
     if (mPassedBefore || mHost.ComputeOutcome() < 5) return true;

@@ -67,6 +67,8 @@ public:
     virtual bool HasExitStory() = 0;
     virtual int ComputeOutcome() = 0;
     virtual void ShowExitStory() = 0;
+    // A window the level opened (results, story) still lies over the game.
+    virtual bool IsWindowOverLevel() { return false; }
 };
 
 class LevelFlow {

@@ -62,6 +62,8 @@ struct Host : LevelFlowHost {
     bool HasExitStory() override { return hasExitStory; }
     int ComputeOutcome() override { return outcome; }
     void ShowExitStory() override { Log("exitStory"); }
+    bool IsWindowOverLevel() override { return windowOpen; }
+    bool windowOpen = false;
 };
 
 std::string Join(const std::vector<std::string>& calls) {
@@ -165,6 +167,23 @@ TEST(LevelFlowTest, TheEndCheckAnnouncesOnceWaitsForCustomersThenShowsResultsAnd
     EXPECT_FALSE(flow.CheckEnd());  // the exit story opens
     EXPECT_TRUE(flow.CheckEnd());
     EXPECT_EQ(Join(host.calls), "timeUp results exitStory");
+
+    // The results window is read before the story opens, the story before the end.
+    Host reading;
+    reading.secondsLeft = 0;
+    reading.hasExitStory = true;
+    LevelFlow read(reading);
+    EXPECT_FALSE(read.CheckEnd());
+    reading.windowOpen = true;
+    EXPECT_FALSE(read.CheckEnd());
+    EXPECT_EQ(Join(reading.calls), "timeUp results");
+    reading.windowOpen = false;
+    EXPECT_FALSE(read.CheckEnd());
+    reading.windowOpen = true;
+    EXPECT_FALSE(read.CheckEnd());
+    reading.windowOpen = false;
+    EXPECT_TRUE(read.CheckEnd());
+    EXPECT_EQ(Join(reading.calls), "timeUp results exitStory");
 
     // Passed before, a failure, or no story: true right after the results.
     for (int variant = 0; variant < 3; ++variant) {
