@@ -4,10 +4,10 @@
 -- The boxes' alpha counts only in the game's first sublevel.
 
 SetHudDock(0, 672)
-SetCompletionBar(150, 704)
-SetGreenContainerBar(452, 698, 0.5)
-SetGreenPointsBar(460, 704)
-SetGreenPointsBox(760, 688, 0.5)
-SetGreenPointsGoalBox(916, 688, 0.5)
+SetCompletionBar(120, 704)
+SetGreenContainerBar(430, 698, 0.5)
+SetGreenPointsBar(438, 704)
+SetGreenPointsBox(680, 688, 0.5)
+SetGreenPointsGoalBox(840, 688, 0.5)
 SetClock(60, 720)
-SetEvidenceHoles{ { 20, 20 }, { 56, 20 }, { 92, 20 } }
+SetEvidenceHoles{ { 20, 50 }, { 56, 50 }, { 92, 50 } }
