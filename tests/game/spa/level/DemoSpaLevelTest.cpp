@@ -13,6 +13,7 @@
 #include "game/core/ActivityManager.h"
 #include "game/core/CheatMode.h"
 #include "game/core/GameUserData.h"
+#include "game/core/navigation/NavGraph.h"
 #include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
@@ -63,6 +64,7 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) 
     game.activities->StartActivity("demo_spa", 1, nullptr);
     auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
     ASSERT_NE(level, nullptr) << log.Text();
+    EXPECT_EQ(level->GetNavigationGraph().GetNodeCount(), 33);
     // The floor scripts made the stations, the staff and the props.
     EXPECT_GE(level->GetRegistry().GetStations().size(), 8u);
     EXPECT_NE(level->GetRegistry().GetVeza(), nullptr);
