@@ -308,6 +308,58 @@ Picture Plant() {
     return p;
 }
 
+// ---- HUD boxes and evidence
+
+// A framed panel of the HUD: a rounded box with a lighter inside.
+Picture Panel(int w, int h, uint32_t frame, uint32_t inside) {
+    Picture p(w, h);
+    p.Paint([=](float x, float y) { return RoundBox(x, y, 1, 1, w - 1.0f, h - 1.0f, 8); }, Rgb(frame));
+    p.Paint([=](float x, float y) { return RoundBox(x, y, 3, 3, w - 3.0f, h - 3.0f, 6); },
+            [=](float, float y) { return Lerp(Rgb(inside), Darker(Rgb(inside), 0.85f), y / h); });
+    return p;
+}
+
+// A mole's face for a piece of evidence; the empty hole is its dark outline.
+Picture Mole(bool filled) {
+    Picture p(30, 30);
+    p.Paint([](float x, float y) { return Disc(x, y, 15, 15, 14); }, Rgb(0x3E2C1F, filled ? 1.0f : 0.45f));
+    if (!filled) return p;
+    p.Paint([](float x, float y) { return Disc(x, y, 15, 17, 11); }, Rgb(0x8D6E63));
+    p.Paint([](float x, float y) { return Disc(x, y, 11, 13, 2); }, Rgb(0x111111));
+    p.Paint([](float x, float y) { return Disc(x, y, 19, 13, 2); }, Rgb(0x111111));
+    p.Paint([](float x, float y) { return Oval(x, y, 15, 19, 3, 2); }, Rgb(0xF48FB1));
+    return p;
+}
+
+// An arrow pointing down at the green bar.
+Picture DownArrow(int w, int h, uint32_t rgb) {
+    Picture p(w, h);
+    const float cx = w / 2.0f;
+    p.Paint([=](float x, float y) { return std::max(std::fabs(x - cx) - w * 0.18f, std::max(1 - y, y - h * 0.55f)); },
+            Rgb(rgb));
+    p.Paint([=](float x, float y) {
+        const float half = (h - 1 - y) / (h * 0.45f) * (w / 2.0f - 1);
+        return std::max(std::fabs(x - cx) - half, std::max(h * 0.5f - y, y - (h - 1.0f)));
+    }, Rgb(rgb));
+    return p;
+}
+
+void SaveLevelHud(const fs::path& root) {
+    const fs::path gui = root / "common/gui";
+    SavePicture(gui / "goal.png", Panel(60, 40, 0x2F7D32, 0xF4F1E4));
+    SavePicture(gui / "green_bar.png", Panel(240, 26, 0x2F7D32, 0xDCEFD3));
+    SavePicture(gui / "green_box.png", Panel(150, 40, 0x2F7D32, 0xF4F1E4));
+    SavePicture(gui / "dock.png", Panel(1024, 96, 0x6D4C41, 0xF3E5D0));
+    SavePicture(gui / "mole.png", Mole(true));
+    SavePicture(gui / "mole_empty.png", Mole(false));
+    // The green level's leaf: grey for none, then ever greener.
+    SavePicture(gui / "leaf_none.png", LeafMark(30, 30, 0xA0A0A0));
+    SavePicture(gui / "leaf_low.png", LeafMark(30, 30, 0x9CCC65));
+    SavePicture(gui / "leaf_medium.png", LeafMark(30, 30, 0x5DB83B));
+    SavePicture(gui / "leaf_higth.png", LeafMark(30, 30, 0x1B5E20));
+    SavePicture(root / "common/stations/overlays/arrow_greenpointsbar_tutorial.png", DownArrow(40, 56, 0xE53935));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -379,5 +431,6 @@ int main(int argc, char** argv) {
 
     // Scenery the demo level puts on its floor.
     SavePicture(root / "common/decorations/plant.png", Plant());
+    SaveLevelHud(root);
     return gOk ? 0 : 1;
 }

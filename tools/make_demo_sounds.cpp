@@ -698,6 +698,35 @@ bool WriteMeditationSounds(const std::string& root) {
     return true;
 }
 
+// The end of a spa sublevel: the bell of closing time and the jingles of
+// the results screen (a falling line for a failure, a rising one for a pass).
+bool WriteLevelEndSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 2031;
+    std::vector<Job> jobs;
+
+    Pcm bell = Silence(22050, 1, 1.4);
+    for (int k = 0; k < 2; ++k) AddTone(bell, k * 0.5, 0.9, Note(16 - 4 * k), 0.3, 0, 5, 3);
+    jobs.push_back({"audio/sfx/core/core_time_up.ogg", bell});
+
+    Pcm fail = Silence(22050, 1, 1.2);
+    for (int k = 0; k < 3; ++k) AddTone(fail, k * 0.25, 0.5, Note(7 - 3 * k), 0.25, 0, 3, 4);
+    jobs.push_back({"audio/sfx/ui/ui_fail_screen.ogg", fail});
+
+    Pcm success = Silence(22050, 1, 1.2);
+    for (int k = 0; k < 4; ++k) AddTone(success, k * 0.15, 1.0 - k * 0.15, Note(7 + 4 * k - (k == 3)), 0.22, 0, 3, 4);
+    jobs.push_back({"audio/sfx/ui/ui_success_screen.ogg", success});
+
+    gNoise = noise;
+    int serial = 4400;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -716,6 +745,7 @@ int main(int argc, char** argv) {
     if (!WriteLevelHudSounds(argv[1])) return 1;
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
+    if (!WriteLevelEndSounds(argv[1])) return 1;
     if (!WriteDeliveryTruckSounds(argv[1])) return 1;
     if (!WriteCustomerKindSounds(argv[1])) return 1;
     if (!WriteSandalwoodSounds(argv[1])) return 1;

@@ -48,7 +48,10 @@ return function()
     if message == nil then
       quit = ConfirmQuit()
     elseif message.type == kButtonPress then
-      if message.name == "btnPlayers" then
+      if message.name == "btnPlay" then
+        -- The title's and the level selector's: the demo spa's second sublevel.
+        if PlayDemoLevel then PlayDemoLevel() end
+      elseif message.name == "btnPlayers" then
         DoModal("scripts/windows/demo_players.lua")
       elseif message.name == "btnFramework" then
         DoModal("scripts/windows/demo_framework.lua")

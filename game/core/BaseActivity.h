@@ -121,6 +121,7 @@ public:
     // Opens the story window, runs the entry story in it, restarts the clock.
     void ShowEntryStory();
     bool IsStoryShown() const { return mStoryShown; }
+    void SetStoryShown(bool shown) { mStoryShown = shown; }
 
     // ---- countdown
     // While the tutorial flag is set the countdown stands still.

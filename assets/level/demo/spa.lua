@@ -2,7 +2,7 @@
 -- staff's entry points and the decorations. Node numbers are those of
 -- navgraph.xml (tools/spaart writes it with the floor picture): 0 and 1 the
 -- street's ends, 2 the door, 3 the exit; the stations' nodes follow from 16.
--- Stations and staff are placed below as their classes arrive.
+-- Props, stations and staff come from the scripts run at the end.
 
 LoadNavigationGraph("level/demo/navgraph.xml")
 SetCustomerEntryNodes{{node = 0}, {node = 1}}
@@ -41,3 +41,9 @@ CreateDecorationLuaAnimation{
 
 -- Steam over the jacuzzi, in front of the level.
 SetLevelParticleSystem{particleFileName = "level/demo/decorations/steam.lua", x = 300, y = 470}
+
+-- The floor's props, stations and staff.
+dofile("level/demo/demo.lua")
+dofile("level/demo/basicstations.lua")
+dofile("level/demo/stockstations.lua")
+dofile("level/demo/workers.lua")

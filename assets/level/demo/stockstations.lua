@@ -1,24 +1,23 @@
--- Run by the demo spa level once it places its stations (its node numbers
--- are still to be matched to navgraph.xml).
+-- Run by the demo spa level (spa.lua); node numbers are those of navgraph.xml.
 -- The demo level's stocking and soothing stations: the tea table with a
 -- batch of three cups, an incense, the angel caller, the jacuzzi and one
 -- bottle of each bath additive beside it.
 
 StationFoodTable{
-    EntityName = "foodtable1", node = 5, dispX = 0, dispY = 0, UpgradeState = "1", zLayer = 470,
+    EntityName = "foodtable1", node = 26, dispX = 0, dispY = 0, UpgradeState = "1", zLayer = 470,
     workingBarOffsetX = 0, tableOffsetX = 0, tableOffsetY = -4,
     cupsPositions = { { -36, -70 }, { 0, -70 }, { 36, -70 } },
 }
 
 StationIncense{
-    EntityName = "incense1", node = 3, dispX = 0, dispY = 0, UpgradeState = "1",
+    EntityName = "incense1", node = 12, dispX = 0, dispY = 0, UpgradeState = "1",
     relaxingRadius = 200,
 }
 
-AngelCaller{ EntityName = "angelcaller1", node = 8, dispX = 0, dispY = 0, UpgradeState = "1" }
+AngelCaller{ EntityName = "angelcaller1", node = 11, dispX = 0, dispY = 0, UpgradeState = "1" }
 
 StationJacuzzi{
-    EntityName = "jacuzzi1", node = 7, dispX = 0, dispY = 0, UpgradeState = "1",
+    EntityName = "jacuzzi1", node = 24, dispX = 0, dispY = 0, UpgradeState = "1",
     customerOffsetX = 0, customerOffsetY = -30,
 }
 

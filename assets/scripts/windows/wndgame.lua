@@ -5,6 +5,7 @@
 -- and the menu button lie above it.
 
 local kHudFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
+local kSmallFont = { "fonts/arial_rounded.mvec", 18, FColor(1, 1, 1, 1) }
 local kFaces =
 {
   "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down",
@@ -16,6 +17,16 @@ MakeDialog
   WndGame { name = "WndGameParent", x = 0, y = 0, w = 1024, h = 768 },
   Text { name = "txtScore", x = 20, y = 10, w = 200, h = 32, label = "#", font = kHudFont },
   Text { name = "txtClock", x = 804, y = 10, w = 200, h = 32, label = "#", flags = kHAlignRight, font = kHudFont },
+  -- The spa level's money cents, goals and green level; a minigame leaves
+  -- them as they are.
+  Text { name = "txtScoreCents", x = 110, y = 14, w = 40, h = 28, label = "", font = kSmallFont },
+  Text { name = "txtTargetScore", x = 170, y = 14, w = 90, h = 28, label = "", font = kSmallFont },
+  Text { name = "txtExpertScore", x = 260, y = 14, w = 90, h = 28, label = "", font = kSmallFont },
+  Text { name = "txtGreenTargetScore", x = 360, y = 14, w = 50, h = 28, label = "", font = kSmallFont },
+  Text { name = "txtGreenExpertTargetScore", x = 410, y = 14, w = 50, h = 28, label = "", font = kSmallFont },
+  Text { name = "txtGreenPointsScore", x = 470, y = 14, w = 200, h = 28, label = "", font = kSmallFont },
+  -- Where the spa's "closed" tag hangs after closing time.
+  Window { name = "closeTagWindow", x = 440, y = 560, w = 144, h = 56 },
   QvrButton
   {
     name = "btnFinishTutorial", x = 412, y = 700, graphics = kFaces, label = "dialog_ok",

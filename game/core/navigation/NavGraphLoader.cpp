@@ -20,6 +20,13 @@ const TXmlNode* FirstElement(const TXmlNode& document) {
     return nullptr;
 }
 
+// Comments and declarations are children too; they are neither nodes nor
+// edges (a commented graph would number its nodes wrong).
+bool IsMarkupOnly(const TXmlNode& item) {
+    const TString& name = item.GetName();
+    return name.IsEmpty() || name.CharAt(0) == '!' || name.CharAt(0) == '?';
+}
+
 float ReadFloat(const TXmlNode& node, const char* name) {
     TString value;
     return static_cast<float>(atof(node.GetAttribute(value, name).CStr()));
@@ -47,6 +54,7 @@ bool NavGraphLoader::Load(const TString& path, NavGraph& graph) {
     }
 
     for (const TXmlNode* item : nodes->Children()) {
+        if (IsMarkupOnly(*item)) continue;
         TVec3 position(ReadFloat(*item, "X"), ReadFloat(*item, "Y"), ReadFloat(*item, "Z"));
         // Floor points sit on the plane z = 1, as sprite positions do.
         if (position.z == 0.0f) position.z = 1.0f;
@@ -55,6 +63,7 @@ bool NavGraphLoader::Load(const TString& path, NavGraph& graph) {
 
     int number = 0;
     for (const TXmlNode* item : edges->Children()) {
+        if (IsMarkupOnly(*item)) continue;
         const GraphEdge edge(ReadInt(*item, "From"), ReadInt(*item, "To"), ReadInt(*item, "Cost"));
         if (!graph.IsNode(edge.From) || !graph.IsNode(edge.To))
             DebugLog("NavGraphLoader: edge %d of \"%s\" joins %d to %d, which is no node; skipped", number,

@@ -1,13 +1,53 @@
 #include "game/spa/level/BaseLevel.h"
 
+#include <cmath>
+
+#include "base/DebugLog.h"
+#include "base/MersenneTwister.h"
+#include "base/TClock.h"
 #include "game/core/ActivityFactory.h"
+#include "game/core/AspectHelpers.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BGMManager.h"
+#include "game/core/CheatMode.h"
 #include "game/core/ClockWidget.h"
+#include "game/core/DraggableEntity.h"
 #include "game/core/Entity.h"
+#include "game/core/GameUserData.h"
+#include "game/core/MessageDispatcher.h"
+#include "game/core/ScreenTransitions.h"
+#include "game/core/navigation/NavGraph.h"
+#include "game/core/TextSprite.h"
 #include "game/core/TopModalClock.h"
+#include "game/core/WindowHelpers.h"
+#include "game/spa/customers/Customer.h"
+#include "game/spa/hud/ScoreBar.h"
+#include "game/spa/level/LevelGame.h"
+#include "game/spa/level/LevelHosts.h"
+#include "game/spa/level/LevelScoring.h"
+#include "game/spa/level/LevelTutorial.h"
+#include "game/spa/props/DestinationHighlighter.h"
+#include "game/spa/props/Treatment.h"
+#include "game/spa/reminders/ReminderManager.h"
+#include "game/spa/stations/JacuzziBottle.h"
+#include "game/spa/stations/Station.h"
+#include "game/spa/workers/Veza.h"
+#include "game/spa/workers/Worker.h"
+#include "game/spa/workers/WorkerStates.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TLuaParticleSystem.h"
-#include "script/TLuaObjectWrapper.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWidgetRoles.h"
+#include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
+#include "fs/TStringTable.h"
 #include "script/TScript.h"
+#include "sound/TSound.h"
+#include "sound/TSoundManager.h"
 
 namespace QVR::Tovereld2 {
 
@@ -15,19 +55,699 @@ namespace {
 
 Core::ActivityRegistration gRegistration("BaseLevel", []() -> Core::BaseActivity* { return new BaseLevel; });
 
+constexpr const char* kVezaQueueOverlay = "common/stations/overlays/veza_queue";
+constexpr const char* kJanitorQueueOverlay = "common/stations/overlays/janitor_queue";
+constexpr const char* kMessageWindow = "wndmessage.lua";
+constexpr const char* kTutorialWindow = "tutorial.lua";
+constexpr const char* kTutorialEndWindow = "tutorialend.lua";
+constexpr const char* kTimeUpWindow = "wndspatimeup.lua";
+constexpr const char* kClosedTagWindow = "wndspaclosedtag.lua";
+constexpr const char* kLevelStatsWindow = "wndlevelstats.lua";
+constexpr int kPageUp = -123;
+constexpr int kPageDown = -122;
+
+TString Localized(const TString& label) {
+    const TStringTable* strings = WidgetStringTable();
+    return strings ? strings->GetString(label) : label;
+}
+
+TClock* TopModalClock() { return Core::GetTopModalClock(); }
+
+unsigned TopModalNow() {
+    TClock* clock = TopModalClock();
+    return clock ? static_cast<unsigned>(clock->GetTime()) : 0;
+}
+
+bool WorkerIsIdle(Worker* worker) {
+    return !worker || worker->GetStateMachine().IsInState(*WorkerIdle::Instance());
+}
+
 }  // namespace
 
 BaseLevel::BaseLevel() {
+    mReminders = std::make_unique<ReminderManager>(GetClock());
+    mHosts = std::make_unique<LevelHosts>(*this);
+    if (LevelGame* game = LevelGame::Get())
+        if (MersenneTwister* random = game->GetRandom()) mSpawner.SetRandom(*random);
     if (TScript* script = GetScript()) {
         mFloor.Publish(script->GetState(), mBindings);
         mDecorations.Publish(script->GetState(), mBindings);
+        PublishScriptFunctions();
         mFloor.RunConfigurationScripts(*script, mSpawner);
     }
     SetDurationSeconds(static_cast<unsigned>(mSettings.duration));
     RestartClock();
+    mMolesCaught = 0;
 }
 
-BaseLevel::~BaseLevel() = default;
+BaseLevel::~BaseLevel() {
+    // The floor's entities talk to the level's hosts while they go: they
+    // go first.
+    FlushRemovedEntities();
+    DeleteRemovedEntities();
+    for (Core::Entity* layer : {GetHudLayer(), GetOverLayer(), GetMainLayer(), GetFloorLayer(), GetBackground2Layer(),
+                                GetBackgroundLayer()}) {
+        while (layer->GetChildCount() > 0) {
+            Core::Entity* child = layer->GetChild(layer->GetChildCount() - 1);
+            layer->RemoveChild(child);
+            delete child;
+        }
+    }
+    mHosts->Unregister();
+    if (mMusicStarted)
+        if (LevelGame* game = LevelGame::Get())
+            if (Core::BGMManager* music = game->GetMusic()) music->PopSound();
+    mTutorial.reset();
+    mVezaHighlighter.reset();
+    mJanitorHighlighter.reset();
+}
+
+BaseLevel* BaseLevel::GetCurrentLevel() {
+    LevelGame* game = LevelGame::Get();
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    return activities ? Core::GameCast<BaseLevel>(activities->GetCurrentActivity()) : nullptr;
+}
+
+bool BaseLevel::GetActivityInfo(int* level, int* sublevel) const {
+    LevelGame* game = LevelGame::Get();
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    return activities && activities->GetActivityInfo(this, nullptr, level, sublevel);
+}
+
+CustomerLevel& BaseLevel::GetCustomerLevel() { return mHosts->GetCustomerLevel(); }
+
+StationHost& BaseLevel::GetStationHost() { return mHosts->GetStationHost(); }
+
+// ---- start
+
+bool BaseLevel::Start() {
+    // Stations, staff and props the scripts make join this level.
+    mHosts->Register();
+    if (LevelGame* game = LevelGame::Get()) game->ShowFinishTutorialButton(false);
+    Treatment::ClearEnhancedLists();
+    Treatment::ClearPlainJars();
+    BaseActivity::Start();
+    FitHudToAspect();
+    int level = 0, sublevel = 0;
+    LevelGame* game = LevelGame::Get();
+    GameUserData* record = game ? game->GetUserData() : nullptr;
+    mFlow.SetPassedBefore(record && GetActivityInfo(&level, &sublevel) && record->IsSublevelPassed(level, sublevel));
+    mFlow.SetTutorialRequested(mSettings.tutorial);
+    BuildScenery();
+    if (TScript* script = GetScript()) script->RunScript(kGuiConfiguration);
+    ApplyBoughtUpgrades();
+    // The upgrade screen comes with the shop.
+    CreateResultPopup();
+    return true;
+}
+
+void BaseLevel::BuildScenery() {
+    struct Piece {
+        const TString& image;
+        Core::Entity* layer;
+        bool always;
+        int z;
+    };
+    const Piece pieces[] = {
+        {mSettings.backgroundImage, GetBackgroundLayer(), true, 0},
+        {mSettings.middleImage, GetBackground2Layer(), false, 0},
+        {mSettings.stairsImage, GetFloorLayer(), false, 0},
+        {mSettings.floorImage, GetFloorLayer(), true, 2},
+        {mSettings.wallImage, GetFloorLayer(), true, 2},
+        {mSettings.frontImage, GetOverLayer(), false, 0},
+    };
+    for (const Piece& piece : pieces) {
+        if (!piece.always && piece.image.IsEmpty()) continue;
+        std::shared_ptr<TTexture> texture = BaseActivity::GetTexture(piece.image);
+        auto* entity = new Core::Entity(TSprite::Create(0, texture));
+        entity->SetPosition(TVec3(512, 384, 1));
+        entity->SetZ(piece.layer->GetZ() + piece.z);
+        piece.layer->AddChild(entity);
+        mScenery.push_back({entity, texture});
+    }
+}
+
+void BaseLevel::ApplyBoughtUpgrades() {
+    // The upgrade catalogue comes with the shop; until then nothing is bought.
+}
+
+void BaseLevel::CreateResultPopup() {
+    std::shared_ptr<Core::TextSprite> text = Core::TextSprite::Create(0, 150, 50, 0, kPopupFont);
+    text->SetFontSize(ResultPopupTimer::kInitialFontSize);
+    text->SetColor(TVec4(1, 1, 1, 1));
+    mPopupEntity = new Core::Entity(text);
+    mPopupEntity->SetZ(1000);
+    mPopupEntity->SetVisible(false);
+    AddEntity(mPopupEntity);
+}
+
+// ---- frame
+
+void BaseLevel::Update() {
+    mRegistry.MovePendingToMainLayer();
+    BaseActivity::Update();
+    SortMainLayerStep();
+    GetDispatcher().DispatchDue();
+    mFlow.Update();
+}
+
+void BaseLevel::CreateTutorial() {
+    mTutorial = LevelTutorial::Create(*this);
+    SetTutorialActive(mTutorial != nullptr);
+}
+
+void BaseLevel::SpawnTutorialCustomer() { mTutorialCustomer = mSpawner.SpawnNext(mHosts->GetSpawnerLevel()); }
+
+bool BaseLevel::IsTutorialFinished() { return mTutorial && mTutorial->IsFinished(); }
+
+void BaseLevel::OpenTutorialWindow() {
+    Core::DoModalScript(kTutorialWindow);
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    TWindow* window = top ? top->FindChild("TutorialWindow") : nullptr;
+    int level = 0, sublevel = 0;
+    if (window && GetActivityInfo(&level, &sublevel))
+        if (TWindow* desc = window->FindChild("txtTutorialDesc"))
+            if (TLabelRole* label = TLabelRole::Of(desc))
+                label->SetLabel(Localized(TString::Format("tutorial_desc_%i", sublevel)));
+}
+
+void BaseLevel::ShowFinishTutorialButton(bool shown) {
+    if (LevelGame* game = LevelGame::Get()) game->ShowFinishTutorialButton(shown);
+}
+
+void BaseLevel::StepTutorialArrows() {
+    if (mTutorial) mTutorial->StepArrows();
+}
+
+void BaseLevel::StepGreenPointsArrow() {
+    if (mGreenArrowAnimator && mGreenArrow && mGreenArrow->IsSpriteVisible()) mGreenArrowAnimator->Update();
+}
+
+void BaseLevel::DeleteTutorial() {
+    mTutorial.reset();
+    SetTutorialActive(false);
+}
+
+void BaseLevel::ShowTutorialComplete() {
+    TScript* script = Core::DoModalScript(kTutorialEndWindow);
+    (void)script;
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    TWindow* text = top ? top->FindChild("txtTutorialComplete") : nullptr;
+    int level = 0, sublevel = 0;
+    if (text && GetActivityInfo(&level, &sublevel))
+        if (TLabelRole* label = TLabelRole::Of(text))
+            label->SetLabel(Localized(sublevel == 3 ? "tutorial_complete_3" : "tutorial_complete_0"));
+}
+
+bool BaseLevel::HasHeroine() { return mRegistry.GetVeza() != nullptr; }
+
+bool BaseLevel::IsHeroineIdle() { return WorkerIsIdle(mRegistry.GetVeza()); }
+
+bool BaseLevel::IsStaffIdle() {
+    return WorkerIsIdle(mRegistry.GetJanitor()) && WorkerIsIdle(mRegistry.GetFoodHelper()) &&
+           WorkerIsIdle(mRegistry.GetMassageHelper());
+}
+
+void BaseLevel::RefreshHudTexts() {
+    UpdateMoneyText(mScore.GetScore());
+    UpdateTargetTexts();
+    UpdateGreenTargetText();
+    UpdateGreenLevelDisplay();
+    UpdateGreenExpertText();
+}
+
+void BaseLevel::StartMusic() {
+    if (mMusicStarted || mSettings.bgm.IsEmpty()) return;
+    LevelGame* game = LevelGame::Get();
+    Core::BGMManager* music = game ? game->GetMusic() : nullptr;
+    if (!music) return;
+    music->PushSound(mSettings.bgm, false);
+    mMusicStarted = true;
+}
+
+void BaseLevel::ResetStations() {
+    for (Station* station : std::vector<Station*>(mRegistry.GetStations())) station->Reset();
+}
+
+void BaseLevel::StartPlay() {
+    Core::DoModalScript(kMessageWindow);
+    if (Core::ClockWidget* clock = GetClockWidget()) clock->Start();
+    RefreshHudTexts();
+    for (Worker* worker : {static_cast<Worker*>(mRegistry.GetVeza()), mRegistry.GetJanitor(),
+                           mRegistry.GetFoodHelper(), mRegistry.GetMassageHelper()})
+        if (worker) worker->GoIdle();
+    StartMusic();
+    RestartClock();
+    StartDecorations();
+}
+
+void BaseLevel::StartDecorations() {
+    mDecorationsRunning = true;
+    mDecorations.Start();
+}
+
+void BaseLevel::StepPlay() {
+    if (mDecorationsRunning) mDecorations.Step();
+    const uint32_t now = TopModalNow();
+    if (BaseActivity::GetSecondsLeft() > 0) mSpawner.Update(now, mHosts->GetSpawnerLevel());
+    mReminders->Update(now);
+    StepStationMinigame();
+    StepResultPopup();
+}
+
+void BaseLevel::StepStationMinigame() {
+    LevelGame* game = LevelGame::Get();
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    if (!activities) return;
+    if (mStationMinigameStartPending && mStationMinigame) {
+        mStationMinigameStartPending = false;
+        if (!activities->SetOverlayActivity(mStationMinigame)) mStationMinigame = nullptr;
+    }
+    if (Core::BaseActivity* overlay = activities->GetOverlayActivity()) overlay->Update();
+}
+
+void BaseLevel::StepResultPopup() {
+    if (!mPopupEntity || !mPopupTimer.IsVisible()) return;
+    bool grew = false;
+    const bool visible = mPopupTimer.Step(TopModalNow(), &grew);
+    auto* text = static_cast<Core::TextSprite*>(mPopupEntity->GetSprite().get());
+    if (!visible) {
+        mPopupEntity->SetVisible(false);
+        return;
+    }
+    text->params.alpha = std::min(1.0f, mPopupTimer.GetAlpha());
+    if (grew) {
+        text->SetFontSize(mPopupTimer.GetFontSize());
+        text->Render();
+    }
+}
+
+void BaseLevel::RestartClock() {
+    BaseActivity::RestartClock();
+    SetSecondsLeft(static_cast<int>(GetDurationSeconds()));
+    if (Core::ClockWidget* clock = GetClockWidget()) {
+        clock->Stop();
+        clock->Start();
+    }
+}
+
+// ---- tutorial end, retry, restart
+
+void BaseLevel::SetTutorial(std::unique_ptr<LevelTutorial> tutorial) {
+    mTutorial = std::move(tutorial);
+    SetTutorialActive(mTutorial != nullptr);
+}
+
+void BaseLevel::StaffToRest() {
+    for (Worker* worker : {static_cast<Worker*>(mRegistry.GetVeza()), mRegistry.GetJanitor(),
+                           mRegistry.GetFoodHelper(), mRegistry.GetMassageHelper()}) {
+        if (!worker) continue;
+        worker->StopAndIdle();
+        worker->GoToRest();
+    }
+}
+
+void BaseLevel::FinishTutorial() {
+    ShowFinishTutorialButton(false);
+    if (mTutorialCustomer) {
+        BaseActivity::RemoveEntity(mTutorialCustomer);
+        mTutorialCustomer = nullptr;
+        Core::DraggableEntity::ClearDragged();
+    }
+    mSpawner.ClearNextSpawnDelay();
+    if (Veza* veza = mRegistry.GetVeza()) {
+        veza->StopAndIdle();
+        veza->GoToRest();
+    }
+    mFlow.OnTutorialFinished();
+    if (mTutorial) mTutorial->ForceFinish();
+    mGreenPoints = 0.0f;
+    if (mGreenBar) mGreenBar->Reset();
+    UpdateGreenLevelDisplay();
+    mMolesCaught = 0;
+    if (LevelGame* game = LevelGame::Get())
+        if (GameUserData* record = game->GetUserData()) record->tutorialEventCount = 0;
+    RefreshEvidenceHoles();
+    ClearParticleLists();
+    mSpawner.Reset(mHosts->GetSpawnerLevel());
+    mMoleActions = 0;
+    CloseStationMinigame();
+    HideGreenPointsTutorialArrow();
+}
+
+void BaseLevel::RetryLevel() {
+    mFlow.OnRetry();
+    RestartClock();
+    mScore.SetScore(0.0f);
+    UpdateMoneyText(0.0f);
+    mTotalBills = mTotalTips = 0.0f;
+    mCustomersServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
+    OnScoreChanged();
+    if (mMoneyBar) mMoneyBar->Reset();
+    mGreenPoints = 0.0f;
+    if (mGreenBar) mGreenBar->Reset();
+    UpdateGreenLevelDisplay();
+    ResetStations();
+    StaffToRest();
+    StopAllSounds();
+    mMusicStarted = false;
+    Core::DraggableEntity::ClearDragged();
+    StartMusic();
+    if (LevelGame* game = LevelGame::Get())
+        if (Core::ActivityManager* activities = game->GetActivityManager()) activities->EndOverlayActivity();
+    mStationMinigame = nullptr;
+    mStationMinigameStartPending = false;
+}
+
+void BaseLevel::RestartLevel() {
+    RetryLevel();
+    for (Customer* customer : std::vector<Customer*>(mRegistry.GetCustomers())) BaseActivity::RemoveEntity(customer);
+    mRegistry.ClearCustomers();
+    mTutorialCustomer = nullptr;
+    mSpawner.ClearNextSpawnDelay();
+}
+
+void BaseLevel::StopAllSounds() {
+    if (TSoundManager* sounds = TSoundManager::GetInstance()) sounds->StopAll(-1);
+}
+
+// ---- end of the sublevel
+
+void BaseLevel::AnnounceTimeUp() {
+    PlayAssetSound(kTimeUpSound);
+    Core::DoModalScript(kTimeUpWindow);
+    Core::DoModalScript(kClosedTagWindow);
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    if (root) {
+        Core::FitWindowToAspect(root->FindChild("WndReminder"));
+        Core::FitWindowToAspect(root->FindChild("closeTagWindow"));
+    }
+}
+
+void BaseLevel::PrepareResults() {
+    StopAllSounds();
+    if (LevelGame* game = LevelGame::Get())
+        if (Core::BGMManager* music = game->GetMusic()) music->SetSound(kResultsMusic);
+}
+
+int BaseLevel::ComputeOutcome() {
+    return Tovereld2::ComputeOutcome(mScore.GetScore(), mScore.GetMinimumScore(), mScore.GetExpertScore(),
+                                     mSettings.targetGreenPoints, mGreenPoints);
+}
+
+void BaseLevel::ShowResults() {
+    const int outcome = ComputeOutcome();
+    // Every pass sounds like one; the expert and green passes too.
+    PlayAssetSound(outcome < kOutcomePassed ? kFailSound : kSuccessSound);
+    RecordResult(outcome);
+    if (Core::ScreenTransitions* transitions = Core::ScreenTransitions::Get()) transitions->FadeOut();
+    // The statistics window's results come with its class.
+    Core::DoModalScript(kLevelStatsWindow);
+}
+
+float BaseLevel::RecordResult(int outcome) {
+    LevelGame* game = LevelGame::Get();
+    GameUserData* record = game ? game->GetUserData() : nullptr;
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    if (!record || !activities) return -1.0f;
+    ResultInput in;
+    TString key;
+    in.known = activities->GetActivityInfo(this, &key, &in.level, &in.sublevel);
+    TString next;
+    if (in.known && activities->GetNextLevelKey(key, &next))
+        if (const Core::ActivityDescription* description = activities->FindDescription(next)) {
+            in.hasNextLevel = true;
+            in.nextLevel = description->levelIndex;
+        }
+    in.outcome = outcome;
+    in.score = mScore.GetScore();
+    in.requiredEvidences = mSettings.requiredEvidences;
+    in.garmentToUnlock = mSettings.garmentToUnlock;
+    in.passedBefore = mFlow.IsPassedBefore();
+    return Tovereld2::RecordResult(*record, in, *this);
+}
+
+void BaseLevel::StoreUserData() {
+    if (LevelGame* game = LevelGame::Get()) game->StoreUserData();
+}
+
+void BaseLevel::SubmitHighScore(float totalEarnings) {
+    if (LevelGame* game = LevelGame::Get()) game->SubmitHighScore(totalEarnings);
+}
+
+void BaseLevel::ShowExitStory() {
+    if (TScript* story = Core::DoModalScript(kStoryWindow)) story->RunScript(mSettings.exitStory);
+}
+
+bool BaseLevel::IsWindowOverLevel() {
+    // The level's clock is the game window's: another top window covers it.
+    TClock* top = Core::GetTopModalClock();
+    return top && GetClock() && top != GetClock();
+}
+
+bool BaseLevel::IsGameFinished() {
+    int level = 0, sublevel = 0;
+    return ComputeOutcome() >= kOutcomePassed && GetActivityInfo(&level, &sublevel) && level == 9 && sublevel == 4;
+}
+
+// ---- money and green points
+
+void BaseLevel::AddMoney(float bill, float tip) {
+    if (mTutorial) return;
+    mScore.Add(bill + tip);
+    mTotalBills += bill;
+    mTotalTips += tip;
+    UpdateMoneyText(mScore.GetScore());
+}
+
+void BaseLevel::SubtractMoney(float amount) {
+    mScore.Subtract(amount);
+    mTotalBills -= amount;
+    UpdateMoneyText(mScore.GetScore());
+}
+
+void BaseLevel::AddGreenPoints(float points) {
+    if (mSettings.targetGreenPoints == 0) return;
+    mGreenPoints += points;
+    if (mGreenBar)
+        for (const SegmentTarget& target : ComputeGreenFill(mGreenPoints, mSettings.greenThresholds)) {
+            if (target.segment == 1) mGreenBar->SetFirstTarget(target.share);
+            if (target.segment == 2) mGreenBar->SetSecondTarget(target.share);
+            if (target.segment == 3) mGreenBar->SetThirdTarget(target.share);
+        }
+    UpdateGreenLevelDisplay();
+}
+
+void BaseLevel::CountMoleCaught() {
+    ++mMolesCaught;
+    ShowCaughtMole(mMolesCaught);
+}
+
+void BaseLevel::CountMoleAction(bool* moleCounted) {
+    if (!moleCounted || *moleCounted) return;
+    *moleCounted = true;
+    ++mMoleActions;
+}
+
+void BaseLevel::RecordStolenMoney(float amount) {
+    LevelGame* game = LevelGame::Get();
+    GameUserData* record = game ? game->GetUserData() : nullptr;
+    if (!record) return;
+    record->stolenMoney += amount;
+    StoreUserData();
+}
+
+void BaseLevel::RecordStolenTreatment(int type) {
+    LevelGame* game = LevelGame::Get();
+    GameUserData* record = game ? game->GetUserData() : nullptr;
+    if (!record || type < 0 || type >= GameUserData::kTreatmentCount) return;
+    record->stolenTreatments[type] += 1;
+    StoreUserData();
+}
+
+TString BaseLevel::GetRequiredGreenLevelText() const {
+    return Localized(RequiredGreenLevelLabel(mSettings.gpLevel));
+}
+
+TString BaseLevel::GetAchievedGreenLevelText() const {
+    return Localized(GreenLevelLabel(GreenLevelReached(mGreenPoints, mSettings.greenThresholds)));
+}
+
+// ---- drawing and input
+
+void BaseLevel::Draw() {
+    BaseActivity::Draw();
+    if (mVezaHighlighter) mVezaHighlighter->Draw();
+    if (mJanitorHighlighter) mJanitorHighlighter->Draw();
+    if (mTutorial) mTutorial->DrawOverlay();
+    LevelGame* game = LevelGame::Get();
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    if (Core::BaseActivity* overlay = activities ? activities->GetOverlayActivity() : nullptr) overlay->Draw();
+}
+
+bool BaseLevel::OnMouseDown(const TPoint& point) {
+    LevelGame* game = LevelGame::Get();
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    Core::BaseActivity* overlay = activities ? activities->GetOverlayActivity() : nullptr;
+    if (overlay && overlay->OnMouseDown(point)) return false;
+    BaseActivity::OnMouseDown(point);
+    mReminders->CloseReminderWindow();
+    return false;
+}
+
+bool BaseLevel::OnMouse2(const TPoint& point) {
+    CloseStationMinigame();
+    return BaseActivity::OnMouse2(point);
+}
+
+void BaseLevel::CloseStationMinigame() {
+    if (!mStationMinigame) return;
+    LevelGame* game = LevelGame::Get();
+    Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+    if (activities && activities->GetOverlayActivity() == mStationMinigame) activities->EndOverlayActivity();
+    else if (mStationMinigameStartPending) delete mStationMinigame;
+    mStationMinigame = nullptr;
+    mStationMinigameStartPending = false;
+}
+
+void BaseLevel::SetStationMinigame(Core::BaseActivity* minigame, const TString& resultLabel) {
+    if (minigame) {
+        if (mStationMinigame) {
+            DebugLog("BaseLevel: a station minigame runs already; the second is dropped");
+            delete minigame;
+            return;
+        }
+        mStationMinigame = minigame;
+        mStationMinigameLabel = resultLabel;
+        mStationMinigameStartPending = true;
+        return;
+    }
+    if (!mStationMinigame) return;
+    mStationMinigame = nullptr;
+    mStationMinigameStartPending = false;
+    if (!resultLabel.IsEmpty()) ShowResultPopup(resultLabel, TVec3(512, 384, 1));
+}
+
+void BaseLevel::ShowResultPopup(const TString& label, const TVec3& position) {
+    if (!mPopupEntity) return;
+    auto* text = static_cast<Core::TextSprite*>(mPopupEntity->GetSprite().get());
+    mPopupEntity->SetVisible(true);
+    text->SetFontSize(ResultPopupTimer::kInitialFontSize);
+    text->SetText(Localized(label));
+    text->Render();
+    mPopupEntity->SetPosition(TVec3(position.x - static_cast<float>(text->GetBoxWidth()) / 2.0f,
+                                    position.y - static_cast<float>(text->GetBoxHeight()) / 2.0f, 1));
+    mPopupTimer.Show(TopModalNow());
+}
+
+bool BaseLevel::OnKey(int character, int flags) {
+    if (BaseActivity::OnKey(character, flags)) return true;
+    if (!Core::CheatMode::Instance().IsActive()) return false;
+    LevelGame* game = LevelGame::Get();
+    GameUserData* record = game ? game->GetUserData() : nullptr;
+    auto addCash = [&](float bill) {
+        AddMoney(bill, 0.0f);
+        if (record) record->cash += 100.0f;
+    };
+    if (character == kPageDown || character == kPageUp) {
+        TString story = mSettings.exitStory;
+        if (character == kPageUp) {
+            Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
+            TString key;
+            const Core::ActivityDescription* description = nullptr;
+            if (activities && activities->GetActivityInfo(this, &key, nullptr, nullptr))
+                description = activities->FindDescription(key);
+            story = description ? description->GetIntroductionStory() : TString();
+        }
+        if (story.IsEmpty()) return true;
+        if (TScript* window = Core::DoModalScript(kStoryWindow)) window->RunScript(story);
+        return true;
+    }
+    switch (character & 0xff) {
+    case 'O':
+        mFlow.ShowResultsNow();
+        return true;
+    case 'X':
+        SetDurationSeconds(0);
+        return true;
+    case 'P':
+        addCash(100.0f);
+        return true;
+    case 'I':
+        addCash(100.01f);
+        return true;
+    case 'U':
+        addCash(99.99f);
+        return true;
+    case 'R':
+        AddGreenPoints(10.0f);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BaseLevel::Pause() {
+    const bool minigamePause = mTutorial || mUpgradeScreenOpen;
+    Core::DoModalScript(minigamePause ? kPauseMinigameWindow : kPauseWindow);
+}
+
+void BaseLevel::OnDisplayChanged(bool layoutChanged) {
+    BaseActivity::OnDisplayChanged(layoutChanged);
+    if (layoutChanged) FitHudToAspect();
+    if (mStationMinigame) mStationMinigame->OnDisplayChanged(layoutChanged);
+    if (mPopupEntity) static_cast<Core::TextSprite*>(mPopupEntity->GetSprite().get())->Render();
+}
+
+void BaseLevel::OnEntityRemoved(Core::Entity* entity) {
+    if (Customer* customer = mRegistry.OnEntityRemoved(entity))
+        if (customer == mTutorialCustomer) mTutorialCustomer = nullptr;
+}
+
+// ---- registries
+
+void BaseLevel::AddToMainLayer(Core::Entity* entity) { AddEntity(entity); }
+
+void BaseLevel::SetVeza(Veza* veza) {
+    mRegistry.SetVeza(veza);
+    mVezaHighlighter = veza ? std::make_unique<DestinationHighlighter>(&veza->GetWalkController(), kVezaQueueOverlay)
+                            : nullptr;
+}
+
+void BaseLevel::SetJanitor(Worker* janitor) {
+    mRegistry.SetJanitor(janitor);
+    mJanitorHighlighter =
+        janitor ? std::make_unique<DestinationHighlighter>(&janitor->GetWalkController(), kJanitorQueueOverlay)
+                : nullptr;
+}
+
+void BaseLevel::SetFoodHelper(Worker* helper) { mRegistry.SetFoodHelper(helper); }
+
+void BaseLevel::SetMassageHelper(Worker* helper) { mRegistry.SetMassageHelper(helper); }
+
+void BaseLevel::NotifyCustomerMoved(Customer* customer) { mRegistry.NotifyCustomerMoved(customer); }
+
+void BaseLevel::SetWorkersColor(const TVec4& rgba) {
+    for (Worker* worker : {static_cast<Worker*>(mRegistry.GetVeza()), mRegistry.GetJanitor(),
+                           mRegistry.GetMassageHelper(), mRegistry.GetFoodHelper()})
+        if (worker) worker->SetColor(rgba);
+}
+
+bool BaseLevel::GetNodePosition(int node, TVec3* position) {
+    Core::GraphNavigation::NavGraph& graph = mFloor.GetNavigationGraph();
+    if (node < 0 || node >= graph.GetNodeCount()) return false;
+    if (position) *position = graph.GetNode(node).position;
+    return true;
+}
+
+void BaseLevel::PlayAssetSound(const TString& name) {
+    if (std::shared_ptr<TSound> sound = BaseActivity::GetSound(name)) sound->Play(false);
+}
+
+// ---- table reading and DecorationHost
 
 void BaseLevel::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) {
     BaseActivity::ReadLevelTable(table, subTable, sublevel);
@@ -38,11 +758,6 @@ void BaseLevel::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublev
     }
     SetDurationSeconds(static_cast<unsigned>(mSettings.duration));
     SetSecondsLeft(mSettings.duration);
-}
-
-void BaseLevel::RestartClock() {
-    BaseActivity::RestartClock();
-    SetSecondsLeft(static_cast<int>(GetDurationSeconds()));
 }
 
 std::shared_ptr<TAnimatedTexture> BaseLevel::GetAnimatedTexture(const TString& name) {

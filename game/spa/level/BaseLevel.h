@@ -3,50 +3,225 @@
 // differ from another comes from its tables (read once, ReadLevelTable) and
 // from the scripts that build the floor through the functions the level
 // publishes when it is made.
+//
+// The level keeps the floor's registries, runs the frame in a fixed order
+// (LevelFlow holds the order and its flags), keeps the money and green
+// points, decides and records the outcome, and writes the HUD. Stations,
+// workers, customers and props reach it through the hosts it registers
+// while it is the running level.
+
+#include <memory>
+#include <vector>
 
 #include "game/core/BaseActivity.h"
 #include "game/core/ScoreCounter.h"
 #include "game/spa/customers/CustomerSpawner.h"
 #include "game/spa/level/LevelDecorations.h"
+#include "game/spa/level/LevelFlow.h"
+#include "game/spa/level/LevelRegistry.h"
+#include "game/spa/level/LevelResults.h"
 #include "game/spa/level/LevelScriptApi.h"
 #include "game/spa/level/LevelTables.h"
 #include "script/TLuaBinding.h"
 
+class TText;
+class TWindow;
+
+namespace QVR::Core {
+class ActivityManager;
+namespace Tweening {
+class AnimatedTSprite;
+class Animator;
+}  // namespace Tweening
+}  // namespace QVR::Core
+
 namespace QVR::Tovereld2 {
 
-class BaseLevel : public Core::BaseActivity, private DecorationHost {
+class Customer;
+class CustomerLevel;
+class StationHost;
+class DestinationHighlighter;
+class JacuzziBottle;
+class LevelGame;
+class LevelHosts;
+class LevelTutorial;
+class ReminderManager;
+class ScoreBar;
+class Station;
+class Treatment;
+class TreatmentBin;
+class Veza;
+class Worker;
+
+// The classes the spa level's registries list.
+struct SpaLevelTypes {
+    using Station = QVR::Tovereld2::Station;
+    using Customer = QVR::Tovereld2::Customer;
+    using Treatment = QVR::Tovereld2::Treatment;
+    // Pots and tanning buttons come with their stations; until then they are
+    // plain entities.
+    using StoneMassagePot = Core::Entity;
+    using TanningBedButton = Core::Entity;
+    using JacuzziBottle = QVR::Tovereld2::JacuzziBottle;
+    using TreatmentBin = QVR::Tovereld2::TreatmentBin;
+    using Veza = QVR::Tovereld2::Veza;
+    using Worker = QVR::Tovereld2::Worker;
+};
+
+class BaseLevel : public Core::BaseActivity,
+                  private DecorationHost,
+                  private LevelLayers,
+                  private LevelFlowHost,
+                  private ResultRecorder {
     QVR_GAME_CLASS(BaseLevel, Core::BaseActivity)
 
-    // With a GUI script: publishes the floor and decoration functions, runs
-    // the configuration scripts and lets the spawner publish its own.
+    static constexpr const char* kGuiConfiguration = "level/guiconfiguration.lua";
+    static constexpr const char* kTimeUpSound = "audio/sfx/core/core_time_up.ogg";
+    static constexpr const char* kFailSound = "audio/sfx/ui/ui_fail_screen.ogg";
+    static constexpr const char* kSuccessSound = "audio/sfx/ui/ui_success_screen.ogg";
+    static constexpr const char* kResultsMusic = "audio/music/music_custom.ogg";
+    static constexpr const char* kPopupFont = "fonts/arial_rounded.mvec";
+
+    // With a GUI script: publishes the floor, decoration and HUD functions,
+    // runs the configuration scripts and lets the spawner publish its own.
     BaseLevel();
     ~BaseLevel() override;
 
+    // The running spa level: the game's current activity when it is one.
+    static BaseLevel* GetCurrentLevel();
+
+    // ---- activity operations
+    bool Start() override;
+    void Update() override;
     // The level table's keys, then the sublevel's (score thresholds first);
     // the duration goes to the countdown.
     void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
-    // The sublevel's end comes with its outcome.
-    bool CheckEnd() override { return false; }
+    bool CheckEnd() override { return mFlow.CheckEnd(); }
+    bool IsGameFinished() override;
+    void Draw() override;
+    bool OnMouseDown(const TPoint& point) override;
+    bool OnMouse2(const TPoint& point) override;
+    bool OnKey(int character, int flags) override;
+    void OnScoreChanged() override;
     void RestartClock() override;
+    void OnDisplayChanged(bool layoutChanged) override;
+    void Pause() override;
+    void OnEntityRemoved(Core::Entity* entity) override;
+    void RemoveEntity(Core::Entity* entity) override { BaseActivity::RemoveEntity(entity); }
+
+    // ---- script functions
+    void FinishTutorial();
+    void RetryLevel();
+    void RestartLevel();
+    void SetCompletionBar(float x, float y);
+    void SetGreenPointsBar(float x, float y);
+    void SetGreenPointsGoalBox(float x, float y, float alpha);
+    void SetGreenContainerBar(float x, float y, float alpha);
+    void SetGreenPointsBox(float x, float y, float alpha);
+    void SetHudDock(float x, float y);
+    void SetEvidenceHoles(TLuaTable* holes);
+
+    // ---- money, green points, outcome
+    void AddMoney(float bill, float tip);
+    void SubtractMoney(float amount);
+    void AddGreenPoints(float points);
+    void CountMoleCaught();
+    void CountMoleAction(bool* moleCounted);
+    void CountServedCustomer() { ++mCustomersServed; }
+    void CountAngryCustomer() { ++mAngryCustomers; }
+    void RecordStolenMoney(float amount);
+    void RecordStolenTreatment(int type);
+    int ComputeOutcome() override;
+    void ShowResults() override;
+    float RecordResult(int outcome);
+    TString GetRequiredGreenLevelText() const;
+    TString GetAchievedGreenLevelText() const;
+    float GetMoney() const { return mScore.GetScore(); }
+    float GetGreenPoints() const { return mGreenPoints; }
+    float GetTotalBills() const { return mTotalBills; }
+    float GetTotalTips() const { return mTotalTips; }
+    int GetCustomersServed() const { return mCustomersServed; }
+    int GetAngryCustomers() const { return mAngryCustomers; }
+    int GetMolesCaught() const { return mMolesCaught; }
+    int GetMoleActions() const { return mMoleActions; }
+
+    // ---- HUD
+    void UpdateMoneyText(float money);
+    void UpdateTargetTexts();
+    void UpdateGreenTargetText();
+    void UpdateGreenExpertText();
+    void UpdateGreenLevelDisplay();
+    void FitHudToAspect();
+    void RefreshEvidenceHoles();
+    void ShowCaughtMole(int caught);
+    void ShowGreenPointsTutorialArrow();
+    void HideGreenPointsTutorialArrow();
+    int GetHudDockHeight();
+    void DimScenery();
+    void RestoreScenery();
+    ScoreBar* GetMoneyBar() const { return mMoneyBar; }
+    ScoreBar* GetGreenBar() const { return mGreenBar; }
+    const std::vector<TVec3>& GetEvidenceHoles() const { return mEvidenceHoles; }
+
+    // ---- the floor's registries
+    using Registry = LevelRegistry<SpaLevelTypes>;
+    Registry& GetRegistry() { return mRegistry; }
+    void SetVeza(Veza* veza);
+    void SetJanitor(Worker* janitor);
+    void SetFoodHelper(Worker* helper);
+    void SetMassageHelper(Worker* helper);
+    void QueueForMainLayer(Core::Entity* entity) { mRegistry.QueueForMainLayer(entity); }
+    void NotifyCustomerMoved(Customer* customer);
+    void SetWorkersColor(const TVec4& rgba);
+    void SetUpgradeScreenOpen(bool open) { mUpgradeScreenOpen = open; }
+
+    // ---- station minigame and result popup
+    // A minigame is started as the overlay at the next frame; null ends the
+    // current one and shows its result. While one runs a second is deleted.
+    void SetStationMinigame(Core::BaseActivity* minigame, const TString& resultLabel = TString());
+    Core::BaseActivity* GetStationMinigame() const { return mStationMinigame; }
+    void ShowResultPopup(const TString& label, const TVec3& position);
+    const ResultPopupTimer& GetResultPopup() const { return mPopupTimer; }
+
+    // ---- tutorial (the tutorial manager comes with its issue)
+    bool IsTutorialRunning() const { return mTutorial != nullptr; }
+    void SetTutorial(std::unique_ptr<LevelTutorial> tutorial);
+    LevelTutorial* GetTutorial() const { return mTutorial.get(); }
 
     // ---- values of the tables and scripts
     const LevelSettings& GetSettings() const { return mSettings; }
     uint16_t GetRecommendedEcoStations() const { return mSettings.recommendedEcoStations; }
     int GetMoleCount() const { return mSettings.moleCount; }
     int GetMoleRequiredClicks() const { return mSettings.moleRequiredClicks; }
+    // The mole states read it; a tutorial mole sets it to 0 for a while.
+    void SetMoleWaitTime(float seconds) { mSettings.levelWaitStealTime = seconds; }
     int GetCustomerExitNode() const { return mFloor.GetCustomerExitNode(); }
     int GetCustomerEntryDoorNode() const { return mFloor.GetCustomerEntryDoorNode(); }
     const TVec3& GetJanitorEntryPoint() const { return mFloor.GetJanitorEntryPoint(); }
     Core::GraphNavigation::NavGraph& GetNavigationGraph() { return mFloor.GetNavigationGraph(); }
+    bool GetNodePosition(int node, TVec3* position);
     LevelScriptApi& GetFloor() { return mFloor; }
     LevelDecorations& GetDecorations() { return mDecorations; }
     Core::ScoreCounter& GetScoreCounter() { return mScore; }
     CustomerSpawner& GetSpawner() { return mSpawner; }
+    ReminderManager* GetReminders() const { return mReminders.get(); }
+    LevelFlow& GetFlow() { return mFlow; }
     // A customer's entry position; false (nobody comes in) without an entry
     // node.
     bool PickEntryPosition(MersenneTwister& random, TVec3* position) {
         return mFloor.PickEntryPosition(random, position);
     }
+    // The level and sublevel of the activity manager's record.
+    bool GetActivityInfo(int* level, int* sublevel) const;
+    bool IsRestartPending() const { return mFlow.IsRestartPending(); }
+    // The level as customers and stations see it.
+    CustomerLevel& GetCustomerLevel();
+    StationHost& GetStationHost();
+    bool IsPlayStarted() const { return mFlow.IsPlayStarted(); }
+
+protected:
+    // Plays a sound of the activity's assets once, when it has it.
+    void PlayAssetSound(const TString& name);
 
 private:
     // ---- DecorationHost
@@ -58,11 +233,111 @@ private:
     void AttachBackParticles(TLuaParticleSystem& system, const TVec3& position) override;
     void RunFrontParticles(TLuaParticleSystem& system, const TString& file, const TVec3& position) override;
 
+    // ---- LevelLayers
+    void AddToMainLayer(Core::Entity* entity) override;
+
+    // ---- LevelFlowHost
+    bool IsEntryStoryShown() override { return IsStoryShown(); }
+    void MarkEntryStoryShown() override { SetStoryShown(true); }
+    bool HasEntryStory() override { return !GetEntryStory().IsEmpty(); }
+    void OpenEntryStory() override { BaseActivity::ShowEntryStory(); }
+    bool HasTutorial() override { return mTutorial != nullptr; }
+    void CreateTutorial() override;
+    void SpawnTutorialCustomer() override;
+    bool IsTutorialFinished() override;
+    void OpenTutorialWindow() override;
+    void ShowFinishTutorialButton(bool shown) override;
+    void StepTutorialArrows() override;
+    void StepGreenPointsArrow() override;
+    void DeleteTutorial() override;
+    void ShowTutorialComplete() override;
+    void FinishTutorialFromFrame() override { FinishTutorial(); }
+    bool HasHeroine() override;
+    bool IsHeroineIdle() override;
+    bool IsStaffIdle() override;
+    void RefreshHudTexts() override;
+    void StartMusic() override;
+    void ResetStations() override;
+    void StartPlay() override;
+    void StepPlay() override;
+    void StepStationMinigame() override;
+    void StepResultPopup() override;
+    int SecondsLeft() override { return BaseActivity::GetSecondsLeft(); }
+    void AnnounceTimeUp() override;
+    bool HasCustomers() override { return !mRegistry.GetCustomers().empty(); }
+    void PrepareResults() override;
+    bool HasExitStory() override { return !mSettings.exitStory.IsEmpty(); }
+    void ShowExitStory() override;
+    bool IsWindowOverLevel() override;
+
+    // ---- ResultRecorder
+    void StoreUserData() override;
+    void SubmitHighScore(float totalEarnings) override;
+
+    void BuildScenery();
+    void CreateResultPopup();
+    void ApplyBoughtUpgrades();
+    void StopAllSounds();
+    void StaffToRest();
+    TText* FindHudText(const char* name) const;
+    void SetHudText(const char* name, const TString& text);
+    Core::Entity* AddHudSprite(const TString& texture, float x, float y, float alpha);
+    void PlaceEvidenceIcon(const TVec3& hole, bool filled);
+    void StartDecorations();
+    void CloseStationMinigame();
+    void PublishScriptFunctions();
+
     LevelSettings mSettings;
     Core::ScoreCounter mScore{this};
     CustomerSpawner mSpawner;
     LevelScriptApi mFloor;
     LevelDecorations mDecorations{*this};
+    Registry mRegistry{*this, mFloor.GetWorkerVelocities()};
+    LevelFlow mFlow{*this};
+    std::unique_ptr<ReminderManager> mReminders;
+    std::unique_ptr<LevelTutorial> mTutorial;
+    std::unique_ptr<DestinationHighlighter> mVezaHighlighter;
+    std::unique_ptr<DestinationHighlighter> mJanitorHighlighter;
+    std::unique_ptr<LevelHosts> mHosts;
+
+    // Money and green points.
+    float mGreenPoints = 0.0f;
+    float mTotalBills = 0.0f;
+    float mTotalTips = 0.0f;
+    int mCustomersServed = 0;
+    int mAngryCustomers = 0;
+    int mMolesCaught = 0;
+    int mMoleActions = 0;
+
+    // HUD (entities owned by the layers).
+    ScoreBar* mMoneyBar = nullptr;
+    ScoreBar* mGreenBar = nullptr;
+    Core::Entity* mLeafIcon = nullptr;
+    Core::Entity* mGreenArrow = nullptr;
+    // The animator goes before the sprite it moves.
+    std::unique_ptr<Core::Tweening::AnimatedTSprite> mGreenArrowSprite;
+    std::unique_ptr<Core::Tweening::Animator> mGreenArrowAnimator;
+    std::vector<TVec3> mEvidenceHoles;
+
+    // Scenery, in the order dimming visits it, with the unfiltered pictures.
+    struct ScenerySprite {
+        Core::Entity* entity;
+        std::shared_ptr<TTexture> texture;
+    };
+    std::vector<ScenerySprite> mScenery;
+
+    // Station minigame and its result popup.
+    Core::BaseActivity* mStationMinigame = nullptr;
+    TString mStationMinigameLabel;
+    bool mStationMinigameStartPending = false;
+    Core::Entity* mPopupEntity = nullptr;
+    ResultPopupTimer mPopupTimer;
+
+    Customer* mTutorialCustomer = nullptr;
+    bool mMusicStarted = false;
+    bool mUpgradeScreenOpen = false;
+    bool mDecorationsRunning = false;
+
     // Last: the published functions die first.
     TLuaBindings mBindings;
 };

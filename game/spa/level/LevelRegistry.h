@@ -117,6 +117,9 @@ public:
         for (Core::Entity* entity : pending) mLayers.AddToMainLayer(entity);
     }
 
+    // Forgets every customer (the level removes them).
+    void ClearCustomers() { mCustomers.clear(); }
+
     // ---- queries
     const std::vector<Station*>& GetStations() const { return mStations; }
     const std::vector<Customer*>& GetCustomers() const { return mCustomers; }

@@ -16,6 +16,7 @@
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
 #include "game/core/BaseGame.h"
+#include "game/core/CheatMode.h"
 #include "game/core/GuiScript.h"
 #include "game/core/ScreenAspect.h"
 #include "game/core/SoundGroups.h"
@@ -25,6 +26,7 @@
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
+#include "game/spa/level/BaseLevel.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TDisplayHooks.h"
 #include "gui/TButton.h"
@@ -495,6 +497,104 @@ TEST(GameMain, TheFrameworkWidgetsScreenOpensFromTheTitle) {
     EXPECT_GE(seen.typingSounds, 1u);
     EXPECT_GE(seen.typed, 10) << "the text types";
     EXPECT_EQ(seen.step, 5);
+}
+
+// The demo spa from the title: Play, the level with its HUD and staff, the
+// cheat keys P, R and X, the closing windows, the results and the exit
+// story; then the level has gone and the game is ended.
+struct SpaSeen {
+    int step = 0;
+    bool timedOut = false;
+    bool levelRan = false;
+    bool hudShown = false;
+    bool staff = false;
+    std::vector<std::string> screens;
+    int sublevelState = 0;
+    float bestScore = -1;
+    bool levelGone = false;
+    std::string waitingAt;
+};
+
+class SpaDriver : public ScreenDriver {
+public:
+    SpaDriver(TPlatform* platform, SpaSeen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        auto* level = game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
+        if (step() == 0) {
+            if (screen != "scripts/windows/wndtitle.lua") return false;
+            Press(top, "btnPlay");
+            return true;
+        }
+        if (!mCheated) {
+            if (!level || !level->IsPlayStarted()) return false;
+            mSeen->levelRan = true;
+            TWindow* root = mPlatform->GetWindowManager()->GetScreen();
+            mSeen->hudShown = level->GetMoneyBar() && level->GetGreenBar() && root->FindChild("txtScore");
+            mSeen->staff = level->GetRegistry().GetVeza() != nullptr;
+            QVR::Core::CheatMode::Instance().SetAvailable(true);
+            if (!QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
+            for (int key : {'P', 'R', 'X'}) level->OnKey(key, 0);
+            mCheated = true;
+            return true;
+        }
+        const struct {
+            const char* screen;
+            const char* button;
+        } answers[] = {
+            {"scripts/windows/wndspatimeup.lua", "btnOk"},
+            {"scripts/windows/wndspaclosedtag.lua", "closeTagWindow"},
+            {"scripts/windows/wndlevelstats.lua", "btnContinue"},
+            {"scripts/windows/wndstoryactivity.lua", "btnFinish"},
+        };
+        for (const auto& answer : answers) {
+            if (screen != answer.screen) continue;
+            mSeen->screens.push_back(screen.substr(screen.rfind('/') + 1));
+            if (game && screen == "scripts/windows/wndlevelstats.lua") {
+                mSeen->sublevelState = game->GetUserData().GetSublevelState(0, 1);
+                mSeen->bestScore = game->GetUserData().bestScore[0][1];
+            }
+            Press(top, answer.button);
+            return true;
+        }
+        // The level has gone once its windows were read.
+        if (screen == "scripts/windows/wndgame.lua" && !level && !mSeen->screens.empty()) {
+            mSeen->levelGone = true;
+            TPlatform::PostQuit(0);
+            return true;
+        }
+        mSeen->waitingAt = screen;
+        return false;
+    }
+
+private:
+    SpaSeen* mSeen;
+    bool mCheated = false;
+};
+
+SpaSeen* gSpaSeen = nullptr;
+
+TEST(GameMain, TheDemoSpaPlaysFromTheTitleToASavedResult) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    SpaSeen seen;
+    gSpaSeen = &seen;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new SpaDriver(platform, gSpaSeen); }), 0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step << " on " << seen.waitingAt;
+    EXPECT_TRUE(seen.levelRan);
+    EXPECT_TRUE(seen.hudShown);
+    EXPECT_TRUE(seen.staff);
+    // Money 100 of 60 / 120 with the green target met: passed with green.
+    EXPECT_EQ(seen.sublevelState, 7);
+    EXPECT_FLOAT_EQ(seen.bestScore, 100.0f);
+    // The closing windows lie under the results; the story comes once
+    // they are read.
+    const std::vector<std::string> expected = {"wndlevelstats.lua", "wndspaclosedtag.lua", "wndspatimeup.lua",
+                                               "wndstoryactivity.lua"};
+    EXPECT_EQ(seen.screens, expected);
+    EXPECT_TRUE(seen.levelGone);
 }
 
 }  // namespace

@@ -188,8 +188,8 @@ TEST_F(DemoSpaStationsTest, AScriptedCustomerIsServedFromEntranceToPayment) {
     EXPECT_NE(level.restRoom, nullptr);
     EXPECT_EQ(in->GetRobes(), 3);
     EXPECT_EQ(reg->GetSlotCount(), 2);
-    EXPECT_EQ(reg->GetSlot(0)->GetPosition(), level.nodes[3]);
-    EXPECT_EQ(Find<StationRadio>()->GetSpeakers()->GetPosition(), level.nodes[9]);
+    EXPECT_EQ(reg->GetSlot(0)->GetPosition(), level.nodes[31]);
+    EXPECT_EQ(Find<StationRadio>()->GetSpeakers()->GetPosition(), level.nodes[15]);
 
     Visit(in, "in");
     Finish(in);

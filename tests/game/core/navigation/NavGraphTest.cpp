@@ -109,6 +109,16 @@ protected:
     vfstest::LogCapture log;
 };
 
+TEST_F(NavGraphLoaderTest, CommentsAreNeitherNodesNorEdges) {
+    const TString path = Write("c.xml", Doc(R"(<Node X="1" Y="2"/> <!-- 0 door --> <Node X="3" Y="4"/> <!-- 1 exit -->)",
+                                            R"(<!-- both ways --><Edge From="0" To="1"/><Edge From="1" To="0"/>)"));
+    NavGraph graph(true);
+    ASSERT_TRUE(NavGraphLoader::Load(path, graph));
+    ASSERT_EQ(graph.GetNodeCount(), 2);
+    EXPECT_EQ(graph.GetNode(1).position, TVec3(3, 4, 1));
+    EXPECT_EQ(graph.GetEdges(0).size(), 1u);
+}
+
 TEST_F(NavGraphLoaderTest, ReadsNodesAndEdgesAsTheFileGivesThem) {
     const TString path = Write("g.xml", Doc(R"(<N X="10" Y="20" Z="0"/><Node X="30.5" Y="-4"/>)"
                                             R"(<P X="1e2" Y="abc" Z="2"/><Node/>)",

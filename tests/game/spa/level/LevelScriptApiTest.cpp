@@ -173,7 +173,9 @@ TEST_F(LevelScriptApiTest, TheDemoSpaDescribesAUsableFloor) {
         function CreateDecorationParticles() decorations = decorations + 1 end
         CreateDecorationXmlAnimation = CreateDecorationParticles
         CreateDecorationLuaAnimation = CreateDecorationParticles
-        SetLevelParticleSystem = CreateDecorationParticles)");
+        SetLevelParticleSystem = CreateDecorationParticles
+        -- The props, stations and staff have tests of their own.
+        function dofile() end)");
     ASSERT_TRUE(script->RunScript("level/demo/spa.lua")) << log.Text();
     EXPECT_EQ(Number("decorations"), 4);
     EXPECT_EQ(api.GetCustomerEntryNodes(), (std::vector<int>{0, 1}));

@@ -32,8 +32,8 @@ class DemoStockStationsTest : public StockStationTest {
 protected:
     DemoStockStationsTest() {
         host.stations = &stock;
-        stock.nodes = {{3, TVec3(550, 600, 1)}, {5, TVec3(400, 450, 1)}, {7, TVec3(700, 450, 1)},
-                       {8, TVec3(850, 450, 1)}};
+        stock.nodes = {{12, TVec3(550, 600, 1)}, {26, TVec3(400, 450, 1)}, {24, TVec3(700, 450, 1)},
+                       {11, TVec3(850, 450, 1)}};
         TLuaBindings::Function(L, "StationFoodTable", &StationFoodTable::CreateFromScript);
         TLuaBindings::Function(L, "StationIncense", &StationIncense::CreateFromScript);
         TLuaBindings::Function(L, "AngelCaller", &AngelCaller::CreateFromScript);

@@ -1,0 +1,16 @@
+-- The "closed" tag on the spa's door after closing time; a click takes it
+-- down.
+
+MakeDialog
+{
+  Button
+  {
+    name = "closeTagWindow", x = 440, y = 560, w = 144, h = 56, close = true, default = true, cancel = true,
+    graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
+    Text
+    {
+      name = "txtClosed", x = 0, y = 0, w = 144, h = 52, label = "spa_closed", flags = kHAlignCenter + kVAlignCenter,
+      font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
+    },
+  },
+}

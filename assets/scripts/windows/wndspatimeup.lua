@@ -1,0 +1,25 @@
+-- Closing time: the spa's doors close; the customers inside are still
+-- served. A click or any key closes the notice.
+
+MakeDialog
+{
+  Bitmap
+  {
+    name = "WndSpaTimeUp", x = kCenter, y = kCenter, image = "common/gui/panel",
+    Text
+    {
+      name = "txtTimeUp", x = kCenter, y = 80, w = 420, h = 120, label = "spa_time_up",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 36, FColor(0.11, 0.30, 0.33, 1) },
+    },
+    Button
+    {
+      name = "btnOk", x = kCenter, y = 220, w = 220, h = 56, close = true, default = true, cancel = true,
+      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
+      Text
+      {
+        name = "label", x = 0, y = 0, w = 220, h = 52, label = "dialog_ok", flags = kHAlignCenter + kVAlignCenter,
+        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
+      },
+    },
+  },
+}

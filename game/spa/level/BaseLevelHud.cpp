@@ -1,0 +1,239 @@
+// The spa level's head-up display: the texts in the game screen's windows,
+// the bars and boxes the GUI configuration script puts on the HUD layer,
+// the evidence holes and the scenery's dimming under the upgrade screen.
+
+#include <cmath>
+
+#include "game/core/AnimationHelpers.h"
+#include "game/core/AspectHelpers.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
+#include "game/core/ColorMatrix.h"
+#include "game/core/Entity.h"
+#include "game/core/GameUserData.h"
+#include "game/core/TextureManager.h"
+#include "game/spa/hud/ScoreBar.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/LevelGame.h"
+#include "game/spa/level/LevelScoring.h"
+#include "game/spa/level/LuaTableWalk.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "gui/TModalWindow.h"
+#include "gui/TText.h"
+#include "gui/TWidgetRoles.h"
+#include "gui/TWindowManager.h"
+#include "script/TLuaObjectWrapper.h"
+
+namespace QVR::Tovereld2 {
+
+namespace {
+
+constexpr const char* kDockTexture = "common/gui/dock";
+constexpr const char* kMoleFilled = "common/gui/mole";
+constexpr const char* kMoleEmpty = "common/gui/mole_empty";
+constexpr const char* kGreenArrowTexture = "common/stations/overlays/arrow_greenpointsbar_tutorial";
+constexpr const char* kArrowStyles = "scripts/styles/animatedarrows.lua";
+
+TWindow* FindInScreen(const char* name) {
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    return root ? root->FindChild(name) : nullptr;
+}
+
+GameUserData* UserData() {
+    LevelGame* game = LevelGame::Get();
+    return game ? game->GetUserData() : nullptr;
+}
+
+}  // namespace
+
+// ---- texts
+
+TText* BaseLevel::FindHudText(const char* name) const {
+    TWindow* window = FindInScreen(name);
+    return window && window->IsKindOf(&TText::kClass) ? static_cast<TText*>(window) : nullptr;
+}
+
+void BaseLevel::SetHudText(const char* name, const TString& text) {
+    if (TText* window = FindHudText(name)) static_cast<TLabelRole*>(window)->SetLabel(text);
+}
+
+void BaseLevel::UpdateMoneyText(float money) {
+    const MoneyText text = FormatMoney(money);
+    SetHudText("txtScore", text.whole);
+    SetHudText("txtScoreCents", text.cents);
+}
+
+void BaseLevel::UpdateTargetTexts() {
+    SetHudText("txtTargetScore", TString::Format("$%i", static_cast<int>(mScore.GetMinimumScore())));
+    SetHudText("txtExpertScore", TString::Format("$%i", static_cast<int>(mScore.GetExpertScore())));
+}
+
+void BaseLevel::UpdateGreenTargetText() {
+    if (mSettings.targetGreenPoints > 0)
+        SetHudText("txtGreenTargetScore", TString::Format("%u", mSettings.targetGreenPoints));
+}
+
+void BaseLevel::UpdateGreenExpertText() {
+    if (mSettings.expertGreenPoints > 0)
+        SetHudText("txtGreenExpertTargetScore", TString::Format("%i", mSettings.expertGreenPoints));
+}
+
+void BaseLevel::UpdateGreenLevelDisplay() {
+    int level = 0, sublevel = 0;
+    if (GetActivityInfo(&level, &sublevel) && IsFirstSublevelOfGame(level, sublevel)) return;
+    const int reached = GreenLevelReached(mGreenPoints, mSettings.greenThresholds);
+    SetHudText("txtGreenPointsScore", GetAchievedGreenLevelText());
+    if (mLeafIcon) mLeafIcon->GetSprite()->SetTexture(TTexture::Get(GreenLevelLeaf(reached)));
+}
+
+void BaseLevel::OnScoreChanged() {
+    if (!mMoneyBar) return;
+    const MoneyBarTargets targets =
+        ComputeMoneyBarTargets(mScore.GetScore(), mScore.GetMinimumScore(), mScore.GetExpertScore());
+    mMoneyBar->SetFirstTarget(targets.first);
+    if (targets.hasSecond) mMoneyBar->SetSecondTarget(targets.second);
+}
+
+void BaseLevel::FitHudToAspect() {
+    for (const char* name : {"txtScore", "txtScoreCents", "txtTargetScore", "txtExpertScore", "txtClock",
+                             "txtGreenPointsScore", "txtGreenTargetScore", "txtGreenExpertTargetScore"})
+        Core::FitTextToAspect(name);
+    Core::FitWindowToAspect(FindInScreen("closeTagWindow"));
+    Core::FitButtonToAspect("menu_open");
+}
+
+// ---- sprite pieces
+
+Core::Entity* BaseLevel::AddHudSprite(const TString& texture, float x, float y, float alpha) {
+    auto* entity = new Core::Entity(TSprite::Create(0, TTexture::Get(texture)));
+    entity->SetHotspot(TVec2(0, 0));
+    entity->SetPosition(TVec3(x, y, 1));
+    int level = 0, sublevel = 0;
+    if (alpha >= 0.0f && GetActivityInfo(&level, &sublevel) && IsFirstSublevelOfGame(level, sublevel))
+        entity->GetSprite()->params.alpha = alpha;
+    AddHudEntity(entity);
+    return entity;
+}
+
+void BaseLevel::SetCompletionBar(float x, float y) {
+    auto* bar = new ScoreBar("common/gui/target_score", "common/gui/target_mark", "common/gui/expert_score",
+                             "common/gui/expert_mark", true, "", "", false);
+    bar->SetHotspot(TVec2(0, 0));
+    bar->SetPosition(TVec3(x, y, 1));
+    AddHudEntity(bar);
+    mMoneyBar = bar;
+}
+
+void BaseLevel::SetGreenPointsBar(float x, float y) {
+    auto* bar = new ScoreBar("common/gui/greenpoints_bar", "common/gui/green_mark",
+                             "common/gui/expert_greenpoints_bar", "common/gui/expert_green_mark", true,
+                             "common/gui/plus_greenpoints_bar", "common/gui/plus_green_mark", true);
+    bar->SetParticleScript("common/gui/hojas_particles.lua");
+    bar->SetGoalSound("audio/sfx/core/expert_green_points.ogg");
+    bar->AddGoalMarker(mSettings.gpLevel);
+    bar->SetHotspot(TVec2(0, 0));
+    bar->SetPosition(TVec3(x, y, 1));
+    AddHudEntity(bar);
+    mGreenBar = bar;
+}
+
+void BaseLevel::SetGreenPointsGoalBox(float x, float y, float alpha) { AddHudSprite("common/gui/goal", x, y, alpha); }
+
+void BaseLevel::SetGreenContainerBar(float x, float y, float alpha) {
+    AddHudSprite("common/gui/green_bar", x, y, alpha);
+}
+
+void BaseLevel::SetGreenPointsBox(float x, float y, float alpha) {
+    Core::Entity* box = AddHudSprite("common/gui/green_box", x, y, alpha);
+    mLeafIcon = new Core::Entity(TSprite::Create(0));
+    mLeafIcon->SetHotspot(TVec2(0, 0));
+    mLeafIcon->SetPosition(TVec3(15, 5, 1));
+    box->AddChild(mLeafIcon);
+}
+
+void BaseLevel::SetHudDock(float x, float y) { AddHudSprite(kDockTexture, x, y, -1.0f); }
+
+void BaseLevel::SetEvidenceHoles(TLuaTable* holes) {
+    int level = 0, sublevel = 0;
+    if (!holes || !GetActivityInfo(&level, &sublevel) || !ShowsEvidenceHoles(level, sublevel)) return;
+    ForEachTableValue(*holes, [this](TLuaTable* entry) {
+        if (!entry) return true;
+        const TVec3 hole(static_cast<float>(entry->GetNumber(1.0)), static_cast<float>(entry->GetNumber(2.0)), 1);
+        mEvidenceHoles.push_back(hole);
+        const GameUserData* record = UserData();
+        const EvidenceIcon icon = EvidenceIconFor(static_cast<int>(mEvidenceHoles.size()) - 1,
+                                                  record ? record->evidenceCount : 0, mSettings.requiredEvidences);
+        if (icon != EvidenceIcon::kNone) PlaceEvidenceIcon(hole, icon == EvidenceIcon::kFilled);
+        return true;
+    });
+}
+
+void BaseLevel::PlaceEvidenceIcon(const TVec3& hole, bool filled) {
+    AddHudSprite(filled ? kMoleFilled : kMoleEmpty, hole.x, hole.y, -1.0f);
+}
+
+void BaseLevel::RefreshEvidenceHoles() {
+    const GameUserData* record = UserData();
+    for (size_t i = 0; i < mEvidenceHoles.size(); ++i) {
+        const EvidenceIcon icon =
+            EvidenceIconFor(static_cast<int>(i), record ? record->evidenceCount : 0, mSettings.requiredEvidences);
+        if (icon != EvidenceIcon::kNone) PlaceEvidenceIcon(mEvidenceHoles[i], icon == EvidenceIcon::kFilled);
+    }
+}
+
+void BaseLevel::ShowCaughtMole(int caught) {
+    const int hole = CaughtMoleHole(caught, static_cast<int>(mEvidenceHoles.size()));
+    if (hole >= 0) PlaceEvidenceIcon(mEvidenceHoles[static_cast<size_t>(hole)], true);
+}
+
+void BaseLevel::ShowGreenPointsTutorialArrow() {
+    if (mGreenArrow) {
+        mGreenArrow->SetVisible(true);
+        return;
+    }
+    Core::CreateAnimatorFromScript(mGreenArrowAnimator, mGreenArrowSprite, kArrowStyles, "GreenPointsTutorialArrow",
+                                   TTexture::Get(kGreenArrowTexture), 310, 695);
+    if (mGreenArrowAnimator) {
+        mGreenArrowAnimator->SetRepeatCount(0);
+        mGreenArrowAnimator->Play();
+    }
+    std::shared_ptr<TSprite> sprite = mGreenArrowSprite ? mGreenArrowSprite->GetSprite() : nullptr;
+    if (sprite) sprite->SetVisible(true);
+    mGreenArrow = new Core::Entity(sprite ? sprite : TSprite::Create(0, TTexture::Get(kGreenArrowTexture)));
+    AddEntity(mGreenArrow);
+}
+
+void BaseLevel::HideGreenPointsTutorialArrow() {
+    if (mGreenArrow) mGreenArrow->SetVisible(false);
+}
+
+int BaseLevel::GetHudDockHeight() {
+    std::shared_ptr<TTexture> dock = TTexture::Get(kDockTexture);
+    return dock ? static_cast<int>(dock->GetHeight()) : 0;
+}
+
+// ---- scenery under the upgrade screen
+
+void BaseLevel::DimScenery() {
+    Core::ColorMatrix matrix;
+    matrix.Saturate(0.7f);
+    matrix.AdjustBrightness(-0.15f, -0.15f, -0.15f, false);
+    for (ScenerySprite& piece : mScenery) {
+        if (!piece.texture) continue;
+        const int width = static_cast<int>(piece.texture->GetWidth());
+        const int height = static_cast<int>(piece.texture->GetHeight());
+        std::shared_ptr<TTexture> copy = TTexture::CreateRenderTarget(width, height, true);
+        if (!copy) continue;
+        piece.texture->CopyTo(0, 0, nullptr, copy.get());
+        Core::Texture::TextureManager::Instance().ApplyColorMatrix(copy.get(), TRect(0, 0, width, height), matrix);
+        piece.entity->GetSprite()->SetTexture(copy);
+    }
+}
+
+void BaseLevel::RestoreScenery() {
+    for (ScenerySprite& piece : mScenery) piece.entity->GetSprite()->SetTexture(piece.texture);
+}
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,35 @@
+#pragma once
+// What the spa level asks of its tutorial manager. The manager itself comes
+// with the tutorial; until then no level makes one (the factory is empty)
+// and tests register a fake.
+
+#include <functional>
+#include <memory>
+
+namespace QVR::Core {
+class Entity;
+}
+
+namespace QVR::Tovereld2 {
+
+class BaseLevel;
+
+class LevelTutorial {
+public:
+    virtual ~LevelTutorial() = default;
+    // Its customer has left and the changing room is set up.
+    virtual bool IsFinished() = 0;
+    // Finish(true) and both flags set, so that it counts as finished.
+    virtual void ForceFinish() = 0;
+    virtual void StepArrows() {}
+    virtual void DrawOverlay() {}
+    virtual void OnEvent(int /*event*/, Core::Entity* /*entity*/) {}
+
+    // Makes the level's tutorial manager (popup offset x 710, popup y 20),
+    // or null when there is none to make.
+    using Factory = std::function<std::unique_ptr<LevelTutorial>(BaseLevel&)>;
+    static void SetFactory(Factory factory);
+    static std::unique_ptr<LevelTutorial> Create(BaseLevel& level);
+};
+
+}  // namespace QVR::Tovereld2

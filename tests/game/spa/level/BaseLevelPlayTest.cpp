@@ -1,0 +1,290 @@
+// A spa level started by the activity manager from small level tables and
+// played headless to its saved result with the cheat keys, and the routing
+// of presses between the station minigame and the scene.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "../../core/activities/ActivityTestSupport.h"
+#include "base/MersenneTwister.h"
+#include "fs/FileIndex.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/CheatMode.h"
+#include "game/core/GameUserData.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/LevelGame.h"
+#include "game/spa/level/LevelTutorial.h"
+#include "game/spa/stations/StationLinks.h"
+#include "game/spa/workers/WorkerLevel.h"
+#include "gui/TText.h"
+
+using namespace QVR::Tovereld2;
+using QVR::Core::ActivityManager;
+using QVR::Core::BaseActivity;
+using QVR::Core::CheatMode;
+using QVR::Core::Entity;
+
+namespace {
+
+class FakeGame : public LevelGame {
+public:
+    QVR::Core::ActivityManager* GetActivityManager() override { return activities.get(); }
+    GameUserData* GetUserData() override { return &record; }
+    MersenneTwister* GetRandom() override { return &random; }
+    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
+    void ShowFinishTutorialButton(bool shown) override { finishButton = shown; }
+    void StoreUserData() override {
+        ++stores;
+        std::memcpy(&stored, record.Data(), GameUserData::kSize);
+    }
+    void SubmitHighScore(float score) override { submitted = score; }
+
+    std::unique_ptr<ActivityManager> activities;
+    GameUserData record;
+    GameUserData stored;
+    MersenneTwister random;
+    bool finishButton = true;
+    int stores = 0;
+    float submitted = -1;
+};
+
+// A station minigame over the level that takes every press.
+class Minigame : public BaseActivity {
+public:
+    bool CheckEnd() override { return false; }
+    bool OnMouseDown(const TPoint&) override {
+        ++presses;
+        return takesPresses;
+    }
+    int presses = 0;
+    bool takesPresses = true;
+};
+
+// A scene entity that counts the presses the main layer hands it.
+class Target : public Entity {
+public:
+    Target() : Entity(TSprite::Create(0)) {}
+    bool OnMouseDown(const TPoint&) override {
+        ++presses;
+        return true;
+    }
+    int presses = 0;
+};
+
+class BaseLevelPlayTest : public activitytest::ActivityTest {
+protected:
+    BaseLevelPlayTest() {
+        Put("scripts/activities/activities.lua",
+            "levels = {{script = 'lvl/spa', readableKey = 'one', propsTable = 'one'},"
+            "          {script = 'lvl/spa', readableKey = 'two', propsTable = 'two'}}");
+        Put("scripts/activities/activityinitialization.lua",
+            "one = {duration = 30, requiredEvidences = 2,"
+            "       sub1 = {tutorial = true, entryStory = 'story.lua'},"
+            "       sub2 = {minimumScore = 60, expertScore = 120, targetGreenPoints = 10, gpLevel = 1,"
+            "               garmentToUnlock = 2, exitStory = 'exit.lua'}}"
+            "two = {sub1 = {}}");
+        Put("level/guiconfiguration.lua", "SetCompletionBar(10, 10) SetGreenPointsBar(10, 40)");
+        game.activities = std::make_unique<ActivityManager>();
+        LevelGame::Set(&game);
+        CheatMode::Instance().SetAvailable(true);
+        if (!CheatMode::Instance().IsActive()) CheatMode::Instance().Toggle();
+    }
+    ~BaseLevelPlayTest() override {
+        if (CheatMode::Instance().IsActive()) CheatMode::Instance().Toggle();
+        CheatMode::Instance().SetAvailable(false);
+        game.activities.reset();
+        LevelGame::Set(nullptr);
+        LevelTutorial::SetFactory(nullptr);
+        for (const char* name : kFiles) RegisterMemoryFile(name, nullptr, 0);
+    }
+    void Put(const char* name, const char* text) {
+        RegisterMemoryFile(name, text, static_cast<unsigned>(std::strlen(text)));
+    }
+    BaseLevel* Start(int sublevel) {
+        game.activities->StartActivity("one", sublevel, nullptr);
+        return QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    }
+    // Frames and end checks until the level is over (at most n frames).
+    bool PlayToEnd(BaseLevel* level, int n) {
+        for (int i = 0; i < n; ++i) {
+            level->Update();
+            if (level->CheckEnd()) return true;
+        }
+        return false;
+    }
+
+    static constexpr const char* kFiles[] = {"scripts/activities/activities.lua",
+                                             "scripts/activities/activityinitialization.lua",
+                                             "level/guiconfiguration.lua"};
+    FakeGame game;
+};
+
+TEST_F(BaseLevelPlayTest, TheSecondSublevelPlaysToASavedResultWithTheCheatKeys) {
+    BaseLevel* level = Start(1);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(BaseLevel::GetCurrentLevel(), level);
+    // While it runs the level answers the floor's constructors.
+    EXPECT_NE(StationHost::Current(), nullptr);
+    EXPECT_NE(WorkerLevel::Get(), nullptr);
+    EXPECT_FALSE(game.finishButton);
+    ASSERT_NE(level->GetMoneyBar(), nullptr);
+    ASSERT_NE(level->GetGreenBar(), nullptr);
+
+    level->Update();
+    EXPECT_TRUE(level->IsPlayStarted());
+    const std::vector<std::string> opened = Opened();
+    EXPECT_NE(std::find(opened.begin(), opened.end(), "DoModal scripts/windows/wndmessage.lua"), opened.end());
+
+    EXPECT_TRUE(level->OnKey('P', 0));
+    EXPECT_TRUE(level->OnKey('R', 0));
+    EXPECT_FLOAT_EQ(level->GetMoney(), 100.0f);
+    EXPECT_FLOAT_EQ(level->GetGreenPoints(), 10.0f);
+    EXPECT_FLOAT_EQ(game.record.cash, 100.0f);
+    EXPECT_FALSE(level->CheckEnd());
+    EXPECT_TRUE(level->OnKey('X', 0));
+
+    ASSERT_TRUE(PlayToEnd(level, 10));
+    EXPECT_EQ(level->ComputeOutcome(), 7);
+    const std::vector<std::string> closing = Opened();
+    const std::vector<std::string> expected = {"DoModal scripts/windows/wndspatimeup.lua",
+                                               "DoModal scripts/windows/wndspaclosedtag.lua",
+                                               "DoModal scripts/windows/wndlevelstats.lua",
+                                               "DoModal scripts/windows/wndstoryactivity.lua"};
+    EXPECT_EQ(closing, expected);
+    // Saved: the pass, its money, the next sublevel, the garment.
+    EXPECT_GE(game.stores, 1);
+    EXPECT_EQ(game.stored.GetSublevelState(0, 1), 7);
+    EXPECT_FLOAT_EQ(game.stored.bestScore[0][1], 100.0f);
+    EXPECT_FLOAT_EQ(game.stored.totalEarnings, 100.0f);
+    EXPECT_FLOAT_EQ(game.stored.cash, 200.0f);
+    EXPECT_EQ(game.stored.GetSublevelState(0, 2), 1);
+    EXPECT_EQ(game.stored.garmentUnlocked[2], 1);
+    EXPECT_EQ(game.stored.evidenceCount, 2);
+    EXPECT_FLOAT_EQ(game.submitted, 100.0f);
+
+    game.activities.reset();
+    EXPECT_EQ(StationHost::Current(), nullptr);
+    EXPECT_EQ(WorkerLevel::Get(), nullptr);
+}
+
+TEST_F(BaseLevelPlayTest, TheHudTextsFollowMoneyAndGreenPoints) {
+    const char* names[] = {"txtScore", "txtScoreCents", "txtTargetScore", "txtExpertScore",
+                           "txtGreenTargetScore", "txtGreenExpertTargetScore", "txtGreenPointsScore"};
+    for (const char* name : names) {
+        auto* text = new TText();
+        text->SetName(name);
+        screen->AddChild(text, false);
+        text->CreateText("as the window file says", 100, 20, 0, "__DEFAULT", 14, TVec4(1, 1, 1, 1));
+    }
+    auto label = [this](const char* name) {
+        return std::string(static_cast<TText*>(screen->FindChild(name))->GetLabel().CStr());
+    };
+    BaseLevel* level = Start(1);
+    ASSERT_NE(level, nullptr);
+    level->Update();
+    EXPECT_EQ(label("txtScore"), "$0.");
+    EXPECT_EQ(label("txtScoreCents"), "00");
+    EXPECT_EQ(label("txtTargetScore"), "$60");
+    EXPECT_EQ(label("txtExpertScore"), "$120");
+    EXPECT_EQ(label("txtGreenTargetScore"), "10");
+    // No expert green target: the window keeps its text.
+    EXPECT_EQ(label("txtGreenExpertTargetScore"), "as the window file says");
+    EXPECT_EQ(label("txtGreenPointsScore"), "none_level_greenpoints");
+    level->AddMoney(12.0f, 0.05f);
+    EXPECT_EQ(label("txtScore"), "$12.");
+    EXPECT_EQ(label("txtScoreCents"), "05");
+    level->AddGreenPoints(10);
+    EXPECT_NE(label("txtGreenPointsScore"), "none_level_greenpoints");
+}
+
+TEST_F(BaseLevelPlayTest, ARetryStartsPlayAgainWithScoreZero) {
+    BaseLevel* level = Start(1);
+    ASSERT_NE(level, nullptr);
+    level->Update();
+    level->OnKey('P', 0);
+    level->OnKey('R', 0);
+    Opened();
+    Gui("RetryLevel()");
+    EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f);
+    EXPECT_FLOAT_EQ(level->GetGreenPoints(), 0.0f);
+    EXPECT_FALSE(level->IsPlayStarted());
+    level->Update();  // no staff: the wait ends
+    level->Update();  // play again
+    level->Update();
+    EXPECT_TRUE(level->IsPlayStarted());
+    const std::vector<std::string> opened = Opened();
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "DoModal scripts/windows/wndmessage.lua"), 1);
+}
+
+TEST_F(BaseLevelPlayTest, ThePassedTutorialSublevelSkipsItsStoryAndFinishesTheTutorialFromItsScript) {
+    struct Tutorial : LevelTutorial {
+        bool IsFinished() override { return finished; }
+        void ForceFinish() override { finished = true; }
+        bool finished = false;
+    };
+    LevelTutorial::SetFactory([](BaseLevel&) { return std::make_unique<Tutorial>(); });
+    game.record.SetSublevelState(0, 0, 5);
+    BaseLevel* level = Start(0);
+    ASSERT_NE(level, nullptr);
+    level->Update();  // passed before: play at once, no story
+    EXPECT_TRUE(level->IsPlayStarted());
+    level->Update();  // the tutorial takes over
+    EXPECT_TRUE(level->IsTutorialRunning());
+    std::vector<std::string> opened = Opened();
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), "DoModal scripts/windows/wndstoryactivity.lua"), 0);
+    // While it runs money does not count.
+    level->AddMoney(10, 2);
+    EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f);
+    level->Update();
+    EXPECT_TRUE(game.finishButton);
+    Gui("FinishTutorial()");
+    EXPECT_FALSE(game.finishButton);
+    for (int i = 0; i < 3; ++i) level->Update();
+    EXPECT_FALSE(level->IsTutorialRunning());
+}
+
+TEST_F(BaseLevelPlayTest, APressTheMinigameTakesReachesNeitherTheSceneNorTheReminder) {
+    BaseLevel* level = Start(1);
+    ASSERT_NE(level, nullptr);
+    auto* target = new Target;
+    level->AddEntity(target);
+    // An open hint closes with a press on the scene.
+    auto openHint = [this] {
+        auto* hint = new TWindow();
+        hint->SetName("WndReminder");
+        screen->AddChild(hint, false);
+    };
+    openHint();
+    level->OnMouseDown(TPoint{5, 5});
+    EXPECT_EQ(target->presses, 1);
+    EXPECT_EQ(screen->FindChild("WndReminder"), nullptr);
+    wm->DeleteScheduledWindows();
+
+    auto* minigame = new Minigame;
+    level->SetStationMinigame(minigame);
+    // A second one while the first runs is dropped; the first stays.
+    level->SetStationMinigame(new Minigame);
+    EXPECT_EQ(level->GetStationMinigame(), minigame);
+    level->Update();
+    level->Update();
+    ASSERT_EQ(game.activities->GetOverlayActivity(), minigame);
+    openHint();
+    EXPECT_FALSE(level->OnMouseDown(TPoint{5, 5}));
+    EXPECT_EQ(minigame->presses, 1);
+    EXPECT_EQ(target->presses, 1);
+    EXPECT_NE(screen->FindChild("WndReminder"), nullptr);
+    minigame->takesPresses = false;
+    level->OnMouseDown(TPoint{5, 5});
+    EXPECT_EQ(target->presses, 2);
+    wm->DeleteScheduledWindows();
+
+    // A right press closes the minigame before the scene hears it.
+    level->OnMouse2(TPoint{5, 5});
+    EXPECT_EQ(level->GetStationMinigame(), nullptr);
+    EXPECT_EQ(game.activities->GetOverlayActivity(), nullptr);
+}
+
+}  // namespace
