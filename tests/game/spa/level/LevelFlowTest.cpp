@@ -68,7 +68,10 @@ struct Host : LevelFlowHost {
 
 std::string Join(const std::vector<std::string>& calls) {
     std::string out;
-    for (const std::string& c : calls) out += (out.empty() ? "" : " ") + c;
+    for (const std::string& c : calls) {
+        if (!out.empty()) out += ' ';
+        out += c;
+    }
     return out;
 }
 
@@ -98,7 +101,8 @@ TEST(LevelFlowTest, FirstFramesByEntryStoryPassedBeforeAndTutorial) {
         for (int i = 0; i < 3; ++i) {
             host.calls.clear();
             flow.Update();
-            frames += (i ? "|" : "") + Join(host.calls);
+            if (i) frames += '|';
+            frames += Join(host.calls);
         }
         EXPECT_EQ(frames, c.frames) << c.story << c.passed << c.tutorial;
     }
