@@ -555,6 +555,33 @@ bool WriteCustomerKindSounds(const std::string& root) {
     return true;
 }
 
+// The balloon flight: a soft thud with a rattle for a crash and a rising
+// chime for a picked ingredient. Own serials and noise seed, as above.
+bool WriteBalloonSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 6161;
+    std::vector<Job> jobs;
+
+    Pcm crash = Silence(22050, 1, 0.5);
+    AddNoise(crash, 0, 0.35, 0.6, 0.6, 0.2, 12);
+    AddTone(crash, 0, 0.25, 80, 0.35, 0, 3, 14);
+    jobs.push_back({"audio/sfx/balloon/balloon_crashed.ogg", crash});
+
+    Pcm picked = Silence(22050, 1, 0.4);
+    AddTone(picked, 0, 0.15, Note(12), 0.25, 0, 2, 10);
+    AddTone(picked, 0.12, 0.25, Note(19), 0.25, 0, 2, 8);
+    jobs.push_back({"audio/sfx/balloon/balloon_ingredient_picked.ogg", picked});
+
+    gNoise = noise;
+    int serial = 6100;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -574,6 +601,7 @@ int main(int argc, char** argv) {
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;
     if (!WriteCustomerKindSounds(argv[1])) return 1;
+    if (!WriteBalloonSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "base/DebugLog.h"
+#include "game/core/UserProfiles.h"
 
 namespace QVR::Tovereld2 {
 
@@ -146,6 +147,23 @@ void GameUserData::OpenNextLockedSublevel(int level) {
         ++level;
         ++highestLevel;
     }
+}
+
+float GameUserData::GetMinigameBestScore(int index) const {
+    if (index >= 0 && index < kMinigameCount) return minigameBestScore[index];
+    if (index >= kMinigameCount && index < kNoMinigame) return Core::UserProfiles::Instance().GetExtraMinigameBest(index);
+    return -1.0f;
+}
+
+bool GameUserData::SetMinigameBestScore(int index, float score) {
+    if (index >= 0 && index < kMinigameCount) {
+        minigameBestScore[index] = score;
+        return true;
+    }
+    if (index >= kMinigameCount && index < kNoMinigame)
+        return Core::UserProfiles::Instance().SetExtraMinigameBest(index, score);
+    DebugLog("GameUserData: minigame %d is not among the minigames; its best score is not stored", index);
+    return false;
 }
 
 bool GameUserData::Load(const void* data, std::size_t size) {

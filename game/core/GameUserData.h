@@ -58,6 +58,17 @@ struct GameUserData {
     // up one for each level passed over whose sublevels are all open.
     void OpenNextLockedSublevel(int level);
 
+    // ---- minigame best scores, by the place in the minigame list
+    // Places 0-2 are the record's own slots; later minigames keep their best
+    // in the current player's item "minigamebest<place>" beside "userdata",
+    // written at once. -1: none stored. A place that is no minigame's
+    // (negative, or kNoMinigame for an unknown name) reads -1 and writes
+    // nothing (logged).
+    static constexpr int kNoMinigame = 1000;
+    float GetMinigameBestScore(int index) const;
+    // False when nothing was written.
+    bool SetMinigameBestScore(int index, float score);
+
     // ---- stored form
     // Resets the record, then copies a stored item of at most kSize bytes
     // over it (a shorter one keeps the reset values past its end); a longer

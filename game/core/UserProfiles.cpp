@@ -43,6 +43,8 @@ size_t Utf8Prefix(const char* text, size_t length, size_t max) {
 
 TString HighScoreKey(int index) { return TString::Format("hs%i", index); }
 
+TString MinigameBestKey(int index) { return TString::Format("minigamebest%i", index); }
+
 }  // namespace
 
 // ---- high-score entries
@@ -225,6 +227,29 @@ bool UserProfiles::SaveUserData(const Tovereld2::GameUserData& record) {
     if (!index) return false;
     return mPrefs->SetBinary("userdata", record.Data(), static_cast<int>(Tovereld2::GameUserData::kSize), *index,
                              true);
+}
+
+float UserProfiles::GetExtraMinigameBest(int index) const {
+    const std::optional<int> user = GetCurrentUserIndex();
+    uint8_t bytes[4];
+    if (!user || mPrefs->GetBinary(MinigameBestKey(index), nullptr, 0, *user) != 4 ||
+        mPrefs->GetBinary(MinigameBestKey(index), bytes, 4, *user) != 0)
+        return -1.0f;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    float value = 0.0f;
+    memcpy(&value, &bits, sizeof value);
+    return std::isfinite(value) ? value : -1.0f;
+}
+
+bool UserProfiles::SetExtraMinigameBest(int index, float score) {
+    const std::optional<int> user = GetCurrentUserIndex();
+    if (!user) return false;
+    uint32_t bits = 0;
+    memcpy(&bits, &score, sizeof bits);
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return mPrefs->SetBinary(MinigameBestKey(index), bytes, 4, *user, true);
 }
 
 bool UserProfiles::FirstTimePlayed() const { return GetCurrentInt("firsttime", -1) == 1; }

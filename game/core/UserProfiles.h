@@ -99,6 +99,11 @@ public:
     // Stores the record whole for the current player and saves; false
     // (nothing stored) without a current player.
     bool SaveUserData(const Tovereld2::GameUserData& record);
+    // The best score of a minigame past the record's slots, kept in the
+    // current player's item "minigamebest<index>"; -1 without one.
+    float GetExtraMinigameBest(int index) const;
+    // Stores it for the current player and saves; false without one.
+    bool SetExtraMinigameBest(int index, float score);
     bool FirstTimePlayed() const;
     void MarkAsPlayed();
 

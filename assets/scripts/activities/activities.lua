@@ -18,6 +18,7 @@ levels =
 minigames =
 {
   { factoryName = "DemoMiniGame", script = "minigames/demo", propsTable = "demoMini" },
+  { factoryName = "BalloonMiniGame", script = "level/balloon/balloon", propsTable = "balloonMini" },
 }
 
 activities =

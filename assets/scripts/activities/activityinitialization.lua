@@ -28,3 +28,11 @@ demoMini =
   sub1 = { minimumScore = 10, expertScore = 20, duration = 3 },
   sub2 = { tutorial = true },
 }
+
+balloonMini =
+{
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 45 },
+  sub2 = { minimumScore = 10, expertScore = 25 },
+  sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
+}

@@ -552,4 +552,53 @@ TEST_F(ProfilesTest, TheProgramsProfilesGiveTheSavedWindowModeOnceAPlayerExists)
     EXPECT_TRUE(full);
 }
 
+// Best scores of minigames: the first three places in the record's bytes
+// 440-451, later ones in the player's own item, an unknown name nowhere.
+TEST_F(ProfilesTest, MinigameBestScoresStayInsideTheirPlaces) {
+    UserProfiles::Instance().InsertUser("Ann");
+    ProgressGame game;
+    GameUserData& record = game.data;
+    record.treatmentStock[0] = 7;
+    record.treatmentStock[2] = 9;
+    record.teaStock = 11;
+    auto stored = [] {
+        std::vector<uint8_t> bytes(GameUserData::kSize);
+        EXPECT_EQ(OnDisk()->GetBinary("userdata", bytes.data(), kRecordSize, 0), 0);
+        return bytes;
+    };
+    auto floatAt = [](const std::vector<uint8_t>& bytes, size_t at) {
+        float v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        return v;
+    };
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(record.GetMinigameBestScore(i), -1.0f);
+        EXPECT_TRUE(record.SetMinigameBestScore(i, 10.5f + i));
+    }
+    ASSERT_TRUE(UserProfiles::Instance().SaveUserData(record));
+    const std::vector<uint8_t> before = stored();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(floatAt(before, 440 + 4 * i), 10.5f + i);
+
+    EXPECT_EQ(record.GetMinigameBestScore(4), -1.0f);
+    EXPECT_TRUE(record.SetMinigameBestScore(4, 17.5f));
+    EXPECT_FALSE(record.SetMinigameBestScore(1000, 99.0f));
+    EXPECT_FALSE(record.SetMinigameBestScore(-1, 99.0f));
+    EXPECT_EQ(record.GetMinigameBestScore(1000), -1.0f);
+    EXPECT_TRUE(log.Contains("minigame 1000 is not among the minigames"));
+    ASSERT_TRUE(UserProfiles::Instance().SaveUserData(record));
+    EXPECT_EQ(stored(), before) << "the stocks at 452-467 and the rest untouched";
+
+    // Another start of the program: everything read back.
+    UserProfiles::Destroy();
+    UserProfiles::Instance().LoadUserData();
+    EXPECT_EQ(record.teaStock, 11);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(record.GetMinigameBestScore(i), 10.5f + i);
+    EXPECT_EQ(record.GetMinigameBestScore(4), 17.5f);
+    EXPECT_EQ(record.GetMinigameBestScore(3), -1.0f);
+    // Another player has none.
+    UserProfiles::Instance().InsertUser("Bo");
+    EXPECT_EQ(record.GetMinigameBestScore(4), -1.0f);
+}
+
 }  // namespace
