@@ -1,6 +1,6 @@
--- The title screen: background, title, the buttons for the dialogs (players,
--- the framework's widgets, about, quit) and the music volume. The frame
--- squeezes it onto wide full screens.
+-- The title screen: background, title, the button that plays the demo spa,
+-- the buttons for the dialogs (players, the framework's widgets, about,
+-- quit) and the music volume. The frame squeezes it onto wide full screens.
 
 local kDark = FColor(0.11, 0.30, 0.33, 1)
 local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
@@ -35,20 +35,21 @@ MakeDialog
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 32, kDark },
     },
 
-    MenuButton("btnPlayers", 270, "title_players", 282),
-    MenuButton("btnFramework", 270, "title_framework", 522),
-    MenuButton("btnAbout", 340, "title_about"),
-    MenuButton("btnQuit", 410, "title_quit"),
+    MenuButton("btnPlay", 260, "title_play"),
+    MenuButton("btnPlayers", 330, "title_players", 282),
+    MenuButton("btnFramework", 330, "title_framework", 522),
+    MenuButton("btnAbout", 400, "title_about"),
+    MenuButton("btnQuit", 470, "title_quit"),
 
     Text
     {
-      name = "volumeLabel", x = kCenter, y = 490, w = 300, h = 34, label = "title_volume",
+      name = "volumeLabel", x = kCenter, y = 550, w = 300, h = 34, label = "title_volume",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 24, kDark },
     },
     -- Named after its sound group: the frame ties it to the music volume.
     Slider
     {
-      name = "music_type", x = kCenter, y = 530, w = 260, h = 28, hslider = true,
+      name = "music_type", x = kCenter, y = 590, w = 260, h = 28, hslider = true,
       railtop = "common/gui/rail_top", railmid = "common/gui/rail_mid", railbot = "common/gui/rail_bot",
       sliderimage = "common/gui/slider_thumb", sliderrollimage = "common/gui/slider_thumb_over",
     },
