@@ -20,9 +20,11 @@ end
 local pos, posImg = {}, {}
 local posTxt = { w = 200, h = 30, size = 22, font = "fonts/arial_rounded.mvec" }
 local container = { name = "buttonContainer", x = 0, y = 0, w = 2560, h = 768 }
+local kRise = { 0, 170, 0, 170, 0, 170, 0, 170, 0, 170 }
+local kArc = { 0, 30, 0, 30 }
 for level = 0, 9 do
   local x = 60 + level * 245
-  local y = 130 + math.mod(level, 2) * 170
+  local y = 130 + kRise[level + 1]
   posImg[kLevels[level + 1]] = { x = x, y = y }
   posTxt[kLevels[level + 1]] = { x = x - 15, y = y - 34, label = "level_name_" .. kLabels[level + 1] }
   for sublevel = 0, 4 do
@@ -30,7 +32,7 @@ for level = 0, 9 do
     if sublevel == 0 then
       pos[name] = { x = x - 20, y = y + 130 }
     else
-      pos[name] = { x = x + 40 + (sublevel - 1) * 40, y = y + 140 + math.mod(sublevel, 2) * 30 }
+      pos[name] = { x = x + 40 + (sublevel - 1) * 40, y = y + 140 + kArc[sublevel] }
     end
     local picture = kPictures .. "sublevel_open" .. (sublevel == 0 and "_big" or "")
     table.insert(container, QvrButton

@@ -25,6 +25,7 @@
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
+#include "game/spa/windows/WndLevelSelectorX.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TDisplayHooks.h"
 #include "gui/TButton.h"
@@ -498,3 +499,73 @@ TEST(GameMain, TheFrameworkWidgetsScreenOpensFromTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a run from the title to the level selector and a launch saw.
+struct SelectorSeen {
+    bool welcome = false;
+    bool selector = false;
+    bool launched = false;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// Title, the level selector with its welcome, then a minigame started from
+// the selector through the loading screen.
+class SelectorDriver : public ScreenDriver {
+public:
+    SelectorDriver(TPlatform* platform, SelectorSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/wndtitle.lua" || !top->FindChild("btnPlay")) return false;
+            Press(top, "btnPlay");
+            return true;
+        case 1:
+            if (screen != "scripts/windows/wndlevelselectorwelcome.lua") return false;
+            mSeen->welcome = true;
+            Press(top, "btnOK");
+            return true;
+        case 2:
+            if (!selector) return false;
+            mSeen->selector = selector->GetCurrentButton() == top->FindChild("btn_0_0");
+            selector->LaunchMiniGame("BalloonMiniGame", false);
+            return true;
+        case 3:
+            if (!top->FindChild("WndGameParent") || !game || !game->GetCurrentActivity()) return false;
+            mSeen->launched = true;
+            TPlatform::PostQuit(0);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    SelectorSeen* mSeen;
+};
+
+SelectorSeen* gSelectorSeen = nullptr;
+
+}  // namespace
+
+TEST(GameMain, TheLevelSelectorOpensFromTheTitleAndAMinigameStartsFromIt) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    SelectorSeen seen;
+    gSelectorSeen = &seen;
+    const int status =
+        RunGame(home, [](TPlatform* platform) -> TTask* { return new SelectorDriver(platform, gSelectorSeen); });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.welcome) << "a new player is welcomed";
+    EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
+    EXPECT_TRUE(seen.launched);
+    EXPECT_EQ(seen.step, 4);
+}

@@ -477,3 +477,17 @@ TEST_F(LevelSelectorTest, UnlockFlagsGoOnlyThroughTheMinigameEntries) {
     EXPECT_EQ(Record().minigameBestScore[0], bestBefore);
     EXPECT_EQ(Record().treatmentStock[0], stockBefore);
 }
+
+TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
+    PutFile("scripts/windows/wndlevelselectorx.lua", DemoScript("wndlevelselectorx.lua"));
+    ASSERT_TRUE(wm->RunScriptFile(dialog, "scripts/windows/wndlevelselectorx.lua")) << log.Text();
+    selector = dynamic_cast<WndLevelSelectorX*>(dialog->FindChild("WndLevelSelectorX"));
+    ASSERT_NE(selector, nullptr) << log.Text();
+    for (int level = 0; level < 10; ++level)
+        for (int sublevel = 0; sublevel < 5; ++sublevel)
+            EXPECT_NE(Button(TString::Format("btn_%i_%i", level, sublevel).CStr()), nullptr) << level << sublevel;
+    for (const char* name : {"btnNext", "btnBack", "btnPlay", "Sandalwood", "BalloonMiniGame", "left_bar"})
+        EXPECT_NE(selector->FindChild(name), nullptr) << name;
+    EXPECT_EQ(selector->GetCurrentButton(), Button("btn_0_0"));
+    EXPECT_EQ(Button("btn_3_2")->GetRect().left, 60 + 3 * 245 + 40 + 40);
+}
