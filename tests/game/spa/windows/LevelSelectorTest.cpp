@@ -21,6 +21,7 @@
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
+#include "gui/TMessage.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::GameUserData;
@@ -490,4 +491,40 @@ TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
         EXPECT_NE(selector->FindChild(name), nullptr) << name;
     EXPECT_EQ(selector->GetCurrentButton(), Button("btn_0_0"));
     EXPECT_EQ(Button("btn_3_2")->GetRect().left, 60 + 3 * 245 + 40 + 40);
+}
+
+TEST_F(LevelSelectorTest, LevelsWithoutAnOpenSublevelAreGreyAndARestoreCutsThePagesAgain) {
+    PutPng(std::string(kPictures) + "level_honolulu", 4, 4, 0xFF2040E0u);
+    Record().SetSublevelState(1, 0, 0);
+    // posImg of the fixture places only the first level; the others stand at 0.
+    Open();
+    const auto& sprites = selector->GetLevelSprites();
+    ASSERT_EQ(sprites.count(0), 1u);
+    ASSERT_EQ(sprites.count(1), 1u);
+    EXPECT_EQ(sprites.at(0)->params.GetPosition().x, 5);
+    EXPECT_EQ(sprites.at(0)->GetTexture(), TTexture::Get(TString(kPictures) + "level_sanfrancisco"));
+    std::shared_ptr<TTexture> grey = sprites.at(1)->GetTexture();
+    ASSERT_NE(grey, nullptr);
+    EXPECT_NE(grey, TTexture::Get(TString(kPictures) + "level_honolulu")) << "a grey copy";
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(grey->Lock(&pixels, &pitch));
+    const uint32_t p = pixels[0];
+    grey->Unlock();
+    EXPECT_EQ((p >> 16) & 0xFF, (p >> 8) & 0xFF);
+    EXPECT_EQ(p & 0xFF, (p >> 8) & 0xFF);
+
+    const std::shared_ptr<TSprite> page0 = selector->GetPages().at(0);
+    selector->RestoreGraphics();
+    EXPECT_EQ(selector->GetPages().size(), 2u);
+    EXPECT_NE(selector->GetPages().at(0), page0) << "cut again";
+    size_t pagesOnMap = 0;
+    for (const auto& child : selector->GetMapRoot()->GetChildren()) pagesOnMap += child->GetLayer() == 0;
+    EXPECT_EQ(pagesOnMap, 2u) << "the old pages left the map";
+
+    // The user message re-adds the current button's sparkle.
+    TMessage message(WndLevelSelectorX::kSparkleMessage, "", nullptr);
+    EXPECT_TRUE(selector->OnMessage(&message));
+    message.type = WndLevelSelectorX::kSparkleMessage + 1;
+    EXPECT_FALSE(selector->OnMessage(&message));
 }
