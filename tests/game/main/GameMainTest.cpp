@@ -507,12 +507,13 @@ struct SelectorSeen {
     bool welcome = false;
     bool selector = false;
     bool launched = false;
+    bool back = false;
     bool timedOut = false;
     int step = 0;
 };
 
-// Title, the level selector with its welcome, then a minigame started from
-// the selector through the loading screen.
+// Title, the level selector with its welcome, the current sublevel started
+// from it through the loading screen, and back to the selector.
 class SelectorDriver : public ScreenDriver {
 public:
     SelectorDriver(TPlatform* platform, SelectorSeen* seen)
@@ -535,11 +536,16 @@ protected:
         case 2:
             if (!selector) return false;
             mSeen->selector = selector->GetCurrentButton() == top->FindChild("btn_0_0");
-            selector->LaunchMiniGame("BalloonMiniGame", false);
+            selector->GetCurrentButton()->RunAction(QVR::Core::QvrButton::kRelease);
             return true;
         case 3:
             if (!top->FindChild("WndGameParent") || !game || !game->GetCurrentActivity()) return false;
             mSeen->launched = true;
+            game->RequestReturnToLevelSelector();
+            return true;
+        case 4:
+            if (!selector || !game || game->GetCurrentActivity()) return false;
+            mSeen->back = true;
             TPlatform::PostQuit(0);
             return true;
         default:
@@ -555,7 +561,7 @@ SelectorSeen* gSelectorSeen = nullptr;
 
 }  // namespace
 
-TEST(GameMain, TheLevelSelectorOpensFromTheTitleAndAMinigameStartsFromIt) {
+TEST(GameMain, TheLevelSelectorOpensFromTheTitleAndASublevelStartsFromItAndComesBack) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
     SelectorSeen seen;
@@ -567,5 +573,6 @@ TEST(GameMain, TheLevelSelectorOpensFromTheTitleAndAMinigameStartsFromIt) {
     EXPECT_TRUE(seen.welcome) << "a new player is welcomed";
     EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
     EXPECT_TRUE(seen.launched);
-    EXPECT_EQ(seen.step, 4);
+    EXPECT_TRUE(seen.back);
+    EXPECT_EQ(seen.step, 5);
 }
