@@ -1,5 +1,5 @@
--- The screen flow: the title screen until the player quits. The function
--- returned here runs as the GUI coroutine.
+-- The screen flow: the title screen, then the level selector, until the
+-- player quits. The function returned here runs as the GUI coroutine.
 
 local kTitle = "scripts/windows/wndtitle.lua"
 
@@ -43,14 +43,17 @@ return function()
   ReadFile(kTitle)
   DoFitToChildren()
   local quit = false
+  local onTitle = true
   while not quit do
     local message = NextMessage()
     if message == nil then
       quit = ConfirmQuit()
     elseif message.type == kButtonPress then
-      if message.name == "btnPlay" then
-        -- The title's and the level selector's: the demo spa's second sublevel.
-        if PlayDemoLevel then PlayDemoLevel() end
+      if message.name == "btnPlay" and onTitle then
+        -- The level selector replaces the title; every activity comes back
+        -- to it. Its own play button is answered by the selector itself.
+        onTitle = false
+        SwapToModalWithTransition("wndlevelselectorx.lua")
       elseif message.name == "btnPlayers" then
         DoModal("scripts/windows/demo_players.lua")
       elseif message.name == "btnFramework" then

@@ -166,6 +166,23 @@ bool GameUserData::SetMinigameBestScore(int index, float score) {
     return false;
 }
 
+int32_t GameUserData::GetMinigameUnlocked(int index) const {
+    if (index >= 0 && index < kMinigameCount) return minigameUnlocked[index];
+    if (index >= kMinigameCount && index < kNoMinigame) return Core::UserProfiles::Instance().GetExtraMinigameUnlocked(index);
+    return 0;
+}
+
+bool GameUserData::SetMinigameUnlocked(int index, int32_t value) {
+    if (index >= 0 && index < kMinigameCount) {
+        minigameUnlocked[index] = value;
+        return true;
+    }
+    if (index >= kMinigameCount && index < kNoMinigame)
+        return Core::UserProfiles::Instance().SetExtraMinigameUnlocked(index, value);
+    DebugLog("GameUserData: minigame %d is not among the minigames; its unlocked value is not stored", index);
+    return false;
+}
+
 bool GameUserData::Load(const void* data, std::size_t size) {
     Reset();
     if (!data || size > kSize) {

@@ -68,6 +68,12 @@ struct GameUserData {
     float GetMinigameBestScore(int index) const;
     // False when nothing was written.
     bool SetMinigameBestScore(int index, float score);
+    // The minigame's unlocked value (unlocked above 0), kept the same way in
+    // the item "minigameunlocked<place>" for later minigames; 0 for a place
+    // that is no minigame's.
+    int32_t GetMinigameUnlocked(int index) const;
+    // False when nothing was written.
+    bool SetMinigameUnlocked(int index, int32_t value);
 
     // ---- stored form
     // Resets the record, then copies a stored item of at most kSize bytes

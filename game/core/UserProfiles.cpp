@@ -45,6 +45,8 @@ TString HighScoreKey(int index) { return TString::Format("hs%i", index); }
 
 TString MinigameBestKey(int index) { return TString::Format("minigamebest%i", index); }
 
+TString MinigameUnlockedKey(int index) { return TString::Format("minigameunlocked%i", index); }
+
 }  // namespace
 
 // ---- high-score entries
@@ -250,6 +252,26 @@ bool UserProfiles::SetExtraMinigameBest(int index, float score) {
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
     return mPrefs->SetBinary(MinigameBestKey(index), bytes, 4, *user, true);
+}
+
+int32_t UserProfiles::GetExtraMinigameUnlocked(int index) const {
+    const std::optional<int> user = GetCurrentUserIndex();
+    uint8_t bytes[4];
+    if (!user || mPrefs->GetBinary(MinigameUnlockedKey(index), nullptr, 0, *user) != 4 ||
+        mPrefs->GetBinary(MinigameUnlockedKey(index), bytes, 4, *user) != 0)
+        return 0;
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    return static_cast<int32_t>(bits);
+}
+
+bool UserProfiles::SetExtraMinigameUnlocked(int index, int32_t value) {
+    const std::optional<int> user = GetCurrentUserIndex();
+    if (!user) return false;
+    const uint32_t bits = static_cast<uint32_t>(value);
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return mPrefs->SetBinary(MinigameUnlockedKey(index), bytes, 4, *user, true);
 }
 
 bool UserProfiles::FirstTimePlayed() const { return GetCurrentInt("firsttime", -1) == 1; }

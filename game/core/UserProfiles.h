@@ -104,6 +104,10 @@ public:
     float GetExtraMinigameBest(int index) const;
     // Stores it for the current player and saves; false without one.
     bool SetExtraMinigameBest(int index, float score);
+    // The same for its unlocked value, in "minigameunlocked<index>"; 0
+    // without one.
+    int32_t GetExtraMinigameUnlocked(int index) const;
+    bool SetExtraMinigameUnlocked(int index, int32_t value);
     bool FirstTimePlayed() const;
     void MarkAsPlayed();
 

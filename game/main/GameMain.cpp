@@ -20,10 +20,8 @@
 #include "game/core/WatermarkText.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/main/TitleScreen.h"
-#include "game/core/TransitionCallbacks.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/windows/WndTransition.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
@@ -120,13 +118,6 @@ void ShowWatermark(TPlatform* platform) {
     windows->AddOverlayWindow(label);
 }
 
-// "PlayDemoLevel"(): the demo spa's second sublevel, through the fade and the
-// loading screen, until the level selector takes the player's choice.
-void PlayDemoLevel() {
-    if (WndTransition* fade = WndTransition::SwapToModalWithTransition("wndloading.lua"))
-        fade->SetAfterSwapTask(std::make_unique<TransitionAssetLoaderCallback>("demo_spa", 1, true, false));
-}
-
 }  // namespace
 
 int GameMain(TPlatform* platform, const char*) {
@@ -156,7 +147,6 @@ int GameMain(TPlatform* platform, const char*) {
         // "FileExists"(path): whether the path can be read.
         TLuaBindings::Function(gui->GetState(), "FileExists", &TFile::Exists);
         RegisterQvrButtonFunctions(gui->GetState());
-        TLuaBindings::Function(gui->GetState(), "PlayDemoLevel", &PlayDemoLevel);
     }
     if (!gui || !gui->RunScript(kMainLoopScript)) {
         ReportDamagedData(kMainLoopScript);

@@ -1,7 +1,9 @@
 -- The activities the game can start by name. Levels are named by their
 -- readableKey and numbered in list order; minigames and other activities go
 -- by the name their class registered with. propsTable names a table of
--- activityinitialization.lua.
+-- activityinitialization.lua. A level's introductionStory runs when the level
+-- first opens, before its startingMiniGame; the demo's ten levels share the
+-- demo spa.
 
 levels =
 {
@@ -12,6 +14,39 @@ levels =
   },
   {
     script = "level/demo/spa", readableKey = "demo_spa2", propsTable = "demoSpa2",
+    introductionStory = "stories/intro2.lua", startingMiniGame = "TreatmentFactoryMiniGame",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa3", propsTable = "demoSpa2",
+    introductionStory = "stories/intro3.lua", startingMiniGame = "BalloonMiniGame",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa4", propsTable = "demoSpa2",
+    introductionStory = "stories/intro4.lua", startingMiniGame = "DeliveryTruckMiniGame",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa5", propsTable = "demoSpa2",
+    introductionStory = "stories/intro5.lua", startingMiniGame = "Mixer",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa6", propsTable = "demoSpa2",
+    introductionStory = "stories/intro6.lua", startingMiniGame = "Sandalwood",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa7", propsTable = "demoSpa2",
+    introductionStory = "stories/intro7.lua", startingMiniGame = "MeditationMiniGame",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa8", propsTable = "demoSpa2",
+    introductionStory = "stories/intro8.lua", startingMiniGame = "DemoMiniGame",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa9", propsTable = "demoSpa2",
+    introductionStory = "stories/intro9.lua", startingMiniGame = "BalloonMiniGame",
+  },
+  {
+    script = "level/demo/spa", readableKey = "demo_spa10", propsTable = "demoSpa2",
+    introductionStory = "stories/intro10.lua", startingMiniGame = "Mixer",
   },
 }
 

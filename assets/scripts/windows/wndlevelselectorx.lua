@@ -1,34 +1,79 @@
--- Where a finished level returns to. Until the level selector exists it
--- offers the demo spa again or the way out; the screen flow answers both
--- buttons as the title screen's. Positions are plain numbers: the screen
--- transition opens it outside the screen flow's script thread.
+-- The level selector: the map of the ten levels with five sublevel buttons
+-- each, the scroll arrows, the play button, the minigame buttons on their
+-- bar, and the style tables the selector reads (positions of the buttons,
+-- level pictures and names, map particles, the grey of locked sublevels).
 
-local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
+local kPictures = "common/screens/level_select/"
+local kLevels = { "level_sanfrancisco", "level_honolulu", "level_holywood", "level_lasvegas", "level_colorado",
+                  "level_texas", "level_neworleans", "level_washington", "level_newyork", "level_vermont" }
+local kLabels = { "sanfrancisco", "honolulu", "holywood", "lasvegas", "colorado", "texas", "neworleans",
+                  "washington", "newyork", "vermont" }
+local kMinigames = { "DemoMiniGame", "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
+                     "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame" }
 
-local function MenuButton(name, y, label)
-  return Button
-  {
-    name = name, x = 402, y = y, w = 220, h = 56, graphics = kButtonFaces, sound = "audio/sfx/sfx_pop.ogg",
-    Text
-    {
-      name = "label", x = 0, y = 0, w = 220, h = 52, label = label, flags = kHAlignCenter + kVAlignCenter,
-      font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
-    },
-  }
+local function Faces(name)
+  return { kPictures .. name .. "_normal", kPictures .. name .. "_over", kPictures .. name .. "_pressed" }
 end
 
-MakeDialog
-{
-  Bitmap
-  {
-    name = "WndLevelSelectorX", x = 0, y = 0, image = "common/screens/title_background",
-    Text
+-- Levels stand along the map in a wave; each level's sublevels in an arc
+-- below its picture, the first (big) one on the left.
+local pos, posImg = {}, {}
+local posTxt = { w = 200, h = 30, size = 22, font = "fonts/arial_rounded.mvec" }
+local container = { name = "buttonContainer", x = 0, y = 0, w = 2560, h = 768 }
+local kRise = { 0, 170, 0, 170, 0, 170, 0, 170, 0, 170 }
+local kArc = { 0, 30, 0, 30 }
+for level = 0, 9 do
+  local x = 60 + level * 245
+  local y = 130 + kRise[level + 1]
+  posImg[kLevels[level + 1]] = { x = x, y = y }
+  posTxt[kLevels[level + 1]] = { x = x - 15, y = y - 34, label = "level_name_" .. kLabels[level + 1] }
+  for sublevel = 0, 4 do
+    local name = "btn_" .. level .. "_" .. sublevel
+    if sublevel == 0 then
+      pos[name] = { x = x - 20, y = y + 130 }
+    else
+      pos[name] = { x = x + 40 + (sublevel - 1) * 40, y = y + 140 + kArc[sublevel] }
+    end
+    local picture = kPictures .. "sublevel_open" .. (sublevel == 0 and "_big" or "")
+    table.insert(container, QvrButton
     {
-      name = "heading", x = 132, y = 120, w = 760, h = 100, label = "selector_heading",
-      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 60, FColor(0.11, 0.30, 0.33, 1) },
-    },
-    MenuButton("btnPlay", 300, "title_play"),
-    MenuButton("btnQuit", 370, "title_quit"),
-    Window { name = "quitwindow", x = 0, y = 0, w = 0, h = 0 },
-  },
+      name = name, graphics = { picture, picture, picture }, overColor = { 1.2, 1.2, 1.2, 1 },
+      downColor = { 0.8, 0.8, 0.8, 1 }, sound = "audio/sfx/sfx_pop.ogg",
+    })
+  end
+end
+
+local selector =
+{
+  name = "WndLevelSelectorX", x = 0, y = 0, w = 1024, h = 768,
+  bgm = "audio/music/loop_10s.ogg",
+  particlesShinePositions = { { 180, 200 }, { 1980, 150 } },
+  particlesWaterPositions = { { 700, 690 }, { 1500, 700 } },
+  particlesWaterFallPosition = { { 2300, 330 } },
+  sublevelDisabledMatrix = { saturation = 0, brightness = -40 },
+  pos = pos, posImg = posImg, posTxt = posTxt,
+
+  Window(container),
+
+  Bitmap { name = "left_bar", x = 0, y = 664, image = kPictures .. "left_bar" },
+  QvrButton { name = "btnBack", x = 20, y = 340, graphics = Faces("back"),
+              pressCommand = function() ScrollBack() end, command = function() StopScroll() end,
+              releaseOutsideCommand = function() StopScroll() end },
+  QvrButton { name = "btnNext", x = 940, y = 340, graphics = Faces("next"),
+              pressCommand = function() ScrollForward() end, command = function() StopScroll() end,
+              releaseOutsideCommand = function() StopScroll() end },
+  QvrButton { name = "btnPlay", x = 910, y = 652, graphics = Faces("play"), sound = "audio/sfx/sfx_pop.ogg" },
+
+  -- While a window of this name exists, closing the game window asks first.
+  Window { name = "quitwindow", x = 0, y = 0, w = 0, h = 0 },
 }
+for i = 1, table.getn(kMinigames) do
+  table.insert(selector, QvrButton
+  {
+    name = kMinigames[i], x = 20 + (i - 1) * 84, y = 676, graphics = { kPictures .. "minigames/" .. kMinigames[i] },
+    overColor = { 1.2, 1.2, 1.2, 1 }, sound = "audio/sfx/sfx_pop.ogg",
+    command = function() LaunchMiniGame(kMinigames[i]) end,
+  })
+end
+
+MakeDialog { WndLevelSelectorX(selector) }

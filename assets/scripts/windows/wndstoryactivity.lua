@@ -1,21 +1,39 @@
--- The story window an activity opens before it starts; the story script run
--- in it fills the pages. Until the story pages exist it shows a dimmed
--- screen with a button that goes on.
+-- The story screen: the story window with its background, characters and
+-- texts, and beside it the page buttons and the finish button, which reads
+-- "skip" until the last page. The story script run in it (by the window's
+-- scriptName, or by whoever opened it) builds the pages with StoryPage.
+
+local kText = FColor(0.11, 0.30, 0.33, 1)
+local kArrowNext = { "common/screens/level_select/next_normal", "common/screens/level_select/next_over",
+                     "common/screens/level_select/next_pressed" }
+local kArrowBack = { "common/screens/level_select/back_normal", "common/screens/level_select/back_over",
+                     "common/screens/level_select/back_pressed" }
 
 MakeDialog
 {
-  Bitmap
+  WndStoryActivity
   {
-    name = "WndStoryActivity", x = 0, y = 0, image = "common/screens/fadebackground",
-    Button
+    name = "WndStoryActivity", x = 0, y = 0, w = 1024, h = 768, RightCharX = 820, RightCharY = 450,
+    QvrBitmap { name = "storyBG", x = 0, y = 0, w = 1024, h = 768 },
+    Bitmap { name = "CountryBG", x = 0, y = 0, w = 0, h = 0 },
+    QvrBitmap { name = "LeftImage", x = 0, y = 0, w = 160, h = 300 },
+    QvrBitmap { name = "RightImage", x = 0, y = 0, w = 160, h = 300 },
+    QvrText
     {
-      name = "btnFinish", x = kCenter, y = 600, w = 220, h = 56, close = true, default = true, cancel = true,
-      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
-      Text
-      {
-        name = "label", x = 0, y = 0, w = 220, h = 52, label = "dialog_ok", flags = kHAlignCenter + kVAlignCenter,
-        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
-      },
+      name = "TextTitle", x = 112, y = 60, w = 800, h = 80, label = "#",
+      font = { "fonts/arial_rounded.mvec", 48, kText }, flags = kHAlignCenter + kVAlignCenter,
     },
+    QvrText { name = "TextContent", x = 0, y = 0, w = 600, h = 0, label = "#", font = { "fonts/arial.mvec", 28, kText }, flags = kHAlignCenter },
+    QvrText { name = "TextContent2", x = 0, y = 0, w = 600, h = 0, label = "#", font = { "fonts/arial.mvec", 24, kText }, flags = kHAlignCenter },
+    QvrText { name = "TextContent3", x = 0, y = 0, w = 600, h = 0, label = "#", font = { "fonts/arial.mvec", 24, kText }, flags = kHAlignCenter },
+  },
+  QvrButton { name = "btnPrevious", x = 40, y = 680, graphics = kArrowBack, command = function() OnBtnPrevious() end },
+  QvrButton { name = "btnNext", x = 920, y = 680, graphics = kArrowNext, command = function() OnBtnNext() end },
+  QvrButton
+  {
+    name = "btnFinish", x = 400, y = 680, close = true,
+    graphics = { "common/screens/button/option_green", "common/screens/button/option_green_over",
+                 "common/screens/button/option_green_pressed" },
+    font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) }, label = "story_btn_skip",
   },
 }

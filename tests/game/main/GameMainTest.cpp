@@ -27,6 +27,7 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/windows/WndLevelSelectorX.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TDisplayHooks.h"
 #include "gui/TButton.h"
@@ -528,6 +529,19 @@ protected:
             Press(top, "btnPlay");
             return true;
         }
+        if (!mLaunched) {
+            // The selector welcomes the new player; then the demo spa's
+            // second sublevel is launched the way its button would.
+            if (screen == "scripts/windows/wndlevelselectorwelcome.lua") {
+                Press(top, "btnOK");
+                return true;
+            }
+            auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
+            if (!selector) return false;
+            selector->LaunchActivity("demo_spa", 1, true, false);
+            mLaunched = true;
+            return true;
+        }
         if (!mCheated) {
             if (!level || !level->IsPlayStarted()) return false;
             mSeen->levelRan = true;
@@ -571,6 +585,7 @@ protected:
 
 private:
     SpaSeen* mSeen;
+    bool mLaunched = false;
     bool mCheated = false;
 };
 
@@ -598,3 +613,80 @@ TEST(GameMain, TheDemoSpaPlaysFromTheTitleToASavedResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a run from the title to the level selector and a launch saw.
+struct SelectorSeen {
+    bool welcome = false;
+    bool selector = false;
+    bool launched = false;
+    bool back = false;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// Title, the level selector with its welcome, the current sublevel started
+// from it through the loading screen, and back to the selector.
+class SelectorDriver : public ScreenDriver {
+public:
+    SelectorDriver(TPlatform* platform, SelectorSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/wndtitle.lua" || !top->FindChild("btnPlay")) return false;
+            Press(top, "btnPlay");
+            return true;
+        case 1:
+            if (screen != "scripts/windows/wndlevelselectorwelcome.lua") return false;
+            mSeen->welcome = true;
+            Press(top, "btnOK");
+            return true;
+        case 2:
+            if (!selector) return false;
+            mSeen->selector = selector->GetCurrentButton() == top->FindChild("btn_0_0");
+            selector->GetCurrentButton()->RunAction(QVR::Core::QvrButton::kRelease);
+            return true;
+        case 3:
+            if (!top->FindChild("WndGameParent") || !game || !game->GetCurrentActivity()) return false;
+            mSeen->launched = true;
+            game->RequestReturnToLevelSelector();
+            return true;
+        case 4:
+            if (!selector || !game || game->GetCurrentActivity()) return false;
+            mSeen->back = true;
+            TPlatform::PostQuit(0);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    SelectorSeen* mSeen;
+};
+
+SelectorSeen* gSelectorSeen = nullptr;
+
+}  // namespace
+
+TEST(GameMain, TheLevelSelectorOpensFromTheTitleAndASublevelStartsFromItAndComesBack) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    SelectorSeen seen;
+    gSelectorSeen = &seen;
+    const int status =
+        RunGame(home, [](TPlatform* platform) -> TTask* { return new SelectorDriver(platform, gSelectorSeen); });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.welcome) << "a new player is welcomed";
+    EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
+    EXPECT_TRUE(seen.launched);
+    EXPECT_TRUE(seen.back);
+    EXPECT_EQ(seen.step, 5);
+}

@@ -1,6 +1,8 @@
 // The demo set's activity scripts: what the manager and the activity base
-// read from them, and the windows the pause scripts create.
+// read from them, and the windows the pause scripts create (the story
+// window's script is tried with the story window).
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,16 +29,25 @@ protected:
     }
 };
 
-TEST_F(DemoActivitiesTest, ListsTwoLevelsAndTheDemoMinigameWithTheirTables) {
+TEST_F(DemoActivitiesTest, ListsTenLevelsAndTheDemoMinigameWithTheirTables) {
     Demo(ActivityManager::kDescriptionsFile);
     Demo(ActivityManager::kInitializationFile);
     ActivityManager manager;
-    ASSERT_EQ(manager.GetLevelKeyCount(), 2);
+    ASSERT_EQ(manager.GetLevelKeyCount(), 10);
     EXPECT_STREQ(manager.GetLevelKey(0).CStr(), "demo_spa");
     TString next;
     EXPECT_TRUE(manager.GetNextLevelKey("demo_spa", &next));
     EXPECT_STREQ(next.CStr(), "demo_spa2");
     EXPECT_EQ(manager.FindDescription("demo_spa2")->levelIndex, 1);
+    // Every level but the first opens with a story and a minigame.
+    for (int level = 1; level < 10; ++level) {
+        const ActivityDescription* d = manager.FindDescription(manager.GetLevelKey(level));
+        ASSERT_NE(d, nullptr) << level;
+        EXPECT_EQ(d->levelIndex, level);
+        const std::string story = d->GetIntroductionStory().CStr();
+        EXPECT_TRUE(std::filesystem::exists(std::string(QVR_ASSETS_DIR) + "/" + story)) << story;
+        EXPECT_FALSE(d->startingMiniGame.IsEmpty()) << level;
+    }
     EXPECT_EQ(manager.GetMinigameIndex("DemoMiniGame"), 0);
 
     for (const char* props : {"demoSpa", "demoSpa2", "demoMini"}) {
@@ -76,10 +87,6 @@ TEST_F(DemoActivitiesTest, PauseScriptsCreateThePauseMenu) {
         wm->DeleteScheduledWindows();
         EXPECT_EQ(screen->FindChild("pausemenu", -1), nullptr) << file;
     }
-    Demo("scripts/windows/wndstoryactivity.lua");
-    auto* modal = Push("story");
-    ASSERT_TRUE(wm->RunScriptFile(modal, "scripts/windows/wndstoryactivity.lua")) << log.Text();
-    EXPECT_NE(screen->FindChild("WndStoryActivity", -1), nullptr);
 }
 
 TEST_F(DemoActivitiesTest, MinigameEndWindowsOpen) {

@@ -113,7 +113,7 @@ TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
         PutFile(name, text.str());
     }
     QVR::Core::ActivityManager manager;
-    ASSERT_EQ(manager.GetLevelKeyCount(), 2);
+    ASSERT_EQ(manager.GetLevelKeyCount(), 10);
     std::unique_ptr<TLuaTable> table(manager.FindInitTable("demoSpa"));
     ASSERT_NE(table, nullptr);
     std::unique_ptr<TLuaTable> sub(table->GetTable("sub2"));
