@@ -102,7 +102,10 @@ protected:
     }
     static void Press(TWindow* screen, const char* name) {
         TWindow* w = screen->FindChild(name);
-        if (w && w->IsKindOf(&TButton::kClass)) static_cast<TButton*>(w)->Press();
+        if (auto* qvr = dynamic_cast<QVR::Core::QvrButton*>(w))
+            qvr->RunAction(QVR::Core::QvrButton::kRelease);
+        else if (w && w->IsKindOf(&TButton::kClass))
+            static_cast<TButton*>(w)->Press();
     }
     static std::string Label(TWindow* screen, const char* name) {
         TWindow* w = screen->FindChild(name);
@@ -573,8 +576,11 @@ protected:
             Press(top, answer.button);
             return true;
         }
-        // The level has gone once its windows were read.
-        if (screen == "scripts/windows/wndgame.lua" && !level && !mSeen->screens.empty()) {
+        // The level has gone once its windows were read: the selector is
+        // back (offering the dress-up screen for the garment just won).
+        const bool selectorBack = screen == "scripts/windows/wndlevelselectorx.lua" ||
+                                  screen == "scripts/windows/dialogs/playcustomization.lua";
+        if (selectorBack && !level && !mSeen->screens.empty()) {
             mSeen->levelGone = true;
             TPlatform::PostQuit(0);
             return true;
@@ -653,6 +659,11 @@ protected:
             selector->GetCurrentButton()->RunAction(QVR::Core::QvrButton::kRelease);
             return true;
         case 3:
+            // The first sublevel opens with its entry story over the game.
+            if (screen == "scripts/windows/wndstoryactivity.lua") {
+                Press(top, "btnFinish");
+                return false;
+            }
             if (!top->FindChild("WndGameParent") || !game || !game->GetCurrentActivity()) return false;
             mSeen->launched = true;
             game->RequestReturnToLevelSelector();

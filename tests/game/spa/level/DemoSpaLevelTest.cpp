@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) {
-    ASSERT_EQ(game.activities->GetLevelKeyCount(), 2) << log.Text();
+    ASSERT_EQ(game.activities->GetLevelKeyCount(), 10) << log.Text();
     game.activities->StartActivity("demo_spa", 1, nullptr);
     auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
     ASSERT_NE(level, nullptr) << log.Text();
