@@ -1,10 +1,12 @@
 // Paints the tutorial's pictures from code, so they can be rebuilt the same
 // byte for byte: the arrow that points at customers, stations and spots
-// ("common/stations/overlays/arrow_upgrade") and the leaf of the pop-up
+// ("common/stations/overlays/arrow_upgrade"), the pop-up's panel
+// ("common/screens/tutorial/popup_panel") and its leaf
 // ("common/screens/tutorial/leaf_icon").
 //
 //   tutorialart <assets folder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +88,22 @@ Canvas Leaf() {
     return c;
 }
 
+// A cream panel with rounded corners and a green rim, 300 x 110.
+Canvas Panel() {
+    constexpr int kW = 300, kH = 110, kR = 14;
+    Canvas c(kW, kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float dx = std::max(0.0f, std::max(kR - (x + 0.5f), (x + 0.5f) - (kW - kR)));
+            const float dy = std::max(0.0f, std::max(kR - (y + 0.5f), (y + 0.5f) - (kH - kR)));
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d > kR) continue;
+            const bool rim = d > kR - 3 || x < 3 || y < 3 || x >= kW - 3 || y >= kH - 3;
+            c.Set(x, y, rim ? 0xFF5E9E4Au : 0xF0FBF6E4u);
+        }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -96,5 +114,6 @@ int main(int argc, char **argv) {
     const fs::path assets = argv[1];
     bool ok = Save(assets / "common/stations/overlays/arrow_upgrade.png", Png(Arrow()));
     ok = Save(assets / "common/screens/tutorial/leaf_icon.png", Png(Leaf())) && ok;
+    ok = Save(assets / "common/screens/tutorial/popup_panel.png", Png(Panel())) && ok;
     return ok ? 0 : 1;
 }

@@ -416,6 +416,7 @@ TEST_F(TutorialManagerTest, MinigamesMakeTheManagerThroughTheRegisteredCreator) 
 
 TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundAndTheTexts) {
     for (const char* file : {"common/stations/overlays/arrow_upgrade.png", "common/screens/tutorial/leaf_icon.png",
+                             "common/screens/tutorial/popup_panel.png",
                              "audio/sfx/core/core_level_start.ogg", "scripts/windows/tutorial.lua",
                              "scripts/windows/tutorialend.lua"})
         EXPECT_TRUE(std::filesystem::exists(std::string(QVR_ASSETS_DIR) + "/" + file)) << file;
@@ -433,6 +434,7 @@ TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundA
         ASSERT_NE(m.GetPopup(), nullptr);
         EXPECT_EQ(PopupText(), m.GetCurrentStep()->text.CStr());
         EXPECT_NE(QvrBitmap::Cast(m.GetPopup()->FindChild("bmpIcon", -1)), nullptr);
+        EXPECT_GE(m.GetPopup()->GetRect().left, 0) << "the spa's offset keeps the demo pop-up on the screen";
         ASSERT_EQ(m.GetArrows().size(), 1u);
         // The demo arrow bobs: it moves as its animator steps.
         const TVec2 start = m.GetArrows()[0]->GetSprite()->params.GetPosition();
