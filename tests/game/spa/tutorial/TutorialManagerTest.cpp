@@ -17,6 +17,7 @@
 #include "fs/TStringTable.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/AnimationHelpers.h"
+#include "game/core/BaseMiniGame.h"
 #include "game/core/Entity.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/tweening/AnimatedTSprite.h"
@@ -56,6 +57,12 @@ public:
     Entity* GetTreatmentBin() const override { return bin; }
     std::vector<Station*> stations;
     Entity* bin = nullptr;
+};
+
+class TutorialRoundGame : public QVR::Core::BaseMiniGame {
+    QVR_GAME_CLASS(TutorialRoundGame, BaseMiniGame)
+    void Reset() override {}
+    TString GetStatsScript() override { return "none.lua"; }
 };
 
 class TutorialManagerTest : public activitytest::ActivityTest {
@@ -412,6 +419,37 @@ TEST_F(TutorialManagerTest, MinigamesMakeTheManagerThroughTheRegisteredCreator) 
     auto* made = dynamic_cast<TutorialManager*>(guide.get());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetSteps().size(), 14u);
+}
+
+TEST_F(TutorialManagerTest, TheOverlayDrawsUnderTheActivitysViewTransform) {
+    TutorialManager& m = Start(0, 0);
+    QVR::Core::ScreenAspect::Instance().scale = 0.75f;
+    QVR::Core::ScreenAspect::Instance().offset = 128;
+    QVR::Core::BaseActivity* level = (*scope)->GetCurrentActivity();
+    ASSERT_NE(level, nullptr);
+    level->LayoutForAspect();
+    m.OnEvent(0, &customer);
+    m.Draw();
+    EXPECT_FLOAT_EQ(m.GetOverlay()->params.matrix[0].x, 0.75f);
+    EXPECT_FLOAT_EQ(m.GetOverlay()->params.GetPosition().x, 128.0f);
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{300, 400}})) << "arrows stay in the level's units";
+}
+
+TEST_F(TutorialManagerTest, AMinigamesTutorialRoundShowsItsHintsAndClosesThePopupWhenFinished) {
+    TutorialRoundGame game;
+    game.ReadLevelTable(Table("{}").get(), Table("{tutorial = true, tutorialPosX = 100.9, tutorialPosY = 30}").get(), 0);
+    auto* m = dynamic_cast<TutorialManager*>(game.GetTutorial());
+    ASSERT_NE(m, nullptr) << "the minigame base makes the real manager";
+    game.TutorialEvent(59, nullptr);
+    ASSERT_NE(m->GetPopup(), nullptr);
+    EXPECT_TRUE(m->GetPopup()->GetFlags() & TWindow::kVisible);
+    EXPECT_EQ(m->GetPopup()->GetRect().left, 1024 - 100 - 300);
+    EXPECT_EQ(m->GetPopup()->GetRect().top, 30);
+    EXPECT_EQ(m->GetArrows().size(), 3u);
+    game.FinishTutorial();
+    EXPECT_EQ(game.GetTutorial(), nullptr);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(screen->FindChild("WndTutorialPopUp", -1), nullptr);
 }
 
 TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundAndTheTexts) {
