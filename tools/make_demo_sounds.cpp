@@ -727,6 +727,28 @@ bool WriteLevelEndSounds(const std::string& root) {
     return true;
 }
 
+// The tutorial's call for attention when a new hint shows: two bright
+// notes. Own serials and noise seed, so the other sounds stay as they are.
+bool WriteTutorialSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 4949;
+    std::vector<Job> jobs;
+
+    Pcm start = Silence(22050, 1, 0.6);
+    AddTone(start, 0, 0.25, Note(7), 0.25, 0, 2, 8);
+    AddTone(start, 0.15, 0.45, Note(12), 0.25, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/core_level_start.ogg", start});
+
+    gNoise = noise;
+    int serial = 4900;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -751,6 +773,7 @@ int main(int argc, char** argv) {
     if (!WriteSandalwoodSounds(argv[1])) return 1;
     if (!WriteBalloonSounds(argv[1])) return 1;
     if (!WriteMeditationSounds(argv[1])) return 1;
+    if (!WriteTutorialSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -9,3 +9,32 @@ LevelSelectorArrow = {
     { index = 40, x = 0 },
   },
 }
+
+-- The tutorial's pointing arrows (frames count animator updates, about 60 a
+-- second). Both bob on the spot they point at and repeat for as long as
+-- their owner plays them.
+
+-- Above a customer, a station or a spot of a minigame, pointing down.
+TutorialArrow = {
+  transformationPoint = { x = 0.5, y = 1 },
+  positionMatrix = { x = 0, y = -40 },
+  keyframes = {
+    { index = 0, y = 0, alpha = 1,
+      tweens = { { type = "FunctionEase", target = 0, functionName = "Sine", easingMethod = "easeOut" } } },
+    { index = 20, y = -16, alpha = 1,
+      tweens = { { type = "FunctionEase", target = 0, functionName = "Sine", easingMethod = "easeIn" } } },
+    { index = 40, y = 0, alpha = 1 },
+  },
+}
+
+-- Beside the green points bar, pointing left at it.
+GreenPointsTutorialArrow = {
+  transformationPoint = { x = 0, y = 0.5 },
+  keyframes = {
+    { index = 0, x = 0, alpha = 1,
+      tweens = { { type = "FunctionEase", target = 0, functionName = "Sine", easingMethod = "easeOut" } } },
+    { index = 20, x = 14, alpha = 1,
+      tweens = { { type = "FunctionEase", target = 0, functionName = "Sine", easingMethod = "easeIn" } } },
+    { index = 40, x = 0, alpha = 1 },
+  },
+}

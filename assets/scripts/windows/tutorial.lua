@@ -1,14 +1,15 @@
 -- Opens a minigame's tutorial round: the player reads how to play, then
 -- plays while the tutorial's pop-ups guide; the finish button ends the round.
+-- The spa level puts its sublevel's description into "txtTutorialDesc".
 
 MakeDialog
 {
   Bitmap
   {
-    name = "WndTutorialStart", x = kCenter, y = kCenter, image = "common/gui/panel",
+    name = "TutorialWindow", x = kCenter, y = kCenter, image = "common/gui/panel",
     Text
     {
-      name = "txtTutorialStart", x = kCenter, y = 60, w = 420, h = 120, label = "#Tutorial: follow the hints.",
+      name = "txtTutorialDesc", x = kCenter, y = 60, w = 420, h = 120, label = "#Tutorial: follow the hints.",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 26, FColor(0.11, 0.30, 0.33, 1) },
     },
     Button

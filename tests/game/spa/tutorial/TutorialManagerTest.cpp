@@ -1,0 +1,507 @@
+// The tutorial manager: its steps per level, events showing and hiding the
+// pop-up, the arrows they bring, the finish button's call for attention and
+// the end of the tutorial.
+
+#include "game/spa/tutorial/TutorialManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../core/activities/ActivityTestSupport.h"
+#include "fs/TStringTable.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/AnimationHelpers.h"
+#include "game/core/BaseMiniGame.h"
+#include "game/core/Entity.h"
+#include "game/core/GameWindowTypes.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
+#include "game/core/widgets/QvrBitmap.h"
+#include "game/core/widgets/QvrButton.h"
+#include "graphics/TSprite.h"
+#include "gui/TText.h"
+#include "gui/WidgetServices.h"
+#include "support/GameTestSupport.h"
+#include "support/StationTestSupport.h"
+
+using QVR::Core::Entity;
+using stationtest::FakeCustomer;
+using stationtest::FakeHost;
+using stationtest::KindFlags;
+using stationtest::TestStation;
+using stationtest::Trace;
+using QVR::Core::QvrBitmap;
+using QVR::Core::QvrButton;
+using QVR::Core::TutorialGuide;
+using QVR::Tovereld2::Station;
+using QVR::Tovereld2::TutorialLevelView;
+using QVR::Tovereld2::TutorialManager;
+
+namespace {
+
+constexpr const char* kPopupScript =
+    "MakeDialog { WndTutorialPopUp { name = 'WndTutorialPopUp', w = 300, h = 80,"
+    "  Text { name = 'txtEntryDesc', x = 40, y = 0, w = 260, h = 80, label = '#-' },"
+    "  QvrBitmap { name = 'bmpIcon', x = 0, y = 0, w = 32, h = 32 } } }";
+constexpr const char* kFade = "{keyframes = {{index = 0, alpha = 0}, {index = 9, alpha = 1}}}";
+
+class FakeLevel : public TutorialLevelView {
+public:
+    std::vector<Station*> GetStations() const override { return stations; }
+    Entity* GetTreatmentBin() const override { return bin; }
+    std::vector<Station*> stations;
+    Entity* bin = nullptr;
+};
+
+class TutorialRoundGame : public QVR::Core::BaseMiniGame {
+    QVR_GAME_CLASS(TutorialRoundGame, BaseMiniGame)
+    void Reset() override {}
+    TString GetStatsScript() override { return "none.lua"; }
+};
+
+class TutorialManagerTest : public activitytest::ActivityTest {
+protected:
+    TutorialManagerTest() : host(&trace) {
+        TTexture::RegisterAssetKinds();
+        QVR::Core::RegisterGameWindowTypes(*wm);
+        PutFile(TutorialManager::kPopupScript, kPopupScript);
+        PutFile("scripts/activities/activities.lua",
+                "levels = { { readableKey = 'lv0', script = 'a' }, { readableKey = 'lv1', script = 'a' },"
+                " { readableKey = 'lv2', script = 'a' }, { readableKey = 'lv3', script = 'a' },"
+                " { readableKey = 'lv4', script = 'a' } }");
+        std::string rows;
+        auto row = [&rows](const std::string& label) {
+            rows += "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data ss:Type=\"String\">text " +
+                    label + "</Data></Cell></Row>";
+        };
+        for (int n : {1, 3, 5, 7, 9, 10, 14, 16, 17, 18, 19, 20, 22, 23, 24, 25}) {
+            row("reminder_tutorial_0_" + std::to_string(n));
+            row("reminder_tutorial_2_" + std::to_string(n));
+        }
+        for (int n : {1, 16, 17, 18, 19, 26, 27, 28, 29}) row("reminder_tutorial_1_0_" + std::to_string(n));
+        row("reminder_mixer_1");
+        PutFile("tutorialstrings.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
+        EXPECT_TRUE(strings.Load("tutorialstrings.xml"));
+        WidgetServices().stringTable = [this] { return &strings; };
+        scope = std::make_unique<gametest::GameScope>();
+        customer.SetPosition(TVec3(300, 400, 1));
+    }
+    ~TutorialManagerTest() override {
+        manager.reset();
+        stations.clear();
+        scope.reset();
+        WidgetServices().stringTable = nullptr;
+    }
+
+    // Starts level `level`'s sublevel as the current activity and makes the
+    // manager the spa level makes.
+    TutorialManager& Start(int level, int sublevel) {
+        (*scope)->GetActivityManager().StartActivity(("lv" + std::to_string(level)).c_str(), sublevel, nullptr);
+        manager = std::make_unique<TutorialManager>(710, 20);
+        manager->SetLevel(&level_);
+        return *manager;
+    }
+    Station* AddStation(int kind, bool free = true) {
+        KindFlags flags;
+        flags.kind = kind;
+        stations.push_back(std::make_unique<TestStation>(&host, &trace, flags, "s"));
+        Station* station = stations.back().get();
+        station->SetPosition(TVec3(100.0f * static_cast<float>(stations.size()), 50, 1));
+        if (!free) station->SetCustomer(&seated, true);
+        level_.stations.push_back(station);
+        return station;
+    }
+    // The finish button, made by script so that it has its roll animations.
+    QvrButton* AddFinishButton() {
+        PutFile("finish.lua", std::string("MakeDialog { QvrButton { name = 'btnFinishTutorial', x = 10, y = 10, "
+                                          "w = 50, h = 20, rolloveranimation = ") +
+                                  kFade + ", rolloutanimation = " + kFade + " } }");
+        wm->RunScriptFile(screen, "finish.lua");
+        return QvrButton::Cast(screen->FindChild("btnFinishTutorial", -1));
+    }
+    bool Pulsing(QvrButton* button) {
+        return button->GetCurrentAnimator() && button->GetCurrentAnimator()->IsPlaying();
+    }
+
+    // A file of the demo set into the test's files.
+    void Demo(const std::string& name) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        ASSERT_FALSE(text.str().empty()) << name;
+        PutFile(name, text.str());
+    }
+
+    bool PopupShown() { return manager->GetPopup() && (manager->GetPopup()->GetFlags() & TWindow::kVisible); }
+    std::string PopupText() {
+        TWindow* text = manager->GetPopup() ? manager->GetPopup()->FindChild("txtEntryDesc", -1) : nullptr;
+        return text ? static_cast<TText*>(text)->GetLabel().CStr() : "<none>";
+    }
+    std::vector<TVec2> ArrowPoints() {
+        std::vector<TVec2> out;
+        for (const auto& arrow : manager->GetArrows()) out.push_back(arrow->GetSprite()->params.GetPosition());
+        return out;
+    }
+    int ShownEvent() { return manager->GetCurrentStep() ? manager->GetCurrentStep()->showEvent : -1; }
+
+    TStringTable strings;
+    std::unique_ptr<gametest::GameScope> scope;
+    Trace trace;
+    FakeHost host;
+    FakeCustomer seated{&trace, "seated"};
+    FakeLevel level_;
+    std::vector<std::unique_ptr<Station>> stations;
+    Entity customer{TSprite::Create(0)};
+    std::unique_ptr<TutorialManager> manager;
+};
+
+TEST_F(TutorialManagerTest, StepsFollowTheLevelAndEndWithTheMinigameSteps) {
+    struct Case {
+        int level, sublevel;
+        size_t steps;
+        const char* firstText;
+        bool changingRoomSetUp;
+    };
+    const Case cases[] = {
+        {0, 0, 22 + 14, "text reminder_tutorial_0_1", false},
+        {0, 1, 22 + 14, "#####", true},  // no such label in the table
+        {0, 2, 22 + 14, "text reminder_tutorial_2_1", false},
+        {0, 3, 22 + 14, "#####", true},
+        {1, 0, 10 + 14, "text reminder_tutorial_1_0_1", true},
+        {1, 1, 10 + 14, "#####", false},
+        {4, 0, 14, "text reminder_mixer_1", false},
+    };
+    for (const Case& c : cases) {
+        TutorialManager& m = Start(c.level, c.sublevel);
+        ASSERT_EQ(m.GetSteps().size(), c.steps) << c.level << "/" << c.sublevel;
+        EXPECT_STREQ(m.GetSteps().front()->text.CStr(), c.firstText) << c.level << "/" << c.sublevel;
+        EXPECT_EQ(m.GetSteps().back()->showEvent, 83);
+        EXPECT_EQ(m.GetSteps().back()->doneEvent, 84);
+        EXPECT_EQ(m.IsChangingRoomSetUp(), c.changingRoomSetUp) << c.level << "/" << c.sublevel;
+        EXPECT_FALSE(m.IsCustomerLeft());
+        (*scope)->GetActivityManager().PopActivity();
+    }
+}
+
+TEST_F(TutorialManagerTest, WithoutARunningRecordOnlyTheMinigameStepsAreMade) {
+    TutorialManager m(0, 0);
+    EXPECT_EQ(m.GetSteps().size(), 14u);
+    EXPECT_FALSE(m.IsChangingRoomSetUp());
+}
+
+TEST_F(TutorialManagerTest, TheFirstSublevelsScriptOfThePart) {
+    QvrButton* finish = AddFinishButton();
+    ASSERT_NE(finish, nullptr);
+    Station* room = AddStation(Station::kChangingRoomIn);
+    AddStation(Station::kChangingRoomIn, false);
+    Station* room3 = AddStation(Station::kChangingRoomIn);
+    AddStation(Station::kMassageTable);
+    TutorialManager& m = Start(0, 0);
+    ASSERT_NE(m.GetPopup(), nullptr);
+    EXPECT_FALSE(PopupShown()) << "hidden from the start";
+
+    m.OnEvent(0, &customer);
+    EXPECT_TRUE(PopupShown());
+    EXPECT_EQ(PopupText(), "text reminder_tutorial_0_1");
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{300, 400}}));
+    EXPECT_EQ(m.GetPopup()->GetRect().left, 1024 - 710 - 300);
+    EXPECT_EQ(m.GetPopup()->GetRect().top, 20);
+    EXPECT_TRUE(Pulsing(finish)) << "a new text calls for attention";
+    finish->GetCurrentAnimator()->Stop();
+
+    m.OnEvent(1, &customer);
+    EXPECT_FALSE(PopupShown());
+    EXPECT_EQ(m.GetCurrentStep(), nullptr);
+    EXPECT_TRUE(m.GetArrows().empty());
+
+    m.OnEvent(2, &customer);
+    EXPECT_TRUE(PopupShown());
+    EXPECT_EQ(ShownEvent(), 2);
+    EXPECT_EQ(PopupText(), "text reminder_tutorial_0_1");
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{room->GetPosition().x, room->GetPosition().y},
+                                                 {room3->GetPosition().x, room3->GetPosition().y}}))
+        << "every free changing room, none other";
+    EXPECT_FALSE(Pulsing(finish)) << "the same text: no call for attention";
+
+    m.OnEvent(3, room);
+    EXPECT_FALSE(PopupShown());
+    EXPECT_TRUE(m.GetArrows().empty());
+}
+
+TEST_F(TutorialManagerTest, AShownStepIgnoresOtherEventsButEvent37HidesAny) {
+    TutorialManager& m = Start(0, 0);
+    m.OnEvent(0, &customer);
+    m.OnEvent(4, &customer);
+    EXPECT_EQ(ShownEvent(), 0) << "ignored while step 1 shows";
+    m.OnEvent(1, &customer);
+    m.OnEvent(4, &customer);
+    EXPECT_EQ(ShownEvent(), 4);
+    EXPECT_EQ(PopupText(), "text reminder_tutorial_0_3");
+
+    m.OnEvent(37, &customer);
+    EXPECT_EQ(m.GetCurrentStep(), nullptr);
+    EXPECT_FALSE(PopupShown());
+    EXPECT_TRUE(m.GetArrows().empty());
+
+    // Steps are never used up.
+    for (int i = 0; i < 3; ++i) {
+        m.OnEvent(4, &customer);
+        EXPECT_EQ(ShownEvent(), 4) << i;
+        m.OnEvent(1, &customer);
+        EXPECT_EQ(m.GetCurrentStep(), nullptr) << i;
+    }
+    m.OnEvent(999, &customer);
+    EXPECT_EQ(m.GetCurrentStep(), nullptr) << "no step shows on it";
+    EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(TutorialManagerTest, LevelOneFirstSublevelIgnoresTheTidyStepAndEndsOnTheCustomersLeaving) {
+    TutorialManager& m = Start(1, 0);
+    AddStation(Station::kChangingRoomIn, false);
+    m.OnEvent(27, nullptr);
+    EXPECT_EQ(m.GetCurrentStep(), nullptr);
+    EXPECT_FALSE(m.IsCustomerLeft());
+    m.OnEvent(36, &customer);
+    EXPECT_TRUE(m.IsCustomerLeft());
+    EXPECT_TRUE(m.IsChangingRoomSetUp() && m.IsCustomerLeft()) << "the level ends the tutorial now";
+    EXPECT_EQ(m.GetCurrentStep(), nullptr) << "36 shows nothing";
+}
+
+TEST_F(TutorialManagerTest, TheTidyStepPointsAtTheFirstTakenChangingRoomUntilItIsSetUp) {
+    TutorialManager& m = Start(0, 0);
+    AddStation(Station::kChangingRoomIn);
+    Station* taken = AddStation(Station::kChangingRoomIn, false);
+    AddStation(Station::kChangingRoomIn, false);
+    m.OnEvent(27, taken);
+    EXPECT_EQ(ShownEvent(), 27);
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{taken->GetPosition().x, taken->GetPosition().y}}));
+    m.OnEvent(28, taken);
+    m.OnEvent(35, taken);
+    EXPECT_TRUE(m.IsChangingRoomSetUp());
+    m.OnEvent(27, taken);
+    EXPECT_EQ(m.GetCurrentStep(), nullptr) << "ignored once the changing room is set up";
+}
+
+TEST_F(TutorialManagerTest, ALevelFourManagerShowsNothingForSpaEvents) {
+    TutorialManager& m = Start(4, 0);
+    for (int event : {0, 2, 4, 5, 9, 13, 14, 18, 24, 27, 29, 38, 48, 53}) {
+        m.OnEvent(event, &customer);
+        EXPECT_EQ(m.GetCurrentStep(), nullptr) << event;
+    }
+    m.OnEvent(57, nullptr);
+    EXPECT_EQ(ShownEvent(), 57);
+}
+
+TEST_F(TutorialManagerTest, TheLeafIconShowsOnlyInTheSecondSublevel) {
+    for (int sublevel : {0, 1, 2}) {
+        TutorialManager& m = Start(0, sublevel);
+        m.OnEvent(0, &customer);
+        QvrBitmap* icon = QvrBitmap::Cast(m.GetPopup()->FindChild("bmpIcon", -1));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ((icon->GetFlags() & TWindow::kVisible) != 0, sublevel == 1) << sublevel;
+        m.Finish(true);
+        wm->DeleteScheduledWindows();
+        (*scope)->GetActivityManager().PopActivity();
+    }
+}
+
+TEST_F(TutorialManagerTest, AfterFinishOnlyTheFlagsAndEvent37Act) {
+    TutorialManager& m = Start(0, 0);
+    m.OnEvent(0, &customer);
+    ASSERT_FALSE(m.GetArrows().empty());
+    m.Finish(true);
+    EXPECT_TRUE(m.GetSteps().empty());
+    EXPECT_TRUE(m.GetArrows().empty());
+    EXPECT_EQ(m.GetPopup(), nullptr);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(screen->FindChild("WndTutorialPopUp", -1), nullptr) << "closed";
+
+    for (int event : {0, 2, 4, 57, 1}) {
+        m.OnEvent(event, &customer);
+        EXPECT_EQ(m.GetCurrentStep(), nullptr) << event;
+        EXPECT_TRUE(m.GetArrows().empty()) << event;
+    }
+    m.OnEvent(35, nullptr);
+    m.OnEvent(36, &customer);
+    m.OnEvent(37, &customer);
+    EXPECT_TRUE(m.IsChangingRoomSetUp());
+    EXPECT_TRUE(m.IsCustomerLeft());
+    EXPECT_EQ(screen->FindChild("WndTutorialPopUp", -1), nullptr) << "no pop-up made again";
+}
+
+TEST_F(TutorialManagerTest, TheMinigamesFixedArrowPoints) {
+    struct Case {
+        int event;
+        std::vector<TVec2> points;
+    };
+    const Case cases[] = {
+        {57, {{220, 580}}},
+        {59, {{576, 580}, {476, 580}, {676, 580}}},
+        {61, {{370, 450}, {120, 300}, {610, 300}}},
+        {63, {}},
+        {64, {}},
+        {66, {{704, 240}, {59, 483}}},
+        {67, {{450, 240}, {59, 559}}},
+        {69, {{704, 240}}},
+        {71, {{450, 240}}},
+        {75, {}},
+    };
+    TutorialManager& m = Start(4, 0);
+    for (const Case& c : cases) {
+        m.OnEvent(c.event, nullptr);
+        EXPECT_EQ(ShownEvent(), c.event);
+        EXPECT_EQ(ArrowPoints(), c.points) << c.event;
+        for (const auto& arrow : m.GetArrows()) EXPECT_EQ(arrow->GetSprite()->GetParent(), m.GetOverlay().get());
+        m.OnEvent(37, nullptr);
+        EXPECT_TRUE(m.GetOverlay()->GetChildren().empty()) << c.event;
+    }
+}
+
+TEST_F(TutorialManagerTest, StationArrowsByTheCustomersWishAndTheBinForTheTreatment) {
+    struct Case {
+        int event, kind;
+    };
+    const Case cases[] = {{2, Station::kChangingRoomIn}, {5, Station::kMassageTable}, {14, Station::kTreatmentTable},
+                          {25, Station::kShower},        {30, Station::kChangingRoomOut}, {39, Station::kStoneMassage}};
+    std::vector<Station*> free, taken;
+    for (const Case& c : cases) {
+        free.push_back(AddStation(c.kind));
+        taken.push_back(AddStation(c.kind, false));
+    }
+    Entity bin{TSprite::Create(0)};
+    bin.SetPosition(TVec3(900, 600, 1));
+    TutorialManager& m = Start(0, 0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        m.OnEvent(cases[i].event, &customer);
+        ASSERT_NE(m.GetCurrentStep(), nullptr) << cases[i].event;
+        EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{free[i]->GetPosition().x, free[i]->GetPosition().y}}))
+            << cases[i].event;
+        m.OnEvent(37, &customer);
+    }
+    m.OnEvent(18, nullptr);
+    EXPECT_TRUE(m.GetArrows().empty()) << "no bin, no arrow";
+    m.OnEvent(37, nullptr);
+    level_.bin = &bin;
+    m.OnEvent(18, nullptr);
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{900, 600}}));
+    m.OnEvent(37, nullptr);
+    m.SetLevel(nullptr);
+    m.OnEvent(2, &customer);
+    EXPECT_EQ(ShownEvent(), 2);
+    EXPECT_TRUE(m.GetArrows().empty()) << "no level, no station arrows";
+}
+
+TEST_F(TutorialManagerTest, WithoutThePopupWindowStepsArrowsAndFlagsStillWork) {
+    PutFile(TutorialManager::kPopupScript, "MakeDialog { Window { name = 'Other', w = 10, h = 10 } }");
+    TutorialManager& m = Start(0, 0);
+    EXPECT_EQ(m.GetPopup(), nullptr);
+    m.OnEvent(0, &customer);
+    EXPECT_EQ(ShownEvent(), 0);
+    EXPECT_EQ(m.GetArrows().size(), 1u);
+    m.UpdateAnimators();
+    m.Draw();
+    m.OnEvent(1, &customer);
+    EXPECT_EQ(m.GetCurrentStep(), nullptr);
+    m.OnEvent(35, nullptr);
+    EXPECT_TRUE(m.IsChangingRoomSetUp());
+    m.Finish(true);
+}
+
+TEST_F(TutorialManagerTest, MinigamesMakeTheManagerThroughTheRegisteredCreator) {
+    (*scope)->GetActivityManager().StartActivity("lv4", 0, nullptr);
+    std::unique_ptr<TutorialGuide> guide(TutorialGuide::Create(5, 6));
+    auto* made = dynamic_cast<TutorialManager*>(guide.get());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetSteps().size(), 14u);
+}
+
+TEST_F(TutorialManagerTest, TheOverlayDrawsUnderTheActivitysViewTransform) {
+    TutorialManager& m = Start(0, 0);
+    QVR::Core::ScreenAspect::Instance().scale = 0.75f;
+    QVR::Core::ScreenAspect::Instance().offset = 128;
+    QVR::Core::BaseActivity* level = (*scope)->GetCurrentActivity();
+    ASSERT_NE(level, nullptr);
+    level->LayoutForAspect();
+    m.OnEvent(0, &customer);
+    m.Draw();
+    EXPECT_FLOAT_EQ(m.GetOverlay()->params.matrix[0].x, 0.75f);
+    EXPECT_FLOAT_EQ(m.GetOverlay()->params.GetPosition().x, 128.0f);
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{300, 400}})) << "arrows stay in the level's units";
+}
+
+TEST_F(TutorialManagerTest, AMinigamesTutorialRoundShowsItsHintsAndClosesThePopupWhenFinished) {
+    TutorialRoundGame game;
+    game.ReadLevelTable(Table("{}").get(), Table("{tutorial = true, tutorialPosX = 100.9, tutorialPosY = 30}").get(), 0);
+    auto* m = dynamic_cast<TutorialManager*>(game.GetTutorial());
+    ASSERT_NE(m, nullptr) << "the minigame base makes the real manager";
+    game.TutorialEvent(59, nullptr);
+    ASSERT_NE(m->GetPopup(), nullptr);
+    EXPECT_TRUE(m->GetPopup()->GetFlags() & TWindow::kVisible);
+    EXPECT_EQ(m->GetPopup()->GetRect().left, 1024 - 100 - 300);
+    EXPECT_EQ(m->GetPopup()->GetRect().top, 30);
+    EXPECT_EQ(m->GetArrows().size(), 3u);
+    game.FinishTutorial();
+    EXPECT_EQ(game.GetTutorial(), nullptr);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(screen->FindChild("WndTutorialPopUp", -1), nullptr);
+}
+
+TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundAndTheTexts) {
+    for (const char* file : {"common/stations/overlays/arrow_upgrade.png", "common/screens/tutorial/leaf_icon.png",
+                             "common/screens/tutorial/popup_panel.png",
+                             "audio/sfx/core/core_level_start.ogg", "scripts/windows/tutorial.lua",
+                             "scripts/windows/tutorialend.lua"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(QVR_ASSETS_DIR) + "/" + file)) << file;
+
+    Demo("strings.xml");
+    TStringTable demo;
+    ASSERT_TRUE(demo.Load("strings.xml"));
+    WidgetServices().stringTable = [&demo] { return &demo; };
+    Demo(TutorialManager::kPopupScript);
+    Demo(TutorialManager::kArrowStyles);
+    for (int level : {0, 1}) {
+        TutorialManager& m = Start(level, 0);
+        for (const auto& step : m.GetSteps()) EXPECT_STRNE(step->text.CStr(), "#####") << level << " " << step->showEvent;
+        m.OnEvent(0, &customer);
+        ASSERT_NE(m.GetPopup(), nullptr);
+        EXPECT_EQ(PopupText(), m.GetCurrentStep()->text.CStr());
+        EXPECT_NE(QvrBitmap::Cast(m.GetPopup()->FindChild("bmpIcon", -1)), nullptr);
+        EXPECT_GE(m.GetPopup()->GetRect().left, 0) << "the spa's offset keeps the demo pop-up on the screen";
+        ASSERT_EQ(m.GetArrows().size(), 1u);
+        // The demo arrow bobs: it moves as its animator steps.
+        const TVec2 start = m.GetArrows()[0]->GetSprite()->params.GetPosition();
+        for (int i = 0; i < 20; ++i) m.UpdateAnimators();
+        EXPECT_NE(m.GetArrows()[0]->GetSprite()->params.GetPosition(), start);
+        m.Finish(true);
+        wm->DeleteScheduledWindows();
+        (*scope)->GetActivityManager().PopActivity();
+    }
+    for (const char* label : {"tutorial_desc_0", "tutorial_complete_0"}) EXPECT_STRNE(demo.GetString(label).CStr(), "#####");
+
+    std::unique_ptr<QVR::Core::Tweening::Animator> animator;
+    std::unique_ptr<QVR::Core::Tweening::AnimatedTSprite> sprite;
+    QVR::Core::CreateAnimatorFromScript(animator, sprite, TutorialManager::kArrowStyles, "GreenPointsTutorialArrow",
+                                        nullptr, 310, 695);
+    EXPECT_NE(animator, nullptr);
+
+    // The minigames' start and end windows carry the names the game looks for.
+    Demo("scripts/windows/tutorial.lua");
+    Demo("scripts/windows/tutorialend.lua");
+    wm->RunScriptFile(screen, "scripts/windows/tutorial.lua");
+    TWindow* start = screen->FindChild("TutorialWindow", -1);
+    ASSERT_NE(start, nullptr);
+    EXPECT_NE(start->FindChild("txtTutorialDesc", -1), nullptr);
+    wm->RunScriptFile(screen, "scripts/windows/tutorialend.lua");
+    TWindow* end = screen->FindChild("TutorialWindowComplete", -1);
+    ASSERT_NE(end, nullptr);
+    EXPECT_NE(end->FindChild("txtTutorialComplete", -1), nullptr);
+    WidgetServices().stringTable = nullptr;
+}
+
+}  // namespace
