@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -213,6 +214,12 @@ TEST_F(UpgradeRegistryTest, ARepeatedLoadHoldsEachItemOnceWithItsIndex) {
     record.upgradeBought[2] = 1;
     EXPECT_FALSE(catalogue.GetOffer("a1", 0, 0));
     EXPECT_EQ(catalogue.GetOffer("b1", 0, 1)->index, 1);
+    // A broken script keeps what it registered before the fault and never
+    // touches the record.
+    const GameUserData before = record;
+    EXPECT_FALSE(Load("RegisterUpgrade(" + Item("a1", "2", 1, 1) + ")\nundefinedFunction()"));
+    EXPECT_EQ(catalogue.GetUpgradeCount(), 1);
+    EXPECT_EQ(memcmp(before.Data(), record.Data(), GameUserData::kSize), 0);
     // A missing script leaves the catalogue empty.
     catalogue.Clear();
     RegisterMemoryFile(UpgradeRegistry::kScript, nullptr, 0);
