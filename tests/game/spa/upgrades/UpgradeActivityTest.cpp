@@ -232,6 +232,25 @@ TEST_F(UpgradeShopTest, APriceAboveTheCashChangesNothing) {
     EXPECT_FLOAT_EQ(Record().cash, 0);
 }
 
+TEST_F(UpgradeShopTest, TheCloseRequestUndoesThePreviewAtTheNextUpdate) {
+    OpenShop();
+    Entity* shower = level->Find("shower1");
+    ASSERT_TRUE(shop->OpenEntity(shower));
+    EXPECT_EQ(shower->GetUpgradeState(), 2) << "previewed";
+    EXPECT_EQ(shop->GetHoveredEntityName(), TString("shower1"));
+    EXPECT_EQ(shop->GetHoveredEntityBaseName(), TString("shower"));
+    EXPECT_FLOAT_EQ(shop->GetHoveredCost(), 60);
+    Run("confirm = ShowConfirmBuyWindow() and 1 or 0");
+    EXPECT_EQ(Number("confirm"), 0) << "no purchase window open";
+    Run("DestroyPurchaseWindow()");
+    EXPECT_EQ(shower->GetUpgradeState(), 2) << "acted on in the next update";
+    shop->Update();
+    EXPECT_EQ(shower->GetUpgradeState(), 0);
+    EXPECT_EQ(shop->GetClickedEntity(), nullptr);
+    EXPECT_FALSE(shop->PurchaseSelectedItem());
+    EXPECT_FALSE(shop->OpenEntity(level->Find("radio1"))) << "nothing on offer";
+}
+
 TEST_F(UpgradeShopTest, OnExitBoughtStationsForSaleStayAndUnboughtOnesLeave) {
     OpenShop();
     ASSERT_TRUE(Buy("angelcaller1"));
