@@ -25,6 +25,7 @@
 #include "sound/TSoundManager.h"
 #include "sound/virtual/VirtualAudioDevice.h"
 #include "support/GameTestSupport.h"
+#include "support/RecordingTexture.h"
 #include "support/ScriptTestSupport.h"
 
 using QVR::Core::Entity;
@@ -249,6 +250,26 @@ TEST_F(UpgradeShopTest, TheCloseRequestUndoesThePreviewAtTheNextUpdate) {
     EXPECT_EQ(shop->GetClickedEntity(), nullptr);
     EXPECT_FALSE(shop->PurchaseSelectedItem());
     EXPECT_FALSE(shop->OpenEntity(level->Find("radio1"))) << "nothing on offer";
+}
+
+TEST_F(UpgradeShopTest, AClickOpensTheOfferedEntityUnderIt) {
+    std::vector<RecordedDraw> draws;
+    OpenShop();
+    for (const char* name : {"shower1", "radio1", "angelcaller1"}) {
+        Entity* entity = level->Find(name);
+        entity->GetSprite()->SetTexture(RecordingTexture::Make(&draws, name, 100, 100));
+    }
+    level->Find("shower1")->SetPosition(TVec3(200, 300, 1));
+    level->Find("radio1")->SetPosition(TVec3(500, 300, 1));
+    level->Find("angelcaller1")->SetPosition(TVec3(800, 300, 1));
+    EXPECT_FALSE(shop->OnMouseDown(TPoint{500, 300})) << "the radio has no offer";
+    EXPECT_EQ(shop->GetClickedEntity(), nullptr);
+    EXPECT_TRUE(shop->OnMouseDown(TPoint{200, 300}));
+    EXPECT_EQ(shop->GetClickedEntity(), level->Find("shower1"));
+    shop->RestoreOriginalUpgradeStatusForHoveredEntity();
+    EXPECT_TRUE(shop->OnMouseDown(TPoint{800, 300}));
+    EXPECT_EQ(shop->GetClickedEntity(), level->Find("angelcaller1"));
+    EXPECT_EQ(level->Find("angelcaller1")->GetUpgradeState(), 1) << "previewed as bought";
 }
 
 TEST_F(UpgradeShopTest, OnExitBoughtStationsForSaleStayAndUnboughtOnesLeave) {
