@@ -749,6 +749,26 @@ bool WriteTutorialSounds(const std::string& root) {
     return true;
 }
 
+// The upgrade shop: a rising chime for a purchase, a soft two-note swap
+// between variations. Own serials and noise seed, as above.
+bool WriteUpgradeShopSounds(const std::string& root) {
+    std::vector<Job> jobs;
+    Pcm purchased = Silence(22050, 1, 0.8);
+    for (int k = 0; k < 3; ++k) AddTone(purchased, k * 0.12, 0.4, Note(12 + 4 * k), 0.25, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/upgrade_purchased.ogg", purchased});
+    Pcm swapped = Silence(22050, 1, 0.6);
+    AddTone(swapped, 0, 0.25, Note(7), 0.2, 0, 2, 6);
+    AddTone(swapped, 0.2, 0.3, Note(5), 0.2, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/upgrade_swapped.ogg", swapped});
+    int serial = 7200;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -774,6 +794,7 @@ int main(int argc, char** argv) {
     if (!WriteBalloonSounds(argv[1])) return 1;
     if (!WriteMeditationSounds(argv[1])) return 1;
     if (!WriteTutorialSounds(argv[1])) return 1;
+    if (!WriteUpgradeShopSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

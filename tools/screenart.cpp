@@ -1,7 +1,7 @@
 // Paints the pictures of the title screen and the game's frame from code, so
 // they can be rebuilt: the title background, the side bands shown beside the
 // 4:3 picture on wide desktops, the dialog panel, the buttons, the slider
-// parts and the mouse cursor.
+// parts, the mouse cursor and the upgrade shop's bars.
 //
 //   screenart <assets folder>
 
@@ -348,6 +348,24 @@ Canvas Cursor() {
 
 }  // namespace
 
+// The upgrade shop's bars across the bottom and the top of the screen: a
+// teal band with a light rim on the side facing the floor.
+Canvas PurchaseBar(int w, int h, bool top) {
+    Canvas c(w, h);
+    c.Shape([=](float x, float y) { return RoundBox(x, y, -30, 0, w + 30.0f, h + 0.0f, 0); },
+            [=](float, float y) {
+                const float t = top ? 1.0f - y / h : y / h;
+                return Mix(Hex(0x82d6d2, 0.92f), Hex(0x2f7f80, 0.92f), t);
+            });
+    c.Shape(
+        [=](float x, float y) {
+            const float rim = top ? h - 3.0f : 0.0f;
+            return RoundBox(x, y, -30, rim, w + 30.0f, rim + 3.0f, 0);
+        },
+        [](float, float) { return Hex(0xfdf8f2); });
+    return c;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <assets folder>\n", argv[0]);
@@ -373,5 +391,7 @@ int main(int argc, char** argv) {
     save(root / "common" / "gui" / "slider_thumb.png", Png(SliderThumb(28, false)));
     save(root / "common" / "gui" / "slider_thumb_over.png", Png(SliderThumb(28, true)));
     save(root / "cursor" / "cursor.png", Png(Cursor()));
+    save(root / "common" / "screens" / "purchase" / "purchase_bar.png", Png(PurchaseBar(1024, 48, false)));
+    save(root / "common" / "screens" / "purchase" / "purchase_bar_top.png", Png(PurchaseBar(1024, 64, true)));
     return ok ? 0 : 1;
 }

@@ -83,5 +83,7 @@ LoadAssetsFromScript{
     "audio/sfx/core/_core_drag_twin2.ogg",
     "audio/sfx/core/core_snoring.ogg",
     "audio/sfx/core/core_chatting.ogg",
+    "audio/sfx/core/upgrade_purchased.ogg",
+    "audio/sfx/core/upgrade_swapped.ogg",
   },
 }

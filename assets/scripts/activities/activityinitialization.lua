@@ -11,6 +11,7 @@ demoSpa =
     minimumScore = 60, expertScore = 120, targetGreenPoints = 10, gpLevel = 1,
     customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
     garmentToUnlock = 0, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
+    purchaseHint = "shop_hint_first", recommendedEcoStations = 1,
   },
 }
 

@@ -1,0 +1,33 @@
+#include "game/spa/upgrades/ShopLevel.h"
+
+#include "game/core/BaseActivity.h"
+#include "game/core/BaseGame.h"
+#include "game/core/Entity.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+
+namespace QVR::Tovereld2 {
+
+void ApplyBoughtUpgrades(Core::BaseActivity& level) {
+    const UpgradeRegistry& catalogue = UpgradeRegistry::Instance();
+    Core::Entity* layer = level.GetMainLayer();
+    for (unsigned i = 0; layer && i < layer->GetChildCount(); ++i) {
+        Core::Entity* entity = layer->GetChild(i);
+        int state = -1, variation = -1;
+        if (!catalogue.FindUpgrade(entity->GetName(), &state, &variation)) continue;
+        if (variation != -1) entity->SetEcoLevel(variation);
+        entity->SetUpgradeState(state);
+    }
+}
+
+bool OpenUpgradeShopIfDue(ShopLevel& level, int levelIndex, int sublevel) {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    if (!game || !UpgradeRegistry::Instance().HasUpgradesAt(levelIndex, sublevel)) return false;
+    auto* shop = new UpgradeActivity(level, levelIndex, sublevel);
+    shop->SetPurchaseStory(level.GetLevelActivity().GetPurchaseStory());
+    game->GetActivityManager().PushActivity(shop);
+    level.SetWorkersColor(TVec4(0.55f, 0.55f, 0.55f, 1.0f));
+    return true;
+}
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,57 @@
+#include "game/spa/upgrades/WndUpgradeActivity.h"
+
+#include "fs/TStringTable.h"
+#include "game/core/BaseGame.h"
+#include "game/core/GameWindowTypes.h"
+#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/QvrBitmap.h"
+#include "game/spa/upgrades/ShopLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "gui/TText.h"
+#include "gui/TWindowStyle.h"
+#include "gui/WidgetServices.h"
+
+namespace QVR::Tovereld2 {
+
+const TWindowClass WndUpgradeActivity::kClass{&WndUpgradeActivity::Create};
+
+TWindow* WndUpgradeActivity::Create() { return new WndUpgradeActivity(); }
+
+namespace {
+const Core::GameWindowClass kBind("WndUpgradeActivity", &WndUpgradeActivity::kClass);
+
+UpgradeActivity* CurrentShop() {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    Core::BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr;
+    return activity && activity->IsA(UpgradeActivity::ClassId()) ? static_cast<UpgradeActivity*>(activity)
+                                                                  : nullptr;
+}
+}  // namespace
+
+WndUpgradeActivity::~WndUpgradeActivity() {
+    // Only the shop ends with its window; another activity on top stays.
+    if (UpgradeActivity* shop = CurrentShop()) {
+        shop->OnShopWindowGone();
+        Core::BaseGame::Instance()->GetActivityManager().PopActivity();
+    }
+}
+
+void WndUpgradeActivity::PostChildrenInit(TWindowStyle& style) {
+    TWindow::PostChildrenInit(style);
+    if (TWindow* parent = GetParent())
+        if (TWindow* background = parent->FindChild("qvrBackground", 1)) PlaceRelativeTo(background);
+    mMusic = style.GetString("bgm", TString());
+    TWindow* top = Core::GetTopModalWindow();
+    TText* hint = Core::FindChildText(top, "txtHint");
+    if (!hint) return;
+    UpgradeActivity* shop = CurrentShop();
+    const TString label = shop ? shop->GetLevel().GetPurchaseHint() : TString();
+    if (!label.IsEmpty()) {
+        const TStringTable* strings = WidgetStringTable();
+        hint->SetLabel(strings ? strings->GetString(label) : label);
+    } else {
+        Core::SetWindowVisible(false, Core::FindChildWindow<Core::QvrBitmap>(top, "imgHint"));
+    }
+}
+
+}  // namespace QVR::Tovereld2
