@@ -12,7 +12,9 @@
 #include "game/core/GameUserData.h"
 #include "game/core/ScoreCounter.h"
 #include "game/core/TutorialGuide.h"
+#include "game/minigames/mixerminigame/Band.h"
 #include "game/minigames/mixerminigame/Mixer.h"
+#include "game/minigames/mixerminigame/MixingTool.h"
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "game/minigames/mixerminigame/Slot.h"
 #include "game/minigames/mixerminigame/WheelContainer.h"
@@ -136,7 +138,11 @@ TEST_F(MixerActivityTest, StartReadsThePipesAndPutsTheWheelsOnTheMainLayer) {
     EXPECT_EQ(mixer->GetConveyorSettings().maxBottles, 4);
     EXPECT_EQ(mixer->GetConveyorSettings().conveyorSpeed, 2.5f);
     EXPECT_EQ(mixer->GetConveyorSettings().slideX, 10.0f);
-    EXPECT_FALSE(mixer->HasBand());
+    EXPECT_TRUE(mixer->HasBand());
+    EXPECT_EQ(mixer->GetBand()->GetParent(), mixer->GetMainLayer());
+    ASSERT_NE(mixer->GetDispenser(), nullptr) << "made without a table";
+    ASSERT_NE(mixer->GetMixingTool(), nullptr);
+    EXPECT_EQ(mixer->GetMixingTool()->jars.size(), 3u);
 
     // Wheels made after the start stay off the layer.
     Run("CreateWheel{ radius = 10, scale = 1, slotCount = 1 }");
@@ -190,7 +196,8 @@ TEST_F(MixerActivityTest, TutorialEndsFourAndAHalfSecondsAfterItsClockStarts) {
     mixer->Update();
     EXPECT_EQ(mixer->GetTutorial(), nullptr);
     EXPECT_EQ(FakeTutorial::live, 0);
-    EXPECT_EQ(FakeTutorial::calls, (std::vector<std::string>{"new 1,2", "event 57", "finish close"}));
+    // The spoon of the first tutorial frame, then the test's event.
+    EXPECT_EQ(FakeTutorial::calls, (std::vector<std::string>{"new 1,2", "event 57", "event 57", "finish close"}));
     EXPECT_EQ(mixer->GetTutorialEndClock(), nullptr);
     EXPECT_FALSE(mixer->IsTutorialActive());
     EXPECT_STREQ(text->GetLabel().CStr(), "reminder_mixer_8") << "the label (no string table here)";
