@@ -80,7 +80,11 @@ void Ingredient::PlaySound(const char* name) const {
 void Ingredient::Remove() {
     if (mRemoved) return;
     mRemoved = true;
-    if (mHost) mHost->RemoveFromMixer(this);
+    if (!mHost) return;
+    // The activity's list must not outlive the spoon's effects.
+    for (TLuaParticleSystem* system : {mMixParticles.get(), mSlotParticles.get(), mWheelParticles.get()})
+        mHost->RemoveMixerParticles(system);
+    mHost->RemoveFromMixer(this);
 }
 
 void Ingredient::SetColour(const TString& name) {

@@ -43,10 +43,11 @@ public:
     const TString& GetColour() const { return mColour; }
     // The point, when it lies on the content; else the content's centre.
     TPoint DropPoint(const TPoint& point) const;
-    // Off the activity once, later deleted.
+    // Off the activity once with its effects, later deleted.
     void Remove();
 
     Core::StateMachine<Ingredient>& GetStateMachine() { return mStateMachine; }
+    TLuaParticleSystem* GetMixParticles() const { return mMixParticles.get(); }
     Core::Entity* GetContent() const { return mContent; }
     MixerHost* GetHost() const { return mHost; }
     void PlaySound(const char* name) const;

@@ -94,6 +94,7 @@ public:
     void AddToMainLayer(Core::Entity* entity) override { AddEntity(entity); }
     std::shared_ptr<TSound> GetMixerSound(const TString& name) const override;
     void RemoveFromMixer(Core::Entity* entity) override { RemoveEntity(entity); }
+    void RemoveMixerParticles(TLuaParticleSystem* system) override { RemoveFrontParticleSystem(system); }
     WheelSet& GetWheelSet() override { return mWheels; }
     int GetHighestLevel() const override;
 

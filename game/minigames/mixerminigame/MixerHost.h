@@ -10,6 +10,7 @@
 #include "base/TMath.h"
 
 class MersenneTwister;
+class TLuaParticleSystem;
 class TSound;
 class TString;
 class TTexture;
@@ -42,6 +43,8 @@ public:
     virtual std::shared_ptr<TSound> GetMixerSound(const TString& name) const = 0;
     // Off the main layer, deleted later.
     virtual void RemoveFromMixer(Core::Entity* entity) = 0;
+    // Off the activity's particle list, before its owner goes.
+    virtual void RemoveMixerParticles(TLuaParticleSystem* system) = 0;
     virtual WheelSet& GetWheelSet() = 0;
     // The player's highest level reached, 0-based.
     virtual int GetHighestLevel() const = 0;

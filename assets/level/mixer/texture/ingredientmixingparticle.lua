@@ -21,6 +21,9 @@ Anim(fExpire(fGreaterEqual(pAge, 500)))
 local spawnLeft = 0.15
 local rate = NewParticleGenerator()
 
+function Create()
+end
+
 function Update(seconds)
   if gActive and spawnLeft > 0 then
     Spawn(rate(150, seconds * 1000))

@@ -192,6 +192,9 @@ TEST_F(IngredientTest, MixingInTheJars) {
     EXPECT_EQ(spoon->GetParent(), &host.mainLayer);
     Frames(1, 500);
     EXPECT_EQ(spoon->GetParent(), nullptr) << "gone after a second";
+    EXPECT_NE(std::find(host.particlesRemoved.begin(), host.particlesRemoved.end(), spoon->GetMixParticles()),
+              host.particlesRemoved.end())
+        << "its effects leave the activity with it";
 
     // Red in yellow: orange, with its colour in the mixing particles.
     spoon = Hand("red");

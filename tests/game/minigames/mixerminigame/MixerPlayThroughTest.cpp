@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -31,7 +32,11 @@
 #include "game/minigames/mixerminigame/MixingTool.h"
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "game/minigames/mixerminigame/Slot.h"
+#include "game/spa/props/ParticleColor.h"
+#include "graphics/TLuaParticleSystem.h"
 #include "gui/TWindow.h"
+#include "script/TScript.h"
+#include "support/LogCapture.h"
 #include "support/GameTestSupport.h"
 #include "support/RecordingTexture.h"
 #include "tests/game/core/activities/ActivityTestSupport.h"
@@ -288,4 +293,30 @@ TEST_F(MixerPlayThroughTest, TutorialRoundEndsFourAndAHalfSecondsAfterTheFirstRi
     EXPECT_EQ(a.opened, (std::vector<std::string>{"DoModal scripts/windows/tutorial.lua",
                                                   "DoModal scripts/windows/tutorialend.lua",
                                                   "DoModal scripts/windows/wndmessage.lua"}));
+}
+
+TEST_F(MixerPlayThroughTest, DemoParticleScriptsBurstWithTheGamesColoursAndEnd) {
+    for (const char* file : {Band::kFillParticles, Ingredient::kSlotParticles, Ingredient::kWheelParticles}) {
+        PutFile(file, AssetText(file));
+        ClearCapturedLog();
+        QVR::Tovereld2::ParticleColor initial, final;
+        initial.SetColor(TVec4(1, 0.5f, 0, 1));
+        final.SetColor(TVec4(1, 0.5f, 0, 0));
+        TLuaParticleSystem system;
+        system.RegisterFunction("initialColor", &initial);
+        system.RegisterFunction("finalColor", &final);
+        system.Load(file);
+        ASSERT_NE(system.GetScript(), nullptr) << file;
+        system.GetScript()->DoLuaString("gActive = true");
+        int spawned = 0;
+        for (int i = 0; i < 100 && !system.IsDone(); ++i) {
+            system.Update(16);
+            spawned = std::max(spawned, static_cast<int>(system.GetParticleCount()));
+        }
+        EXPECT_GT(spawned, 0) << file;
+        EXPECT_TRUE(system.IsDone()) << file << " ends by itself";
+        // The sparkle picture is not in this file system; nothing else may fail.
+        for (const std::string& line : CapturedLog())
+            EXPECT_NE(line.find("particlesystems/sparkle.png"), std::string::npos) << file << ": " << line;
+    }
 }

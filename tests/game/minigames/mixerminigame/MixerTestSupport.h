@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/MersenneTwister.h"
 #include "game/core/Entity.h"
@@ -59,6 +60,7 @@ public:
         }
         pending.clear();
     }
+    void RemoveMixerParticles(TLuaParticleSystem* system) override { particlesRemoved.push_back(system); }
     QVR::MixerMinigame::WheelSet& GetWheelSet() override { return wheels; }
     int GetHighestLevel() const override { return highestLevel; }
     void TutorialEvent(int event, QVR::Core::Entity* parameter) override {
@@ -84,6 +86,7 @@ public:
     // took alone.
     QVR::MixerMinigame::WheelSet wheels;
     std::vector<QVR::Core::Entity*> pending;
+    std::vector<TLuaParticleSystem*> particlesRemoved;
     // Before the layer goes, as the spoons tell their dispenser.
     std::vector<std::unique_ptr<QVR::Core::Entity>> removed;
     mutable std::vector<std::string> sounds;
