@@ -2,6 +2,7 @@
 // Hands out one spoonful at a time: a base colour that can still make some
 // colour a wheel wants. Its paint glows in the colour on offer.
 
+#include <cstdint>
 #include <memory>
 
 #include "game/core/Entity.h"
