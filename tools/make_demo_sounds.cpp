@@ -769,6 +769,54 @@ bool WriteUpgradeShopSounds(const std::string& root) {
     return true;
 }
 
+// The mixer: the belt's hum, a new spoonful, a spoon taken, a spoon in a
+// bowl, a right and a wrong slot, and the wheel emptying.
+bool WriteMixerSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 6262;
+    std::vector<Job> jobs;
+
+    Pcm machine = Silence(22050, 1, 1.0);
+    AddTone(machine, 0, 1.0, 90, 0.2, 0, 4, 2);
+    AddNoise(machine, 0, 1.0, 0.08, 0.1, 0.05, 3);
+    jobs.push_back({"audio/sfx/mixing/mixing_machine_sound.ogg", machine});
+
+    Pcm fresh = Silence(22050, 1, 0.3);
+    AddTone(fresh, 0, 0.2, Note(12), 0.22, 0, 2, 10);
+    jobs.push_back({"audio/sfx/mixing/mixing_new_ingredient.ogg", fresh});
+
+    Pcm take = Silence(22050, 1, 0.2);
+    AddTone(take, 0, 0.12, Note(5), 0.22, 0, 2, 14);
+    jobs.push_back({"audio/sfx/mixing/mixing_take_ingredient.ogg", take});
+
+    Pcm bowl = Silence(22050, 1, 0.4);
+    AddNoise(bowl, 0, 0.3, 0.25, 0.3, 0.1, 6);
+    AddTone(bowl, 0.05, 0.25, Note(-3), 0.2, 0, 2, 8);
+    jobs.push_back({"audio/sfx/mixing/mixing_in_casserole.ogg", bowl});
+
+    Pcm success = Silence(22050, 1, 0.4);
+    AddTone(success, 0, 0.15, Note(7), 0.28, 0, 2, 10);
+    AddTone(success, 0.1, 0.25, Note(12), 0.28, 0, 2, 10);
+    jobs.push_back({"audio/sfx/mixing/mixing_in_machine_success.ogg", success});
+
+    Pcm fail = Silence(22050, 1, 0.4);
+    AddTone(fail, 0, 0.35, Note(-10), 0.3, 0, 3, 6);
+    jobs.push_back({"audio/sfx/mixing/mixing_in_machine_fail.ogg", fail});
+
+    Pcm resets = Silence(22050, 1, 0.5);
+    for (int k = 0; k < 3; ++k) AddTone(resets, k * 0.1, 0.2, Note(9 - 3 * k), 0.2, 0, 2, 10);
+    jobs.push_back({"audio/sfx/mixing/table_resets.ogg", resets});
+
+    gNoise = noise;
+    int serial = 6200;
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -795,6 +843,7 @@ int main(int argc, char** argv) {
     if (!WriteMeditationSounds(argv[1])) return 1;
     if (!WriteTutorialSounds(argv[1])) return 1;
     if (!WriteUpgradeShopSounds(argv[1])) return 1;
+    if (!WriteMixerSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

@@ -1,6 +1,9 @@
 // Paints the mixer minigame's pictures from code, so they can be rebuilt:
 // the wheel and its slot jar, the filled jar, the empty and full paint (white,
-// so the wanted colour tints them), the pipes and the background.
+// so the wanted colour tints them), the pipes and the background; the three
+// mixing jars and their paint, the spoon dispenser, the spoon and its
+// content, the belt tile, the slide, the bottle and its content (white paint
+// again, tinted by the game).
 //
 //   mixerart <assets folder>
 
@@ -177,6 +180,104 @@ Canvas Background() {
     return c;
 }
 
+// A mixing bowl, hung from the middle of its top edge.
+Canvas MixJar() {
+    const int w = 96, h = 80;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 4, 6, 92, 76, 26); }, Hex(0x7d8b96));
+    c.Shape([&](float x, float y) { return Box(x, y, 10, 10, 86, 70, 22); }, Hex(0xd8e0e6));
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 0, 96, 12, 6); }, Hex(0x5b6b78));
+    return c;
+}
+
+// The colour inside a bowl: white, tinted with the bowl's colour.
+Canvas MixPaint() {
+    const int w = 96, h = 80;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 14, 20, 82, 66, 18); }, Hex(0xffffff));
+    c.Shape([&](float x, float y) { return Box(x, y, 24, 24, 50, 30, 3); }, Hex(0xffffff, 0.6f));
+    return c;
+}
+
+// The spoon dispenser: a tall glass jar with a lid.
+Canvas IngredientJar() {
+    const int w = 80, h = 96;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 6, 14, 74, 94, 14); }, Hex(0x9fb4bf, 0.9f));
+    c.Shape([&](float x, float y) { return Box(x, y, 12, 20, 68, 88, 10); }, Hex(0xeef4f6, 0.85f));
+    c.Shape([&](float x, float y) { return Box(x, y, 10, 2, 70, 16, 4); }, Hex(0x8a5a32));
+    return c;
+}
+
+// What the dispenser holds: white, so its glow takes the colour on offer.
+Canvas IngredientPaint() {
+    const int w = 80, h = 96;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 16, 40, 64, 84, 8); }, Hex(0xffffff));
+    return c;
+}
+
+// A wooden spoon: the bowl left, the handle to the right.
+Canvas Spoon() {
+    const int w = 100, h = 48;
+    Canvas c(w, h);
+    const auto ellipse = [](float x, float y, float cx, float cy, float rx, float ry) {
+        return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1.0f) * std::min(rx, ry);
+    };
+    c.Shape([&](float x, float y) { return Box(x, y, 46, 16, 98, 26, 5); }, Hex(0xa8743f));
+    c.Shape([&](float x, float y) { return ellipse(x, y, 30, 35, 24, 12); }, Hex(0x8a5a32));
+    c.Shape([&](float x, float y) { return ellipse(x, y, 30, 35, 20, 9); }, Hex(0xc9965e));
+    return c;
+}
+
+// The spoonful: white, tinted with the spoon's colour.
+Canvas SpoonContent() {
+    const int w = 36, h = 18;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return (std::hypot((x - 18) / 17, (y - 9) / 8) - 1.0f) * 8; }, Hex(0xffffff));
+    c.Shape([&](float x, float y) { return Circle(x, y, 12, 6, 2.5f); }, Hex(0xffffff, 0.5f));
+    return c;
+}
+
+// One belt tile: a rubber slat with a dark seam.
+Canvas Tile() {
+    const int w = 64, h = 20;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 0, 64, 20); }, Hex(0x3c3f44));
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 0, 64, 3); }, Hex(0x23252a));
+    c.Shape([&](float x, float y) { return Box(x, y, 2, 5, 62, 17, 2); }, Hex(0x51565c));
+    return c;
+}
+
+// The chute from the belt down to the stack.
+Canvas Slide() {
+    const int w = 72, h = 480;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 0, 0, 72, 480, 6); }, Hex(0x9aa3ab));
+    c.Shape([&](float x, float y) { return Box(x, y, 8, 0, 64, 472, 4); },
+            [](float x, float) { return Shade(Hex(0xc5ccd2), 1.05f - 0.1f * std::fabs(x - 36) / 28); });
+    return c;
+}
+
+// An empty treatment bottle.
+Canvas Bottle() {
+    const int w = 40, h = 64;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 14, 0, 26, 8, 2); }, Hex(0x8a5a32));
+    c.Shape([&](float x, float y) { return Box(x, y, 15, 6, 25, 18, 2); }, Hex(0xb8d4dc, 0.9f));
+    c.Shape([&](float x, float y) { return Box(x, y, 3, 16, 37, 64, 8); }, Hex(0xb8d4dc, 0.9f));
+    c.Shape([&](float x, float y) { return Box(x, y, 7, 20, 12, 56, 2); }, Hex(0xffffff, 0.6f));
+    return c;
+}
+
+// The liquid in a bottle: white, tinted by the treatment colour.
+Canvas BottleContent() {
+    const int w = 40, h = 64;
+    Canvas c(w, h);
+    c.Shape([&](float x, float y) { return Box(x, y, 6, 30, 34, 61, 6); }, Hex(0xffffff));
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,5 +301,15 @@ int main(int argc, char** argv) {
     save(tex / "wheel_paint_full.png", Paint(true));
     save(tex / "pipes.png", Pipes());
     save(tex / "background.png", Background());
+    save(tex / "mixtool_jar.png", MixJar());
+    save(tex / "mixtool_paint.png", MixPaint());
+    save(tex / "ingredient_jar.png", IngredientJar());
+    save(tex / "ingredient_paint.png", IngredientPaint());
+    save(tex / "spoon.png", Spoon());
+    save(tex / "spoon_content.png", SpoonContent());
+    save(tex / "tile.png", Tile());
+    save(tex / "slide.png", Slide());
+    save(tex / "bottle.png", Bottle());
+    save(tex / "bottle_content.png", BottleContent());
     return ok ? 0 : 1;
 }

@@ -5,6 +5,25 @@ SetClock(940, 60)
 
 pipes = { texture = "level/mixer/texture/pipes", x = 512, y = 60 }
 
+-- Three bowls on the counter, hung from their top edges.
+mixingTool = { x = 380, y = 540, spaceBetweenX = 130 }
+
+-- The spoon jar; each spoonful waits above it.
+dispenser = { x = 150, y = 560, spoonOffsetX = 0, spoonOffsetY = -80 }
+
+-- The belt on the right: positions are the band's own, pixels and pixels
+-- per second. A bottle waits at 60, slides to 140 and falls onto a stack of
+-- three whose lowest rests at 540.
+conveyorBelt =
+{
+  x = 950, y = 150,
+  tileTexture = "level/mixer/texture/tile", slideTexture = "level/mixer/texture/slide",
+  bottleTexture = "level/mixer/texture/bottle", bottleContentTexture = "level/mixer/texture/bottle_content",
+  conveyorSpeed = 120, dispenserPos = 60, slidePosX = 0, slidePosY = 340, slideFinalPosY = 540,
+  maxBottles = 3, fallPosition = 140,
+  bottleAcceleration = 900, bottleUpSpeed = -300, bottleUpSpeedIncreaseRate = 100,
+}
+
 CreateWheel
 {
   x = 300, y = 360, radius = 110, scale = 128, slotOffset = 20, slotCount = 5,

@@ -14,7 +14,11 @@
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
 #include "game/core/widgets/WidgetSupport.h"
+#include "game/minigames/mixerminigame/Band.h"
+#include "game/minigames/mixerminigame/Bottle.h"
+#include "game/minigames/mixerminigame/IngredientDispenser.h"
 #include "game/minigames/mixerminigame/MixerRefreshTask.h"
+#include "game/minigames/mixerminigame/MixingTool.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
@@ -22,6 +26,7 @@
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
+#include "sound/TSound.h"
 
 namespace QVR::MixerMinigame {
 
@@ -77,14 +82,36 @@ void Mixer::CreateReminders() {
 
 bool Mixer::Start() {
     BaseMiniGame::Start();
-    // The mixing tool with its three jars and the dispenser come with their
-    // own classes; their tables are read there.
+    ReadMixingTool();
+    ReadDispenser();
     ReadConveyorBelt();
     ReadPipes();
     mWheels.AddToLayer();
     // Keeps the score at 0 and shows it.
     GetScoreCounter().Add(-1.0f);
     return true;
+}
+
+void Mixer::ReadMixingTool() {
+    const std::unique_ptr<TLuaTable> table = GlobalTable("mixingTool");
+    float x = 0, y = 0, space = 0;
+    if (table) {
+        x = Number(*table, "x");
+        y = Number(*table, "y");
+        space = Number(*table, "spaceBetweenX");
+    }
+    mMixingTool = std::make_unique<MixingTool>(this, x, y, space);
+}
+
+void Mixer::ReadDispenser() {
+    const std::unique_ptr<TLuaTable> table = GlobalTable("dispenser");
+    TVec3 offset(0, 0, 1), at(0, 0, 1);
+    if (table) {
+        offset = TVec3(Number(*table, "spoonOffsetX"), Number(*table, "spoonOffsetY"), 1.0f);
+        at = TVec3(Number(*table, "x"), Number(*table, "y"), 1.0f);
+    }
+    mDispenser = new IngredientDispenser(this, mMixingTool.get(), offset);
+    mDispenser->SetPosition(at);
 }
 
 void Mixer::ReadConveyorBelt() {
@@ -99,8 +126,23 @@ void Mixer::ReadConveyorBelt() {
     mConveyor.slideX = Number(*table, "slidePosX");
     mConveyor.slideY = Number(*table, "slidePosY");
     mConveyor.slideFinalY = Number(*table, "slideFinalPosY");
-    mConveyor.maxBottles = static_cast<int32_t>(table->GetNumber("maxBottles", 0));
-    // The band itself and its bottles' shared values come with the band.
+    const auto maxBottles = static_cast<int32_t>(table->GetNumber("maxBottles", 0));
+    if (maxBottles < 1) {
+        // The stack place is a remainder by this count.
+        DebugLog("ERROR: mixer: \"maxBottles\" is %d; 1 is used", maxBottles);
+        mConveyor.maxBottles = 1;
+    } else {
+        mConveyor.maxBottles = static_cast<uint32_t>(maxBottles);
+    }
+    BottleEmptyState::Instance()->stopY = mConveyor.dispenserPos;
+    BottleFilledState::Instance()->fallPosition = Number(*table, "fallPosition");
+    BottleFallingState* falling = BottleFallingState::Instance();
+    falling->acceleration = Number(*table, "bottleAcceleration");
+    falling->upSpeed = Number(*table, "bottleUpSpeed");
+    falling->bounceIncrease = Number(*table, "bottleUpSpeedIncreaseRate");
+    falling->slideFinalY = mConveyor.slideFinalY;
+    mBand = new Band(this, mConveyor);
+    mBand->SetPosition(TVec3(Number(*table, "x"), Number(*table, "y"), 1.0f));
 }
 
 void Mixer::ReadPipes() {
@@ -173,35 +215,34 @@ void Mixer::ResetGame() {
     mRewards = MixerRewards();
     mProduced = 0;
     mWheels.Reset();
-    // The band empties and the dispenser drops its spoon once they exist.
+    if (mBand) mBand->Reset();
     DropIngredient();
 }
 
 void Mixer::ProduceBottle() {
     if (!mBand) return;
-    // Here the band takes a bottle with the conveyor's textures and advances.
-    Core::BaseGame* game = Core::BaseGame::Instance();
-    GetScoreCounter().Add(MixerRewards::BottleScore(mTreatmentMultiplier, game ? game->GetUserData().highestLevel : 0));
+    mBand->AddBottle(mConveyor.bottleTexture, mConveyor.bottleContentTexture);
+    mBand->Advance();
+    GetScoreCounter().Add(MixerRewards::BottleScore(mTreatmentMultiplier, GetHighestLevel()));
     ++mProduced;
 }
 
-// The dispenser's seams: each does its work once the dispenser exists.
 void Mixer::HandOutIngredient() {
-    if (!mDispenser) return;
+    if (mDispenser) mDispenser->NewIngredient();
 }
 
 void Mixer::DropIngredient() {
-    if (!mDispenser) return;
+    if (mDispenser) mDispenser->DropIngredient();
 }
 
 void Mixer::RefreshDispenserGlow() {
-    if (!mDispenser) return;
+    if (mDispenser) mDispenser->RefreshGlow();
 }
 
 // ---- rewards
 
 void Mixer::ApplyRewards(int result, float* best) {
-    // The band's machine sound stops here once there is a band.
+    if (mBand) mBand->StopSound();
     if (Core::BaseGame* game = Core::BaseGame::Instance()) {
         Tovereld2::GameUserData& record = game->GetUserData();
         ApplyRewardsTo(record, game->GetActivityManager().GetMinigameIndex(kFactoryName), result, best);
@@ -231,6 +272,13 @@ std::shared_ptr<TTexture> Mixer::GetMixerGlow(const std::shared_ptr<TTexture>& s
                                               const TVec4& colour, float strength, uint8_t passes) {
     Core::BaseGame* game = Core::BaseGame::Instance();
     return game ? game->GetGlowTexture(source, size, colour, strength, passes) : nullptr;
+}
+
+std::shared_ptr<TSound> Mixer::GetMixerSound(const TString& name) const { return GetSound(name); }
+
+int Mixer::GetHighestLevel() const {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    return game ? game->GetUserData().highestLevel : 0;
 }
 
 MersenneTwister& Mixer::GetRandom() {

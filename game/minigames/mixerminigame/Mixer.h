@@ -4,9 +4,6 @@
 // aloe and butter treatments in the spa's stock. The sublevel either runs a
 // tutorial round first or has reminders watch the player.
 //
-// The band, bottles, dispenser, jars and spoons come with their own classes;
-// until then a completed wheel makes no bottle and nothing is handed out.
-//
 // The tutorial round is the one the minigame base makes from the sublevel's
 // "tutorial" key: the mixer shares it rather than opening a second pop-up,
 // and ends it itself 4.5 s after the first right slot.
@@ -18,6 +15,7 @@
 #include "base/TString.h"
 #include "game/core/BaseMiniGame.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
+#include "game/minigames/mixerminigame/ConveyorSettings.h"
 #include "game/minigames/mixerminigame/MixerHost.h"
 #include "game/minigames/mixerminigame/MixerRewards.h"
 #include "game/minigames/mixerminigame/WheelSet.h"
@@ -35,6 +33,7 @@ namespace QVR::MixerMinigame {
 class Band;
 class IngredientDispenser;
 class MixerRefreshTask;
+struct MixingTool;
 
 class Mixer : public Core::BaseMiniGame, public MixerHost {
 public:
@@ -43,14 +42,6 @@ public:
     static constexpr const char* kTutorialEndScript = "tutorialend.lua";
     static constexpr const char* kTutorialCompleteLabel = "reminder_mixer_8";
     static constexpr uint32_t kTutorialEndDelay = 4500;  // ms
-
-    // The mixer's conveyor settings, from the global "conveyorBelt".
-    struct ConveyorSettings {
-        TString tileTexture, bottleTexture, bottleContentTexture, slideTexture;
-        float dispenserPos = 0, slideX = 0, slideY = 0, slideFinalY = 0;
-        float conveyorSpeed = 0;
-        int32_t maxBottles = 0;
-    };
 
     static Core::BaseActivity* Create();
 
@@ -76,12 +67,13 @@ public:
     void ApplyRewards(int result, float* best) override;
     int GetResult() override { return kResultSuccess; }
 
-    // ---- for the mixer's objects
+    // ---- for the mixer's objects (MixerHost)
     // A wheel is complete: the band fills a bottle; nothing without a band.
-    void ProduceBottle();
-    void TriggerReminder(int event);
+    void ProduceBottle() override;
+    void TriggerReminder(int event) override;
     // The first right slot of the tutorial: it ends kTutorialEndDelay later.
-    void StartTutorialEndClock();
+    void StartTutorialEndClock() override;
+    void TutorialEvent(int event, Core::Entity* parameter) override { BaseMiniGame::TutorialEvent(event, parameter); }
     // Given amounts and bottles back to 0, new colours on every wheel.
     void ResetGame();
     // Rebuilds the dispenser's glow after a display restore.
@@ -100,6 +92,11 @@ public:
     ColorTable& GetColours() override { return mColours; }
     MersenneTwister& GetRandom() override;
     void AddToMainLayer(Core::Entity* entity) override { AddEntity(entity); }
+    std::shared_ptr<TSound> GetMixerSound(const TString& name) const override;
+    void RemoveFromMixer(Core::Entity* entity) override { RemoveEntity(entity); }
+    void RemoveMixerParticles(TLuaParticleSystem* system) override { RemoveFrontParticleSystem(system); }
+    WheelSet& GetWheelSet() override { return mWheels; }
+    int GetHighestLevel() const override;
 
     // ---- state
     WheelSet& GetWheels() { return mWheels; }
@@ -114,10 +111,15 @@ public:
     TClock* GetTutorialEndClock() const { return mTutorialEndClock.get(); }
     Core::Entity* GetPipes() const { return mPipes; }
     bool HasBand() const { return mBand != nullptr; }
+    Band* GetBand() const { return mBand; }
+    IngredientDispenser* GetDispenser() const { return mDispenser; }
+    MixingTool* GetMixingTool() const { return mMixingTool.get(); }
 
 private:
     void PublishScriptFunctions();
     void CreateReminders();
+    void ReadMixingTool();
+    void ReadDispenser();
     void ReadConveyorBelt();
     void ReadPipes();
     void ShowTutorialComplete();
@@ -125,10 +127,11 @@ private:
     void HandOutIngredient();
     void DropIngredient();
 
-    IngredientDispenser* mDispenser = nullptr;
+    std::unique_ptr<MixingTool> mMixingTool;
+    IngredientDispenser* mDispenser = nullptr;  // owned by the main layer
     WheelSet mWheels;
     ColorTable mColours;
-    Band* mBand = nullptr;
+    Band* mBand = nullptr;  // owned by the main layer
     ConveyorSettings mConveyor;
     MixerRewards mRewards;
     float mTreatmentMultiplier = 1.0f;

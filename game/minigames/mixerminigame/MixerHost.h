@@ -1,7 +1,8 @@
 #pragma once
-// What the mixer's wheels and slots need of the running mixer activity: its
-// pictures, the game's glow cache and random generator, the colour table
-// and the main layer. The activity implements it; tests give a fake.
+// What the mixer's wheels, band, dispenser and spoons need of the running
+// mixer activity: its pictures and sounds, the game's glow cache and random
+// generator, the colour table, the wheels, the main layer and the mixer's
+// reports. The activity implements it; tests give a fake.
 
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,8 @@
 #include "base/TMath.h"
 
 class MersenneTwister;
+class TLuaParticleSystem;
+class TSound;
 class TString;
 class TTexture;
 
@@ -19,6 +22,7 @@ class Entity;
 namespace QVR::MixerMinigame {
 
 class ColorTable;
+class WheelSet;
 
 class MixerHost {
 public:
@@ -34,6 +38,22 @@ public:
     virtual MersenneTwister& GetRandom() = 0;
     // Into the main layer, which owns it from then on.
     virtual void AddToMainLayer(Core::Entity* entity) = 0;
+
+    // A sound of the activity; empty when it has none.
+    virtual std::shared_ptr<TSound> GetMixerSound(const TString& name) const = 0;
+    // Off the main layer, deleted later.
+    virtual void RemoveFromMixer(Core::Entity* entity) = 0;
+    // Off the activity's particle list, before its owner goes.
+    virtual void RemoveMixerParticles(TLuaParticleSystem* system) = 0;
+    virtual WheelSet& GetWheelSet() = 0;
+    // The player's highest level reached, 0-based.
+    virtual int GetHighestLevel() const = 0;
+    // The mixer's reports of what the player did.
+    virtual void TutorialEvent(int event, Core::Entity* parameter) = 0;
+    virtual void TriggerReminder(int event) = 0;
+    virtual void StartTutorialEndClock() = 0;
+    // A wheel is complete.
+    virtual void ProduceBottle() = 0;
 };
 
 }  // namespace QVR::MixerMinigame

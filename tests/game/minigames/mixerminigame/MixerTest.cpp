@@ -12,7 +12,12 @@
 #include "game/core/GameUserData.h"
 #include "game/core/ScoreCounter.h"
 #include "game/core/TutorialGuide.h"
+#include "game/minigames/mixerminigame/Band.h"
+#include "game/minigames/mixerminigame/Bottle.h"
+#include "game/minigames/mixerminigame/Ingredient.h"
+#include "game/minigames/mixerminigame/IngredientDispenser.h"
 #include "game/minigames/mixerminigame/Mixer.h"
+#include "game/minigames/mixerminigame/MixingTool.h"
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "game/minigames/mixerminigame/Slot.h"
 #include "game/minigames/mixerminigame/WheelContainer.h"
@@ -136,7 +141,11 @@ TEST_F(MixerActivityTest, StartReadsThePipesAndPutsTheWheelsOnTheMainLayer) {
     EXPECT_EQ(mixer->GetConveyorSettings().maxBottles, 4);
     EXPECT_EQ(mixer->GetConveyorSettings().conveyorSpeed, 2.5f);
     EXPECT_EQ(mixer->GetConveyorSettings().slideX, 10.0f);
-    EXPECT_FALSE(mixer->HasBand());
+    EXPECT_TRUE(mixer->HasBand());
+    EXPECT_EQ(mixer->GetBand()->GetParent(), mixer->GetMainLayer());
+    ASSERT_NE(mixer->GetDispenser(), nullptr) << "made without a table";
+    ASSERT_NE(mixer->GetMixingTool(), nullptr);
+    EXPECT_EQ(mixer->GetMixingTool()->jars.size(), 3u);
 
     // Wheels made after the start stay off the layer.
     Run("CreateWheel{ radius = 10, scale = 1, slotCount = 1 }");
@@ -190,7 +199,8 @@ TEST_F(MixerActivityTest, TutorialEndsFourAndAHalfSecondsAfterItsClockStarts) {
     mixer->Update();
     EXPECT_EQ(mixer->GetTutorial(), nullptr);
     EXPECT_EQ(FakeTutorial::live, 0);
-    EXPECT_EQ(FakeTutorial::calls, (std::vector<std::string>{"new 1,2", "event 57", "finish close"}));
+    // The spoon of the first tutorial frame, then the test's event.
+    EXPECT_EQ(FakeTutorial::calls, (std::vector<std::string>{"new 1,2", "event 57", "event 57", "finish close"}));
     EXPECT_EQ(mixer->GetTutorialEndClock(), nullptr);
     EXPECT_FALSE(mixer->IsTutorialActive());
     EXPECT_STREQ(text->GetLabel().CStr(), "reminder_mixer_8") << "the label (no string table here)";
@@ -230,4 +240,48 @@ TEST_F(MixerActivityTest, ResetGameClearsTheGivenAmountsAndRefillsTheWheels) {
     EXPECT_EQ(mixer->GetProduced(), 0u);
     for (MixingWheel* wheel : mixer->GetWheels().GetWheels()) EXPECT_FALSE(wheel->IsComplete());
     EXPECT_EQ(mixer->GetWheels().GetWanted().size(), 11u);
+}
+
+TEST_F(MixerActivityTest, ConveyorBeltMakesTheBandAndSetsTheBottleStates) {
+    auto mixer = Make("{}");
+    Run(kTwoWheels);
+    Run("mixingTool = { x = 100, y = 500, spaceBetweenX = 120 }"
+        "dispenser = { x = 60, y = 600, spoonOffsetX = 5, spoonOffsetY = -70 }"
+        "conveyorBelt = { x = 900, y = 150, dispenserPos = 60, fallPosition = 140, slideFinalPosY = 540,"
+        " bottleAcceleration = 900, bottleUpSpeed = -300, bottleUpSpeedIncreaseRate = 100, maxBottles = 0 }");
+    ClearCapturedLog();
+    mixer->Start();
+    EXPECT_FALSE(CapturedLog().empty()) << "maxBottles 0 is reported";
+    EXPECT_EQ(mixer->GetConveyorSettings().maxBottles, 1u);
+    ASSERT_NE(mixer->GetBand(), nullptr);
+    EXPECT_EQ(mixer->GetBand()->GetPosition(), TVec3(900, 150, 1));
+    EXPECT_EQ(BottleEmptyState::Instance()->stopY, 60.0f);
+    EXPECT_EQ(BottleFilledState::Instance()->fallPosition, 140.0f);
+    EXPECT_EQ(BottleFallingState::Instance()->acceleration, 900.0f);
+    EXPECT_EQ(BottleFallingState::Instance()->upSpeed, -300.0f);
+    EXPECT_EQ(BottleFallingState::Instance()->bounceIncrease, 100.0f);
+    EXPECT_EQ(BottleFallingState::Instance()->slideFinalY, 540.0f);
+    EXPECT_EQ(mixer->GetMixingTool()->jars[2]->GetPosition(), TVec3(340, 500, 1));
+    EXPECT_EQ(mixer->GetDispenser()->GetPosition(), TVec3(60, 600, 1));
+    EXPECT_EQ(mixer->GetDispenser()->GetSpoonOffset(), TVec3(5, -70, 1));
+
+    // A completed wheel fills a bottle and scores; the reset empties the belt
+    // and takes the spoon away; the reward step silences the machine.
+    mixer->OnPlayStart();
+    ASSERT_NE(mixer->GetDispenser()->GetCurrentIngredient(), nullptr);
+    EXPECT_EQ(mixer->GetDispenser()->GetCurrentIngredient()->GetPosition(), TVec3(65, 530, 1));
+    mixer->ProduceBottle();
+    EXPECT_EQ(mixer->GetProduced(), 1u);
+    EXPECT_EQ(mixer->GetScoreCounter().GetScore(), 1.0f);
+    EXPECT_EQ(mixer->GetBand()->GetBottles().size(), 2u);
+    EXPECT_TRUE(mixer->GetBand()->IsMachineRunning());
+    mixer->ResetGame();
+    EXPECT_EQ(mixer->GetBand()->GetBottles().size(), 1u);
+    EXPECT_EQ(mixer->GetDispenser()->GetCurrentIngredient(), nullptr);
+    mixer->ProduceBottle();
+    mixer->ApplyRewards(5, nullptr);
+    EXPECT_FALSE(mixer->GetBand()->IsMachineRunning());
+    BottleEmptyState::Instance()->ResetShared();
+    BottleFilledState::Instance()->ResetShared();
+    BottleFallingState::Instance()->ResetShared();
 }

@@ -6,12 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/MersenneTwister.h"
 #include "game/core/Entity.h"
 #include "game/core/GuiScript.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
 #include "game/minigames/mixerminigame/MixerHost.h"
+#include "game/minigames/mixerminigame/WheelSet.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "script/TLuaObjectWrapper.h"
@@ -22,7 +24,7 @@ namespace mixertest {
 
 class FakeHost : public QVR::MixerMinigame::MixerHost {
 public:
-    FakeHost() : mainLayer(TSprite::Create(0)) { random.Seed(5489u); }
+    FakeHost() : mainLayer(TSprite::Create(0)), wheels(this) { random.Seed(5489u); }
 
     // One recording picture per name; none for names starting "missing".
     std::shared_ptr<TTexture> GetMixerTexture(const TString& name) const override {
@@ -45,6 +47,28 @@ public:
     QVR::MixerMinigame::ColorTable& GetColours() override { return colours; }
     MersenneTwister& GetRandom() override { return random; }
     void AddToMainLayer(QVR::Core::Entity* entity) override { mainLayer.AddChild(entity); }
+    std::shared_ptr<TSound> GetMixerSound(const TString& name) const override {
+        sounds.push_back(name.CStr());
+        return nullptr;
+    }
+    // Off the layer at the next Flush, as the activity defers it.
+    void RemoveFromMixer(QVR::Core::Entity* entity) override { pending.push_back(entity); }
+    void Flush() {
+        for (QVR::Core::Entity* entity : pending) {
+            mainLayer.RemoveChild(entity);
+            removed.emplace_back(entity);
+        }
+        pending.clear();
+    }
+    void RemoveMixerParticles(TLuaParticleSystem* system) override { particlesRemoved.push_back(system); }
+    QVR::MixerMinigame::WheelSet& GetWheelSet() override { return wheels; }
+    int GetHighestLevel() const override { return highestLevel; }
+    void TutorialEvent(int event, QVR::Core::Entity* parameter) override {
+        events.push_back("t" + std::to_string(event) + (parameter ? "*" : ""));
+    }
+    void TriggerReminder(int event) override { events.push_back("r" + std::to_string(event)); }
+    void StartTutorialEndClock() override { events.push_back("clock"); }
+    void ProduceBottle() override { ++bottles; }
 
     mutable std::vector<RecordedDraw> draws;
     mutable std::map<std::string, std::shared_ptr<TTexture>> textures;
@@ -58,6 +82,17 @@ public:
     QVR::MixerMinigame::ColorTable colours;
     MersenneTwister random;
     QVR::Core::Entity mainLayer;
+    // After the layer: it goes first and leaves the containers the layer
+    // took alone.
+    QVR::MixerMinigame::WheelSet wheels;
+    std::vector<QVR::Core::Entity*> pending;
+    std::vector<TLuaParticleSystem*> particlesRemoved;
+    // Before the layer goes, as the spoons tell their dispenser.
+    std::vector<std::unique_ptr<QVR::Core::Entity>> removed;
+    mutable std::vector<std::string> sounds;
+    std::vector<std::string> events;
+    int highestLevel = 0;
+    int bottles = 0;
 };
 
 class MixerTest : public WindowTest {

@@ -1,0 +1,3 @@
+-- The third sublevel: white joins the spoonfuls, and the wheels may want
+-- its light mixes.
+WhiteIngredient{ activate = true }
