@@ -6,6 +6,7 @@
 #include "game/core/BaseGame.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/GuiScript.h"
+#include "game/core/TextSprite.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
 #include "game/core/widgets/QvrText.h"
@@ -77,10 +78,17 @@ void WndMainMenu::Draw() {
 void WndMainMenu::SetWelcomeName() {
     Core::QvrText* text = Core::FindChildWindow<Core::QvrText>(this, "txtPlayerName");
     if (!text) return;
+    std::shared_ptr<Core::TextSprite> sprite = text->GetSprite();
+    if (!sprite) return;
     int size = kNameFontSize;
     text->SetFontSize(size);
     text->SetText(Core::UserProfiles::Instance().GetCurrentUser());
-    while (text->GetLineCount() > 1 && size > kMinNameFontSize) text->SetFontSize(--size);
+    // The lines are counted by laying the text out, as drawing would.
+    sprite->Render();
+    while (text->GetLineCount() > 1 && size > kMinNameFontSize) {
+        text->SetFontSize(--size);
+        sprite->Render();
+    }
 }
 
 void WndMainMenu::PositionWindowMainMenu(TLuaTable* table) {

@@ -32,7 +32,10 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
     const char* const names[] = {"WndQvr",           "WndBlinkingText",    "WndReminder",
                                  "WndTutorialPopUp", "WndTutorialButton",  "ComicWindow",
                                  "MixerTutorialButtonWindow", "WndGame",   "WndStationMinigame",
-                                 "WndMessage",       "WndTransition",      "WndLoading"};
+                                 "WndMessage",       "WndTransition",      "WndLoading",
+                                 "WndMainMenu",      "WndChangePlayer",    "WndUserName",
+                                 "WndOptions",       "WndHighScores",      "WndCredits",
+                                 "WndInstructions",  "WndLevelStats"};
     for (const char* name : names) {
         TWindowClassId id = TypeOf(name);
         ASSERT_NE(id, nullptr) << name;
@@ -42,9 +45,12 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
         EXPECT_TRUE(w->IsKindOf(id)) << name;
         EXPECT_TRUE(w->IsKindOf(&TWindow::kClass)) << name;
         EXPECT_FALSE(w->IsKindOf(&QvrBitmap::kClass)) << name;
-        // Only the game area and the station minigame's host derive from WndQvr.
+        // The game area, the station minigame's host, the main menu, the name
+        // entry and the options derive from WndQvr.
         const std::string n = name;
-        EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame") << n;
+        EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame" ||
+                                                    n == "WndMainMenu" || n == "WndUserName" || n == "WndOptions")
+            << n;
     }
 }
 
