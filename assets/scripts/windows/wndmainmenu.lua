@@ -25,7 +25,7 @@ MakeDialog
     name = "background", x = 0, y = 0, image = "common/screens/menu_background",
     WndMainMenu
     {
-      name = "mainmenu", x = 0, y = 0, w = 1024, h = 768, bgm = "audio/music/loop_10s.ogg",
+      name = "mainmenu", x = 0, y = 0, w = 1024, h = 768, bgm = "audio/music/music_menu.ogg",
 
       Text
       {
