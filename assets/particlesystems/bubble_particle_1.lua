@@ -6,7 +6,7 @@ fScale = fRange(0.6, 1.2)
 pAge = Allocate(1)
 RequireVelocity()
 SetNumParticles(40)
-SetTexture("bubble.png")
+SetTexture("particlesystems/bubble.png")
 
 pPosition:Init(fRange(Vec2(40, 790), Vec2(480, 800)))
 pVelocity:Init(fRange(Vec2(-12, -90), Vec2(12, -50)))

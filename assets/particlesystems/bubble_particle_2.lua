@@ -6,7 +6,7 @@ fScale = fRange(0.9, 1.6)
 pAge = Allocate(1)
 RequireVelocity()
 SetNumParticles(40)
-SetTexture("bubble.png")
+SetTexture("particlesystems/bubble.png")
 
 pPosition:Init(fRange(Vec2(544, 790), Vec2(984, 800)))
 pVelocity:Init(fRange(Vec2(-12, -90), Vec2(12, -50)))

@@ -80,15 +80,21 @@ void WndMainMenu::SetWelcomeName() {
     if (!text) return;
     std::shared_ptr<Core::TextSprite> sprite = text->GetSprite();
     if (!sprite) return;
+    const TString& name = Core::UserProfiles::Instance().GetCurrentUser();
+    // Every tick asks again; a name already fitted into this text is left
+    // as it is instead of being laid out anew.
+    if (text == mFittedText && name == mFittedName && text->GetFullText() == name) return;
     int size = kNameFontSize;
     text->SetFontSize(size);
-    text->SetText(Core::UserProfiles::Instance().GetCurrentUser());
+    text->SetText(name);
     // The lines are counted by laying the text out, as drawing would.
     sprite->Render();
     while (text->GetLineCount() > 1 && size > kMinNameFontSize) {
         text->SetFontSize(--size);
         sprite->Render();
     }
+    mFittedText = text;
+    mFittedName = name;
 }
 
 void WndMainMenu::PositionWindowMainMenu(TLuaTable* table) {

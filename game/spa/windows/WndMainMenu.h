@@ -5,11 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/TString.h"
 #include "game/spa/windows/WndQvr.h"
 
 class TLuaBindings;
 class TLuaParticleSystem;
 class TLuaTable;
+
+namespace QVR::Core {
+class QvrText;
+}
 
 namespace QVR::Tovereld2 {
 
@@ -42,6 +47,9 @@ public:
 
 private:
     std::vector<std::unique_ptr<TLuaParticleSystem>> mBubbles;
+    // The text and name "SetWelcomeName" fitted last.
+    const Core::QvrText* mFittedText = nullptr;
+    TString mFittedName;
     std::unique_ptr<TLuaBindings> mBindings;
 };
 
