@@ -131,10 +131,16 @@ protected:
         if (TLabelRole* edit = w ? TLabelRole::Of(w) : nullptr) edit->SetLabel(text);
     }
 
-    // Types a name into the name request and presses Enter there.
-    static void AnswerName(TWindow* screen, const char* name) {
+    // Types a name into the name request and presses Enter in its field.
+    void AnswerName(TWindow* screen, const char* name) {
         Type(screen, "entry", name);
-        if (TWindow* entry = screen->FindChild("requestname")) entry->OnKeyDown(13, 0);
+        // As the platform sends Return: the key, then its character.
+        for (int type : {int(kEventKeyDown), int(kEventChar)}) {
+            TEvent enter{};
+            enter.type = type;
+            enter.data = 13;
+            mPlatform->GetWindowManager()->HandleEvent(enter);
+        }
     }
     static void RunRelease(TWindow* screen, const char* name) {
         if (QVR::Core::QvrButton* b = QVR::Core::QvrButton::Cast(screen->FindChild(name)))
@@ -172,6 +178,10 @@ protected:
             return true;
         case 1: {
             if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("quitwindow")) return false;
+            // The welcome follows the player on the menu's next tick.
+            if (auto* name = QVR::Core::QvrText::Cast(top->FindChild("txtPlayerName")))
+                mSeen->welcome = name->GetFullText().CStr();
+            if (mSeen->welcome.empty()) return false;
             mSeen->title = mPlatform->GetWindowTitle().CStr();
             SDL_GetWindowSize(mPlatform->data->window.GetWindow(), &mSeen->width, &mSeen->height);
             mSeen->fullScreen = mPlatform->IsFullscreen();
@@ -181,8 +191,6 @@ protected:
             TWindow* menu = top->FindChild("mainmenu");
             if (menu && menu->IsKindOf(&QVR::Tovereld2::WndMainMenu::kClass))
                 mSeen->bubbles = static_cast<QVR::Tovereld2::WndMainMenu*>(menu)->GetBubbleCount();
-            if (auto* name = QVR::Core::QvrText::Cast(top->FindChild("txtPlayerName")))
-                mSeen->welcome = name->GetFullText().CStr();
             if (TScript* gui = QVR::Core::GetGuiScript()) {
                 gui->DoLuaString(
                     "gFileExistsSeen = FileExists('scripts/config.lua') == true and "

@@ -19,7 +19,8 @@ MakeDialog
 {
   WndUserName
   {
-    name = "requestname", x = kCenter, y = kCenter, w = 460, h = 300,
+    -- The game's text edit hands Enter to the window of this name.
+    name = "WndUserName", x = kCenter, y = kCenter, w = 460, h = 300,
     Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel" },
     Text
     {
@@ -45,3 +46,5 @@ MakeDialog
     },
   },
 }
+
+RealSetFocus("entry")
