@@ -8,9 +8,14 @@ local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "comm
 local function Line(name, y, size)
   return QvrText
   {
-    name = name, x = 300, y = y, w = 440, h = size + 12, label = "#",
+    name = name, x = 300, y = y, w = 240, h = size + 12, label = "#",
     font = { "fonts/arial.mvec", size, kInk },
   }
+end
+
+-- A static label: hidden until "onDelay" shows every label.
+local function Label(name, y, label)
+  return Text { name = name, x = 540, y = y, w = 200, h = 30, label = label, font = { "fonts/arial.mvec", 18, kInk } }
 end
 
 local function Icon(name, x, y, image)
@@ -48,6 +53,9 @@ MakeDialog
       Line("txtServedCustomers", 330, 20),
       Line("txtAngryCustomers", 366, 20),
       Line("txtTips", 400, 18),
+      Label("lblTotal", 166, "stats_total"),
+      Label("lblServed", 330, "stats_served"),
+      Label("lblAngry", 366, "stats_angry"),
       Window { name = "btnRetry", x = 60, y = 480, w = 200, h = 52 },
       QvrButton
       {

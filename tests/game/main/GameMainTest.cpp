@@ -29,7 +29,9 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
 #include "game/spa/props/CreditLine.h"
+#include "game/spa/windows/LevelStatsSource.h"
 #include "game/spa/windows/WndCredits.h"
+#include "game/spa/windows/WndLevelStats.h"
 #include "game/spa/windows/WndMainMenu.h"
 #include "game/spa/windows/WndUserName.h"
 #include "graphics/TAnimatedSprite.h"
@@ -511,6 +513,22 @@ TEST(GameMain, DamagedMainScriptIsReportedAndTheProgramFails) {
 }
 
 // What a run through the framework widgets' screen saw.
+// A sublevel's results for the demo statistics script.
+class DemoLevel : public QVR::Tovereld2::LevelStatsSource {
+public:
+    const QVR::Core::BaseActivity* GetActivity() const override { return nullptr; }
+    float GetMoneyScore() const override { return 180; }
+    float GetTotalBills() const override { return 150; }
+    float GetTotalTips() const override { return 30; }
+    int GetCustomerCount() const override { return 8; }
+    int GetFuriousCustomerCount() const override { return 1; }
+    int GetMolesCaught() const override { return 2; }
+    int GetMoleActions() const override { return 3; }
+    float GetGreenTarget() const override { return 10; }
+    TString GetRequiredGreenLevelText() const override { return "Leaf"; }
+    TString GetAchievedGreenLevelText() const override { return "Tree"; }
+};
+
 struct FrameworkSeen {
     bool widgets = false;         // every kind of widget is there
     bool okHiddenAtFirst = false;
@@ -522,6 +540,8 @@ struct FrameworkSeen {
     bool okShownAfterTyping = false;
     size_t typingSounds = 0;
     int typed = 0;                // characters the typing text had shown
+    bool statsHiddenAtFirst = false;
+    std::string statsComparison;
     bool timedOut = false;
     int step = 0;
 };
@@ -589,9 +609,28 @@ protected:
         }
         case 4:
             if (screen != "scripts/windows/wndmainmenu.lua") return false;
+            return OpenFromMenu("scripts/windows/wndlevelstats.lua");
+        case 5: {
+            // The demo statistics script with a sublevel's results.
+            if (screen != "scripts/windows/wndlevelstats.lua") return false;
+            TWindow* found = top->FindChild("WndLevelStats");
+            if (found && found->IsKindOf(&QVR::Tovereld2::WndLevelStats::kClass)) {
+                auto* stats = static_cast<QVR::Tovereld2::WndLevelStats*>(found);
+                TWindow* label = top->FindChild("lblTotal");
+                mSeen->statsHiddenAtFirst = label && !(label->GetFlags() & TWindow::kVisible);
+                DemoLevel level;
+                stats->ShowResults(&level, 8, 100);
+                if (QvrText* text = QvrText::Cast(top->FindChild("txtPreviousScoreComparison")))
+                    mSeen->statsComparison = text->GetFullText().CStr();
+            }
+            mPlatform->GetWindowManager()->DoPopModal(top->GetName());
+            return true;
+        }
+        case 6:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
             Press(top, "btnQuit");
             return true;
-        case 5:
+        case 7:
             if (screen != "scripts/windows/wndquit.lua") return false;
             Press(top, "btnYes");
             return true;
@@ -624,7 +663,7 @@ private:
 
 FrameworkSeen* gFrameworkSeen = nullptr;
 
-TEST(GameMain, TheFrameworkWidgetsScreenOpensOverTheMainMenu) {
+TEST(GameMain, TheFrameworkWidgetsAndStatisticsScreensOpenOverTheMainMenu) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
     FrameworkSeen seen;
@@ -642,7 +681,9 @@ TEST(GameMain, TheFrameworkWidgetsScreenOpensOverTheMainMenu) {
     EXPECT_TRUE(seen.okShownAfterTyping);
     EXPECT_GE(seen.typingSounds, 1u);
     EXPECT_GE(seen.typed, 10) << "the text types";
-    EXPECT_EQ(seen.step, 6);
+    EXPECT_TRUE(seen.statsHiddenAtFirst) << "the statistics' labels wait for the script";
+    EXPECT_EQ(seen.statsComparison, "<outline color='000000' size='0'>You beat your best!</outline>");
+    EXPECT_EQ(seen.step, 8);
 }
 
 }  // namespace
