@@ -1,7 +1,7 @@
 // Start-up and idle cost of the game on the demo assets: the time from process
-// start to the first presented frame of the title screen, and the CPU the
-// process uses per second while the title screen sits idle. Needs a display
-// (Xvfb will do); runs the real game once.
+// start to the first presented frame of the main menu, and the CPU the
+// process uses per second while the main menu sits idle (its bubbles move).
+// Needs a display (Xvfb will do); runs the real game once.
 //
 // Goals: first frame under 0.5 s; idle under 10% of one core.
 
@@ -77,7 +77,7 @@ void __wrap__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) {
     ++gPresents;
 }
 
-static void BM_StartToTitleScreenAndIdle(benchmark::State& state) {
+static void BM_StartToMainMenuAndIdle(benchmark::State& state) {
     const double idleSeconds = 3.0;
     double firstFrame = 0, cpuShare = 0;
     int idleFrames = 0;
@@ -110,6 +110,6 @@ static void BM_StartToTitleScreenAndIdle(benchmark::State& state) {
     state.counters["idle_cpu_share"] = cpuShare;
     state.counters["idle_frames_per_s"] = idleFrames / idleSeconds;
 }
-BENCHMARK(BM_StartToTitleScreenAndIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToMainMenuAndIdle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -250,6 +250,7 @@ bool WriteAssets(const std::string& root) {
 
     jobs.push_back({"audio/music/loop_10s.ogg", Music(10.0, true)});
     jobs.push_back({"audio/music/music_custom.ogg", Music(16.0, false)});
+    jobs.push_back({"audio/music/music_menu.ogg", Music(12.0, true)});
 
     // Customers: the pleased hum (at the root, named as the game names it)
     // and the mole's warning, click and stop.

@@ -1,9 +1,12 @@
--- The screen flow: the title screen, then the level selector, until the
--- player quits. The function returned here runs as the GUI coroutine.
+-- The screen flow: the main menu and its side screens until the player
+-- quits; Play hands over to the level selector. The function returned here
+-- runs as the GUI coroutine.
 
-local kTitle = "scripts/windows/wndtitle.lua"
+local kMenu = "scripts/windows/wndmainmenu.lua"
+local kRequestName = "scripts/windows/dialogs/requestname.lua"
+local kChangePlayer = "scripts/windows/wndchangeplayer.lua"
 
--- The next message for the title screen; nil when the player closed the game
+-- The next message for the menu; nil when the player closed the game
 -- window. It waits without a timeout, so only a message, a command or a
 -- close request ends the wait.
 local function NextMessage()
@@ -12,9 +15,12 @@ local function NextMessage()
     if n > 0 then
       return table.remove(gMessageQueue, n)
     end
-    local message, command = HandleGetMessage()
-    if not command and table.getn(gCommandQueue) > 0 then
-      command = table.remove(gCommandQueue, table.getn(gCommandQueue))
+    -- A queued command (the menu's name request) runs before any wait.
+    local message, command
+    if table.getn(gCommandQueue) > 0 then
+      command = table.remove(gCommandQueue, 1)
+    else
+      message, command = HandleGetMessage()
     end
     if command then
       gYieldResult = command()
@@ -29,38 +35,59 @@ local function ConfirmQuit()
   return DoModal("scripts/windows/wndquit.lua") == true
 end
 
+-- The player change; it opens again after a deletion or a new player, and
+-- asks for a name when the last player went.
+local function ChangePlayer()
+  while true do
+    local answer = DoModal(kChangePlayer)
+    if answer == "new" then
+      DoModal(kRequestName)
+    elseif answer ~= "reopen" then
+      break
+    end
+    while UserCount() == 0 do
+      DoModal(kRequestName)
+    end
+  end
+end
+
 return function()
-  -- Start-up goes on to create the game's objects, the music among them,
-  -- while the script waits. Their set-up may run scripts through this
-  -- coroutine, so the wait ends only once the game object has published its
-  -- functions, not after some time.
+  -- Start-up goes on to create the game's objects while the script waits.
+  -- Their set-up may run scripts through this coroutine, so the wait ends
+  -- only once the game object has published its functions, not after some
+  -- time.
   while not CurrentActivityIsMinigame do
     Pause(1)
   end
-  SetSound("audio/music/loop_10s.ogg")
 
-  PushModal(kTitle)
-  ReadFile(kTitle)
+  -- The menu plays its own music and asks for a name while nobody plays.
+  PushModal(kMenu)
+  ReadFile(kMenu)
   DoFitToChildren()
   local quit = false
-  local onTitle = true
+  local onMenu = true
   while not quit do
     local message = NextMessage()
     if message == nil then
       quit = ConfirmQuit()
-    elseif message.type == kButtonPress then
-      if message.name == "btnPlay" and onTitle then
-        -- The level selector replaces the title; every activity comes back
-        -- to it. Its own play button is answered by the selector itself.
-        onTitle = false
+    elseif message.type == kButtonPress and onMenu then
+      local name = message.name
+      if name == "btnPlay" then
+        -- The level selector replaces the menu; every activity comes back
+        -- to it.
+        onMenu = false
         SwapToModalWithTransition("wndlevelselectorx.lua")
-      elseif message.name == "btnPlayers" then
-        DoModal("scripts/windows/demo_players.lua")
-      elseif message.name == "btnFramework" then
-        DoModal("scripts/windows/demo_framework.lua")
-      elseif message.name == "btnAbout" then
-        DoModal("scripts/windows/wndabout.lua")
-      elseif message.name == "btnQuit" then
+      elseif name == "btnChangePlayer" then
+        ChangePlayer()
+      elseif name == "btnOptions" then
+        DoModal("scripts/windows/wndoptions.lua")
+      elseif name == "btnHighScores" then
+        DoModal("scripts/windows/wndhighscores.lua")
+      elseif name == "btnCredits" then
+        DoModal("scripts/windows/wndcredits.lua")
+      elseif name == "btnInstructions" then
+        DoModal("scripts/windows/wndinstructions.lua")
+      elseif name == "btnQuit" then
         quit = ConfirmQuit()
       end
     end

@@ -19,7 +19,6 @@
 #include "game/core/UserProfiles.h"
 #include "game/core/WatermarkText.h"
 #include "game/core/widgets/QvrButton.h"
-#include "game/main/TitleScreen.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "graphics/TDisplayHooks.h"
@@ -136,11 +135,7 @@ int GameMain(TPlatform* platform, const char*) {
     DisplayMode::Instance().Init("scripts/config.lua");
     SetCursorImage(platform);
 
-    if (TWindowManager* windows = platform->GetWindowManager()) {
-        RegisterGameWindowTypes(*windows);
-        // The demo's title screen frame.
-        windows->RegisterWindowType("TitleScreen", &TitleScreen::kClass);
-    }
+    if (TWindowManager* windows = platform->GetWindowManager()) RegisterGameWindowTypes(*windows);
     ScriptConstructorRegistry::Instance().ExportToLua();
     TScript* gui = GetGuiScript();
     if (gui) {

@@ -29,6 +29,7 @@ public:
     using MovableEntity::Draw;
 
     void SetAppearY(float y) { mAppearY = y; }
+    void SetTextVisible(bool visible) { mVisible = visible; }
     bool IsTextVisible() const { return mVisible; }
     TTextGraphic* GetTextGraphic() const { return mTextGraphic; }
 

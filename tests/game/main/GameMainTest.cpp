@@ -1,7 +1,9 @@
-// The whole game on the demo assets: start-up, the scripted title screen, the
-// quit confirmation reached by closing the window and by the Quit button, the
-// exit status, players kept from one start to the next, and the framework
-// widgets' demo screen. Needs an X display (Xvfb will do).
+// The whole game on the demo assets: start-up into the main menu with its
+// music and bubbles, the name request of a first start, the quit
+// confirmation reached by closing the window and by the Quit button, the exit
+// status, players, volumes and the window mode kept from one start to the
+// next, the side screens, and the framework widgets' demo screen. Needs an X
+// display (Xvfb will do).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "game/core/GuiScript.h"
 #include "game/core/ScreenAspect.h"
 #include "game/core/SoundGroups.h"
+#include "game/core/UserProfiles.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
@@ -28,6 +31,12 @@
 #include "game/main/GameMain.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
+#include "game/spa/props/CreditLine.h"
+#include "game/spa/windows/LevelStatsSource.h"
+#include "game/spa/windows/WndCredits.h"
+#include "game/spa/windows/WndLevelStats.h"
+#include "game/spa/windows/WndMainMenu.h"
+#include "game/spa/windows/WndUserName.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TDisplayHooks.h"
 #include "gui/TButton.h"
@@ -35,6 +44,7 @@
 #include "gui/TSlider.h"
 #include "gui/TWidgetRoles.h"
 #include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
 #include "script/TScript.h"
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
@@ -44,13 +54,15 @@ namespace {
 
 // What the driver saw while the game ran.
 struct Seen {
+    bool askedName = false;
     std::string title;
     int width = 0, height = 0;
     bool fullScreen = true;
     int musicStreams = 0;
-    // The game object's music count while the title shows.
+    // The game object's music count while the menu shows.
     int gameMusic = -1;
-    float volumeAfterSlider = -1;
+    size_t bubbles = 0;
+    std::string welcome;
     bool fileExists = false;
     bool askedOnClose = false;
     bool backAfterStay = false;
@@ -127,6 +139,26 @@ protected:
         if (TLabelRole* edit = w ? TLabelRole::Of(w) : nullptr) edit->SetLabel(text);
     }
 
+    // Types a name into the name request and presses Enter in its field.
+    void AnswerName(TWindow* screen, const char* name) {
+        Type(screen, "entry", name);
+        // As the platform sends Return: the key, then its character.
+        for (int type : {int(kEventKeyDown), int(kEventChar)}) {
+            TEvent enter{};
+            enter.type = type;
+            enter.data = 13;
+            mPlatform->GetWindowManager()->HandleEvent(enter);
+        }
+    }
+    static void RunRelease(TWindow* screen, const char* name) {
+        if (QVR::Core::QvrButton* b = QVR::Core::QvrButton::Cast(screen->FindChild(name)))
+            b->RunAction(QVR::Core::QvrButton::kRelease);
+    }
+    static float GroupVolume(const char* group) {
+        TSoundManager* sound = TSoundManager::GetInstance();
+        return sound ? sound->GetGroupVolume(QVR::Core::SoundGroups::Instance().GetId(group)) : -1;
+    }
+
     TPlatform* mPlatform;
 
 private:
@@ -137,7 +169,9 @@ private:
     int mSettled = 0;
 };
 
-// The title screen's own checks, then the quit confirmation both ways.
+
+// A first start: the name request over the main menu, the menu's own checks,
+// then the quit confirmation both ways.
 class Driver : public ScreenDriver {
 public:
     Driver(TPlatform* platform, Seen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
@@ -146,18 +180,25 @@ protected:
     bool Step(const std::string& screen, TModalWindow* top) override {
         switch (step()) {
         case 0:
-            if (screen != "scripts/windows/wndtitle.lua" || !top->FindChild("quitwindow")) return false;
+            if (screen != "scripts/windows/dialogs/requestname.lua") return false;
+            mSeen->askedName = true;
+            AnswerName(top, "Annemarie");
+            return true;
+        case 1: {
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("quitwindow")) return false;
+            // The welcome follows the player on the menu's next tick.
+            if (auto* name = QVR::Core::QvrText::Cast(top->FindChild("txtPlayerName")))
+                mSeen->welcome = name->GetFullText().CStr();
+            if (mSeen->welcome.empty()) return false;
             mSeen->title = mPlatform->GetWindowTitle().CStr();
             SDL_GetWindowSize(mPlatform->data->window.GetWindow(), &mSeen->width, &mSeen->height);
             mSeen->fullScreen = mPlatform->IsFullscreen();
             if (TSoundManager* sound = TSoundManager::GetInstance()) mSeen->musicStreams = sound->GetLiveStreamCount();
             if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance())
                 mSeen->gameMusic = static_cast<int>(game->GetBGMManager().GetCount());
-            if (auto* slider = static_cast<TSlider*>(top->FindChild("music_type"))) {
-                slider->SetValue(0.25f, false);
-                mSeen->volumeAfterSlider =
-                    TSoundManager::GetInstance()->GetGroupVolume(QVR::Core::SoundGroups::Instance().GetId("music_type"));
-            }
+            TWindow* menu = top->FindChild("mainmenu");
+            if (menu && menu->IsKindOf(&QVR::Tovereld2::WndMainMenu::kClass))
+                mSeen->bubbles = static_cast<QVR::Tovereld2::WndMainMenu*>(menu)->GetBubbleCount();
             if (TScript* gui = QVR::Core::GetGuiScript()) {
                 gui->DoLuaString(
                     "gFileExistsSeen = FileExists('scripts/config.lua') == true and "
@@ -166,17 +207,18 @@ protected:
             }
             PushClose();
             return true;
-        case 1:
+        }
+        case 2:
             if (screen != "scripts/windows/wndquit.lua") return false;
             mSeen->askedOnClose = true;
             Press(top, "btnNo");
             return true;
-        case 2:
-            if (screen != "scripts/windows/wndtitle.lua") return false;
+        case 3:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
             mSeen->backAfterStay = true;
             Press(top, "btnQuit");
             return true;
-        case 3:
+        case 4:
             if (screen != "scripts/windows/wndquit.lua") return false;
             mSeen->askedOnQuitButton = true;
             Press(top, "btnYes");
@@ -219,7 +261,8 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*)) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(GameMain, TitleScreenAsksBeforeQuittingAndTheGameEndsWithStatusZero) {
+
+TEST(GameMain, MainMenuAsksTheFirstPlayersNameAndAsksBeforeQuitting) {
     // The player's files go to a folder of the test's own.
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
@@ -229,129 +272,220 @@ TEST(GameMain, TitleScreenAsksBeforeQuittingAndTheGameEndsWithStatusZero) {
 
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.askedName) << "no player yet: the name request comes first";
     EXPECT_EQ(seen.title, "Tovereld 2");
     // Windowed at the configured size.
     EXPECT_FALSE(seen.fullScreen);
     EXPECT_EQ(seen.width, 1024);
     EXPECT_EQ(seen.height, 768);
-    EXPECT_GE(seen.musicStreams, 1) << "the title music plays";
+    EXPECT_GE(seen.musicStreams, 1) << "the menu music plays";
     EXPECT_EQ(seen.gameMusic, 1) << "through the game object's music";
+    EXPECT_EQ(seen.bubbles, 2u) << "both bubble scripts";
+    EXPECT_EQ(seen.welcome, "Annemarie");
     EXPECT_EQ(QVR::Core::BaseGame::Instance(), nullptr) << "the game object went with the loop";
-    EXPECT_FLOAT_EQ(seen.volumeAfterSlider, 0.25f);
     EXPECT_TRUE(seen.fileExists) << "the script function FileExists";
     EXPECT_TRUE(seen.askedOnClose) << "closing the window asks first";
     EXPECT_TRUE(seen.backAfterStay);
     EXPECT_TRUE(seen.askedOnQuitButton);
-    EXPECT_EQ(seen.step, 4);
+    EXPECT_EQ(seen.step, 5);
 }
 
-// What a run through the players window saw.
+// What a run through the side screens saw.
 struct PlayersSeen {
+    bool askedName = false;
     bool fullScreenAtStart = true;
-    std::vector<std::string> rows;  // the pick buttons' labels when the window opened
-    std::string current;            // the current player's line then
-    std::string refused;            // the status line after adding a taken name
+    std::vector<std::string> players;  // the player change's labels after adding Bo
+    std::string current;               // the current player after choosing
+    float soundAfterSlider = -1;
+    float storedBeforeSave = -1;
     bool fullScreenAfterToggle = false;
+    bool boxFollows = false;
+    std::string bestName;              // high-score label 0
+    size_t creditLines = 0;
+    bool rollOversHidden = false;
+    float soundAtStart = -1;
     bool timedOut = false;
     int step = 0;
 };
 
-// Opens the players window from the title screen. With names to add, types
-// and adds each, then switches the window mode; then closes and quits.
+// First start (full): names Ann, adds Bo through the player change and
+// chooses Ann again, sets the sound volume and full screen in the options,
+// opens high scores, credits and instructions, and quits. Later start: reads
+// what came back and quits.
 class PlayersDriver : public ScreenDriver {
 public:
-    PlayersDriver(TPlatform* platform, PlayersSeen* seen, std::vector<const char*> add)
-        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen), mAdd(std::move(add)) {}
+    PlayersDriver(TPlatform* platform, PlayersSeen* seen, bool full)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen), mFull(full) {}
 
 protected:
     bool Step(const std::string& screen, TModalWindow* top) override {
-        const bool players = screen == "scripts/windows/demo_players.lua";
-        const int adds = static_cast<int>(mAdd.size());
-        const int s = step();
-        if (s == 0) {
-            if (screen != "scripts/windows/wndtitle.lua") return false;
+        using QVR::Core::UserProfiles;
+        const std::string menu = "scripts/windows/wndmainmenu.lua";
+        const std::string request = "scripts/windows/dialogs/requestname.lua";
+        const std::string change = "scripts/windows/wndchangeplayer.lua";
+        if (!mFull) {
+            if (step() == 0) {
+                if (screen != menu) return false;
+                mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
+                mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
+                mSeen->soundAtStart = GroupVolume("sfx_type");
+                Press(top, "btnQuit");
+                return true;
+            }
+            if (step() == 1 && screen == "scripts/windows/wndquit.lua") {
+                Press(top, "btnYes");
+                return true;
+            }
+            return false;
+        }
+        switch (step()) {
+        case 0:
+            if (screen != request) return false;
+            mSeen->askedName = true;
             mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
-            Press(top, "btnPlayers");
+            AnswerName(top, "Ann");
+            return true;
+        case 1:
+            if (screen != menu) return false;
+            Press(top, "btnChangePlayer");
+            return true;
+        case 2:
+            if (screen != change) return false;
+            RunRelease(top, "btnNew");
+            return true;
+        case 3:
+            if (screen != request) return false;
+            AnswerName(top, "Bo");
+            return true;
+        case 4: {
+            if (screen != change) return false;
+            for (const char* name : {"lblAnn", "lblBo"}) mSeen->players.push_back(Label(top, name));
+            TWindow* ann = top->FindChild("Ann");
+            if (ann && ann->IsKindOf(&TButton::kClass)) static_cast<TButton*>(ann)->SetToggleState(true);
+            RunRelease(top, "btnOK");
             return true;
         }
-        if (!players && s <= adds + 2) return false;
-        if (s == 1) {
-            for (int row = 1; row <= 5; ++row) mSeen->rows.push_back(Label(top, ("pick" + std::to_string(row)).c_str()));
-            mSeen->current = Label(top, "current");
-        }
-        if (s >= 1 && s <= adds) {
-            Type(top, "entry", mAdd[static_cast<size_t>(s - 1)]);
-            Press(top, "btnAdd");
+        case 5:
+            if (screen != menu) return false;
+            mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
+            Press(top, "btnOptions");
+            return true;
+        case 6: {
+            if (screen != "scripts/windows/wndoptions.lua" || !BringToFront()) return false;
+            if (auto* slider = static_cast<TSlider*>(top->FindChild("soundVolumeSlider"))) slider->SetValue(0.3f, false);
+            mSeen->soundAfterSlider = GroupVolume("sfx_type");
+            mSeen->storedBeforeSave = UserProfiles::Instance().GetSoundVolume();
+            Press(top, "checkboxFullscreen");
             return true;
         }
-        if (s == adds + 1) {
-            if (adds > 0 && !BringToFront()) return false;
-            mSeen->refused = Label(top, "status");
-            if (adds > 0) Press(top, "btnWindowMode");
-            return true;
-        }
-        if (s == adds + 2) {
+        case 7: {
+            if (screen != "scripts/windows/wndoptions.lua") return false;
             // A switch that another program's focus kept from happening is
             // tried again, as a player would.
-            if (adds > 0 && !mPlatform->IsFullscreen() && mRetries < 5) {
+            if (!mPlatform->IsFullscreen() && mRetries < 5) {
                 if (BringToFront()) {
                     ++mRetries;
-                    Press(top, "btnWindowMode");
+                    Press(top, "checkboxFullscreen");
                 }
                 return false;
             }
             mSeen->fullScreenAfterToggle = mPlatform->IsFullscreen();
-            Press(top, "btnClose");
+            TWindow* box = top->FindChild("checkboxFullscreen");
+            mSeen->boxFollows = box && box->IsKindOf(&TButton::kClass) &&
+                                static_cast<TButton*>(box)->GetToggleState() == mPlatform->IsFullscreen();
+            RunRelease(top, "btnClose");
             return true;
         }
-        if (s == adds + 3 && screen == "scripts/windows/wndtitle.lua") {
+        case 8:
+            if (screen != menu) return false;
+            // A score of the current player for the table.
+            UserProfiles::Instance().SubmitHighScore(123.0f);
+            Press(top, "btnHighScores");
+            return true;
+        case 9:
+            if (screen != "scripts/windows/wndhighscores.lua") return false;
+            mSeen->bestName = Label(top, "txtPlayerName0");
+            RunRelease(top, "btnClose");
+            return true;
+        case 10:
+            if (screen != menu) return false;
+            Press(top, "btnCredits");
+            return true;
+        case 11: {
+            if (screen != "scripts/windows/wndcredits.lua") return false;
+            TWindow* credits = top->FindChild("credits");
+            if (credits && credits->IsKindOf(&QVR::Tovereld2::WndCredits::kClass))
+                mSeen->creditLines = static_cast<QVR::Tovereld2::WndCredits*>(credits)->GetCreditLines().size();
+            RunRelease(top, "btnClose");
+            return true;
+        }
+        case 12:
+            if (screen != menu) return false;
+            Press(top, "btnInstructions");
+            return true;
+        case 13: {
+            if (screen != "scripts/windows/wndinstructions.lua") return false;
+            TWindow* rollOvers = top->FindChild("CustomerRollOvers");
+            TWindow* happy = top->FindChild("moodHappy");
+            mSeen->rollOversHidden = rollOvers && happy && !(happy->GetFlags() & TWindow::kVisible);
+            RunRelease(top, "btnClose");
+            return true;
+        }
+        case 14:
+            if (screen != menu) return false;
             Press(top, "btnQuit");
             return true;
-        }
-        if (s == adds + 4 && screen == "scripts/windows/wndquit.lua") {
+        case 15:
+            if (screen != "scripts/windows/wndquit.lua") return false;
             Press(top, "btnYes");
             return true;
+        default:
+            return false;
         }
-        return false;
     }
 
 private:
     PlayersSeen* mSeen;
-    std::vector<const char*> mAdd;
+    bool mFull;
     int mRetries = 0;
 };
 
 PlayersSeen* gPlayersSeen = nullptr;
-std::vector<const char*> gPlayersToAdd;
+bool gFullRun = true;
 
-TEST(GameMain, PlayersAddedInTheDemoAndTheirWindowModeSurviveARestart) {
+TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
-    auto makeDriver = [](TPlatform* platform) -> TTask* {
-        return new PlayersDriver(platform, gPlayersSeen, gPlayersToAdd);
-    };
+    auto makeDriver = [](TPlatform* platform) -> TTask* { return new PlayersDriver(platform, gPlayersSeen, gFullRun); };
 
     // First start: no players yet, so the script's windowed mode applies.
     PlayersSeen first;
     gPlayersSeen = &first;
-    gPlayersToAdd = {"Ann", "Bo", "Ann"};
+    gFullRun = true;
     ASSERT_EQ(RunGame(home, makeDriver), 0);
     EXPECT_FALSE(first.timedOut) << "stopped at step " << first.step;
+    EXPECT_TRUE(first.askedName);
     EXPECT_FALSE(first.fullScreenAtStart);
-    EXPECT_EQ(first.current, "No player chosen yet.");
-    EXPECT_EQ(first.refused, "Choose a name that nobody has yet.") << "a name in use is refused";
+    EXPECT_EQ(first.players, (std::vector<std::string>{"Ann", "Bo"}));
+    EXPECT_EQ(first.current, "Ann");
+    EXPECT_FLOAT_EQ(first.soundAfterSlider, 0.3f) << "the slider is heard at once";
+    EXPECT_NE(first.storedBeforeSave, 0.3f) << "and stored only on leaving";
     EXPECT_TRUE(first.fullScreenAfterToggle);
+    EXPECT_TRUE(first.boxFollows);
+    EXPECT_EQ(first.bestName, "Ann");
+    EXPECT_GE(first.creditLines, 3u);
+    EXPECT_TRUE(first.rollOversHidden);
 
-    // Second start: the players are back, the last one added is current, and
+    // Second start: no name request, Ann is current, her volume is back and
     // the saved full-screen choice wins over the script's windowed one.
     PlayersSeen second;
     gPlayersSeen = &second;
-    gPlayersToAdd = {};
+    gFullRun = false;
     ASSERT_EQ(RunGame(home, makeDriver), 0);
     EXPECT_FALSE(second.timedOut) << "stopped at step " << second.step;
     EXPECT_TRUE(second.fullScreenAtStart);
-    EXPECT_EQ(second.rows, (std::vector<std::string>{"Ann", "Bo", "", "", ""}));
-    EXPECT_EQ(second.current, "Current player: Bo (first visit)");
+    EXPECT_EQ(second.current, "Ann");
+    EXPECT_NEAR(second.soundAtStart, 0.3f, 0.001f);
 }
 
 // A damaged main script once left a black window for ever. Now the player
@@ -385,6 +519,22 @@ TEST(GameMain, DamagedMainScriptIsReportedAndTheProgramFails) {
 }
 
 // What a run through the framework widgets' screen saw.
+// A sublevel's results for the demo statistics script.
+class DemoLevel : public QVR::Tovereld2::LevelStatsSource {
+public:
+    const QVR::Core::BaseActivity* GetActivity() const override { return nullptr; }
+    float GetMoneyScore() const override { return 180; }
+    float GetTotalBills() const override { return 150; }
+    float GetTotalTips() const override { return 30; }
+    int GetCustomerCount() const override { return 8; }
+    int GetFuriousCustomerCount() const override { return 1; }
+    int GetMolesCaught() const override { return 2; }
+    int GetMoleActions() const override { return 3; }
+    float GetGreenTarget() const override { return 10; }
+    TString GetRequiredGreenLevelText() const override { return "Leaf"; }
+    TString GetAchievedGreenLevelText() const override { return "Tree"; }
+};
+
 struct FrameworkSeen {
     bool widgets = false;         // every kind of widget is there
     bool okHiddenAtFirst = false;
@@ -396,12 +546,15 @@ struct FrameworkSeen {
     bool okShownAfterTyping = false;
     size_t typingSounds = 0;
     int typed = 0;                // characters the typing text had shown
+    bool statsHiddenAtFirst = false;
+    std::string statsComparison;
     bool timedOut = false;
     int step = 0;
 };
 
-// Opens the framework widgets' screen from the title screen, points at a
-// button, types a name, waits for the typing text, and closes and quits.
+// Names the first player, opens the framework widgets' screen over the main
+// menu, points at a button, types a name, waits for the typing text, and
+// closes and quits.
 class FrameworkDriver : public ScreenDriver {
 public:
     FrameworkDriver(TPlatform* platform, FrameworkSeen* seen)
@@ -413,10 +566,13 @@ protected:
         const bool demo = screen == "scripts/windows/demo_framework.lua";
         switch (step()) {
         case 0:
-            if (screen != "scripts/windows/wndtitle.lua") return false;
-            Press(top, "btnFramework");
+            if (screen != "scripts/windows/dialogs/requestname.lua") return false;
+            AnswerName(top, "Ann");
             return true;
-        case 1: {
+        case 1:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
+            return OpenFromMenu("scripts/windows/demo_framework.lua");
+        case 2: {
             if (!demo) return false;
             QvrButton* tinted = QvrButton::Cast(top->FindChild("btnTinted"));
             QvrButton* sparkle = QvrButton::Cast(top->FindChild("btnSparkle"));
@@ -449,7 +605,7 @@ protected:
                     Instances(("audio/sfx/sfx_typing_0" + std::to_string(n) + ".ogg").c_str(), 1000);
             return true;
         }
-        case 2: {
+        case 3: {
             if (!demo) return false;
             QvrText* typing = QvrText::Cast(top->FindChild("txtTyping"));
             mSeen->typed = typing ? typing->GetRevealPosition() : -1;
@@ -457,11 +613,30 @@ protected:
             if (QvrButton* close = QvrButton::Cast(top->FindChild("btnClose"))) close->RunAction(QvrButton::kRelease);
             return true;
         }
-        case 3:
-            if (screen != "scripts/windows/wndtitle.lua") return false;
+        case 4:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
+            return OpenFromMenu("scripts/windows/wndlevelstats.lua");
+        case 5: {
+            // The demo statistics script with a sublevel's results.
+            if (screen != "scripts/windows/wndlevelstats.lua") return false;
+            TWindow* found = top->FindChild("WndLevelStats");
+            if (found && found->IsKindOf(&QVR::Tovereld2::WndLevelStats::kClass)) {
+                auto* stats = static_cast<QVR::Tovereld2::WndLevelStats*>(found);
+                TWindow* label = top->FindChild("lblTotal");
+                mSeen->statsHiddenAtFirst = label && !(label->GetFlags() & TWindow::kVisible);
+                DemoLevel level;
+                stats->ShowResults(&level, 8, 100);
+                if (QvrText* text = QvrText::Cast(top->FindChild("txtPreviousScoreComparison")))
+                    mSeen->statsComparison = text->GetFullText().CStr();
+            }
+            mPlatform->GetWindowManager()->DoPopModal(top->GetName());
+            return true;
+        }
+        case 6:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
             Press(top, "btnQuit");
             return true;
-        case 4:
+        case 7:
             if (screen != "scripts/windows/wndquit.lua") return false;
             Press(top, "btnYes");
             return true;
@@ -471,6 +646,18 @@ protected:
     }
 
 private:
+    // The demo screen as a command of the waiting screen flow, as a button's
+    // command reaches it.
+    bool OpenFromMenu(const char* script) {
+        TWindowScript* gui = mPlatform->GetWindowManager()->GetWindowScript();
+        if (!gui || !gui->IsWaitingForMessage()) return false;
+        gui->DoLuaString((std::string("gOpenDemo = function() DoModal('") + script + "') end").c_str());
+        lua_State* L = gui->GetState();
+        lua_pushliteral(L, "gOpenDemo");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        return gui->DeferCall();
+    }
+
     // Playing instances of a sound that something holds.
     static size_t Instances(const char* name, int group) {
         std::shared_ptr<TSound> sound = TSound::Get(name, true, group);
@@ -482,7 +669,7 @@ private:
 
 FrameworkSeen* gFrameworkSeen = nullptr;
 
-TEST(GameMain, TheFrameworkWidgetsScreenOpensFromTheTitle) {
+TEST(GameMain, TheFrameworkWidgetsAndStatisticsScreensOpenOverTheMainMenu) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
     FrameworkSeen seen;
@@ -500,7 +687,9 @@ TEST(GameMain, TheFrameworkWidgetsScreenOpensFromTheTitle) {
     EXPECT_TRUE(seen.okShownAfterTyping);
     EXPECT_GE(seen.typingSounds, 1u);
     EXPECT_GE(seen.typed, 10) << "the text types";
-    EXPECT_EQ(seen.step, 5);
+    EXPECT_TRUE(seen.statsHiddenAtFirst) << "the statistics' labels wait for the script";
+    EXPECT_EQ(seen.statsComparison, "<outline color='000000' size='0'>You beat your best!</outline>");
+    EXPECT_EQ(seen.step, 8);
 }
 
 // The demo spa from the title: Play, the level with its HUD and staff, the
@@ -527,8 +716,12 @@ protected:
     bool Step(const std::string& screen, TModalWindow* top) override {
         QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
         auto* level = game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
+        if (screen == "scripts/windows/dialogs/requestname.lua") {
+            AnswerName(top, "Ann");
+            return false;
+        }
         if (step() == 0) {
-            if (screen != "scripts/windows/wndtitle.lua") return false;
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
             Press(top, "btnPlay");
             return true;
         }
@@ -597,7 +790,7 @@ private:
 
 SpaSeen* gSpaSeen = nullptr;
 
-TEST(GameMain, TheDemoSpaPlaysFromTheTitleToASavedResult) {
+TEST(GameMain, TheDemoSpaPlaysFromTheMainMenuToASavedResult) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
     SpaSeen seen;
@@ -643,9 +836,13 @@ protected:
     bool Step(const std::string& screen, TModalWindow* top) override {
         QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
         auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
+        if (screen == "scripts/windows/dialogs/requestname.lua") {
+            AnswerName(top, "Ann");
+            return false;
+        }
         switch (step()) {
         case 0:
-            if (screen != "scripts/windows/wndtitle.lua" || !top->FindChild("btnPlay")) return false;
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
             Press(top, "btnPlay");
             return true;
         case 1:
@@ -686,7 +883,7 @@ SelectorSeen* gSelectorSeen = nullptr;
 
 }  // namespace
 
-TEST(GameMain, TheLevelSelectorOpensFromTheTitleAndASublevelStartsFromItAndComesBack) {
+TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndComesBack) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
     SelectorSeen seen;

@@ -35,7 +35,10 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
                                  "MixerTutorialButtonWindow", "WndGame",   "WndStationMinigame",
                                  "WndMessage",       "WndTransition",      "WndLoading",
                                  "WndBalloonStats",  "WndDeliveryTruckStats", "WndMixerStats", "WndMeditationStats",
-                                 "WndSandalwoodStats", "WndTreatmentFactoryStats"};
+                                 "WndSandalwoodStats", "WndTreatmentFactoryStats",
+                                 "WndMainMenu",      "WndChangePlayer",    "WndUserName",
+                                 "WndOptions",       "WndHighScores",      "WndCredits",
+                                 "WndInstructions",  "WndLevelStats"};
     for (const char* name : names) {
         TWindowClassId id = TypeOf(name);
         ASSERT_NE(id, nullptr) << name;
@@ -45,10 +48,16 @@ TEST(GameWindowClasses, EachTypeNameCreatesItsClassAndTestsItsChain) {
         EXPECT_TRUE(w->IsKindOf(id)) << name;
         EXPECT_TRUE(w->IsKindOf(&TWindow::kClass)) << name;
         EXPECT_FALSE(w->IsKindOf(&QvrBitmap::kClass)) << name;
-        EXPECT_EQ(w->IsKindOf(&WndEndOfGameStats::kClass), std::string(name).find("Stats") != std::string::npos) << name;
-        // Only the game area and the station minigame's host derive from WndQvr.
+        // The minigames' statistics windows share their base; the level's does not.
+        const bool minigameStats = std::string(name).find("Stats") != std::string::npos &&
+                                   std::string(name) != "WndLevelStats";
+        EXPECT_EQ(w->IsKindOf(&WndEndOfGameStats::kClass), minigameStats) << name;
+        // The game area, the station minigame's host, the main menu, the name
+        // entry and the options derive from WndQvr.
         const std::string n = name;
-        EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame") << n;
+        EXPECT_EQ(w->IsKindOf(&WndQvr::kClass), n == "WndQvr" || n == "WndGame" || n == "WndStationMinigame" ||
+                                                    n == "WndMainMenu" || n == "WndUserName" || n == "WndOptions")
+            << n;
     }
 }
 

@@ -1,0 +1,36 @@
+-- The five best scores of all players, best first.
+
+local kInk = FColor(0.11, 0.30, 0.33, 1)
+local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
+
+local content =
+{
+  name = "highscores", x = kCenter, y = kCenter, w = 640, h = 440,
+  Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.35 },
+  Text
+  {
+    name = "heading", x = kCenter, y = 24, w = 500, h = 44, label = "highscores_heading",
+    flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
+  },
+  QvrButton
+  {
+    name = "btnClose", x = kCenter, y = 360, label = "dialog_close", graphics = kFaces, close = true,
+    font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
+    command = function() CloseWindow(true) end,
+  },
+}
+for i = 0, 4 do
+  local y = 90 + i * 50
+  table.insert(content, Text
+  {
+    name = "txtPlayerName" .. i, x = 80, y = y, w = 300, h = 36, label = "#",
+    font = { "fonts/arial.mvec", 24, kInk },
+  })
+  table.insert(content, Text
+  {
+    name = "txtPlayerScore" .. i, x = 400, y = y, w = 160, h = 36, label = "#", flags = kHAlignRight,
+    font = { "fonts/arial.mvec", 24, kInk },
+  })
+end
+
+MakeDialog { WndHighScores(content) }

@@ -1,0 +1,25 @@
+-- How to play: the pages fill "ContentWindow" ("FillContentWindow").
+
+local kInk = FColor(0.11, 0.30, 0.33, 1)
+local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
+
+MakeDialog
+{
+  WndInstructions
+  {
+    name = "instructions", x = kCenter, y = kCenter, w = 800, h = 560,
+    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.7 },
+    Text
+    {
+      name = "heading", x = kCenter, y = 20, w = 600, h = 44, label = "instructions_heading",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
+    },
+    Window { name = "ContentWindow", x = 40, y = 80, w = 720, h = 380 },
+    QvrButton
+    {
+      name = "btnClose", x = kCenter, y = 480, label = "dialog_close", graphics = kFaces,
+      font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
+      command = function() CloseWindow(true) end,
+    },
+  },
+}

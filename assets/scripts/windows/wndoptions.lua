@@ -1,0 +1,65 @@
+-- The options: sound and music volumes (heard at once, stored when the
+-- player leaves with Close), full screen (stored at once, so the next start
+-- uses it). Escape leaves without storing the volumes.
+
+local kInk = FColor(0.11, 0.30, 0.33, 1)
+local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
+
+local function Slider_(name)
+  return Slider
+  {
+    name = name, x = 0, y = 0, w = 260, h = 28, hslider = true,
+    railtop = "common/gui/rail_top", railmid = "common/gui/rail_mid", railbot = "common/gui/rail_bot",
+    sliderimage = "common/gui/slider_thumb", sliderrollimage = "common/gui/slider_thumb_over",
+  }
+end
+
+local function Label(name, label)
+  return Text { name = name, x = 0, y = 0, w = 260, h = 22, label = label, font = { "fonts/arial.mvec", 18, kInk } }
+end
+
+local function SwitchWindowMode()
+  ToggleFullScreen(false)
+  SaveWindowMode()
+end
+
+local function Close()
+  SaveVolumeLevels()
+  CloseWindow(true)
+end
+
+MakeDialog
+{
+  WndOptions
+  {
+    name = "options", x = 0, y = 0, w = 1024, h = 768,
+    Bitmap { name = "panel", x = 272, y = 250, image = "common/gui/panel", scale = 1.1 },
+    Text
+    {
+      name = "heading", x = kCenter, y = 284, w = 400, h = 44, label = "options_heading",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
+    },
+    Label("sfxlevel2", "options_sound"),
+    Slider_("soundVolumeSlider"),
+    Label("musiclevel2", "options_music"),
+    Slider_("musicVolumeSlider"),
+    Label("fullscreen2", "options_fullscreen"),
+    Button
+    {
+      name = "checkboxFullscreen", type = kToggle, x = 0, y = 0, command = SwitchWindowMode,
+      graphics = { "widgets/toggle0", "widgets/toggle1", "widgets/toggle2", "widgets/toggle3" },
+    },
+    Button
+    {
+      name = "checkboxTrashCan", type = kToggle, x = 0, y = 0, command = ToggleTrashCan,
+      graphics = { "widgets/toggle0", "widgets/toggle1", "widgets/toggle2", "widgets/toggle3" },
+    },
+    Text { name = "txtTrashCan", x = 0, y = 0, w = 200, h = 22, label = "options_trashcan" },
+    QvrButton
+    {
+      name = "btnClose", x = kCenter, y = 520, label = "dialog_close", graphics = kFaces,
+      font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
+      command = Close,
+    },
+  },
+}

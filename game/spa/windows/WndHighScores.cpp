@@ -1,0 +1,33 @@
+#include "game/spa/windows/WndHighScores.h"
+
+#include "game/core/GameWindowTypes.h"
+#include "game/core/UserProfiles.h"
+#include "game/core/WindowHelpers.h"
+#include "gui/TText.h"
+
+namespace QVR::Tovereld2 {
+
+const TWindowClass WndHighScores::kClass{&WndHighScores::Create};
+
+TWindow* WndHighScores::Create() { return new WndHighScores(); }
+
+namespace {
+const Core::GameWindowClass kBind("WndHighScores", &WndHighScores::kClass);
+}
+
+WndHighScores::WndHighScores() = default;
+WndHighScores::~WndHighScores() = default;
+
+void WndHighScores::PostChildrenInit(TWindowStyle& style) {
+    TWindow::PostChildrenInit(style);
+    const auto& scores = Core::UserProfiles::Instance().GetHighScores();
+    for (size_t i = 0; i < scores.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (TText* name = Core::FindChildText(this, TString::Format("txtPlayerName%i", index)))
+            name->SetLabel(scores[i].GetName());
+        if (TText* score = Core::FindChildText(this, TString::Format("txtPlayerScore%i", index)))
+            score->SetLabel(TString::Format("$ %.2f", static_cast<double>(scores[i].score)));
+    }
+}
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,54 @@
+#pragma once
+// The results of a finished sublevel: won or lost and with which marks, the
+// heroine's verdict, the comparison with the previous best, totals, green
+// levels, moles, customers, a tip and a crown. Its labels stay hidden until
+// the window script shows them ("ShowAllLabels").
+
+#include <cstdint>
+#include <memory>
+
+#include "base/TMath.h"
+#include "gui/TWindow.h"
+
+class TLuaBindings;
+class TLuaFunction;
+class TWindowManager;
+
+namespace QVR::Tovereld2 {
+
+class LevelStatsSource;
+
+class WndLevelStats : public TWindow {
+public:
+    static const TWindowClass kClass;
+    static TWindow* Create();
+
+    // Binds "ShowAllLabels".
+    WndLevelStats();
+    ~WndLevelStats() override;
+
+    const char* GetClassName() const override { return "WndLevelStats"; }
+    bool IsKindOf(TWindowClassId id) const override { return id == &kClass || TWindow::IsKindOf(id); }
+    void PostChildrenInit(TWindowStyle& style) override;
+    void Draw() override;
+    // Counts "delay" down; "onDelay" runs once when it reaches 0.
+    bool OnTaskAnimate() override;
+
+    // Fills the window from the level that ended, its outcome code (2 to 8)
+    // and the sublevel's best score before this play (negative: none).
+    void ShowResults(const LevelStatsSource* level, int outcome, float previousBest);
+    void ShowAllLabels();
+
+    int GetDelay() const { return mDelay; }
+
+private:
+    void SetPicture(const char* window, const char* texture);
+
+    TWindowManager* mWindowManager;
+    int32_t mDelay = -1;
+    std::unique_ptr<TLuaFunction> mDelayed;
+    TVec3 mApprovalPosition{0, 0, 1};
+    std::unique_ptr<TLuaBindings> mBindings;
+};
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,149 @@
+// The main menu, the player change and the name entry: the name request
+// queued only while nobody plays, the welcome name kept on one line, the
+// player rows one spacing apart, the selected player, and Enter in the name
+// entry.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/TextSprite.h"
+#include "game/core/UserProfiles.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/spa/windows/WndChangePlayer.h"
+#include "game/spa/windows/WndMainMenu.h"
+#include "game/spa/windows/WndUserName.h"
+#include "gui/TButton.h"
+#include "MenuTestSupport.h"
+
+using namespace QVR::Core;
+using namespace QVR::Tovereld2;
+
+namespace {
+
+class MenuWindowsTest : public menutest::MenuTest {
+protected:
+    int QueuedCommands() {
+        Gui("gQueued = table.getn(gCommandQueue)");
+        return static_cast<int>(gui->GetGlobalNumber("gQueued"));
+    }
+    WndMainMenu* Menu(const std::string& nameBox = "w = 100, h = 60") {
+        return RunAs<WndMainMenu>("MakeDialog { WndMainMenu { name = 'menu', w = 1024, h = 768, "
+                                  "QvrText { name = 'txtPlayerName', label = '#', " + nameBox +
+                                  ", font = { 'mono.mvec', 40, {0, 0, 0, 1} } } } }",
+                                  "menu");
+    }
+};
+
+TEST_F(MenuWindowsTest, TheNameRequestIsQueuedOnlyWhileNoPlayerExists) {
+    PutFile("particlesystems/bubble_particle_1.lua", "SetNumParticles(4)\nfunction Update(s) end\n");
+    PutFile("particlesystems/bubble_particle_2.lua", "SetNumParticles(4)\nfunction Update(s) end\n");
+    Gui("gCommandQueue = {}");
+
+    WndMainMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetBubbleCount(), 2u) << "bubble scripts up to the first missing number";
+    ASSERT_EQ(QueuedCommands(), 1);
+    Gui("gOpened = nil; function DoModal(file) gOpened = file end; gCommandQueue[1]()");
+    EXPECT_EQ(GuiString("gOpened"), "scripts/windows/dialogs/requestname.lua");
+
+    Gui("gCommandQueue = {}");
+    ASSERT_TRUE(UserProfiles::Instance().InsertUser("Ann"));
+    Menu();
+    EXPECT_EQ(QueuedCommands(), 0) << "a player exists";
+}
+
+TEST_F(MenuWindowsTest, TheWelcomeNameTakesTheLargestSizeOnOneLineAndStopsAtAFloor) {
+    WndMainMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    auto* name = QvrText::Cast(menu->FindChild("txtPlayerName"));
+    ASSERT_NE(name, nullptr);
+
+    // 8 pixels a glyph at size 40: at size s a glyph takes s / 5 pixels.
+    ASSERT_TRUE(UserProfiles::Instance().InsertUser("Ann"));
+    menu->SetWelcomeName();
+    EXPECT_EQ(name->GetFullText(), "Ann");
+    EXPECT_EQ(name->GetLineCount(), 1);
+    EXPECT_EQ(name->GetSprite()->GetFontSize(), 30) << "a short name keeps the largest size";
+
+    // "Maximiliana Rosalind": 20 glyphs take 4 x size pixels, too wide at 30.
+    ASSERT_TRUE(UserProfiles::Instance().InsertUser("Maximiliana Rosalind"));
+    Tick(menu);
+    EXPECT_EQ(name->GetLineCount(), 1);
+    const int fitted = name->GetSprite()->GetFontSize();
+    EXPECT_LT(fitted, 30);
+    name->SetFontSize(fitted + 1);
+    name->GetSprite()->Render();
+    EXPECT_GT(name->GetLineCount(), 1) << "one size larger would wrap";
+
+    // A name that no size fits on one line still ends.
+    WndMainMenu* narrow = Menu("w = 8, h = 20");
+    auto* squeezed = QvrText::Cast(narrow->FindChild("txtPlayerName"));
+    narrow->SetWelcomeName();
+    EXPECT_EQ(squeezed->GetSprite()->GetFontSize(), WndMainMenu::kMinNameFontSize);
+}
+
+TEST_F(MenuWindowsTest, PlayerRowsSitOneSpacingApartAndTheSelectionFollowsTheButtons) {
+    auto& profiles = UserProfiles::Instance();
+    const char* kScript =
+        "cbxPy = 100; lblPy = 104; space = 40.7\n"
+        "local rows = { BeginGroup() }\n"
+        "for i = 0, UserCount() - 1 do\n"
+        "  local n = GetUserName(i)\n"
+        "  table.insert(rows, Button { name = n, type = kRadio, x = 20, y = 0, w = 20, h = 20 })\n"
+        "  table.insert(rows, Text { name = 'lbl' .. n, x = 50, y = 0, w = 100, h = 20, label = '#' .. n })\n"
+        "end\n"
+        "MakeDialog { WndChangePlayer { name = 'change', w = 400, h = 300, Group(rows) } }\n";
+
+    // Nobody: nothing is selected, and selecting the first is harmless.
+    auto* none = RunAs<WndChangePlayer>(kScript, "change");
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetSelectedPlayer(), -1);
+    none->SelectFirstValidPlayer();
+    EXPECT_EQ(none->GetSelectedPlayer(), -1);
+    none->SetName("gone");
+
+    ASSERT_TRUE(profiles.InsertUser("Ann"));
+    ASSERT_TRUE(profiles.InsertUser("Bo"));  // current
+    auto* change = RunAs<WndChangePlayer>(kScript, "change");
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->GetSelectedPlayer(), 1) << "the current player's button is on";
+
+    Gui("UpdatePlayerGUI()");
+    TWindow* ann = change->FindChild("Ann");
+    TWindow* bo = change->FindChild("Bo");
+    EXPECT_EQ(ann->Top(), 100);
+    EXPECT_EQ(bo->Top(), 140) << "the spacing truncated to 40";
+    EXPECT_EQ(bo->Left(), 20);
+    EXPECT_EQ(change->FindChild("lblBo")->Top() - change->FindChild("lblAnn")->Top(), 40);
+    EXPECT_EQ(change->FindChild("lblAnn")->Top(), 104);
+
+    static_cast<TButton*>(bo)->SetToggleState(false);
+    Gui("gSelected = GetSelectedPlayer()");
+    EXPECT_EQ(gui->GetGlobalNumber("gSelected"), -1) << "none switched on";
+    Gui("SelectFirstValidPlayer(); gSelected = GetSelectedPlayer()");
+    EXPECT_EQ(gui->GetGlobalNumber("gSelected"), 0);
+}
+
+TEST_F(MenuWindowsTest, EnterInTheNameEntryPressesOkAndNoKeyPassesBehindIt) {
+    auto* entry = RunAs<WndUserName>(
+        "MakeDialog { WndUserName { name = 'entry', w = 300, h = 200, "
+        "QvrButton { name = 'btnOK', x = 10, y = 10, w = 80, h = 30 } } }",
+        "entry");
+    ASSERT_NE(entry, nullptr);
+    struct Count : QvrButton::Action {
+        int* runs;
+        explicit Count(int* r) : runs(r) {}
+        void Run(QvrButton*) override { ++*runs; }
+    };
+    int clicks = 0;
+    QvrButton::Cast(entry->FindChild("btnOK"))->SetAction(new Count(&clicks), QvrButton::kRelease);
+
+    EXPECT_TRUE(entry->OnKeyDown(13, 0));
+    EXPECT_EQ(clicks, 1) << "Enter clicks OK";
+    for (int key : {int('a'), 27, 9}) EXPECT_TRUE(entry->OnKeyDown(key, 0)) << "key " << key << " stays here";
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
