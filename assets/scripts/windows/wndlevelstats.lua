@@ -1,6 +1,6 @@
 -- The results of a finished sublevel. The level fills the labels
 -- (WndLevelStats); they show together once "delay" frames have passed, and
--- Continue goes back to the level selector.
+-- Continue closes the window: the level decides what follows.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
@@ -61,7 +61,7 @@ MakeDialog
       {
         name = "btnContinue", x = 520, y = 480, label = "stats_continue", graphics = kFaces,
         font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
-        command = function() ReturnToLevelSelector() end,
+        close = true,
       },
     },
   },
