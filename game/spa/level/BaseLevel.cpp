@@ -33,6 +33,8 @@
 #include "game/spa/stations/Station.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
+#include "game/spa/windows/LevelStatsSource.h"
+#include "game/spa/windows/WndLevelStats.h"
 #include "game/spa/workers/WorkerStates.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
@@ -458,14 +460,46 @@ int BaseLevel::ComputeOutcome() {
                                      mSettings.targetGreenPoints, mGreenPoints);
 }
 
+namespace {
+
+// What the results window reads of the level that ended.
+class LevelStatsView : public LevelStatsSource {
+public:
+    explicit LevelStatsView(const BaseLevel& level, float greenTarget) : mLevel(level), mGreenTarget(greenTarget) {}
+    const Core::BaseActivity* GetActivity() const override { return &mLevel; }
+    float GetMoneyScore() const override { return mLevel.GetMoney(); }
+    float GetTotalBills() const override { return mLevel.GetTotalBills(); }
+    float GetTotalTips() const override { return mLevel.GetTotalTips(); }
+    int GetCustomerCount() const override { return mLevel.GetCustomersServed(); }
+    int GetFuriousCustomerCount() const override { return mLevel.GetAngryCustomers(); }
+    int GetMolesCaught() const override { return mLevel.GetMolesCaught(); }
+    int GetMoleActions() const override { return mLevel.GetMoleActions(); }
+    float GetGreenTarget() const override { return mGreenTarget; }
+    TString GetRequiredGreenLevelText() const override { return mLevel.GetRequiredGreenLevelText(); }
+    TString GetAchievedGreenLevelText() const override { return mLevel.GetAchievedGreenLevelText(); }
+
+private:
+    const BaseLevel& mLevel;
+    float mGreenTarget;
+};
+
+}  // namespace
+
 void BaseLevel::ShowResults() {
     const int outcome = ComputeOutcome();
     // Every pass sounds like one; the expert and green passes too.
     PlayAssetSound(outcome < kOutcomePassed ? kFailSound : kSuccessSound);
-    RecordResult(outcome);
+    const float previousBest = RecordResult(outcome);
     if (Core::ScreenTransitions* transitions = Core::ScreenTransitions::Get()) transitions->FadeOut();
-    // The statistics window's results come with its class.
     Core::DoModalScript(kLevelStatsWindow);
+    auto* stats = Core::FindChildWindow<WndLevelStats>(Core::GetTopModalWindow(), "WndLevelStats");
+    if (!stats) {
+        DebugLog("BaseLevel: \"%s\" has no \"WndLevelStats\"; the results are not shown", kLevelStatsWindow);
+        return;
+    }
+    // The window reads the level while it is open; the level waits for it.
+    mStatsView = std::make_unique<LevelStatsView>(*this, static_cast<float>(mSettings.targetGreenPoints));
+    stats->ShowResults(mStatsView.get(), outcome, previousBest);
 }
 
 float BaseLevel::RecordResult(int outcome) {

@@ -39,6 +39,7 @@ namespace QVR::Tovereld2 {
 
 class Customer;
 class CustomerLevel;
+class LevelStatsSource;
 class StationHost;
 class DestinationHighlighter;
 class JacuzziBottle;
@@ -296,6 +297,7 @@ private:
     LevelFlow mFlow{*this};
     std::unique_ptr<ReminderManager> mReminders;
     std::unique_ptr<LevelTutorial> mTutorial;
+    std::unique_ptr<LevelStatsSource> mStatsView;  // what an open results window reads
     std::unique_ptr<DestinationHighlighter> mVezaHighlighter;
     std::unique_ptr<DestinationHighlighter> mJanitorHighlighter;
     std::unique_ptr<LevelHosts> mHosts;

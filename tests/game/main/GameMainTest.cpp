@@ -705,6 +705,7 @@ struct SpaSeen {
     int sublevelState = 0;
     float bestScore = -1;
     bool levelGone = false;
+    std::string total;  // the results window's total, filled by the level
     std::string waitingAt;
 };
 
@@ -765,6 +766,8 @@ protected:
             if (game && screen == "scripts/windows/wndlevelstats.lua") {
                 mSeen->sublevelState = game->GetUserData().GetSublevelState(0, 1);
                 mSeen->bestScore = game->GetUserData().bestScore[0][1];
+                if (auto* total = QVR::Core::QvrText::Cast(top->FindChild("txtTotal")))
+                    mSeen->total = total->GetFullText().CStr();
             }
             Press(top, answer.button);
             return true;
@@ -803,6 +806,7 @@ TEST(GameMain, TheDemoSpaPlaysFromTheMainMenuToASavedResult) {
     // Money 100 of 60 / 120 with the green target met: passed with green.
     EXPECT_EQ(seen.sublevelState, 7);
     EXPECT_FLOAT_EQ(seen.bestScore, 100.0f);
+    EXPECT_EQ(seen.total.rfind("$ ", 0), 0u) << seen.total;
     // The closing windows lie under the results; the story comes once
     // they are read.
     const std::vector<std::string> expected = {"wndlevelstats.lua", "wndspaclosedtag.lua", "wndspatimeup.lua",
