@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -220,4 +222,32 @@ TEST_F(StationMinigameBarTest, StoneMassageAnswersTheStoneUnderTheColumnTop) {
     column->SetLevel(1.0f);
     Step(*column, 10);
     EXPECT_EQ(bar.GetGaugeSlot(), 0);  // the top stone
+}
+
+TEST_F(StationMinigameBarTest, DemoStonesStackWithoutGapsAlongTheDemoBar) {
+    auto demo = [this](const std::string& name) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name + ".png", std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty()) << name;
+        PutFile(name + ".png", bytes);
+    };
+    const std::string dir = "common/stations/minigames/";
+    for (const char* name : {"bar_horizontal", "bar_vertical", "gauge", "background"}) demo(dir + name);
+    for (int i = 0; i < 4; ++i) demo(StoneMassageBar::kStonePictures[i]);
+    demo(StoneMassageBar::kMercuryPicture);
+
+    StoneMassageBar bar((dir + "bar_vertical").c_str(), 1, 2);
+    bar.CreateGauge(StoneMassageBar::kMercuryPicture, 0.0f, true);
+    const int order[] = {0, 4, 3, 2};
+    const TRect whole = bar.GetBounds(TDrawParams());
+    int top = bar.GetStone(0)->GetBounds(TDrawParams()).top;
+    EXPECT_EQ(top, whole.top);
+    for (int key : order) {
+        const TRect stone = bar.GetStone(key)->GetBounds(TDrawParams());
+        EXPECT_EQ(stone.top, top) << key;
+        top = stone.bottom;
+    }
+    EXPECT_EQ(top, whole.bottom);
+    EXPECT_NE(TTexture::Get((dir + "bar_horizontal").c_str()), nullptr);
+    EXPECT_NE(TTexture::Get((dir + "background").c_str()), nullptr);
 }
