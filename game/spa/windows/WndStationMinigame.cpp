@@ -2,6 +2,7 @@
 
 #include "game/core/BaseGame.h"
 #include "game/core/GameWindowTypes.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 #include "gui/TWindowManager.h"
 
 namespace QVR::Tovereld2 {
@@ -15,7 +16,20 @@ const Core::GameWindowClass kBind("WndStationMinigame", &WndStationMinigame::kCl
 }
 
 WndStationMinigame::~WndStationMinigame() {
-    if (Core::BaseGame* game = Core::BaseGame::Instance()) game->GetActivityManager().EndOverlayActivity();
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    if (!mGameSet) {
+        if (game) game->GetActivityManager().EndOverlayActivity();
+        return;
+    }
+    if (!mGame) return;
+    mGame->OnWindowDestroyed();
+    // A retry may have put another game in the slot since.
+    if (game && game->GetActivityManager().GetOverlayActivity() == mGame) game->GetActivityManager().EndOverlayActivity();
+}
+
+void WndStationMinigame::SetGame(StationMinigameActivity* game) {
+    mGame = game;
+    mGameSet = true;
 }
 
 void WndStationMinigame::PostChildrenInit(TWindowStyle& style) {

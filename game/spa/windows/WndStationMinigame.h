@@ -6,18 +6,29 @@
 
 namespace QVR::Tovereld2 {
 
+class StationMinigameActivity;
+
 class WndStationMinigame : public Core::WndQvr {
 public:
     static const TWindowClass kClass;
     static TWindow* Create();
 
-    // Ends the game object's overlay activity, when there is a game object.
+    // Ends the game object's overlay activity, when there is a game object:
+    // only its own game once one was set (none after SetGame(null)).
     ~WndStationMinigame() override;
+
+    // The game this window hosts; null: the game let it go.
+    void SetGame(StationMinigameActivity* game);
+    StationMinigameActivity* GetGame() const { return mGame; }
 
     const char* GetClassName() const override { return "WndStationMinigame"; }
     bool IsKindOf(TWindowClassId id) const override { return id == &kClass || WndQvr::IsKindOf(id); }
     void PostChildrenInit(TWindowStyle& style) override;
     bool OnTaskAnimate() override;
+
+private:
+    StationMinigameActivity* mGame = nullptr;
+    bool mGameSet = false;
 };
 
 }  // namespace QVR::Tovereld2

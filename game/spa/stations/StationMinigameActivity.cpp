@@ -1,0 +1,135 @@
+#include "game/spa/stations/StationMinigameActivity.h"
+
+#include <cstdio>
+
+#include "base/DebugLog.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
+#include "game/core/GuiScript.h"
+#include "game/core/WindowHelpers.h"
+#include "game/spa/customers/Customer.h"
+#include "game/spa/stations/StationMinigameLevel.h"
+#include "game/spa/windows/WndStationMinigame.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+#include "gui/TWindowManager.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
+
+namespace QVR::Tovereld2 {
+
+StationMinigameActivity::StationMinigameActivity(Customer* customer, Station* station)
+    : mBackground(new Core::Entity(TSprite::Create(0))),
+      mCustomer(customer),
+      mStation(station),
+      mBindings(std::make_unique<TLuaBindings>()) {
+    AddEntity(mBackground);
+    if (lua_State* L = GetScriptState()) BindScriptFunctions(L);
+}
+
+StationMinigameActivity::~StationMinigameActivity() {
+    // Scripts that still hold the functions get an error, not this game.
+    mBindings->Revoke();
+    // A game ended by the level's retry may leave its window open; that
+    // window must not end the next game.
+    if (mHostWindow) mHostWindow->SetGame(nullptr);
+    CloseWindow();
+}
+
+lua_State* StationMinigameActivity::GetScriptState() const {
+    TScript* script = Core::GetGuiScript();
+    return script ? script->GetState() : nullptr;
+}
+
+bool StationMinigameActivity::Start() {
+    TScript* script = Core::GetGuiScript();
+    if (script) {
+        TWindow* parent = Core::FindChildWindow(Core::GetRootWindow(), kParentWindow);
+        TWindowManager* wm = GetWindowManager();
+        if (parent && wm) {
+            wm->RunScriptFile(parent, kWindowScript);
+            mWindow = Core::FindChildWindow<WndStationMinigame>(parent, kWindowName);
+        }
+        if (mWindow) {
+            mWindow->SetGame(this);
+            mHostWindow = mWindow;
+        }
+        else
+            DebugLog("[QVR]: StationMinigameActivity: no \"%s\" under \"%s\"; the level ends the game", kWindowName,
+                     kParentWindow);
+        const TString name = GetMinigameName();
+        char file[256];
+        std::snprintf(file, sizeof file, kGameScript, name.CStr(), name.CStr(), GetLevelNumber());
+        script->RunScript(file);
+        SetupOptions();
+        OnOptionsReady();
+    }
+    LayoutForAspect();
+    return true;
+}
+
+int StationMinigameActivity::GetLevelNumber() const {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    int level = 0;
+    if (game && mLevel && mLevel->GetLevelActivity())
+        game->GetActivityManager().GetActivityInfo(mLevel->GetLevelActivity(), nullptr, &level, nullptr);
+    return level < 0 ? 0 : level;
+}
+
+void StationMinigameActivity::Update() { GetMainLayer()->UpdateTree(); }
+
+void StationMinigameActivity::Draw() { GetMainLayer()->Draw(TDrawParams()); }
+
+Core::Entity* StationMinigameActivity::GetCustomerEntity() const { return mCustomer; }
+
+bool StationMinigameActivity::OnMouseDown(const TPoint& point) {
+    bool hit = mBackground->HitTest(point, mBackground->GetParentWorldTransform(), -1) != nullptr;
+    if (!hit) {
+        Core::Entity* customer = GetCustomerEntity();
+        hit = customer && customer->HitTest(point, customer->GetParentWorldTransform(), -1) != nullptr;
+    }
+    if (!hit) return false;
+    if (!CanFinishRound()) return true;
+    if (!mWindow) mEndOverlayPending = true;
+    CloseWindow();
+    FinishRound();
+    if (mLevel) mLevel->SetStationMinigame(nullptr);
+    return true;
+}
+
+void StationMinigameActivity::CloseWindow() {
+    WndStationMinigame* window = mWindow;
+    if (!window) return;
+    mWindow = nullptr;
+    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+    if (TWindowManager* wm = GetWindowManager())
+        wm->DestroyWindowLater(window);
+    else
+        delete window;
+}
+
+TVec3 StationMinigameActivity::GetBackgroundPosition() const { return mBackground->GetPosition(); }
+
+float StationMinigameActivity::GetBackgroundHeight() const { return static_cast<float>(mBackground->GetHeight()); }
+
+void StationMinigameActivity::CreateBackground(TLuaTable* table) {
+    const TString texture = table ? table->GetString("texture", TString()) : TString();
+    const float x = table ? static_cast<float>(table->GetNumber("px", 0.0)) : 0.0f;
+    const float y = table ? static_cast<float>(table->GetNumber("py", 0.0)) : 0.0f;
+    if (auto sprite = mBackground->GetSprite()) sprite->SetTexture(texture.IsEmpty() ? nullptr : TTexture::Get(texture, 0));
+    mBackground->SetPosition(TVec3(x, y, 1));
+}
+
+void UpdateStationMinigameOverlay(Core::ActivityManager& activities) {
+    Core::BaseActivity* overlay = activities.GetOverlayActivity();
+    if (!overlay) return;
+    if (overlay->IsA(StationMinigameActivity::ClassId()) &&
+        static_cast<StationMinigameActivity*>(overlay)->NeedsOverlayEnd()) {
+        activities.EndOverlayActivity();
+        return;
+    }
+    overlay->Update();
+}
+
+}  // namespace QVR::Tovereld2

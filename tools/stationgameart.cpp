@@ -1,0 +1,94 @@
+// Paints the demo pictures of the station minigames: the option bars, the
+// gauge, the background panel, the stone massage's four stones (stacked
+// without gaps along a vertical bar) and its mercury column. Computed, so the
+// output is the same on every run.
+//
+//   stationgameart <assets folder>
+//
+// Under common/stations/minigames/: "bar_horizontal" (300 x 40),
+// "bar_vertical" (40 x 240), "gauge" (12 x 56), "background" (420 x 220),
+// and stonemassage/"0" to "3" (40 x 60 each) and "mercurio" (12 x 240).
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/CodecStream.h"
+#include "graphics/ImageCodecs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t Argb(int a, int r, int g, int b) {
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+bool SavePng(const fs::path& path, int w, int h, const std::function<uint32_t(int, int)>& f) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = f(x, y);
+    MemoryWriteStream out;
+    if (!EncodePng(out, w, h, w * 4, px.data())) {
+        std::fprintf(stderr, "stationgameart: cannot encode %s\n", path.c_str());
+        return false;
+    }
+    fs::create_directories(path.parent_path());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::fprintf(stderr, "stationgameart: cannot write %s\n", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(out.Bytes().data(), 1, out.Bytes().size(), file) == out.Bytes().size();
+    ok = std::fclose(file) == 0 && ok;
+    if (ok) std::printf("wrote %s\n", path.c_str());
+    return ok;
+}
+
+// A rounded panel with a darker rim.
+std::function<uint32_t(int, int)> Panel(int w, int h, int r, int g, int b) {
+    return [=](int x, int y) {
+        const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+        if (edge < 2) return Argb(255, r * 6 / 10, g * 6 / 10, b * 6 / 10);
+        const int shade = 20 * y / std::max(1, h);
+        return Argb(255, r - shade, g - shade, b - shade);
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: stationgameart <assets folder>\n");
+        return 2;
+    }
+    const fs::path dir = fs::path(argv[1]) / "common" / "stations" / "minigames";
+    bool ok = true;
+    ok = SavePng(dir / "bar_horizontal.png", 300, 40, [](int x, int y) {
+        // Three bands, so the slots can be told apart.
+        const int band = x * 3 / 300;
+        const int base[3][3] = {{220, 120, 110}, {120, 210, 120}, {220, 120, 110}};
+        const int rim = (y < 2 || y > 37 || x < 2 || x > 297) ? 60 : 0;
+        return Argb(255, base[band][0] - rim, base[band][1] - rim, base[band][2] - rim);
+    }) && ok;
+    ok = SavePng(dir / "bar_vertical.png", 40, 240, Panel(40, 240, 200, 200, 230)) && ok;
+    ok = SavePng(dir / "gauge.png", 12, 56, [](int x, int) {
+        return x == 0 || x == 11 ? Argb(255, 40, 40, 40) : Argb(255, 250, 230, 60);
+    }) && ok;
+    ok = SavePng(dir / "background.png", 420, 220, Panel(420, 220, 245, 235, 215)) && ok;
+    const int stones[4][3] = {{230, 90, 60}, {230, 170, 80}, {120, 180, 230}, {70, 110, 220}};
+    for (int i = 0; i < 4; ++i) {
+        const int* c = stones[i];
+        ok = SavePng(dir / "stonemassage" / (std::to_string(i) + ".png"), 40, 60, Panel(40, 60, c[0], c[1], c[2])) &&
+             ok;
+    }
+    ok = SavePng(dir / "stonemassage" / "mercurio.png", 12, 240, [](int x, int y) {
+        const bool rim = x == 0 || x == 11 || y == 0 || y == 239;
+        return rim ? Argb(255, 90, 90, 90) : Argb(255, 200, 30, 30);
+    }) && ok;
+    return ok ? 0 : 1;
+}
