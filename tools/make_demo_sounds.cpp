@@ -214,6 +214,17 @@ struct Job {
     Pcm pcm;
 };
 
+// Writes each job as an Ogg file below root, its streams numbered from serial
+// on (each group of sounds keeps its own numbers, so the files stay as they are).
+bool WriteJobs(const std::string& root, std::vector<Job>& jobs, int serial) {
+    for (auto& job : jobs) {
+        std::string path = root + "/" + job.path;
+        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
+        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+    }
+    return true;
+}
+
 bool WriteAssets(const std::string& root) {
     std::vector<Job> jobs;
 
@@ -305,13 +316,7 @@ bool WriteAssets(const std::string& root) {
     for (int k = 0; k < 3; ++k) AddTone(mixed, 0.05 + k * 0.1, 0.3, Note(12 + 4 * k), 0.25, 0, 2, 8);
     jobs.push_back({"audio/sfx/treatmentfactory/factory_bottle_mixed.ogg", mixed});
 
-    int serial = 1000;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 1000);
 }
 
 // The spa level's goal marks (a bright two-note chime, a three-note rise
@@ -343,13 +348,7 @@ bool WriteLevelHudSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/core/core_pour_tea.ogg", pour});
 
     gNoise = noise;
-    int serial = 3700;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 3700);
 }
 
 // The stocking and soothing stations: tea brewing, incense lit and spent,
@@ -395,13 +394,7 @@ bool WriteStockStationSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/core/core_pour_jacuzzi_bottle.ogg", bottle});
 
     gNoise = noise;
-    int serial = 4400;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 4400);
 }
 
 // Offset of the first page that carries audio (a granule position above 0).
@@ -498,13 +491,7 @@ bool WriteFrontStationSounds(const std::string& root) {
     }
 
     gNoise = noise;
-    int serial = 4300;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 4300);
 }
 
 // The delivery truck: its engine (a loop), the crash and the two pick-ups.
@@ -535,13 +522,7 @@ bool WriteDeliveryTruckSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/deliverytruck/truck_picked_tea_special.ogg", special});
 
     gNoise = noise;
-    int serial = 5900;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 5900);
 }
 
 // The customer kinds of the demo levels: each kind's hum when it sits down
@@ -592,13 +573,7 @@ bool WriteCustomerKindSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/core/core_chatting.ogg", chatting});
 
     gNoise = noise;
-    int serial = 4500;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 4500);
 }
 
 // The sandalwood garden: a right catch, a wrong one and the combo's chime.
@@ -623,13 +598,7 @@ bool WriteSandalwoodSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/sandalwood/sand_combo_resets.ogg", combo});
 
     gNoise = noise;
-    int serial = 6100;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 6100);
 }
 
 // The balloon flight: a soft thud with a rattle for a crash and a rising
@@ -650,13 +619,7 @@ bool WriteBalloonSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/balloon/balloon_ingredient_picked.ogg", picked});
 
     gNoise = noise;
-    int serial = 6100;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 6100);
 }
 
 // The meditation game: the heroine's lift and landing, a thought being
@@ -690,13 +653,7 @@ bool WriteMeditationSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/meditation/med_pop.ogg", pop});
 
     gNoise = noise;
-    int serial = 5500;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 5500);
 }
 
 // The end of a spa sublevel: the bell of closing time and the jingles of
@@ -719,13 +676,7 @@ bool WriteLevelEndSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/ui/ui_success_screen.ogg", success});
 
     gNoise = noise;
-    int serial = 4400;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 4400);
 }
 
 // The tutorial's call for attention when a new hint shows: two bright
@@ -741,13 +692,7 @@ bool WriteTutorialSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/core/core_level_start.ogg", start});
 
     gNoise = noise;
-    int serial = 4900;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 4900);
 }
 
 // The upgrade shop: a rising chime for a purchase, a soft two-note swap
@@ -761,13 +706,7 @@ bool WriteUpgradeShopSounds(const std::string& root) {
     AddTone(swapped, 0, 0.25, Note(7), 0.2, 0, 2, 6);
     AddTone(swapped, 0.2, 0.3, Note(5), 0.2, 0, 2, 6);
     jobs.push_back({"audio/sfx/core/upgrade_swapped.ogg", swapped});
-    int serial = 7200;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 7200);
 }
 
 // The mixer: the belt's hum, a new spoonful, a spoon taken, a spoon in a
@@ -809,13 +748,7 @@ bool WriteMixerSounds(const std::string& root) {
     jobs.push_back({"audio/sfx/mixing/table_resets.ogg", resets});
 
     gNoise = noise;
-    int serial = 6200;
-    for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
-        if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
-    }
-    return true;
+    return WriteJobs(root, jobs, 6200);
 }
 
 int main(int argc, char** argv) {
