@@ -825,6 +825,8 @@ struct SelectorSeen {
     bool selector = false;
     bool launched = false;
     bool back = false;
+    bool minigameLaunched = false;
+    bool minigameBack = false;
     bool timedOut = false;
     int step = 0;
 };
@@ -872,6 +874,21 @@ protected:
         case 4:
             if (!selector || !game || game->GetCurrentActivity()) return false;
             mSeen->back = true;
+            selector->LaunchMiniGame("BalloonMiniGame", false);
+            return true;
+        case 5:
+            // Play begins once the start message has closed itself.
+            if (screen != "scripts/windows/wndgame.lua" || !game || !game->GetCurrentActivity()) return false;
+            mSeen->minigameLaunched = true;
+            // The balloon's clock waits for the first click; the game steps
+            // from then on and hears the request.
+            game->OnMouseDown(TPoint(512, 384));
+            game->OnMouseUp(TPoint(512, 384));
+            game->RequestReturnToLevelSelector();
+            return true;
+        case 6:
+            if (!selector || !game || game->GetCurrentActivity()) return false;
+            mSeen->minigameBack = true;
             TPlatform::PostQuit(0);
             return true;
         default:
@@ -900,5 +917,7 @@ TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndCo
     EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
     EXPECT_TRUE(seen.launched);
     EXPECT_TRUE(seen.back);
-    EXPECT_EQ(seen.step, 5);
+    EXPECT_TRUE(seen.minigameLaunched);
+    EXPECT_TRUE(seen.minigameBack) << "a minigame comes back to the selector too";
+    EXPECT_EQ(seen.step, 7);
 }
