@@ -50,6 +50,8 @@ WndLoading::WndLoading() : mBar(std::make_unique<ProgressBar>(TString(), Progres
 
 WndLoading::~WndLoading() {
     mBindings->Revoke();
+    // Deleted with its screen (the game quitting mid-load): nothing starts.
+    if (!mClosedByQueue) return;
     DoModalScript(kGameWindow);
     if (BaseGame* game = BaseGame::Instance()) {
         ActivityManager& activities = game->GetActivityManager();
@@ -157,6 +159,7 @@ bool WndLoading::OnTaskAnimate() {
         TWindowManager* wm = GetWindowManager();
         TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
         if (GetParent() && top) {
+            mClosedByQueue = true;
             wm->DoPopModal(top->GetName());
             return false;
         }

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<ProgressBar> mBar;
     float mBarXOffset = 0;
     bool mReportedNoParent = false;
+    bool mClosedByQueue = false;  // it closed itself: the game window and activity follow
     std::unique_ptr<TLuaBindings> mBindings;
 };
 
