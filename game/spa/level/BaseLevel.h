@@ -184,7 +184,7 @@ class BaseLevel : public Core::BaseActivity,
     void ShowResultPopup(const TString& label, const TVec3& position);
     const ResultPopupTimer& GetResultPopup() const { return mPopupTimer; }
 
-    // ---- tutorial (the tutorial manager comes with its issue)
+    // ---- tutorial
     bool IsTutorialRunning() const { return mTutorial != nullptr; }
     void SetTutorial(std::unique_ptr<LevelTutorial> tutorial);
     LevelTutorial* GetTutorial() const { return mTutorial.get(); }

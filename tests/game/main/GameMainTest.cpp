@@ -865,6 +865,11 @@ protected:
                 Press(top, "btnFinish");
                 return false;
             }
+            // Then its tutorial's welcome.
+            if (top->FindChild("btnStartTutorial")) {
+                Press(top, "btnStartTutorial");
+                return false;
+            }
             if (!top->FindChild("WndGameParent") || !game || !game->GetCurrentActivity()) return false;
             mSeen->launched = true;
             game->RequestReturnToLevelSelector();
