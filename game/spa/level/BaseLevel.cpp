@@ -26,6 +26,7 @@
 #include "game/spa/level/LevelHosts.h"
 #include "game/spa/level/LevelScoring.h"
 #include "game/spa/level/LevelTutorial.h"
+#include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/reminders/ReminderManager.h"
@@ -158,7 +159,7 @@ bool BaseLevel::Start() {
     BuildScenery();
     if (TScript* script = GetScript()) script->RunScript(kGuiConfiguration);
     ApplyBoughtUpgrades();
-    // The upgrade screen comes with the shop.
+    if (GetActivityInfo(&level, &sublevel)) OpenUpgradeShopIfDue(*this, level, sublevel);
     CreateResultPopup();
     return true;
 }
@@ -189,9 +190,11 @@ void BaseLevel::BuildScenery() {
     }
 }
 
-void BaseLevel::ApplyBoughtUpgrades() {
-    // The upgrade catalogue comes with the shop; until then nothing is bought.
-}
+void BaseLevel::ApplyBoughtUpgrades() { QVR::Tovereld2::ApplyBoughtUpgrades(*this); }
+
+Core::Entity* BaseLevel::GetHeroine() { return mRegistry.GetVeza(); }
+
+Core::Entity* BaseLevel::GetJanitor() { return mRegistry.GetJanitor(); }
 
 void BaseLevel::CreateResultPopup() {
     std::shared_ptr<Core::TextSprite> text = Core::TextSprite::Create(0, 150, 50, 0, kPopupFont);

@@ -19,6 +19,7 @@
 #include "game/spa/level/LevelDecorations.h"
 #include "game/spa/level/LevelFlow.h"
 #include "game/spa/level/LevelRegistry.h"
+#include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/level/LevelResults.h"
 #include "game/spa/level/LevelScriptApi.h"
 #include "game/spa/level/LevelTables.h"
@@ -70,6 +71,7 @@ struct SpaLevelTypes {
 };
 
 class BaseLevel : public Core::BaseActivity,
+                  public ShopLevel,
                   private DecorationHost,
                   private LevelLayers,
                   private LevelFlowHost,
@@ -157,7 +159,7 @@ class BaseLevel : public Core::BaseActivity,
     void ShowCaughtMole(int caught);
     void ShowGreenPointsTutorialArrow();
     void HideGreenPointsTutorialArrow();
-    int GetHudDockHeight();
+    int GetHudDockHeight() override;
     void DimScenery();
     void RestoreScenery();
     ScoreBar* GetMoneyBar() const { return mMoneyBar; }
@@ -173,8 +175,16 @@ class BaseLevel : public Core::BaseActivity,
     void SetMassageHelper(Worker* helper);
     void QueueForMainLayer(Core::Entity* entity) { mRegistry.QueueForMainLayer(entity); }
     void NotifyCustomerMoved(Customer* customer);
-    void SetWorkersColor(const TVec4& rgba);
-    void SetUpgradeScreenOpen(bool open) { mUpgradeScreenOpen = open; }
+    void SetWorkersColor(const TVec4& rgba) override;
+    void SetUpgradeScreenOpen(bool open) override { mUpgradeScreenOpen = open; }
+
+    // ---- the upgrade shop over the level
+    Core::BaseActivity& GetLevelActivity() override { return *this; }
+    Core::Entity* GetHeroine() override;
+    Core::Entity* GetJanitor() override;
+    void DimHud() override { DimScenery(); }
+    void RestoreHud() override { RestoreScenery(); }
+    TString GetPurchaseHint() override { return mSettings.purchaseHint; }
 
     // ---- station minigame and result popup
     // A minigame is started as the overlay at the next frame; null ends the
@@ -191,7 +201,7 @@ class BaseLevel : public Core::BaseActivity,
 
     // ---- values of the tables and scripts
     const LevelSettings& GetSettings() const { return mSettings; }
-    uint16_t GetRecommendedEcoStations() const { return mSettings.recommendedEcoStations; }
+    uint16_t GetRecommendedEcoStations() override { return mSettings.recommendedEcoStations; }
     int GetMoleCount() const { return mSettings.moleCount; }
     int GetMoleRequiredClicks() const { return mSettings.moleRequiredClicks; }
     // The mole states read it; a tutorial mole sets it to 0 for a while.

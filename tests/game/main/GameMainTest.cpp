@@ -30,6 +30,7 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "game/spa/props/CreditLine.h"
 #include "game/spa/windows/LevelStatsSource.h"
@@ -738,6 +739,16 @@ protected:
             selector->LaunchActivity("demo_spa", 1, true, false);
             mLaunched = true;
             return true;
+        }
+        if (!mCheated && game && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(game->GetCurrentActivity())) {
+            // The sublevel opens the upgrade shop first: its story, then its finish button.
+            if (screen == "scripts/windows/wndstoryactivity.lua") {
+                Press(top, "btnFinish");
+                return false;
+            }
+            TWindow* root = mPlatform->GetWindowManager()->GetScreen();
+            if (TWindow* shop = root->FindChild("WndUpgradeActivity", -1)) Press(shop, "btnFinish");
+            return false;
         }
         if (!mCheated) {
             if (!level || !level->IsPlayStarted()) return false;

@@ -21,6 +21,9 @@
 #include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+#include "game/spa/workers/Veza.h"
 #include "graphics/TTexture.h"
 
 using namespace QVR::Tovereld2;
@@ -131,6 +134,25 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     EXPECT_FALSE(tutorial->IsFinished());
     host->ReportTutorialEvent(35, station);  // the changing room is set up
     EXPECT_TRUE(tutorial->IsFinished());
+    QVR::Core::BaseGame::Destroy();
+}
+
+TEST_F(DemoSpaLevelTest, TheSecondSublevelOpensTheUpgradeShopOverItselfAtItsStart) {
+    game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    ASSERT_TRUE(UpgradeRegistry::Instance().HasUpgradesAt(0, 1));
+    game.shared->StartActivity("demo_spa", 1, nullptr);
+    auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+    ASSERT_NE(shop, nullptr) << log.Text();
+    auto* level = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(&level->GetLevelActivity(), static_cast<QVR::Core::BaseActivity*>(level));
+    EXPECT_EQ(level->GetPurchaseStory(), TString("stories/level1_shop.lua"));
+    EXPECT_EQ(level->GetPurchaseHint(), TString("shop_hint_first"));
+    EXPECT_EQ(level->GetRecommendedEcoStations(), 1);
+    EXPECT_EQ(level->GetHeroine(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetVeza()));
+    EXPECT_FALSE(shop->GetOfferedEntities().empty()) << "the floor's upgradable stations are offered";
+    UpgradeRegistry::Instance().Clear();
     QVR::Core::BaseGame::Destroy();
 }
 
