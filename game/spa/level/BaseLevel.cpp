@@ -26,6 +26,7 @@
 #include "game/spa/level/LevelHosts.h"
 #include "game/spa/level/LevelScoring.h"
 #include "game/spa/level/LevelTutorial.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
@@ -330,7 +331,7 @@ void BaseLevel::StepStationMinigame() {
         mStationMinigameStartPending = false;
         if (!activities->SetOverlayActivity(mStationMinigame)) mStationMinigame = nullptr;
     }
-    if (Core::BaseActivity* overlay = activities->GetOverlayActivity()) overlay->Update();
+    UpdateStationMinigameOverlay(*activities);
 }
 
 void BaseLevel::StepResultPopup() {
@@ -666,6 +667,25 @@ void BaseLevel::SetStationMinigame(Core::BaseActivity* minigame, const TString& 
     mStationMinigame = nullptr;
     mStationMinigameStartPending = false;
     if (!resultLabel.IsEmpty()) ShowResultPopup(resultLabel, TVec3(512, 384, 1));
+}
+
+void BaseLevel::SetStationMinigame(StationMinigameActivity* game) {
+    if (game) {
+        game->SetLevel(this);
+        SetStationMinigame(static_cast<Core::BaseActivity*>(game));
+        return;
+    }
+    auto* current = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+    if (!current) {
+        SetStationMinigame(static_cast<Core::BaseActivity*>(nullptr));
+        return;
+    }
+    const TString label = current->GetResultText();
+    TVec3 position = current->GetBackgroundPosition();
+    position.y -= current->GetBackgroundHeight();
+    mStationMinigame = nullptr;
+    mStationMinigameStartPending = false;
+    if (!label.IsEmpty()) ShowResultPopup(label, position);
 }
 
 void BaseLevel::ShowResultPopup(const TString& label, const TVec3& position) {

@@ -19,6 +19,7 @@
 #include "game/spa/level/LevelDecorations.h"
 #include "game/spa/level/LevelFlow.h"
 #include "game/spa/level/LevelRegistry.h"
+#include "game/spa/stations/StationMinigameLevel.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/level/LevelResults.h"
 #include "game/spa/level/LevelScriptApi.h"
@@ -72,6 +73,7 @@ struct SpaLevelTypes {
 
 class BaseLevel : public Core::BaseActivity,
                   public ShopLevel,
+                  public StationMinigameLevel,
                   private DecorationHost,
                   private LevelLayers,
                   private LevelFlowHost,
@@ -190,6 +192,10 @@ class BaseLevel : public Core::BaseActivity,
     // A minigame is started as the overlay at the next frame; null ends the
     // current one and shows its result. While one runs a second is deleted.
     void SetStationMinigame(Core::BaseActivity* minigame, const TString& resultLabel = TString());
+    // A station's game: given this level; null shows its result text above
+    // its background.
+    void SetStationMinigame(StationMinigameActivity* game) override;
+    const Core::BaseActivity* GetLevelActivity() const override { return this; }
     Core::BaseActivity* GetStationMinigame() const { return mStationMinigame; }
     void ShowResultPopup(const TString& label, const TVec3& position);
     const ResultPopupTimer& GetResultPopup() const { return mPopupTimer; }

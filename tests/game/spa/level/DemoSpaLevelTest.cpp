@@ -20,6 +20,7 @@
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/StationLinks.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
@@ -154,6 +155,30 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelOpensTheUpgradeShopOverItselfAtItsStar
     EXPECT_FALSE(shop->GetOfferedEntities().empty()) << "the floor's upgradable stations are offered";
     UpgradeRegistry::Instance().Clear();
     QVR::Core::BaseGame::Destroy();
+}
+
+TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEnds) {
+    struct Game : StationMinigameActivity {
+        Game() : StationMinigameActivity(nullptr, nullptr) { SetResultText("result_good"); }
+        TString GetMinigameName() const override { return "testgame"; }
+        void SetupOptions() override {}
+        void FinishRound() override {}
+    };
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(level->IsPlayStarted());
+    auto* minigame = new Game;
+    level->SetStationMinigame(static_cast<StationMinigameActivity*>(minigame));
+    EXPECT_EQ(level->GetStationMinigame(), minigame);
+    EXPECT_EQ(game.activities->GetOverlayActivity(), nullptr) << "it starts at the next frame";
+    level->Update();
+    EXPECT_EQ(game.activities->GetOverlayActivity(), minigame);
+    EXPECT_FALSE(level->GetResultPopup().IsVisible());
+    level->SetStationMinigame(static_cast<StationMinigameActivity*>(nullptr));  // its round is over
+    EXPECT_EQ(level->GetStationMinigame(), nullptr);
+    EXPECT_TRUE(level->GetResultPopup().IsVisible());
 }
 
 }  // namespace
