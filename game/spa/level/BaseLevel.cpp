@@ -26,6 +26,8 @@
 #include "game/spa/level/LevelHosts.h"
 #include "game/spa/level/LevelScoring.h"
 #include "game/spa/level/LevelTutorial.h"
+#include "game/spa/stations/StationMinigameActivity.h"
+#include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/reminders/ReminderManager.h"
@@ -158,7 +160,7 @@ bool BaseLevel::Start() {
     BuildScenery();
     if (TScript* script = GetScript()) script->RunScript(kGuiConfiguration);
     ApplyBoughtUpgrades();
-    // The upgrade screen comes with the shop.
+    if (GetActivityInfo(&level, &sublevel)) OpenUpgradeShopIfDue(*this, level, sublevel);
     CreateResultPopup();
     return true;
 }
@@ -189,9 +191,11 @@ void BaseLevel::BuildScenery() {
     }
 }
 
-void BaseLevel::ApplyBoughtUpgrades() {
-    // The upgrade catalogue comes with the shop; until then nothing is bought.
-}
+void BaseLevel::ApplyBoughtUpgrades() { QVR::Tovereld2::ApplyBoughtUpgrades(*this); }
+
+Core::Entity* BaseLevel::GetHeroine() { return mRegistry.GetVeza(); }
+
+Core::Entity* BaseLevel::GetJanitor() { return mRegistry.GetJanitor(); }
 
 void BaseLevel::CreateResultPopup() {
     std::shared_ptr<Core::TextSprite> text = Core::TextSprite::Create(0, 150, 50, 0, kPopupFont);
@@ -327,7 +331,7 @@ void BaseLevel::StepStationMinigame() {
         mStationMinigameStartPending = false;
         if (!activities->SetOverlayActivity(mStationMinigame)) mStationMinigame = nullptr;
     }
-    if (Core::BaseActivity* overlay = activities->GetOverlayActivity()) overlay->Update();
+    UpdateStationMinigameOverlay(*activities);
 }
 
 void BaseLevel::StepResultPopup() {
@@ -663,6 +667,25 @@ void BaseLevel::SetStationMinigame(Core::BaseActivity* minigame, const TString& 
     mStationMinigame = nullptr;
     mStationMinigameStartPending = false;
     if (!resultLabel.IsEmpty()) ShowResultPopup(resultLabel, TVec3(512, 384, 1));
+}
+
+void BaseLevel::SetStationMinigame(StationMinigameActivity* game) {
+    if (game) {
+        game->SetLevel(this);
+        SetStationMinigame(static_cast<Core::BaseActivity*>(game));
+        return;
+    }
+    auto* current = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+    if (!current) {
+        SetStationMinigame(static_cast<Core::BaseActivity*>(nullptr));
+        return;
+    }
+    const TString label = current->GetResultText();
+    TVec3 position = current->GetBackgroundPosition();
+    position.y -= current->GetBackgroundHeight();
+    mStationMinigame = nullptr;
+    mStationMinigameStartPending = false;
+    if (!label.IsEmpty()) ShowResultPopup(label, position);
 }
 
 void BaseLevel::ShowResultPopup(const TString& label, const TVec3& position) {

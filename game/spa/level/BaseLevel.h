@@ -19,6 +19,8 @@
 #include "game/spa/level/LevelDecorations.h"
 #include "game/spa/level/LevelFlow.h"
 #include "game/spa/level/LevelRegistry.h"
+#include "game/spa/stations/StationMinigameLevel.h"
+#include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/level/LevelResults.h"
 #include "game/spa/level/LevelScriptApi.h"
 #include "game/spa/level/LevelTables.h"
@@ -70,6 +72,8 @@ struct SpaLevelTypes {
 };
 
 class BaseLevel : public Core::BaseActivity,
+                  public ShopLevel,
+                  public StationMinigameLevel,
                   private DecorationHost,
                   private LevelLayers,
                   private LevelFlowHost,
@@ -157,7 +161,7 @@ class BaseLevel : public Core::BaseActivity,
     void ShowCaughtMole(int caught);
     void ShowGreenPointsTutorialArrow();
     void HideGreenPointsTutorialArrow();
-    int GetHudDockHeight();
+    int GetHudDockHeight() override;
     void DimScenery();
     void RestoreScenery();
     ScoreBar* GetMoneyBar() const { return mMoneyBar; }
@@ -173,25 +177,37 @@ class BaseLevel : public Core::BaseActivity,
     void SetMassageHelper(Worker* helper);
     void QueueForMainLayer(Core::Entity* entity) { mRegistry.QueueForMainLayer(entity); }
     void NotifyCustomerMoved(Customer* customer);
-    void SetWorkersColor(const TVec4& rgba);
-    void SetUpgradeScreenOpen(bool open) { mUpgradeScreenOpen = open; }
+    void SetWorkersColor(const TVec4& rgba) override;
+    void SetUpgradeScreenOpen(bool open) override { mUpgradeScreenOpen = open; }
+
+    // ---- the upgrade shop over the level
+    Core::BaseActivity& GetLevelActivity() override { return *this; }
+    Core::Entity* GetHeroine() override;
+    Core::Entity* GetJanitor() override;
+    void DimHud() override { DimScenery(); }
+    void RestoreHud() override { RestoreScenery(); }
+    TString GetPurchaseHint() override { return mSettings.purchaseHint; }
 
     // ---- station minigame and result popup
     // A minigame is started as the overlay at the next frame; null ends the
     // current one and shows its result. While one runs a second is deleted.
     void SetStationMinigame(Core::BaseActivity* minigame, const TString& resultLabel = TString());
+    // A station's game: given this level; null shows its result text above
+    // its background.
+    void SetStationMinigame(StationMinigameActivity* game) override;
+    const Core::BaseActivity* GetLevelActivity() const override { return this; }
     Core::BaseActivity* GetStationMinigame() const { return mStationMinigame; }
     void ShowResultPopup(const TString& label, const TVec3& position);
     const ResultPopupTimer& GetResultPopup() const { return mPopupTimer; }
 
-    // ---- tutorial (the tutorial manager comes with its issue)
+    // ---- tutorial
     bool IsTutorialRunning() const { return mTutorial != nullptr; }
     void SetTutorial(std::unique_ptr<LevelTutorial> tutorial);
     LevelTutorial* GetTutorial() const { return mTutorial.get(); }
 
     // ---- values of the tables and scripts
     const LevelSettings& GetSettings() const { return mSettings; }
-    uint16_t GetRecommendedEcoStations() const { return mSettings.recommendedEcoStations; }
+    uint16_t GetRecommendedEcoStations() override { return mSettings.recommendedEcoStations; }
     int GetMoleCount() const { return mSettings.moleCount; }
     int GetMoleRequiredClicks() const { return mSettings.moleRequiredClicks; }
     // The mole states read it; a tutorial mole sets it to 0 for a while.

@@ -52,6 +52,7 @@ void ReadSublevelKeys(TLuaTable& sub, LevelSettings& s, CustomerSpawner& spawner
     s.moleCount = ScriptInt(sub.GetNumber("moleCount", 0));
     s.moleRequiredClicks = ScriptInt(sub.GetNumber("moleRequiredClicks", 0));
     s.exitStory = sub.GetString("exitStory");
+    s.purchaseHint = sub.GetString("purchaseHint");
     s.tutorial = sub.GetBool("tutorial", false);
     s.garmentToUnlock = ScriptI16(sub.GetNumber("garmentToUnlock", -1));
     if (const int duration = ScriptInt(sub.GetNumber("duration", 0)); duration != 0) s.duration = duration;

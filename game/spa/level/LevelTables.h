@@ -52,6 +52,7 @@ struct LevelSettings {
     int moleCount = 0;
     int moleRequiredClicks = 0;
     TString exitStory;
+    TString purchaseHint;  // the shop's hint label
     bool tutorial = false;
     int16_t garmentToUnlock = -1;  // -1: none
     unsigned targetGreenPoints = 0;  // 0: no green target

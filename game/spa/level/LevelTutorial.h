@@ -1,7 +1,7 @@
 #pragma once
-// What the spa level asks of its tutorial manager. The manager itself comes
-// with the tutorial; until then no level makes one (the factory is empty)
-// and tests register a fake.
+// What the spa level asks of its tutorial manager. The tutorial folder
+// registers the factory at start-up (the level cannot see it); tests may
+// register a fake.
 
 #include <functional>
 #include <memory>

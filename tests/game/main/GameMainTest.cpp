@@ -30,6 +30,7 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "game/main/GameMain.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "game/spa/props/CreditLine.h"
 #include "game/spa/windows/LevelStatsSource.h"
@@ -739,6 +740,16 @@ protected:
             mLaunched = true;
             return true;
         }
+        if (!mCheated && game && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(game->GetCurrentActivity())) {
+            // The sublevel opens the upgrade shop first: its story, then its finish button.
+            if (screen == "scripts/windows/wndstoryactivity.lua") {
+                Press(top, "btnFinish");
+                return false;
+            }
+            TWindow* root = mPlatform->GetWindowManager()->GetScreen();
+            if (TWindow* shop = root->FindChild("WndUpgradeActivity", -1)) Press(shop, "btnFinish");
+            return false;
+        }
         if (!mCheated) {
             if (!level || !level->IsPlayStarted()) return false;
             mSeen->levelRan = true;
@@ -865,6 +876,11 @@ protected:
             // The first sublevel opens with its entry story over the game.
             if (screen == "scripts/windows/wndstoryactivity.lua") {
                 Press(top, "btnFinish");
+                return false;
+            }
+            // Then its tutorial's welcome.
+            if (top->FindChild("btnStartTutorial")) {
+                Press(top, "btnStartTutorial");
                 return false;
             }
             if (!top->FindChild("WndGameParent") || !game || !game->GetCurrentActivity()) return false;

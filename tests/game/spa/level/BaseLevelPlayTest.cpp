@@ -18,6 +18,7 @@
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/level/LevelTutorial.h"
 #include "game/spa/stations/StationLinks.h"
+#include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/workers/WorkerLevel.h"
 #include "gui/TText.h"
 
@@ -97,7 +98,7 @@ protected:
         CheatMode::Instance().SetAvailable(false);
         game.activities.reset();
         LevelGame::Set(nullptr);
-        LevelTutorial::SetFactory(nullptr);
+        SpaLevelTutorial::Register();  // back to the game's own
         for (const char* name : kFiles) RegisterMemoryFile(name, nullptr, 0);
     }
     void Put(const char* name, const char* text) {

@@ -11,12 +11,20 @@
 #include "base/MersenneTwister.h"
 #include "fs/FileIndex.h"
 #include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
 #include "game/core/CheatMode.h"
 #include "game/core/GameUserData.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/props/TreatmentBin.h"
+#include "game/spa/stations/StationLinks.h"
+#include "game/spa/stations/StationMinigameActivity.h"
+#include "game/spa/tutorial/SpaLevelTutorial.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+#include "game/spa/workers/Veza.h"
 #include "graphics/TTexture.h"
 
 using namespace QVR::Tovereld2;
@@ -26,7 +34,7 @@ namespace {
 
 class Game : public LevelGame {
 public:
-    QVR::Core::ActivityManager* GetActivityManager() override { return activities.get(); }
+    QVR::Core::ActivityManager* GetActivityManager() override { return shared ? shared : activities.get(); }
     GameUserData* GetUserData() override { return &record; }
     MersenneTwister* GetRandom() override { return &random; }
     QVR::Core::BGMManager* GetMusic() override { return nullptr; }
@@ -34,6 +42,7 @@ public:
     void SubmitHighScore(float) override {}
 
     std::unique_ptr<QVR::Core::ActivityManager> activities;
+    QVR::Core::ActivityManager* shared = nullptr;  // the game object's, when a test makes one
     GameUserData record;
     MersenneTwister random;
     int stores = 0;
@@ -94,6 +103,82 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) 
     EXPECT_EQ(game.record.GetSublevelState(0, 2), 1);
     EXPECT_FLOAT_EQ(game.record.bestScore[0][1], 100.0f);
     EXPECT_GE(game.stores, 1);
+}
+
+TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEventsReach) {
+    // The manager picks its steps by the game object's current activity.
+    game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
+    game.record.SetSublevelState(0, 0, 5);  // passed before: no entry story
+    game.shared->StartActivity("demo_spa", 0, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.shared->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 2; ++i) level->Update();
+    auto* tutorial = dynamic_cast<SpaLevelTutorial*>(level->GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_TRUE(level->IsTutorialRunning());
+    // The manager reads the level's own floor.
+    EXPECT_EQ(tutorial->GetStations().size(), level->GetRegistry().GetStations().size());
+    EXPECT_FALSE(tutorial->GetStations().empty());
+    EXPECT_EQ(tutorial->GetTreatmentBin(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetTreatmentBin()));
+
+    // A station's events go through the level's host to the manager.
+    StationHost* host = StationHost::Current();
+    ASSERT_NE(host, nullptr);
+    Station* station = level->GetRegistry().GetStations().front();
+    host->ReportTutorialEvent(0, station);
+    ASSERT_NE(tutorial->GetManager().GetCurrentStep(), nullptr);
+    EXPECT_EQ(tutorial->GetManager().GetCurrentStep()->doneEvent, 1);
+    host->ReportTutorialEvent(1, station);
+    EXPECT_EQ(tutorial->GetManager().GetCurrentStep(), nullptr);
+    EXPECT_FALSE(tutorial->IsFinished());
+    host->ReportTutorialEvent(36, station);  // the customer left
+    EXPECT_FALSE(tutorial->IsFinished());
+    host->ReportTutorialEvent(35, station);  // the changing room is set up
+    EXPECT_TRUE(tutorial->IsFinished());
+    QVR::Core::BaseGame::Destroy();
+}
+
+TEST_F(DemoSpaLevelTest, TheSecondSublevelOpensTheUpgradeShopOverItselfAtItsStart) {
+    game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    ASSERT_TRUE(UpgradeRegistry::Instance().HasUpgradesAt(0, 1));
+    game.shared->StartActivity("demo_spa", 1, nullptr);
+    auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+    ASSERT_NE(shop, nullptr) << log.Text();
+    auto* level = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(&level->GetLevelActivity(), static_cast<QVR::Core::BaseActivity*>(level));
+    EXPECT_EQ(level->GetPurchaseStory(), TString("stories/level1_shop.lua"));
+    EXPECT_EQ(level->GetPurchaseHint(), TString("shop_hint_first"));
+    EXPECT_EQ(level->GetRecommendedEcoStations(), 1);
+    EXPECT_EQ(level->GetHeroine(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetVeza()));
+    EXPECT_FALSE(shop->GetOfferedEntities().empty()) << "the floor's upgradable stations are offered";
+    UpgradeRegistry::Instance().Clear();
+    QVR::Core::BaseGame::Destroy();
+}
+
+TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEnds) {
+    struct Game : StationMinigameActivity {
+        Game() : StationMinigameActivity(nullptr, nullptr) { SetResultText("result_good"); }
+        TString GetMinigameName() const override { return "testgame"; }
+        void SetupOptions() override {}
+        void FinishRound() override {}
+    };
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(level->IsPlayStarted());
+    auto* minigame = new Game;
+    level->SetStationMinigame(static_cast<StationMinigameActivity*>(minigame));
+    EXPECT_EQ(level->GetStationMinigame(), minigame);
+    EXPECT_EQ(game.activities->GetOverlayActivity(), nullptr) << "it starts at the next frame";
+    level->Update();
+    EXPECT_EQ(game.activities->GetOverlayActivity(), minigame);
+    EXPECT_FALSE(level->GetResultPopup().IsVisible());
+    level->SetStationMinigame(static_cast<StationMinigameActivity*>(nullptr));  // its round is over
+    EXPECT_EQ(level->GetStationMinigame(), nullptr);
+    EXPECT_TRUE(level->GetResultPopup().IsVisible());
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "game/spa/tutorial/SpaLevelTutorial.h"
+
+#include <memory>
+
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/props/TreatmentBin.h"
+#include "game/spa/stations/Station.h"
+
+namespace QVR::Tovereld2 {
+
+namespace {
+// The level folder cannot see the tutorial's, so the tutorial hands the level
+// its factory; an object library keeps this initialiser linked in.
+[[maybe_unused]] const bool gRegistered = (SpaLevelTutorial::Register(), true);
+}  // namespace
+
+SpaLevelTutorial::SpaLevelTutorial(BaseLevel& level) : mLevel(level) { mManager.SetLevel(this); }
+
+void SpaLevelTutorial::Register() {
+    LevelTutorial::SetFactory(
+        [](BaseLevel& level) -> std::unique_ptr<LevelTutorial> { return std::make_unique<SpaLevelTutorial>(level); });
+}
+
+bool SpaLevelTutorial::IsFinished() { return mManager.IsCustomerLeft() && mManager.IsChangingRoomSetUp(); }
+
+void SpaLevelTutorial::ForceFinish() {
+    mManager.Finish(true);
+    mManager.SetCustomerLeft(true);
+    mManager.SetChangingRoomSetUp(true);
+}
+
+void SpaLevelTutorial::StepArrows() { mManager.UpdateAnimators(); }
+
+void SpaLevelTutorial::DrawOverlay() { mManager.Draw(); }
+
+void SpaLevelTutorial::OnEvent(int event, Core::Entity* entity) { mManager.OnEvent(event, entity); }
+
+std::vector<Station*> SpaLevelTutorial::GetStations() const { return mLevel.GetRegistry().GetStations(); }
+
+Core::Entity* SpaLevelTutorial::GetTreatmentBin() const { return mLevel.GetRegistry().GetTreatmentBin(); }
+
+}  // namespace QVR::Tovereld2

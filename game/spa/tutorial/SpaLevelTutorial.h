@@ -1,0 +1,43 @@
+#pragma once
+// The spa level's tutorial: the level's seam over a tutorial manager that
+// reads the level's stations and treatment bin. Every level that asks for a
+// tutorial gets one (registered at start-up).
+
+#include <vector>
+
+#include "game/spa/level/LevelTutorial.h"
+#include "game/spa/tutorial/TutorialManager.h"
+
+namespace QVR::Tovereld2 {
+
+class SpaLevelTutorial : public LevelTutorial, public TutorialLevelView {
+public:
+    static constexpr int kPopupOffsetX = 710;
+    static constexpr int kPopupY = 20;
+
+    explicit SpaLevelTutorial(BaseLevel& level);
+    SpaLevelTutorial(const SpaLevelTutorial&) = delete;
+    SpaLevelTutorial& operator=(const SpaLevelTutorial&) = delete;
+
+    // ---- LevelTutorial
+    bool IsFinished() override;
+    void ForceFinish() override;
+    void StepArrows() override;
+    void DrawOverlay() override;
+    void OnEvent(int event, Core::Entity* entity) override;
+
+    // ---- TutorialLevelView
+    std::vector<Station*> GetStations() const override;
+    Core::Entity* GetTreatmentBin() const override;
+
+    TutorialManager& GetManager() { return mManager; }
+
+    // Makes every level's tutorial a SpaLevelTutorial (done at start-up).
+    static void Register();
+
+private:
+    BaseLevel& mLevel;
+    TutorialManager mManager{kPopupOffsetX, kPopupY};
+};
+
+}  // namespace QVR::Tovereld2
