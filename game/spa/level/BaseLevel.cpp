@@ -27,7 +27,6 @@
 #include "game/spa/level/LevelScoring.h"
 #include "game/spa/level/LevelTutorial.h"
 #include "game/spa/stations/StationMinigameActivity.h"
-#include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/reminders/ReminderManager.h"
