@@ -6,6 +6,7 @@
 #include "base/MersenneTwister.h"
 #include "game/core/AnimationHelpers.h"
 #include "game/core/GameUserData.h"
+#include "game/core/MessageDispatcher.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
@@ -25,6 +26,7 @@
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"
 #include "graphics/TLuaParticleSystem.h"
+#include "graphics/TSprite.h"
 #include "sound/TSound.h"
 
 namespace QVR::Tovereld2 {
@@ -242,6 +244,13 @@ public:
     std::vector<Station*> GetStations() const override { return mLevel.GetRegistry().GetStations(); }
     bool IsStationFree(const Station& station) const override { return const_cast<Station&>(station).IsFree(); }
     float GetStationPrice(const Station& station) const override { return const_cast<Station&>(station).GetPrice(); }
+    TRect GetStationBounds(const Station& station) const override {
+        const std::shared_ptr<TSprite> sprite = station.GetSprite();
+        return sprite ? sprite->GetBounds(station.GetParentWorldTransform(), -1) : TRect();
+    }
+    void SendToStation(Station& station, Core::Entity* sender, int code) override {
+        mLevel.GetDispatcher().Send(0, sender, &station, code);
+    }
     void NotifyCustomerMoved(Customer* customer) override { mLevel.NotifyCustomerMoved(customer); }
     void SetGreenPointsArrowVisible(bool visible) override {
         if (visible) mLevel.ShowGreenPointsTutorialArrow();

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "../../core/activities/ActivityTestSupport.h"
 #include "base/MersenneTwister.h"
 #include "fs/FileIndex.h"
+#include "game/core/MessageDispatcher.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseGame.h"
 #include "game/core/CheatMode.h"
@@ -18,7 +22,12 @@
 #include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/customers/CustomerKinds.h"
+#include "game/spa/customers/CustomerLevel.h"
+#include "game/spa/customers/CustomerStates.h"
 #include "game/spa/props/TreatmentBin.h"
+#include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationStates.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
@@ -26,6 +35,7 @@
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "game/spa/workers/Veza.h"
 #include "graphics/TTexture.h"
+#include "support/FakeTimer.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::CheatMode;
@@ -179,6 +189,62 @@ TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEn
     level->SetStationMinigame(static_cast<StationMinigameActivity*>(nullptr));  // its round is over
     EXPECT_EQ(level->GetStationMinigame(), nullptr);
     EXPECT_TRUE(level->GetResultPopup().IsVisible());
+}
+
+TEST_F(DemoSpaLevelTest, AScriptedCustomerIsServedByTheChangingRoomsAndTheShower) {
+    FakeTimer timer;
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(level->IsPlayStarted());
+    CustomerLevel& floor = level->GetCustomerLevel();
+    auto find = [&](int kind) {
+        for (Station* s : level->GetRegistry().GetStations())
+            if (s->GetKind() == kind) return s;
+        return static_cast<Station*>(nullptr);
+    };
+
+    auto* customer = new CustomerCowBoy(floor);
+    level->GetRegistry().AddCustomer(customer);
+    const auto& customers = level->GetRegistry().GetCustomers();
+    auto alive = [&] { return std::find(customers.begin(), customers.end(), customer) != customers.end(); };
+    std::vector<int> trace;
+    // Frames of 20 ms until the condition holds (at most 20 s of play).
+    auto play = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1000; ++i) {
+            if (done()) return true;
+            timer.Advance(20);
+            level->Update();
+            if (!alive()) return done();
+            if (Station* at = customer->GetStation())
+                if (trace.empty() || trace.back() != at->GetKind()) trace.push_back(at->GetKind());
+        }
+        return done();
+    };
+    // The customer is seated at the station as a drop seats it (the demo
+    // pictures keep no pixels headless, so its figure overlaps nothing).
+    auto visit = [&](int kind) {
+        Station* s = find(kind);
+        if (!s) return ::testing::AssertionFailure() << "no station of kind " << kind;
+        customer->GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
+        customer->SetWishedKind(kind);
+        customer->SetStation(s);
+        customer->ShowArrivalPosture();
+        floor.GetDispatcher().Send(0, customer, customer, Customer::kMsgSeated, reinterpret_cast<intptr_t>(s));
+        if (!play([&] { return s->GetStateMachine().IsInState(*StateStationWorking::Instance()); }))
+            return ::testing::AssertionFailure() << "never worked at kind " << kind;
+        if (!play([&] { return !s->GetStateMachine().IsInState(*StateStationWorking::Instance()); }))
+            return ::testing::AssertionFailure() << "never finished at kind " << kind;
+        return ::testing::AssertionSuccess();
+    };
+    float expected = 0;
+    for (int kind : {Station::kChangingRoomIn, Station::kShower, Station::kChangingRoomOut}) {
+        ASSERT_TRUE(visit(kind));
+        expected += find(kind)->GetPrice();
+    }
+    EXPECT_EQ(trace, (std::vector<int>{Station::kChangingRoomIn, Station::kShower, Station::kChangingRoomOut}));
+    EXPECT_FLOAT_EQ(customer->GetBill(), expected);
 }
 
 }  // namespace
