@@ -15,62 +15,17 @@
 
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
+#include "PaintCanvas.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-
-Rgba Hex(uint32_t rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
-}
-
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+using namespace paint;
 
 // A straight-alpha picture painted with signed-distance shapes (negative
 // inside), edges softened over a pixel.
-struct Canvas {
-    int width, height;
-    std::vector<Rgba> px;
-    Canvas(int w, int h) : width(w), height(h), px(static_cast<size_t>(w) * h) {}
 
-    void Blend(int x, int y, const Rgba& c, float coverage) {
-        const float a = c.a * coverage;
-        if (a <= 0) return;
-        Rgba& d = px[static_cast<size_t>(y) * width + x];
-        const float out = a + d.a * (1 - a);
-        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
-        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
-        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
-        d.a = out;
-    }
-    void Shape(const std::function<float(float, float)>& dist, const std::function<Rgba(float, float)>& colour) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const float fx = x + 0.5f, fy = y + 0.5f;
-                const float cover = Clamp01(0.5f - dist(fx, fy));
-                if (cover > 0) Blend(x, y, colour(fx, fy), cover);
-            }
-    }
-    void Shape(const std::function<float(float, float)>& dist, const Rgba& colour) {
-        Shape(dist, [colour](float, float) { return colour; });
-    }
-    std::vector<uint32_t> Pixels() const {
-        std::vector<uint32_t> out(px.size());
-        for (size_t i = 0; i < px.size(); ++i) {
-            auto q = [](float v) { return static_cast<uint32_t>(std::lround(Clamp01(v) * 255.0f)); };
-            out[i] = (q(px[i].a) << 24) | (q(px[i].r) << 16) | (q(px[i].g) << 8) | q(px[i].b);
-        }
-        return out;
-    }
-};
-
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
 float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
     const float k = std::hypot((x - cx) / rx, (y - cy) / ry);
     return (k - 1.0f) * std::min(rx, ry);
@@ -80,23 +35,6 @@ float Stroke(float x, float y, float ax, float ay, float bx, float by, float hal
     const float dx = bx - ax, dy = by - ay;
     const float t = Clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
     return std::hypot(x - ax - t * dx, y - ay - t * dy) - half;
-}
-
-Bytes Png(const Canvas& c) {
-    const std::vector<uint32_t> pixels = c.Pixels();
-    MemoryWriteStream out;
-    return EncodePng(out, c.width, c.height, c.width * 4, pixels.data()) ? out.Bytes() : Bytes();
-}
-
-bool Save(const fs::path& path, const Bytes& bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) std::printf("wrote %s (%zu bytes)\n", path.c_str(), bytes.size());
-    return ok;
 }
 
 // The heroine's face: smiling and nodding, or frowning.
