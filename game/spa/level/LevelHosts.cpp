@@ -22,6 +22,7 @@
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"
@@ -225,6 +226,9 @@ public:
     float GetStonePotCost(int /*type*/) const override { return 0.0f; }
     int GetTanLevel(const TanningBedButton& /*button*/) const override { return 0; }
     bool IsSpecialCup(const Food& cup) const override { return cup.IsSpecial(); }
+    void StartStationMinigame(Station& station, Customer* customer) override {
+        if (StationMinigameActivity* game = station.CreateMinigameFor(customer)) mLevel.SetStationMinigame(game);
+    }
     void RunParticles(TLuaParticleSystem& system, float x, float y, const TString& file) override {
         RunParticlesIn(mLevel, system, x, y, file);
     }

@@ -41,6 +41,7 @@ class Animator;
 namespace QVR::Tovereld2 {
 
 class Customer;
+class StationMinigameActivity;
 class JacuzziBottle;
 class StationCustomer;
 class StationHost;
@@ -185,6 +186,9 @@ class Station : public Core::Entity {
     virtual void OnWaitingSetup() { RebuildSprite(); }
     virtual void ShowSetupOverlay() { ShowOverlay("Setup", "setup_overlay"); }
     virtual const char* GetTypeName() const = 0;
+    // The timing game a customer starts at this station (message 11); the
+    // level runs it. Stations without a game make none.
+    virtual StationMinigameActivity* CreateMinigameFor(Customer* /*customer*/) { return nullptr; }
     virtual void OnCustomerArrived() {}
     // The player called the heroine here.
     virtual void OnCalled() {}
