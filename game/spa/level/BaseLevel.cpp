@@ -16,6 +16,7 @@
 #include "game/core/GameUserData.h"
 #include "game/core/MessageDispatcher.h"
 #include "game/core/ScreenTransitions.h"
+#include "game/core/navigation/CurrentNavGraph.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/TextSprite.h"
 #include "game/core/TopModalClock.h"
@@ -57,6 +58,12 @@ namespace QVR::Tovereld2 {
 namespace {
 
 Core::ActivityRegistration gRegistration("BaseLevel", []() -> Core::BaseActivity* { return new BaseLevel; });
+
+// Walkers plan their routes on the running level's floor.
+Core::GraphNavigation::NavGraph* RunningLevelGraph() {
+    BaseLevel* level = BaseLevel::GetCurrentLevel();
+    return level ? &level->GetNavigationGraph() : nullptr;
+}
 
 constexpr const char* kVezaQueueOverlay = "common/stations/overlays/veza_queue";
 constexpr const char* kJanitorQueueOverlay = "common/stations/overlays/janitor_queue";
@@ -146,6 +153,7 @@ StationHost& BaseLevel::GetStationHost() { return mHosts->GetStationHost(); }
 bool BaseLevel::Start() {
     // Stations, staff and props the scripts make join this level.
     mHosts->Register();
+    Core::SetNavGraphSource(&RunningLevelGraph);
     if (LevelGame* game = LevelGame::Get()) game->ShowFinishTutorialButton(false);
     Treatment::ClearEnhancedLists();
     Treatment::ClearPlainJars();

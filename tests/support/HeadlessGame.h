@@ -1,0 +1,178 @@
+#pragma once
+// The game without a screen: the demo asset set, a window manager with the
+// game's window types and GUI library, a renderer on the null display
+// device, sound on the virtual audio device, the game object with its random
+// generator on a fixed seed, and a temporary player profile. The engine
+// clock is stepped by hand, 16 ms a frame, so a minute of play takes no
+// minute of real time. A frame is what the platform's idle pass does: the
+// top modal window's tasks (the game window drives BaseGame), the queued
+// window messages, then drawing.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/TEvent.h"
+#include "base/TPlatform.h"
+#include "fs/FileIndex.h"
+#include "fs/TStringTable.h"
+#include "game/core/BaseGame.h"
+#include "game/core/BaseMiniGame.h"
+#include "game/core/ClockWidget.h"
+#include "game/core/DraggableEntity.h"
+#include "game/core/GameWindowRoles.h"
+#include "game/core/GameWindowTypes.h"
+#include "game/core/ScreenAspect.h"
+#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/UserProfiles.h"
+#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/LevelGame.h"
+#include "graphics/TDisplayHooks.h"
+#include "graphics/TAnimatedTexture.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/TModel.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TTexture.h"
+#include "graphics/null/TNullDisplayDevice.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowScript.h"
+#include "gui/WidgetServices.h"
+#include "sound/TOggDataSource.h"
+#include "sound/TSound.h"
+#include "sound/TSoundManager.h"
+#include "sound/virtual/VirtualAudioDevice.h"
+#include "support/WindowTestSupport.h"
+
+namespace headless {
+
+class HeadlessGame : public WindowTest {
+public:
+    static constexpr unsigned kFrameMs = 16;
+    static constexpr uint32_t kDefaultSeed = 20261215u;
+    // The GUI coroutine of the test: the loading screen, then it waits for
+    // messages and runs the commands it is handed, as the game's does.
+    static constexpr const char* kMainScript = "harness/mainloop.lua";
+
+protected:
+    HeadlessGame() {
+        timer.Set(1000);
+        TPlatform::ClearConfig();
+        TPlatform::SetConfig("gamename", "tovereld2");
+        TPlatform::SetConfig("publisher", "qvr");
+        TPlatform::SetConfig("encryptionkey", "harnesskey");
+        PutFile(kMainScript,
+                "return function()\n"
+                "  PushModal('harness')\n"
+                "  SwapToModal('scripts/windows/wndloading.lua')\n"
+                "  while true do\n"
+                "    local message, command = HandleGetMessage()\n"
+                "    if command then command() end\n"
+                "  end\n"
+                "end\n");
+        // The renderer first: textures then reach the device as they load.
+        ResetDisplayHooks();
+        DisplayHooks().createDevice = [] { return std::make_unique<TNullDisplayDevice>(); };
+        DisplayHooks().getTimer = [] { return GetEngineTime(); };
+        DisplayHooks().isForeground = [] { return true; };
+        DisplayHooks().sleep = [](unsigned) {};
+        DisplayHooks().messageBox = [](const char*, const char*, unsigned) {};
+        DisplayHooks().exitProcess = [](int) {};
+        DisplayHooks().postQuit = [] {};
+        TRenderer::GetInstance()->GetDisplayHandler()->SetDisplay(1024, 768, false, true, true, false);
+
+        sound = std::make_unique<TSoundManager>(std::make_unique<VirtualAudioDevice>(), false);
+        sound->Init();
+
+        TTexture::RegisterAssetKinds();
+        TAnimatedTexture::RegisterAssetKinds();
+        TModel::RegisterAssetKind();
+        RegisterOggSoundBuilder();
+        ScanAssetFolder(QVR_ASSETS_DIR, ".");
+        strings.Load("strings.xml");
+        WidgetServices().stringTable = [this] { return &strings; };
+
+        screen->SetSize(1024, 768);
+        gui = new TWindowScript();
+        wm->InitScript(gui);
+        wm->isForeground = [] { return true; };
+        wm->isReadyToDraw = [] { return true; };
+        QVR::Core::RegisterGameWindowTypes(*wm);
+        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(gui->GetState());
+        QVR::Core::RegisterQvrButtonFunctions(gui->GetState());
+        QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
+
+        QVR::Core::BaseGame::SetSpaLevelClass(QVR::Tovereld2::BaseLevel::ClassId());
+        QVR::Core::BaseGame::AddMinigameClass(QVR::Core::BaseMiniGame::ClassId());
+        game = QVR::Core::BaseGame::Create();
+        game->GetRandom().Seed(kDefaultSeed);
+        auto& profiles = QVR::Core::UserProfiles::Instance();
+        if (!profiles.UserExists("Tester")) profiles.InsertUser("Tester");
+        profiles.LoadUserData();
+    }
+    ~HeadlessGame() override {
+        QVR::Core::DraggableEntity::ClearDragged();
+        QVR::Core::BaseGame::Destroy();
+        QVR::Core::BaseGame::ClearActivityClasses();
+        QVR::Core::UserProfiles::Destroy();
+        while (wm->GetTopModal() && wm->GetTopModal() != screen) wm->PopModal();
+        wm->DeleteScheduledWindows();
+        delete wm;
+        wm = nullptr;
+        delete gui;
+        WidgetServices().stringTable = nullptr;
+        QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
+        sound.reset();
+        TRenderer::DestroyInstance();
+        ResetDisplayHooks();
+        TPlatform::ClearConfig();
+    }
+
+public:
+    // The level selector's launch: the loading window loads the activity's
+    // asset lists, then opens the game window and starts the activity.
+    // False when no activity runs within a few seconds.
+    bool StartSublevel(const char* name, int sublevel) {
+        gui->RunScript(kMainScript);
+        TModalWindow* top = wm->GetTopModal();
+        TWindow* loading = top ? top->FindChild("WndLoading", -1) : nullptr;
+        QVR::Core::LoadingWindowRole* role = QVR::Core::LoadingWindowRole::Of(loading);
+        if (!role) return false;
+        role->LoadAssetList(name, sublevel, true);
+        for (int i = 0; i < 2000 && !game->GetCurrentActivity(); ++i) Frame();
+        TWindow* area = wm->GetTopModal() ? wm->GetTopModal()->FindChild("WndGameParent", -1) : nullptr;
+        gameModal = area ? area->GetModalParent() : nullptr;
+        return game->GetCurrentActivity() != nullptr && gameModal != nullptr;
+    }
+
+    // One frame of 16 ms.
+    void Frame() {
+        timer.Advance(kFrameMs);
+        ++frames;
+        TEvent idle{};
+        idle.type = kEventIdle;
+        wm->Invalidate();
+        wm->HandleEvent(idle);
+    }
+
+    // The running spa level (the current activity, or the level under the
+    // upgrade shop), or null.
+    QVR::Tovereld2::BaseLevel* Level() const { return QVR::Tovereld2::BaseLevel::GetCurrentLevel(); }
+    // True while the game window is the top modal level (no dialog over it).
+    bool GameOnTop() const { return gameModal && wm->GetTopModal() == gameModal; }
+    TModalWindow* GameModal() const { return gameModal; }
+
+    unsigned Now() const { return GetEngineTime(); }
+
+    TStringTable strings;
+    TWindowScript* gui = nullptr;
+    std::unique_ptr<TSoundManager> sound;
+    QVR::Core::BaseGame* game = nullptr;
+    TModalWindow* gameModal = nullptr;
+    int frames = 0;
+};
+
+}  // namespace headless
