@@ -18,6 +18,7 @@
 #include "base/TString.h"
 #include "game/core/DraggableEntity.h"
 #include "game/core/StateMachine.h"
+#include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;
@@ -43,7 +44,7 @@ class StoneMassagePot;
 class TanningBedButton;
 class Treatment;
 
-class Customer : public Core::DraggableEntity {
+class Customer : public Core::DraggableEntity, public StationCustomer {
     QVR_GAME_CLASS(Customer, Core::DraggableEntity)
     // The states run the customer's life on its own fields.
     friend class StateCustomerWaiting;
@@ -103,7 +104,7 @@ class Customer : public Core::DraggableEntity {
     virtual void OnTreatmentApplied(Treatment* /*jar*/) {}
     virtual void OnStoneApplied(StoneMassagePot* /*pot*/) {}
     virtual void OnTeaServed(int hearts) { AddHearts(hearts); }
-    virtual void AddHearts(int n);
+    void AddHearts(int n) override;
     virtual void RemoveHearts(int n);
     // The next wished station kind (the station choice).
     virtual void ChooseNextStation();
@@ -274,7 +275,7 @@ class Customer : public Core::DraggableEntity {
     Core::Entity* GetBubbleIcon(int index) const;
     std::shared_ptr<TSprite> GetFigureSprite() const { return mFigure; }
     // For drop tests and working overlays.
-    std::shared_ptr<TSprite> GetBodySprite() const;
+    std::shared_ptr<TSprite> GetBodySprite() const override;
     std::shared_ptr<TAnimatedSprite> GetBody() const { return mBody; }
     std::shared_ptr<TAnimatedSprite> GetHeadSprite() const { return mHead; }
     std::shared_ptr<TSprite> GetShadowSprite() const { return mShadow; }
@@ -283,7 +284,7 @@ class Customer : public Core::DraggableEntity {
     Core::Tweening::Animator* GetHeartAnimator() const { return mHeartAnimator.get(); }
     Core::Tweening::Animator* GetScoreAnimator() const { return mScoreAnimator.get(); }
 
-    int GetHearts() const { return mHearts; }
+    int GetHearts() const override { return mHearts; }
     float GetPatience() const { return mPatience; }
     float GetPatienceRate() const { return mPatienceRate; }
     bool IsFurious() const { return mFurious; }
@@ -291,7 +292,7 @@ class Customer : public Core::DraggableEntity {
     float GetBill() const { return mBill; }
     float GetTipFactor() const { return mTipFactor; }
     float GetItemCharge() const { return mItemCharge; }
-    int GetWishedKind() const { return mWishedKind; }
+    int GetWishedKind() const override { return mWishedKind; }
     void SetWishedKind(int kind) { mWishedKind = kind; }
     uint16_t GetStationRequests() const { return mStationRequests; }
     int GetStonePreference() const { return mStonePreference; }
@@ -309,7 +310,16 @@ class Customer : public Core::DraggableEntity {
     float GetMoneyToSteal() const { return mMoneyToSteal; }
     int GetClicksLeft() const { return mClicksLeft; }
     int GetTanningTime() const { return mTanningTime; }
-    bool WasClicked() const { return mWasClicked; }
+    bool WasClicked() const override { return mWasClicked; }
+
+    // ---- what the stations read of it and ask of it
+    Core::Entity* GetEntity() override { return this; }
+    bool CanBeServed() const override { return IsAvailable(); }
+    bool IsStealingTreatments() const override;
+    // The station shows the service (the mat's own animation).
+    void HideFigure() override { HideForStation(); }
+    void ShowFigure() override { ShowAfterStation(); }
+    bool IsWalking() const override;
     bool WasLikedTreatmentServed() const { return mLikedTreatmentServed; }
     bool WasStoneMatched() const { return mStoneMatched; }
     uint32_t GetIdleDue() const { return mIdleDue; }

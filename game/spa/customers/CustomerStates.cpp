@@ -661,6 +661,12 @@ bool StateCustomerStealingTreatments::OnStopped(Customer* c) {
 
 // ---- clicks
 
+bool Customer::IsStealingTreatments() const {
+    return mStateMachine.IsInState(*StateCustomerStealingTreatments::Instance());
+}
+
+bool Customer::IsWalking() const { return mStateMachine.IsInState(*StateCustomerWalking::Instance()); }
+
 bool Customer::IsActingMole() const {
     auto* state = mStateMachine.GetCurrentState();
     return state && dynamic_cast<StateCustomerMole*>(state) != nullptr;
