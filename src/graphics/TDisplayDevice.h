@@ -182,6 +182,9 @@ public:
     virtual void SetVSync(bool on) = 0;
     virtual TDeviceCaps GetCaps() const = 0;
     virtual TDeviceIdentifier GetIdentifier() const = 0;
+    // False for a device that records draws without putting pixels
+    // anywhere: nothing drawn can be read back from it.
+    virtual bool DrawsPixels() const { return true; }
 
     // Loss: a lost device refuses scenes and presents until restored; the
     // pixels of its textures and back buffer are gone.

@@ -200,6 +200,11 @@ void TRenderer::SetCullMode(int mode) { mLink->handler->SetCullMode(mode); }
 void TRenderer::SetTextureFilter(int mode) { mLink->handler->SetTextureFilter(mode); }
 bool TRenderer::NeedsSquareTextures() const { return mLink->handler->NeedsSquareTextures(); }
 
+bool TRenderer::DrawsPixels() const {
+    const TDisplayDevice* device = mLink->handler ? mLink->handler->GetDevice() : nullptr;
+    return device && device->DrawsPixels();
+}
+
 void TRenderer::GetViewport(TRect& out) const { out = mLink->handler->GetViewport(); }
 
 void TRenderer::PushViewport(const TRect& r) { mLink->handler->PushViewport(r.left, r.top, r.right, r.bottom); }

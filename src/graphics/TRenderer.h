@@ -101,6 +101,9 @@ public:
     float GetFps() const { return mState.fps; }
     const TRendererState& GetState() const { return mState; }
     TDxDisplayHandler* GetDisplayHandler() const { return mLink->handler; }
+    // Whether what is drawn reaches pixels that can be read back (not with
+    // the recording null device, nor before a display is set up).
+    bool DrawsPixels() const;
 
 private:
     TRenderer();

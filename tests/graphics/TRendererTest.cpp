@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "graphics/TSprite.h"
 #include "support/NullDisplay.h"
 
 namespace {
@@ -315,6 +316,24 @@ TEST(RendererTextureHooksTest, RealTexturesAreDescribedByTheirData) {
     EXPECT_EQ(renderer->GetFrameCaptureTarget(), screen);
     TRenderer::DestroyInstance();
     ResetDisplayHooks();
+}
+
+TEST_F(NullDisplayTest, AlphaHitTestsReadTheTexturesPixelsSinceTheNullDeviceDrawsNone) {
+    EXPECT_FALSE(renderer->DrawsPixels());
+    // Opaque on the left half, clear on the right; centred on (100, 50).
+    auto texture = TTexture::CreateRenderTarget(4, 2, true);
+    ASSERT_TRUE(texture);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) pixels[y * pitch + x] = x < 2 ? 0xFF102030u : 0x00102030u;
+    texture->Unlock();
+    auto sprite = TSprite::Create(0, texture);
+    sprite->params = TDrawParams(TVec2(100, 50));
+    EXPECT_TRUE(sprite->HitTest(98, 49, TDrawParams(), 255, 0));
+    EXPECT_FALSE(sprite->HitTest(101, 50, TDrawParams(), 128, 0));
+    EXPECT_TRUE(device->CallsStartingWith("SetRenderTarget").empty()) << "nothing was drawn to test";
 }
 
 }  // namespace

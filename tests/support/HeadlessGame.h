@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
@@ -25,6 +26,7 @@
 #include "game/core/GameWindowRoles.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/ScreenAspect.h"
+#include "game/core/ScreenTransitions.h"
 #include "game/core/ScriptConstructorRegistry.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
@@ -41,6 +43,7 @@
 #include "gui/TModalWindow.h"
 #include "gui/TWindowScript.h"
 #include "gui/WidgetServices.h"
+#include "script/TLuaBinding.h"
 #include "sound/TOggDataSource.h"
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
@@ -49,12 +52,43 @@
 
 namespace headless {
 
+// The screen transitions as the game runs them, without the fading: the
+// target is noted and the callback runs at once (the level selector itself
+// is not opened). The outcome of the spa level that ends is noted first.
+class InstantTransitions : public QVR::Core::ScreenTransitions {
+public:
+    InstantTransitions() : mPrevious(Get()) { Set(this); }
+    ~InstantTransitions() override { Set(mPrevious); }
+    bool IsRunning() override { return false; }
+    bool SwapToModalWithTransition(const TString& name, std::unique_ptr<TTask> before) override {
+        if (QVR::Tovereld2::BaseLevel* level = QVR::Tovereld2::BaseLevel::GetCurrentLevel()) {
+            endedLevelOutcome = level->ComputeOutcome();
+            endedLevelMoney = level->GetMoney();
+        }
+        targets.push_back(name.CStr());
+        if (before) before->Run();
+        return true;
+    }
+    bool DoModalWithTransition(const TString& name) override {
+        targets.push_back(name.CStr());
+        return true;
+    }
+    void FadeOut() override {}
+
+    std::vector<std::string> targets;
+    int endedLevelOutcome = -1;
+    float endedLevelMoney = 0.0f;
+
+private:
+    ScreenTransitions* mPrevious;
+};
+
 class HeadlessGame : public WindowTest {
 public:
     static constexpr unsigned kFrameMs = 16;
     static constexpr uint32_t kDefaultSeed = 20261215u;
-    // The GUI coroutine of the test: the loading screen, then it waits for
-    // messages and runs the commands it is handed, as the game's does.
+    // The GUI coroutine of the test: it waits for messages and runs the
+    // commands it is handed, as the game's does.
     static constexpr const char* kMainScript = "harness/mainloop.lua";
 
 protected:
@@ -66,8 +100,6 @@ protected:
         TPlatform::SetConfig("encryptionkey", "harnesskey");
         PutFile(kMainScript,
                 "return function()\n"
-                "  PushModal('harness')\n"
-                "  SwapToModal('scripts/windows/wndloading.lua')\n"
                 "  while true do\n"
                 "    local message, command = HandleGetMessage()\n"
                 "    if command then command() end\n"
@@ -101,7 +133,10 @@ protected:
         wm->isForeground = [] { return true; };
         wm->isReadyToDraw = [] { return true; };
         QVR::Core::RegisterGameWindowTypes(*wm);
-        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(gui->GetState());
+        // Every test's GUI state gets the constructors (the registry exports
+        // once per program).
+        for (const auto& [constructorName, constructor] : QVR::Core::ScriptConstructorRegistry::Instance().GetEntries())
+            TLuaBindings::Function(gui->GetState(), constructorName.CStr(), constructor);
         QVR::Core::RegisterQvrButtonFunctions(gui->GetState());
         QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
 
@@ -112,6 +147,7 @@ protected:
         auto& profiles = QVR::Core::UserProfiles::Instance();
         if (!profiles.UserExists("Tester")) profiles.InsertUser("Tester");
         profiles.LoadUserData();
+        gui->RunScript(kMainScript);
     }
     ~HeadlessGame() override {
         QVR::Core::DraggableEntity::ClearDragged();
@@ -132,19 +168,35 @@ protected:
     }
 
 public:
-    // The level selector's launch: the loading window loads the activity's
-    // asset lists, then opens the game window and starts the activity.
-    // False when no activity runs within a few seconds.
+    // The level selector's launch: the loading screen replaces what the
+    // harness's screen shows and loads the activity's asset lists, then
+    // opens the game window and starts the activity. Windows left over from
+    // an earlier launch go first. False when nothing runs within a few
+    // seconds.
     bool StartSublevel(const char* name, int sublevel) {
-        gui->RunScript(kMainScript);
+        // What still runs ends, as on the way back to the level selector.
+        while (game->GetCurrentActivity()) game->GetActivityManager().PopActivity();
+        // The loading window closes the level it replaced: a fresh one each
+        // time, as the level selector is.
+        while (wm->GetTopModal() && wm->GetTopModal() != screen) wm->PopModal();
+        auto* launcher = new TModalWindow();
+        launcher->SetName("harness");
+        wm->PushModal(launcher);
+        // The GUI coroutine hears of the closed windows before it opens more.
+        wm->DeliverQueuedMessages();
+        transitions.targets.clear();
+        frames = 0;
+        gameModal = nullptr;
+        QVR::Core::SwapToModalScript("wndloading.lua");
         TModalWindow* top = wm->GetTopModal();
-        TWindow* loading = top ? top->FindChild("WndLoading", -1) : nullptr;
-        QVR::Core::LoadingWindowRole* role = QVR::Core::LoadingWindowRole::Of(loading);
+        QVR::Core::LoadingWindowRole* role =
+            QVR::Core::LoadingWindowRole::Of(top ? top->FindChild("WndLoading", -1) : nullptr);
         if (!role) return false;
         role->LoadAssetList(name, sublevel, true);
         for (int i = 0; i < 2000 && !game->GetCurrentActivity(); ++i) Frame();
         TWindow* area = wm->GetTopModal() ? wm->GetTopModal()->FindChild("WndGameParent", -1) : nullptr;
         gameModal = area ? area->GetModalParent() : nullptr;
+        frames = 0;
         return game->GetCurrentActivity() != nullptr && gameModal != nullptr;
     }
 
@@ -168,6 +220,7 @@ public:
     unsigned Now() const { return GetEngineTime(); }
 
     TStringTable strings;
+    InstantTransitions transitions;
     TWindowScript* gui = nullptr;
     std::unique_ptr<TSoundManager> sound;
     QVR::Core::BaseGame* game = nullptr;

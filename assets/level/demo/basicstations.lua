@@ -3,6 +3,8 @@
 -- at the entrance to the register, on the demo navigation graph.
 
 StationWaitingChair{ EntityName = "waitingchair1", node = 28, dispX = 0, dispY = 0 }
+-- A second chair: the Hollywood twins come only when two are free.
+StationWaitingChair{ EntityName = "waitingchair2", node = 29, dispX = 0, dispY = 0 }
 
 StationChangingRoomIn{ EntityName = "changingroomin1", node = 16, dispX = 0, dispY = 0 }
 StationShower{ EntityName = "shower1", node = 22, dispX = 0, dispY = 0 }

@@ -23,6 +23,7 @@
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationCashRegister.h"
+#include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
 #include "game/spa/stations/StationJacuzzi.h"
 #include "game/spa/stations/StationLinks.h"
@@ -414,9 +415,27 @@ public:
     }
     // The treatment table comes with its station.
     bool IsTreatmentTableWaiting() override { return false; }
-    std::vector<CupTarget> GetCupTargets() override { return {}; }
-    bool AcceptsFood(Core::Entity* /*customer*/) override { return false; }
-    void OnCupServed(Food* /*cup*/) override {}
+    std::vector<CupTarget> GetCupTargets() override {
+        std::vector<CupTarget> targets;
+        for (Customer* customer : mLevel.GetRegistry().GetCustomers()) {
+            if (!customer) continue;
+            CupTarget target;
+            target.customer = customer;
+            if (std::shared_ptr<TSprite> figure = customer->GetFigureSprite())
+                target.bounds = figure->GetBounds(customer->GetWorldTransform(), -1);
+            target.stationKind = customer->GetStationKind();
+            target.z = customer->GetZ();
+            targets.push_back(target);
+        }
+        return targets;
+    }
+    bool AcceptsFood(Core::Entity* customer) override {
+        auto* served = Core::GameCast<Customer>(customer);
+        return served && served->AcceptsFood();
+    }
+    void OnCupServed(Food* cup) override {
+        if (auto* table = dynamic_cast<StationFoodTable*>(mLevel.GetRegistry().GetFoodTable())) table->OnCupServed(cup);
+    }
     int GetTreatmentStock(int type) override {
         const GameUserData* record = Record();
         return record && type >= 0 && type < GameUserData::kTreatmentCount

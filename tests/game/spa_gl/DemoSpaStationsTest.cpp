@@ -176,8 +176,8 @@ protected:
 TEST_F(DemoSpaStationsTest, AScriptedCustomerIsServedFromEntranceToPayment) {
     Run(ReadDemo("level/stationconfiguration.lua").c_str());
     Run(ReadDemo("level/demo/basicstations.lua").c_str());
-    // Eight stations and the register's five slots.
-    EXPECT_EQ(level.stations.size(), 13u);
+    // Nine stations (two waiting chairs) and the register's five slots.
+    EXPECT_EQ(level.stations.size(), 14u);
     auto* in = Find<StationChangingRoomIn>();
     auto* shower = Find<StationShower>();
     auto* mat = Find<StationShiatsuMat>();

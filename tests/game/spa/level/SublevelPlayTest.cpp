@@ -1,0 +1,182 @@
+// The demo spa's sublevels played headless by a scripted player, from the
+// launch through the loading window to the saved outcome: the tutorial
+// sublevel through its entry story and the whole tutorial, the second
+// sublevel by a prompt and by a slow player, and the same game again on the
+// same seed. A frame is 16 ms of the stepped clock; a sublevel takes a few
+// thousand frames.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/core/GameUserData.h"
+#include "game/core/UserProfiles.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/stations/Station.h"
+#include "game/spa/tutorial/SpaLevelTutorial.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+using headless::ScriptedPlayer;
+using QVR::Tovereld2::BaseLevel;
+using QVR::Tovereld2::GameUserData;
+using QVR::Tovereld2::Station;
+
+namespace {
+
+// Enough frames for the 90 s of the demo sublevels and the customers who
+// are still inside at closing time.
+constexpr int kMaxFrames = 20000;
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+class SublevelPlayTest : public headless::HeadlessGame {
+protected:
+    // The floor's stations the demo customers may ask for; a floor without
+    // them would keep customers waiting for ever.
+    static bool FloorServesEveryWish(BaseLevel& level) {
+        for (int kind : {Station::kMassageTable, Station::kTreatmentTable, Station::kStoneMassage})
+            if (!level.GetRegistry().FindStation(kind)) return false;
+        return true;
+    }
+    bool LevelEnded() const { return !transitions.targets.empty(); }
+
+    // The player's record as saved in the preferences ("userdata").
+    GameUserData SavedRecord() {
+        QVR::Core::UserProfiles::Destroy();
+        QVR::Core::UserProfiles::Instance().LoadUserData();
+        return game->GetUserData();
+    }
+
+    // The second sublevel played to its end (or for `maxFrames`); the trace
+    // and the outcome. Skipped, as the tests that need it are, while the
+    // demo floor lacks stations its customers ask for.
+    struct Run {
+        std::vector<std::string> trace;
+        int outcome = -1;
+        float money = 0;
+        int served = 0, angry = 0;
+        bool ended = false;
+        bool skipped = false;
+    };
+    Run PlaySecondSublevel(ScriptedPlayer::Style style, bool needFullFloor = true, int maxFrames = kMaxFrames) {
+        Run run;
+        if (!StartSublevel("demo_spa", 1)) return run;
+        ScriptedPlayer player(*this, style);
+        // The shop over the level goes first.
+        player.PlayUntil([&] { return Level() != nullptr; }, 600);
+        BaseLevel* level = Level();
+        if (!level || (needFullFloor && !FloorServesEveryWish(*level))) {
+            run.skipped = true;
+            return run;
+        }
+        run.ended = player.PlayUntil(
+            [&] {
+                // Read while the level lives: it goes as it ends.
+                if (Level() == level) {
+                    run.served = level->GetCustomersServed();
+                    run.angry = level->GetAngryCustomers();
+                }
+                return LevelEnded();
+            },
+            maxFrames);
+        run.trace = player.Trace();
+        run.outcome = transitions.endedLevelOutcome;
+        run.money = transitions.endedLevelMoney;
+        run.trace.push_back("outcome " + std::to_string(run.outcome));
+        return run;
+    }
+};
+
+TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutorialToItsOutcome) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 0)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    // The entry story comes first, over the game; the tutorial starts once
+    // the player has read it.
+    ASSERT_TRUE(player.PlayUntil([&] { return !GameOnTop(); }, 10));
+    EXPECT_TRUE(wm->GetTopModal()->FindChild("WndStoryActivity", -1)) << wm->GetTopModal()->Name().CStr();
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsTutorialRunning(); }, 600)) << log.Text();
+    ASSERT_FALSE(player.Pressed().empty());
+    EXPECT_EQ(player.Pressed().front(), "btnFinish") << "the story closed by its finish button";
+    BaseLevel* level = Level();
+    if (!FloorServesEveryWish(*level)) GTEST_SKIP() << "the demo floor has no massage table yet";
+    auto* tutorial = dynamic_cast<QVR::Tovereld2::SpaLevelTutorial*>(level->GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+
+    // The one customer goes through the whole tutorial: the steps show and
+    // are done, no money is counted, the tutorial-complete window closes.
+    std::vector<int> shown;
+    auto note = [&] {
+        if (!level->IsTutorialRunning()) return;
+        const auto* step = tutorial->GetManager().GetCurrentStep();
+        if (step && (shown.empty() || shown.back() != step->showEvent)) shown.push_back(step->showEvent);
+    };
+    const bool finished = player.PlayUntil(
+        [&] {
+            note();
+            return !level->IsTutorialRunning();
+        },
+        kMaxFrames);
+    ASSERT_TRUE(finished) << "steps shown: " << ::testing::PrintToString(shown) << "\n" << Join(player.Trace());
+    EXPECT_GE(player.Spawned(), 1);
+    EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f) << "the tutorial counts no money";
+    EXPECT_EQ(shown.front(), 0) << "the first step points at the customer";
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 2), shown.end()) << "the changing room step";
+    EXPECT_NE(std::find(player.Pressed().begin(), player.Pressed().end(), "btnTutorialDone"), player.Pressed().end())
+        << "the tutorial-complete window was shown and closed";
+
+    // Then play starts as in any sublevel and runs to its outcome.
+    ASSERT_TRUE(player.PlayUntil([&] { return LevelEnded(); }, kMaxFrames)) << Join(player.Trace());
+    const int outcome = transitions.endedLevelOutcome;
+    EXPECT_GE(outcome, 2);
+    EXPECT_EQ(SavedRecord().GetSublevelState(0, 0), outcome >= 5 ? outcome : 1);
+}
+
+TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens) {
+    const Run run = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt);
+    if (run.skipped) GTEST_SKIP() << "the demo floor lacks stations the customers ask for";
+    ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
+    EXPECT_GE(run.outcome, 5) << Join(run.trace);
+    EXPECT_EQ(run.angry, 0) << "nobody left furious";
+    EXPECT_GE(run.served, 5);
+    const GameUserData saved = SavedRecord();
+    EXPECT_EQ(saved.GetSublevelState(0, 1), run.outcome);
+    EXPECT_TRUE(saved.IsSublevelOpen(0, 2));
+    EXPECT_FLOAT_EQ(saved.bestScore[0][1], run.money);
+    EXPECT_GE(saved.cash, run.money);
+}
+
+TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
+    const Run run = PlaySecondSublevel(ScriptedPlayer::Style::kSlow);
+    if (run.skipped) GTEST_SKIP() << "the demo floor lacks stations the customers ask for";
+    ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
+    EXPECT_LT(run.outcome, 5) << Join(run.trace);
+    const int spawns = static_cast<int>(
+        std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& l) { return l.find(" spawn ") != std::string::npos; }));
+    EXPECT_LE(spawns, 4) << "few come while the chairs stay taken\n" << Join(run.trace);
+    const GameUserData saved = SavedRecord();
+    EXPECT_FALSE(saved.IsSublevelOpen(0, 2));
+}
+
+TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {
+    // To the end once the floor serves every wish, else for a while.
+    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, 4000);
+    ASSERT_FALSE(first.skipped) << log.Text();
+    ASSERT_GT(first.trace.size(), 1u) << "somebody came";
+    // Again from the same record, on the same seed.
+    QVR::Core::UserProfiles::Instance().ClearUserData();
+    game->GetRandom().Seed(kDefaultSeed);
+    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, 4000);
+    EXPECT_EQ(Join(first.trace), Join(second.trace));
+}
+
+}  // namespace
