@@ -198,7 +198,7 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, in
     if (threshold < 0) return true;
 
     TRenderer* renderer = TRenderer::Peek();
-    if (!renderer) return HitTestMemoryPixels(x, y, parent, threshold, depth);
+    if (!renderer || !renderer->DrawsPixels()) return HitTestMemoryPixels(x, y, parent, threshold, depth);
     std::shared_ptr<TTexture>& target = HitTestTarget();
     if (!target) target = TTexture::CreateRenderTarget(4, 4, true);
     if (!target || !renderer->BeginRenderTarget(target, 4)) return false;

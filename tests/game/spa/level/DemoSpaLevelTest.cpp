@@ -38,6 +38,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
+#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::CheatMode;
@@ -78,6 +79,8 @@ protected:
         LevelGame::Set(nullptr);
     }
     Game game;
+    // The level's configuration script sets the kinds' shared values.
+    StationConfigSnapshot stationConfigs;
 };
 
 TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) {
@@ -130,7 +133,7 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     EXPECT_TRUE(level->IsTutorialRunning());
     // The manager reads the level's own floor.
     EXPECT_EQ(tutorial->GetStations().size(), level->GetRegistry().GetStations().size());
-    EXPECT_FALSE(tutorial->GetStations().empty());
+    EXPECT_FALSE(tutorial->GetStations().empty()) << log.Text();
     EXPECT_EQ(tutorial->GetTreatmentBin(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetTreatmentBin()));
 
     // A station's events go through the level's host to the manager.
