@@ -27,6 +27,7 @@
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationCashRegister.h"
 #include "game/spa/stations/StationStates.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
@@ -194,6 +195,28 @@ TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEn
     level->SetStationMinigame(static_cast<StationMinigameActivity*>(nullptr));  // its round is over
     EXPECT_EQ(level->GetStationMinigame(), nullptr);
     EXPECT_TRUE(level->GetResultPopup().IsVisible());
+}
+
+TEST_F(DemoSpaLevelTest, TheRegistersQueueStandsOnTheFloorAtEveryUpgrade) {
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    auto* reg = QVR::Core::GameCast<StationCashRegister>(level->GetRegistry().GetCashRegister());
+    ASSERT_NE(reg, nullptr);
+    for (int upgrade : {0, 1, 2, 3}) {
+        SCOPED_TRACE(upgrade);
+        reg->SetUpgradeState(upgrade);
+        const int slots = reg->GetSlotCount();
+        EXPECT_GE(slots, 2);
+        EXPECT_LE(slots, StationCashRegister::kPlacedSlots) << "a place without a spot";
+        for (int i = 0; i < slots; ++i) {
+            TVec3 node;
+            ASSERT_TRUE(level->GetNodePosition(reg->GetCustomerNode(i + 1), &node)) << i;
+            EXPECT_GT(reg->GetCustomerNode(i + 1), 3) << "not on the street";
+            EXPECT_EQ(reg->GetSlot(i)->GetPosition(), TVec3(node.x, node.y, 1)) << i;
+        }
+    }
+    EXPECT_FALSE(log.Contains("StationCashRegister")) << log.Text();
 }
 
 // A point of the station's picture that an opaque pixel covers, where a
