@@ -25,6 +25,7 @@
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
+#include "game/spa/props/Treatment.h"
 #include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationCashRegister.h"
@@ -197,6 +198,18 @@ TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEn
     EXPECT_TRUE(level->GetResultPopup().IsVisible());
 }
 
+// A point of the station's picture that an opaque pixel covers, where a
+// player's click lands; (-1, -1) when there is none.
+TPoint OpaquePointOf(Station& station) {
+    const std::shared_ptr<TSprite> sprite = station.GetSprite();
+    const TDrawParams parent = station.GetParentWorldTransform();
+    const TRect r = sprite->GetBounds(parent, 0);
+    for (int y = (r.top + r.bottom) / 2; y < r.bottom; y += 2)
+        for (int x = (r.left + r.right) / 2; x < r.right; x += 2)
+            if (sprite->HitTest(x, y, parent, 255, 0)) return TPoint{x, y};
+    return TPoint{-1, -1};
+}
+
 TEST_F(DemoSpaLevelTest, TheRegistersQueueStandsOnTheFloorAtEveryUpgrade) {
     game.activities->StartActivity("demo_spa", 1, nullptr);
     auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
@@ -219,16 +232,56 @@ TEST_F(DemoSpaLevelTest, TheRegistersQueueStandsOnTheFloorAtEveryUpgrade) {
     EXPECT_FALSE(log.Contains("StationCashRegister")) << log.Text();
 }
 
-// A point of the station's picture that an opaque pixel covers, where a
-// player's click lands; (-1, -1) when there is none.
-TPoint OpaquePointOf(Station& station) {
-    const std::shared_ptr<TSprite> sprite = station.GetSprite();
-    const TDrawParams parent = station.GetParentWorldTransform();
-    const TRect r = sprite->GetBounds(parent, 0);
-    for (int y = (r.top + r.bottom) / 2; y < r.bottom; y += 2)
-        for (int x = (r.left + r.right) / 2; x < r.right; x += 2)
-            if (sprite->HitTest(x, y, parent, 255, 0)) return TPoint{x, y};
-    return TPoint{-1, -1};
+TEST_F(DemoSpaLevelTest, TheCustomersHostAnswersFromTheFloorsStations) {
+    game.record.treatmentStock[1] = 2;  // one stocked jar
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    CustomerLevel& floor = level->GetCustomerLevel();
+    auto& registry = level->GetRegistry();
+    auto* reg = QVR::Core::GameCast<StationCashRegister>(registry.GetCashRegister());
+    Station* room = registry.FindStation(Station::kChangingRoomIn);
+    ASSERT_TRUE(reg && room);
+    StationCashRegisterSlot* place = reg->GetSlot(0);
+
+    // A free register takes the customer itself.
+    EXPECT_EQ(floor.GetCashRegisterPlace(*reg), reg);
+    EXPECT_EQ(floor.GetStationSupply(*room), room->GetCapacity());
+    EXPECT_EQ(floor.GetStationPatienceIncrement(*room), room->GetPatienceIncrement());
+    EXPECT_FALSE(floor.IsStationWaitingSetup(*room));
+
+    // Attended: called by the player, or a worker ready at it.
+    EXPECT_FALSE(floor.IsCashRegisterAttended(*reg));
+    EXPECT_FALSE(floor.IsCashRegisterAttended(*place));
+    ASSERT_TRUE(reg->OnMouseDownOwn(OpaquePointOf(*reg)));
+    EXPECT_TRUE(floor.IsCashRegisterAttended(*reg));
+    EXPECT_TRUE(floor.IsCashRegisterAttended(*place)) << "a queue place answers for its register";
+    EXPECT_FALSE(floor.IsCashRegisterAttended(*room));
+
+    // A mole at the register keeps it from working.
+    floor.SetStationMoleActing(*reg, true);
+    EXPECT_TRUE(reg->IsDisturbed());
+    floor.SetStationMoleActing(*reg, false);
+    EXPECT_FALSE(reg->IsDisturbed());
+    const int actions = level->GetMoleActions();
+    floor.CountMoleAction();
+    EXPECT_EQ(level->GetMoleActions(), actions + 1);
+
+    // Thrown robes: none left, and the room shows it.
+    floor.EmptyChangingRoom(*room);
+    EXPECT_EQ(floor.GetStationSupply(*room), 0);
+    EXPECT_TRUE(std::string(room->GetSprite()->GetTexture()->GetSourceName().CStr()).find("robes_0") !=
+                std::string::npos);
+    floor.EmptyChangingRoom(*reg);  // not a changing room: nothing
+
+    // Jars with uses left, in the level's order; a theft takes one use.
+    EXPECT_TRUE(floor.HasUsableTreatment());
+    const std::vector<Treatment*> jars = floor.GetUsableTreatments();
+    ASSERT_EQ(jars.size(), 1u);
+    EXPECT_EQ(floor.GetTreatmentType(*jars[0]), 1);
+    floor.StealTreatment(*jars[0]);
+    EXPECT_EQ(jars[0]->GetQuantity(), 1);
 }
 
 TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAndPays) {
