@@ -136,6 +136,9 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     // The manager reads the level's own floor.
     EXPECT_EQ(tutorial->GetStations().size(), level->GetRegistry().GetStations().size());
     EXPECT_FALSE(tutorial->GetStations().empty()) << log.Text();
+    Station* room = level->GetRegistry().FindStation(Station::kChangingRoomIn);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->GetSupply(), 1) << "the first tutorial's room has one robe";
     EXPECT_EQ(tutorial->GetTreatmentBin(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetTreatmentBin()));
 
     // A station's events go through the level's host to the manager.
@@ -325,8 +328,9 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAn
         if (!s->IsPressed()) return ::testing::AssertionFailure() << "the click missed kind " << s->GetKind();
         return ::testing::AssertionSuccess();
     };
-    // The customer is seated at the station as a drop seats it (the demo
-    // figures have no pictures headless, so a drop would overlap nothing).
+    // The customer is seated at the station as a drop seats it: started
+    // without the loading window, the level holds none of the customer's
+    // pictures, so its figure has no bounds for a drop to overlap.
     auto seat = [&](int kind) {
         Station* s = find(kind);
         if (Station* left = customer->GetStation()) floor.SendToStation(*left, customer, 2);
