@@ -458,4 +458,27 @@ TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
     EXPECT_TRUE(veza->GetStateMachine().IsInState(*WorkerIdle::Instance())) << "with nobody left she is let go";
 }
 
+TEST_F(DemoSpaLevelTest, AClickedRadioPlaysForEveryCustomerWhileItWorks) {
+    FakeTimer timer;
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    ScriptedFloor floor(*level, timer);
+    Customer* customer = floor.NewCustomer();
+    ASSERT_TRUE(floor.Play(
+        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Station* radio = floor.Find(Station::kRadio);
+    ASSERT_NE(radio, nullptr);
+    ASSERT_GT(radio->GetRelaxationFactor(), 0.0f);
+    const float before = customer->GetRelaxation();
+
+    ASSERT_TRUE(floor.Click(radio));
+    ASSERT_TRUE(floor.Play([&] { return ScriptedFloor::Working(radio); }));
+    EXPECT_FLOAT_EQ(customer->GetRelaxation(), before + radio->GetRelaxationFactor());
+    ASSERT_TRUE(floor.Play([&] { return !ScriptedFloor::Working(radio); }));
+    EXPECT_FLOAT_EQ(customer->GetRelaxation(), before) << "the music is over";
+    EXPECT_TRUE(radio->GetStateMachine().IsInState(*StateStationIdle::Instance()));
+}
+
 }  // namespace
