@@ -58,7 +58,8 @@ float TexelAlpha(TTexture& texture, const TDrawParams& combined, int x, int y) {
         if (!pixels || tx < 0 || ty < 0 || tx >= static_cast<int>(data->surfaceWidth) ||
             ty >= static_cast<int>(data->surfaceHeight))
             return 0.0f;
-        alpha = static_cast<float>(pixels[static_cast<size_t>(ty) * data->surfaceWidth + static_cast<size_t>(tx)] >> 24);
+        const size_t at = static_cast<size_t>(ty) * data->surfaceWidth + static_cast<size_t>(tx);
+        alpha = static_cast<float>(pixels[at] >> 24);
     }
     return alpha * std::clamp(combined.alpha, 0.0f, 1.0f);
 }

@@ -439,7 +439,8 @@ TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
         floor.Play([&] { return floor.AtStation(second, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
     ASSERT_TRUE(floor.Serve(second, Station::kChangingRoomOut, false));
     // It joins at the back and moves up to the first place.
-    ASSERT_TRUE(floor.Play([&] { return second->GetStation() == reg->GetSlot(0) && reg->GetSlot(0)->IsCustomerReady(); }))
+    Station* front = reg->GetSlot(0);
+    ASSERT_TRUE(floor.Play([&] { return second->GetStation() == front && front->IsCustomerReady(); }))
         << ::testing::PrintToString(floor.Trace(second));
     const std::vector<int> queued = floor.Trace(second);
     EXPECT_EQ(std::vector<int>(queued.end() - 2, queued.end()),
