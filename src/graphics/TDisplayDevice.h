@@ -172,6 +172,9 @@ public:
     virtual int CreateDisplay(const TDisplayRequest& request) = 0;
     virtual void ReleaseDisplay() = 0;
     virtual bool HasDisplay() const = 0;
+    // False for a device whose drawing leaves no pixels (it only records):
+    // what needs drawn pixels reads the textures' memory copies instead.
+    virtual bool DrawsPixels() const { return true; }
     virtual int GetWidth() const = 0;   // back buffer
     virtual int GetHeight() const = 0;
     virtual TPixelFormat GetBackBufferFormat() const = 0;
@@ -182,9 +185,6 @@ public:
     virtual void SetVSync(bool on) = 0;
     virtual TDeviceCaps GetCaps() const = 0;
     virtual TDeviceIdentifier GetIdentifier() const = 0;
-    // False for a device that records draws without putting pixels
-    // anywhere: nothing drawn can be read back from it.
-    virtual bool DrawsPixels() const { return true; }
 
     // Loss: a lost device refuses scenes and presents until restored; the
     // pixels of its textures and back buffer are gone.

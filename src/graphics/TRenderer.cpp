@@ -43,6 +43,8 @@ TRenderer* TRenderer::GetInstance() {
 
 TRenderer* TRenderer::Peek() { return gRenderer; }
 
+bool TRenderer::DrawsPixels() const { return mLink->handler && mLink->handler->DrawsPixels(); }
+
 void TRenderer::DestroyInstance() {
     delete gRenderer;
     gRenderer = nullptr;
@@ -199,11 +201,6 @@ void TRenderer::SetBlendMode(int mode) { mLink->handler->SetBlendMode(mode); }
 void TRenderer::SetCullMode(int mode) { mLink->handler->SetCullMode(mode); }
 void TRenderer::SetTextureFilter(int mode) { mLink->handler->SetTextureFilter(mode); }
 bool TRenderer::NeedsSquareTextures() const { return mLink->handler->NeedsSquareTextures(); }
-
-bool TRenderer::DrawsPixels() const {
-    const TDisplayDevice* device = mLink->handler ? mLink->handler->GetDevice() : nullptr;
-    return device && device->DrawsPixels();
-}
 
 void TRenderer::GetViewport(TRect& out) const { out = mLink->handler->GetViewport(); }
 

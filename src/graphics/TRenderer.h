@@ -101,8 +101,7 @@ public:
     float GetFps() const { return mState.fps; }
     const TRendererState& GetState() const { return mState; }
     TDxDisplayHandler* GetDisplayHandler() const { return mLink->handler; }
-    // Whether what is drawn reaches pixels that can be read back (not with
-    // the recording null device, nor before a display is set up).
+    // A display is set up and what it draws can be read back.
     bool DrawsPixels() const;
 
 private:

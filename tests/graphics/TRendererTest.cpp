@@ -117,6 +117,24 @@ TEST_F(RendererTest, LegalFrameDrawsAndPresents) {
     EXPECT_FALSE(renderer->IsDrawing());
 }
 
+TEST_F(RendererTest, AlphaHitTestsOnADeviceThatDrawsNoPixelsReadTheTexturesMemoryCopies) {
+    EXPECT_FALSE(renderer->DrawsPixels()) << "the null device only records";
+    // 2 x 1: opaque left, clear right; centred on (10, 10) it covers (9, 9)-(11, 10).
+    auto texture = TTexture::CreateRenderTarget(2, 1, true);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    pixels[0] = 0xFF000000u;
+    pixels[1] = 0x00FFFFFFu;
+    texture->Unlock();
+    auto sprite = TSprite::Create(0, texture);
+    sprite->params = TDrawParams(TVec2(10, 10));
+    device->ClearCalls();
+    EXPECT_TRUE(sprite->HitTest(9, 9, TDrawParams(), 255, 0));
+    EXPECT_FALSE(sprite->HitTest(10, 9, TDrawParams(), 1, 0));
+    EXPECT_TRUE(device->CallsStartingWith("SetRenderTarget").empty()) << "nothing is drawn for it";
+}
+
 TEST_F(RendererTest, RenderTargetIsRefusedSilentlyInsideAFrameOrForAPlainSurface) {
     auto surface = device->CreateTexture(32, 32, TDeviceTexture::kRenderTarget);
     auto target = textures.Make({surface.get(), 32, 32, false, true});
@@ -316,24 +334,6 @@ TEST(RendererTextureHooksTest, RealTexturesAreDescribedByTheirData) {
     EXPECT_EQ(renderer->GetFrameCaptureTarget(), screen);
     TRenderer::DestroyInstance();
     ResetDisplayHooks();
-}
-
-TEST_F(NullDisplayTest, AlphaHitTestsReadTheTexturesPixelsSinceTheNullDeviceDrawsNone) {
-    EXPECT_FALSE(renderer->DrawsPixels());
-    // Opaque on the left half, clear on the right; centred on (100, 50).
-    auto texture = TTexture::CreateRenderTarget(4, 2, true);
-    ASSERT_TRUE(texture);
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) pixels[y * pitch + x] = x < 2 ? 0xFF102030u : 0x00102030u;
-    texture->Unlock();
-    auto sprite = TSprite::Create(0, texture);
-    sprite->params = TDrawParams(TVec2(100, 50));
-    EXPECT_TRUE(sprite->HitTest(98, 49, TDrawParams(), 255, 0));
-    EXPECT_FALSE(sprite->HitTest(101, 50, TDrawParams(), 128, 0));
-    EXPECT_TRUE(device->CallsStartingWith("SetRenderTarget").empty()) << "nothing was drawn to test";
 }
 
 }  // namespace
