@@ -129,12 +129,17 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     ASSERT_TRUE(finished) << "steps shown: " << ::testing::PrintToString(shown) << "\n" << Join(player.Trace());
     EXPECT_GE(player.Spawned(), 1);
     EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f) << "the tutorial counts no money";
+    const auto showed = [&](int event) { return std::find(shown.begin(), shown.end(), event) != shown.end(); };
     EXPECT_EQ(shown.front(), 0) << "the first step points at the customer";
-    EXPECT_NE(std::find(shown.begin(), shown.end(), 2), shown.end()) << "the changing room step";
+    for (int event : {2, 4, 29, 30, 32})
+        EXPECT_TRUE(showed(event)) << event << " in " << ::testing::PrintToString(shown);
     EXPECT_NE(std::find(player.Pressed().begin(), player.Pressed().end(), "btnTutorialDone"), player.Pressed().end())
         << "the tutorial-complete window was shown and closed";
 
-    // Then play starts as in any sublevel and runs to its outcome.
+    // Once the staff rests, play starts as in any sublevel and runs to its
+    // outcome.
+    ASSERT_TRUE(player.PlayUntil([&] { return level->IsPlayStarted(); }, 2000));
+    EXPECT_EQ(level->GetRegistry().GetCustomers().size(), 0u) << "the tutorial's customer has gone";
     ASSERT_TRUE(player.PlayUntil([&] { return LevelEnded(); }, kMaxFrames)) << Join(player.Trace());
     const int outcome = transitions.endedLevelOutcome;
     EXPECT_GE(outcome, 2);
