@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
 #include "game/core/GameUserData.h"
 #include "game/core/UserProfiles.h"
+#include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
@@ -49,6 +51,27 @@ protected:
         return true;
     }
     bool LevelEnded() const { return !transitions.targets.empty(); }
+
+    template <class T>
+    static std::string StateName(T* state) {
+        return state ? typeid(*state).name() : "no state";
+    }
+    // Who waits where, for a failure message.
+    std::string DescribeFloor() {
+        BaseLevel* level = Level();
+        if (!level) return "no level\n";
+        std::string out = "seconds left " + std::to_string(level->GetSecondsLeft()) + "\n";
+        for (QVR::Tovereld2::Customer* c : level->GetRegistry().GetCustomers()) {
+            out += std::string(c->GetClassName()) + " wishes " + std::to_string(c->GetWishedKind()) + " at station " +
+                   std::to_string(c->GetStationKind()) + " in " + StateName(c->GetStateMachine().GetCurrentState()) +
+                   (c->IsFurious() ? " furious" : "") + "\n";
+        }
+        for (Station* s : level->GetRegistry().GetStations())
+            if (s->GetCustomer() || s->GetWorker())
+                out += "station " + std::to_string(s->GetKind()) + " in " + StateName(s->GetStateMachine().GetCurrentState()) +
+                       (s->GetCustomer() ? " with a customer" : "") + (s->GetWorker() ? " with a worker" : "") + "\n";
+        return out;
+    }
 
     // The player's record as saved in the preferences ("userdata").
     GameUserData SavedRecord() {
@@ -90,6 +113,7 @@ protected:
             },
             maxFrames);
         run.trace = player.Trace();
+        if (!run.ended) run.trace.push_back(DescribeFloor());
         run.outcome = transitions.endedLevelOutcome;
         run.money = transitions.endedLevelMoney;
         run.trace.push_back("outcome " + std::to_string(run.outcome));
@@ -126,7 +150,8 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
             return !level->IsTutorialRunning();
         },
         kMaxFrames);
-    ASSERT_TRUE(finished) << "steps shown: " << ::testing::PrintToString(shown) << "\n" << Join(player.Trace());
+    ASSERT_TRUE(finished) << "steps shown: " << ::testing::PrintToString(shown) << "\n"
+                          << Join(player.Trace()) << DescribeFloor();
     EXPECT_GE(player.Spawned(), 1);
     EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f) << "the tutorial counts no money";
     const auto showed = [&](int event) { return std::find(shown.begin(), shown.end(), event) != shown.end(); };
@@ -140,7 +165,7 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     // outcome.
     ASSERT_TRUE(player.PlayUntil([&] { return level->IsPlayStarted(); }, 2000));
     EXPECT_EQ(level->GetRegistry().GetCustomers().size(), 0u) << "the tutorial's customer has gone";
-    ASSERT_TRUE(player.PlayUntil([&] { return LevelEnded(); }, kMaxFrames)) << Join(player.Trace());
+    ASSERT_TRUE(player.PlayUntil([&] { return LevelEnded(); }, kMaxFrames)) << Join(player.Trace()) << DescribeFloor();
     const int outcome = transitions.endedLevelOutcome;
     EXPECT_GE(outcome, 2);
     EXPECT_EQ(SavedRecord().GetSublevelState(0, 0), outcome >= 5 ? outcome : 1);
@@ -165,6 +190,7 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
     if (run.skipped) GTEST_SKIP() << "the demo floor lacks stations the customers ask for";
     ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
     EXPECT_LT(run.outcome, 5) << Join(run.trace);
+    EXPECT_GE(run.angry, 1) << "those left waiting grew furious";
     const int spawns = static_cast<int>(
         std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& l) { return l.find(" spawn ") != std::string::npos; }));
     EXPECT_LE(spawns, 4) << "few come while the chairs stay taken\n" << Join(run.trace);
