@@ -16,6 +16,8 @@
 #include "game/core/UserProfiles.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/workers/Veza.h"
+#include "game/spa/workers/Worker.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "support/HeadlessGame.h"
@@ -70,6 +72,13 @@ protected:
             if (s->GetCustomer() || s->GetWorker())
                 out += "station " + std::to_string(s->GetKind()) + " in " + StateName(s->GetStateMachine().GetCurrentState()) +
                        (s->GetCustomer() ? " with a customer" : "") + (s->GetWorker() ? " with a worker" : "") + "\n";
+        const BaseLevel::Registry& floor = level->GetRegistry();
+        for (QVR::Tovereld2::Worker* w : {static_cast<QVR::Tovereld2::Worker*>(floor.GetVeza()), floor.GetJanitor(),
+                                          floor.GetFoodHelper(), floor.GetMassageHelper()}) {
+            if (!w) continue;
+            out += std::string(w->GetClassName()) + " in " + StateName(w->GetStateMachine().GetCurrentState()) +
+                   " for station " + std::to_string(w->GetStation() ? w->GetStation()->GetKind() : -1) + "\n";
+        }
         return out;
     }
 
