@@ -70,9 +70,6 @@ public:
     int MinigamePresses() const { return mMinigamePresses; }
     int Spawned() const { return static_cast<int>(mSeen.size()); }
     float Paid() const { return mPaid; }
-    // Stops clicking the tutorial's finish button by accident: it is never
-    // pressed; set to let the player press it.
-    bool pressFinishTutorial = false;
 
 private:
     using Customer = QVR::Tovereld2::Customer;
@@ -150,18 +147,11 @@ private:
             return;
         }
         mDialogFrames = 0;
-        // The shop over the level, and the finish button when asked.
+        // The shop over the level is left at once (the tutorial's finish
+        // button is never pressed: the tutorial is played through).
         if (mHarness.GameModal()) {
             TWindow* shop = mHarness.GameModal()->FindChild("WndUpgradeActivity", -1);
             if (shop && Shown(shop) && CloseDialog(shop)) return;
-            if (pressFinishTutorial) {
-                TWindow* finish = mHarness.GameModal()->FindChild("btnFinishTutorial", -1);
-                if (auto* qvr = QVR::Core::QvrButton::Cast(finish); qvr && Shown(finish)) {
-                    qvr->RunAction(QVR::Core::QvrButton::kRelease);
-                    mPressed.push_back("btnFinishTutorial");
-                    return;
-                }
-            }
         }
         QVR::Tovereld2::BaseLevel* level = Level();
         if (!level) return;

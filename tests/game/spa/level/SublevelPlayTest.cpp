@@ -70,7 +70,8 @@ protected:
         }
         for (Station* s : level->GetRegistry().GetStations())
             if (s->GetCustomer() || s->GetWorker())
-                out += "station " + std::to_string(s->GetKind()) + " in " + StateName(s->GetStateMachine().GetCurrentState()) +
+                out += "station " + std::to_string(s->GetKind()) + " in " +
+                       StateName(s->GetStateMachine().GetCurrentState()) +
                        (s->GetCustomer() ? " with a customer" : "") + (s->GetWorker() ? " with a worker" : "") + "\n";
         const BaseLevel::Registry& floor = level->GetRegistry();
         for (QVR::Tovereld2::Worker* w : {static_cast<QVR::Tovereld2::Worker*>(floor.GetVeza()), floor.GetJanitor(),
@@ -200,22 +201,24 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
     ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
     EXPECT_LT(run.outcome, 5) << Join(run.trace);
     EXPECT_GE(run.angry, 1) << "those left waiting grew furious";
-    const int spawns = static_cast<int>(
-        std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& l) { return l.find(" spawn ") != std::string::npos; }));
+    const int spawns = static_cast<int>(std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& line) {
+        return line.find(" spawn ") != std::string::npos;
+    }));
     EXPECT_LE(spawns, 4) << "few come while the chairs stay taken\n" << Join(run.trace);
     const GameUserData saved = SavedRecord();
     EXPECT_FALSE(saved.IsSublevelOpen(0, 2));
 }
 
 TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {
-    // To the end once the floor serves every wish, else for a while.
-    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, 4000);
+    // To the end once the floor serves every wish; until then customers wait
+    // for ever and the game is compared as far as it goes.
+    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false);
     ASSERT_FALSE(first.skipped) << log.Text();
     ASSERT_GT(first.trace.size(), 1u) << "somebody came";
     // Again from the same record, on the same seed.
     QVR::Core::UserProfiles::Instance().ClearUserData();
     game->GetRandom().Seed(kDefaultSeed);
-    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, 4000);
+    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false);
     EXPECT_EQ(Join(first.trace), Join(second.trace));
 }
 
