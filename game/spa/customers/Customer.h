@@ -18,6 +18,7 @@
 #include "base/TString.h"
 #include "game/core/DraggableEntity.h"
 #include "game/core/StateMachine.h"
+#include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;
@@ -43,7 +44,7 @@ class StoneMassagePot;
 class TanningBedButton;
 class Treatment;
 
-class Customer : public Core::DraggableEntity {
+class Customer : public Core::DraggableEntity, public StationCustomer {
     QVR_GAME_CLASS(Customer, Core::DraggableEntity)
     // The states run the customer's life on its own fields.
     friend class StateCustomerWaiting;
@@ -173,6 +174,13 @@ class Customer : public Core::DraggableEntity {
     bool OnMouseDownOwn(const TPoint& point) override;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
+
+    // ---- StationCustomer: what stations read of the customer
+    Core::Entity* GetEntity() override { return this; }
+    bool CanBeServed() const override { return !IsActingMole(); }
+    bool IsStealingTreatments() const override;
+    void HideFigure() override { HideForStation(); }
+    void ShowFigure() override { ShowAfterStation(); }
     // The pointer in the logical 1024 x 768 view.
     static TVec2 LogicalPointer();
     uint32_t GetMoleActionStart() const { return mMoleActionStart; }
@@ -195,6 +203,9 @@ class Customer : public Core::DraggableEntity {
     int ChooseTreatment();
     // 0 low, 1 medium, 2 high.
     int ChooseTanLevel();
+    // The tan level the wish bubble shows for the visit (drawn once, with
+    // the bubble or here, whichever asks first).
+    int GetWantedTanLevel();
     void ReceiveTreatment(Treatment* jar);
     void ReceiveStone(StoneMassagePot* pot);
     void ReceiveTanLevel(TanningBedButton* button);
@@ -227,7 +238,7 @@ class Customer : public Core::DraggableEntity {
     // standing).
     void TurnWalkAnimation(const TVec3* target);
     void RestoreSpriteSet();
-    void PlayRobedStatic();
+    void PlayRobedStatic() override;
     void PlayLayingRobed();
     // Postures by the kind of the customer's station.
     void ShowArrivalPosture();
@@ -262,8 +273,11 @@ class Customer : public Core::DraggableEntity {
     void PlayDieEffect(std::unique_ptr<Core::Tweening::Animator>& animator,
                        std::unique_ptr<Core::Tweening::AnimatedTSprite>& sprite);
     // The tanning bed's pictures of this customer.
-    TString GetTanningTextureName() const { return mSpriteSetName; }
-    TString GetTanningAnimationName() const { return "Jacuzzi"; }
+    TString GetTanningTextureName() const override { return mSpriteSetName; }
+    TString GetTanningAnimationName() const override { return "Jacuzzi"; }
+    // ---- StationCustomer: the tanning bed's
+    bool IsWaiting() const override;
+    void StartWaiting() override;
 
     // ---- reading
     CustomerLevel& GetLevel() const { return mLevel; }
@@ -308,7 +322,7 @@ class Customer : public Core::DraggableEntity {
     uint16_t GetTreatmentsToSteal() const { return mTreatmentsToSteal; }
     float GetMoneyToSteal() const { return mMoneyToSteal; }
     int GetClicksLeft() const { return mClicksLeft; }
-    int GetTanningTime() const { return mTanningTime; }
+    int GetTanningTime() const override { return mTanningTime; }
     bool WasClicked() const { return mWasClicked; }
     bool WasLikedTreatmentServed() const { return mLikedTreatmentServed; }
     bool WasStoneMatched() const { return mStoneMatched; }
@@ -418,6 +432,8 @@ protected:
     uint16_t mTreatmentsToSteal = 0;
     float mMoneyToSteal = 0.0f;
     int mTanningTime = 0;
+    // -1 until a tan level wish is drawn.
+    int mWantedTanLevel = -1;
     TString mHeadSetName;
     TString mHeadAnimation;
     TString mBodyAnimation;

@@ -661,6 +661,14 @@ bool StateCustomerStealingTreatments::OnStopped(Customer* c) {
 
 // ---- clicks
 
+bool Customer::IsStealingTreatments() const {
+    return mStateMachine.IsInState(*StateCustomerStealingTreatments::Instance());
+}
+
+bool Customer::IsWaiting() const { return mStateMachine.IsInState(*StateCustomerWaiting::Instance()); }
+
+void Customer::StartWaiting() { mStateMachine.ChangeState(StateCustomerWaiting::Instance()); }
+
 bool Customer::IsActingMole() const {
     auto* state = mStateMachine.GetCurrentState();
     return state && dynamic_cast<StateCustomerMole*>(state) != nullptr;

@@ -23,6 +23,8 @@
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
+#include "game/spa/stations/StoneMassagePot.h"
+#include "game/spa/stations/TanningBedButton.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"
@@ -133,6 +135,15 @@ public:
     void SetRestRoom(Station* room) override { mLevel.GetRegistry().SetRestRoom(room); }
     int GetMeditationBonus() override { return Record() ? Record()->shiatsuPriceBonus : 0; }
     bool OwnsEntities() override { return true; }
+    void AddStoneMassagePot(StoneMassagePot* pot) override { mLevel.GetRegistry().AddStoneMassagePot(pot); }
+    std::vector<StoneMassagePot*> GetStoneMassagePots() override { return mLevel.GetRegistry().GetStoneMassagePots(); }
+    void AddTanningBedButton(TanningBedButton* button) override { mLevel.GetRegistry().AddTanningBedButton(button); }
+    std::vector<TanningBedButton*> GetTanningBedButtons() override {
+        return mLevel.GetRegistry().GetTanningBedButtons();
+    }
+    void ReportTutorialEntityEvent(int event, Core::Entity* entity) override {
+        if (LevelTutorial* tutorial = mLevel.GetTutorial()) tutorial->OnEvent(event, entity);
+    }
 
 private:
     BaseLevel& mLevel;
@@ -221,10 +232,10 @@ public:
     int GetTreatmentType(const Treatment& jar) const override { return static_cast<int>(jar.GetType()); }
     float GetTreatmentCost(int type) const override { return Treatment::GetCost(type); }
     bool HasEnhancedTreatment(int type) const override { return Treatment::HasEnhanced(type); }
-    int GetStonePotType(const StoneMassagePot& /*pot*/) const override { return 0; }
-    bool IsStonePotDirectHit(const StoneMassagePot& /*pot*/) const override { return false; }
-    float GetStonePotCost(int /*type*/) const override { return 0.0f; }
-    int GetTanLevel(const TanningBedButton& /*button*/) const override { return 0; }
+    int GetStonePotType(const StoneMassagePot& pot) const override { return pot.GetType(); }
+    bool IsStonePotDirectHit(const StoneMassagePot& pot) const override { return pot.IsDirectHit(); }
+    float GetStonePotCost(int type) const override { return StoneMassagePot::GetCost(type); }
+    int GetTanLevel(const TanningBedButton& button) const override { return button.GetLevel(); }
     bool IsSpecialCup(const Food& cup) const override { return cup.IsSpecial(); }
     void StartStationMinigame(Station& station, Customer* customer) override {
         if (StationMinigameActivity* game = station.CreateMinigameFor(customer)) mLevel.SetStationMinigame(game);
