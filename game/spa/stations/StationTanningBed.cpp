@@ -100,7 +100,7 @@ bool StationTanningBed::HandleMessage(const Core::EntityMessage& message) {
     } else if (message.message == kMsgTimerFinished) {
         if (StationCustomer* customer = GetCustomer()) {
             customer->StartWaiting();
-            LeaveBed(customer);
+            LeaveBed(customer, true);
         }
     }
     return Station::HandleMessage(message);
@@ -122,8 +122,13 @@ bool StationTanningBed::OnMouseDownOwn(const TPoint& point) {
 // ---- the customer in the bed
 
 void StationTanningBed::SetCustomer(StationCustomer* customer, bool ready) {
+    StationCustomer* previous = GetCustomer();
     Station::SetCustomer(customer, ready);
-    if (!customer) return;
+    // A customer that leaves the bed before its end gets up again.
+    if (previous && (previous != customer || !ready) && mTanningCustomer->IsSpriteVisible()) LeaveBed(previous, false);
+    // Only a customer that has arrived lies down; one on its way (reserved)
+    // still walks.
+    if (!customer || !ready) return;
     customer->HideFigure();
     RebuildTanningCustomer(customer);
     if (std::shared_ptr<TAnimatedSprite> back = AnimatedOf(mTanningCustomerBack)) {
@@ -154,10 +159,10 @@ void StationTanningBed::HideBedPictures() {
     mTanningCustomerBack->SetVisible(false);
 }
 
-void StationTanningBed::LeaveBed(StationCustomer* customer) {
+void StationTanningBed::LeaveBed(StationCustomer* customer, bool robed) {
     HideBedPictures();
     customer->ShowFigure();
-    customer->PlayRobedStatic();
+    if (robed) customer->PlayRobedStatic();
 }
 
 bool StationTanningBed::IsReadyForItem() {

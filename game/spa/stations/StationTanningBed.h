@@ -85,8 +85,9 @@ private:
     void ShowCoverGlow(bool visible);
     // The lying picture plays the customer's tanning animation.
     void RebuildTanningCustomer(StationCustomer* customer);
-    // Both pictures go; the customer stands in its robe again.
-    void LeaveBed(StationCustomer* customer);
+    // Both pictures go and the customer shows again, in its robe at the end
+    // of the tanning.
+    void LeaveBed(StationCustomer* customer, bool robed);
     void HideBedPictures();
 
     Core::Entity* mCover = nullptr;                // a child

@@ -266,5 +266,23 @@ TEST_F(StoneMassageTanningBedTest, TheHeroineGoesOnWhileTheCustomerTansAndItWait
     EXPECT_FALSE(bed->GetTanningCustomerBack()->IsSpriteVisible());
 }
 
+TEST_F(StoneMassageTanningBedTest, OnlyACustomerThatArrivedLiesInTheBedAndOneLeavingEarlyGetsUp) {
+    auto bed = Make<StationTanningBed>("bed");
+    trace.Take();
+    // Reserved on its way: it still walks.
+    From(bed.get(), &customer, 6);
+    EXPECT_FALSE(bed->GetTanningCustomer()->IsSpriteVisible());
+    EXPECT_EQ(trace.Take(), Lines{});
+    From(bed.get(), &customer, 5);
+    EXPECT_TRUE(bed->GetTanningCustomer()->IsSpriteVisible());
+    EXPECT_EQ(trace.Take(), Lines{"c hidden"});
+    // It walks away before its turn.
+    From(bed.get(), &customer, 2);
+    EXPECT_EQ(bed->GetCustomer(), nullptr);
+    EXPECT_FALSE(bed->GetTanningCustomer()->IsSpriteVisible());
+    EXPECT_FALSE(bed->GetTanningCustomerBack()->IsSpriteVisible());
+    EXPECT_EQ(trace.Take(), Lines{"c shown"});
+}
+
 }  // namespace
 }  // namespace stationtest
