@@ -21,6 +21,7 @@
 #include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/stations/StoneMassagePot.h"
@@ -355,9 +356,26 @@ public:
     }
     // The treatment table comes with its station.
     bool IsTreatmentTableWaiting() override { return false; }
-    std::vector<CupTarget> GetCupTargets() override { return {}; }
-    bool AcceptsFood(Core::Entity* /*customer*/) override { return false; }
-    void OnCupServed(Food* /*cup*/) override {}
+    std::vector<CupTarget> GetCupTargets() override {
+        std::vector<CupTarget> targets;
+        for (Customer* customer : mLevel.GetRegistry().GetCustomers()) {
+            CupTarget target;
+            target.customer = customer;
+            if (std::shared_ptr<TSprite> figure = customer->GetFigureSprite())
+                target.bounds = figure->GetBounds(customer->GetWorldTransform(), -1);
+            if (Station* station = customer->GetStation()) target.stationKind = station->GetKind();
+            target.z = customer->GetZ();
+            targets.push_back(target);
+        }
+        return targets;
+    }
+    bool AcceptsFood(Core::Entity* entity) override {
+        auto* customer = Core::GameCast<Customer>(entity);
+        return customer && customer->AcceptsFood();
+    }
+    void OnCupServed(Food* cup) override {
+        if (auto* table = Core::GameCast<StationFoodTable>(mLevel.GetRegistry().GetFoodTable())) table->OnCupServed(cup);
+    }
     int GetTreatmentStock(int type) override {
         const GameUserData* record = Record();
         return record && type >= 0 && type < GameUserData::kTreatmentCount
