@@ -27,7 +27,7 @@ using QVR::Tovereld2::TanningBedButton;
 // any glow colour and knows its tutorial.
 class PropHost : public StockHost {
 public:
-    explicit PropHost(Trace* trace) : StockHost(trace), mTrace(trace) {}
+    explicit PropHost(Trace* trace) : StockHost(trace) {}
     std::vector<StoneMassagePot*> pots;
     std::vector<TanningBedButton*> buttons;
     std::vector<TVec4> glowColours;
@@ -46,13 +46,6 @@ public:
         glowColours.push_back(colour);
         return glow;
     }
-    std::shared_ptr<TSound> GetSound(const TString& name) override {
-        soundRequests.push_back(name.CStr());
-        return nullptr;
-    }
-
-private:
-    Trace* mTrace;
 };
 
 // The spa host the script constructors find.
