@@ -191,7 +191,7 @@ TEST_F(DemoStoneTanPlayTest, TheThermometerPicksAPotByTheStoneUnderTheMercury) {
         EXPECT_TRUE(massage->GetStateMachine().IsInState(*StateStationWorking::Instance()));
         EXPECT_EQ(massage->GetWorkingSoundName(),
                   TString(pot->GetType() == 0 ? "core_stonemassage_cold" : "core_stonemassage_hot"));
-        // Hearts by Part of the wish: +1, +1 on the pot's own stone, +1 bonus;
+        // Hearts by the wish: +1, +1 on the pot's own stone, +1 bonus;
         // else -1, -2 on its own stone.
         const int expected = wished ? 2 + 1 + (c.ownStone ? 1 : 0) + 1 : 2 - (c.ownStone ? 2 : 1);
         EXPECT_EQ(customer->GetHearts(), expected);
