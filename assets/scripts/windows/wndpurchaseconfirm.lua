@@ -1,7 +1,7 @@
 -- The upgrade shop's confirmation, opened with DoModal over the purchase or
 -- variation window. The window sets the question (or says the cash is
--- short, then only "btnNo" stays). Yes buys, no closes the purchase window;
--- both close this dialog.
+-- short, then only "btnNo" stays). Yes buys; no undoes the preview and
+-- closes the purchase or variation window; both close this dialog.
 
 local kText = { "fonts/arial.mvec", 20, FColor(0.11, 0.30, 0.33, 1) }
 local kButton = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
@@ -26,7 +26,12 @@ MakeDialog
     QvrButton
     {
       name = "btnNo", x = 240, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_no", font = kButton,
-      command = function() DestroyPurchasePopUpWindow() DestroyPurchaseVariantWindow() CloseWindow(false) end,
+      command = function()
+        RestoreOriginalUpgradeStatusForHoveredEntity()
+        DestroyPurchasePopUpWindow()
+        DestroyPurchaseVariantWindow()
+        CloseWindow(false)
+      end,
     },
   },
 }

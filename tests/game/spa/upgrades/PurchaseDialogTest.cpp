@@ -229,6 +229,35 @@ TEST_F(PurchaseDialogTest, ChoosingEcoBeyondTheRecommendationAsksFirst) {
     EXPECT_NE(Window("WndPurchaseConfirm"), nullptr) << log.Text();
 }
 
+TEST_F(PurchaseDialogTest, ThePrerequisiteWindowShowsThePrerequisitesMessage) {
+    struct Case {
+        const char* message;  // DependentMsg; empty: none given
+        const char* shown;
+    } cases[] = {
+        {"food_helper_upgrade_1_depends_on_table", "food_helper_upgrade_1_depends_on_table"},  // the demo's
+        {"shower_needs_the_mat", "shower_needs_the_mat"},
+        {"", "food_helper_upgrade_1_depends_on_table"},
+    };
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    for (const Case& c : cases) {
+        PutFile("level/upgrades.lua",
+                std::string("RegisterUpgrade{EntityName='shower1', UpgradeState='2', Title='upgrade_shower_2', Level=1,"
+                            " SubLevel=2, Cost=60, DependentOn='shiatsumat1'") +
+                    (*c.message ? std::string(", DependentMsg='") + c.message + "'" : std::string()) + "}\n");
+        ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+        ASSERT_TRUE(shop->OpenEntity(level->Find("shower1"))) << c.message;
+        TWindow* depends = Window("WndPurchaseItemDepends");
+        ASSERT_NE(depends, nullptr) << log.Text();
+        EXPECT_EQ(depends, shop->GetPurchaseWindow());
+        EXPECT_EQ(Label(depends, "txtTitle"), Text("upgrade_shower_2")) << c.message;
+        EXPECT_EQ(Label(depends, "txtDescription"), Text(c.shown)) << c.message;
+        Gui("DestroyPurchaseWindow()");
+        shop->Update();
+        EXPECT_EQ(Window("WndPurchaseItemDepends"), nullptr);
+    }
+}
+
 TEST_F(PurchaseDialogTest, TheTwoScriptFunctionsDoNothingWithoutARunningShop) {
     game->GetUserData().cash = 500.0f;
     ASSERT_NE(StartRecording(1), nullptr);
