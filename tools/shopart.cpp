@@ -52,8 +52,11 @@ void SwapArrows(Canvas& c, float cx, float cy, float r, const Rgba& colour) {
         colour);
     for (float side : {-1.0f, 1.0f}) {
         const float tx = cx + side * 3, ty = cy + side * r;
-        c.Shape([&](float x, float y) { return std::max(std::fabs(y - ty) + side * (x - tx) * 0.9f - 3.5f, -side * (x - tx) - 4); },
-                colour);
+        c.Shape(
+            [&](float x, float y) {
+                return std::max(std::fabs(y - ty) + side * (x - tx) * 0.9f - 3.5f, -side * (x - tx) - 4);
+            },
+            colour);
     }
 }
 

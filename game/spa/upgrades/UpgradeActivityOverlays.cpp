@@ -238,7 +238,8 @@ void UpgradeActivity::AddGlow(Core::Entity* entity, const TVec4& colour) {
     if (!glow || !owner) return;
     entry.sprite = TSprite::Create(-1, glow);
     if (auto* worker = dynamic_cast<Worker*>(entity))
-        if (std::shared_ptr<TAnimatedSprite> body = worker->GetBody()) entry.sprite->params.SetPosition(body->params.GetPosition());
+        if (std::shared_ptr<TAnimatedSprite> body = worker->GetBody())
+            entry.sprite->params.SetPosition(body->params.GetPosition());
     owner->AddChild(entry.sprite);
 }
 

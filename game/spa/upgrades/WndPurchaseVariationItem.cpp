@@ -35,7 +35,8 @@ void Move(TWindow* window, int dx, int dy) {
 // Centred on its scripted place: the top-left goes back by half the picture.
 void Centre(TWindow* window, const std::shared_ptr<TTexture>& texture, int extra) {
     if (!window || !texture) return;
-    Move(window, -static_cast<int>(texture->GetWidth()) / 2 - extra, -static_cast<int>(texture->GetHeight()) / 2 - extra);
+    Move(window, -static_cast<int>(texture->GetWidth()) / 2 - extra,
+         -static_cast<int>(texture->GetHeight()) / 2 - extra);
 }
 
 void PlaceBelow(TWindow* window, TWindow* picture, int gap) {

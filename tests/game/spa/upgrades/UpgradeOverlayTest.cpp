@@ -55,7 +55,8 @@ public:
     }
     Entity* Add(const char* name, int state, float x, float y, bool worker = false) {
         std::shared_ptr<TTexture> picture =
-            texpx::Make(worker ? 40 : 100, worker ? 96 : 80, [](int px, int) { return px % 2 ? kGreyPixel : kColourPixel; });
+            texpx::Make(worker ? 40 : 100, worker ? 96 : 80,
+                        [](int px, int) { return px % 2 ? kGreyPixel : kColourPixel; });
         Entity* entity = worker ? new QVR::Core::MovableEntity(TSprite::Create(0, picture))
                                 : new Entity(TSprite::Create(0, picture));
         entity->SetName(name);
@@ -198,7 +199,8 @@ TEST_F(UpgradeOverlayTest, EachKindOfOfferGetsItsOverlayPriceTextAndGlow) {
         EXPECT_LT(s.GetGlow(entity)->GetLayer(), 0) << c.name << ": drawn under the entity";
         EXPECT_EQ(s.GetHighlightParticles(entity) != nullptr, c.sparkles) << c.name;
     }
-    ExpectColour(At("angelcaller1")->GetSprite()->params.colour, TVec4(0.55f, 0.55f, 0.55f, 1), "a station for sale is dim");
+    ExpectColour(At("angelcaller1")->GetSprite()->params.colour, TVec4(0.55f, 0.55f, 0.55f, 1),
+                 "a station for sale is dim");
     ExpectColour(At("shower1")->GetSprite()->params.colour, TVec4(1, 1, 1, 1), "an owned station is not");
     EXPECT_EQ(s.GetOverlay(At("radio1")), nullptr);
 
@@ -219,6 +221,7 @@ TEST_F(UpgradeOverlayTest, EachKindOfOfferGetsItsOverlayPriceTextAndGlow) {
 TEST_F(UpgradeOverlayTest, EntitiesWithoutAnOfferAreGreyedAndGetTheirPicturesBack) {
     DemoFloor();
     const std::shared_ptr<TTexture> own = At("radio1")->GetSprite()->GetTexture();
+    const std::shared_ptr<TTexture> shower = At("shower1")->GetSprite()->GetTexture();
     UpgradeActivity& s = Open();
     const std::shared_ptr<TTexture> grey = At("radio1")->GetSprite()->GetTexture();
     ASSERT_NE(grey, own);
@@ -231,7 +234,7 @@ TEST_F(UpgradeOverlayTest, EntitiesWithoutAnOfferAreGreyedAndGetTheirPicturesBac
     const int spread = static_cast<int>((coloured >> 16) & 0xFF) - static_cast<int>(coloured & 0xFF);
     EXPECT_NEAR(spread, 0.7 * 0.85 * (0xC8 - 0x32), 2);
     EXPECT_EQ(texpx::At(*own, 1, 0), kGreyPixel) << "the own picture is untouched";
-    EXPECT_EQ(At("shower1")->GetSprite()->GetTexture(), At("shower1")->GetSprite()->GetTexture());
+    EXPECT_EQ(At("shower1")->GetSprite()->GetTexture(), shower) << "an offered station keeps its picture";
 
     s.Exit();
     EXPECT_EQ(At("radio1")->GetSprite()->GetTexture(), own);
