@@ -384,7 +384,8 @@ bool UpgradeActivity::PurchaseSelectedItem() {
         RemoveOverlay(entity);
         RemoveHighlightParticles(entity);
         RemoveGlow(entity);
-        if (auto own = mOwnTextures.find(entity); own != mOwnTextures.end() && own->second && entity->GetSprite())
+        if (auto own = mOwnTextures.find(entity); own != mOwnTextures.end() && own->second && entity->GetSprite() &&
+                                                   entity->GetSprite()->GetTexture() != own->second)
             entity->GetSprite()->SetTexture(own->second);
     }
     ShowCash();

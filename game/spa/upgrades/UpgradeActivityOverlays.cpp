@@ -281,8 +281,10 @@ void UpgradeActivity::GreyOutEntities() {
 }
 
 void UpgradeActivity::RestoreEntityTextures() {
+    // Only greyed ones: setting an animated sprite's picture again restarts it.
     for (const auto& [entity, texture] : mOwnTextures)
-        if (std::shared_ptr<TSprite> sprite = entity->GetSprite(); sprite && texture) sprite->SetTexture(texture);
+        if (std::shared_ptr<TSprite> sprite = entity->GetSprite(); sprite && texture && sprite->GetTexture() != texture)
+            sprite->SetTexture(texture);
 }
 
 // ---- recommendation
