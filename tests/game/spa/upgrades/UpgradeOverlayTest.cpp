@@ -20,6 +20,9 @@
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
+#include "game/spa/workers/Worker.h"
+#include "graphics/TAnimatedSprite.h"
+#include "graphics/TAnimatedTexture.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/EncodedPng.h"
@@ -337,6 +340,40 @@ TEST_F(UpgradeOverlayTest, VariationIconsShowGearForTechAndLeafForEco) {
     At("shiatsumat1")->SetEcoLevel(7);
     s.UpdateVariationIcon(At("shiatsumat1"));
     EXPECT_EQ(leaf->GetTexture(), TTexture::Get(UpgradeActivity::kTechIcon));
+}
+
+TEST_F(UpgradeOverlayTest, AStaffMemberForHireGlowsAroundTheFrameOnShow) {
+    const std::string sheet = "common/characters/massagehelper/massagehelper";
+    for (const char* ext : {".xml", ".png"}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + sheet + ext, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        PutFile(sheet + ext, bytes.str());
+    }
+    std::shared_ptr<TAnimatedTexture> body = TAnimatedTexture::Get(sheet.c_str());
+    ASSERT_NE(body, nullptr) << log.Text();
+    ASSERT_GT(body->GetFrameCount(), 1);
+    floor = std::make_unique<Floor>();
+    auto* helper = new QVR::Tovereld2::Worker(nullptr);
+    helper->GetBody()->SetTexture(body);
+    helper->GetBody()->params.SetPosition(TVec2(0, -48));
+    helper->SetName("massagehelper");
+    helper->SetUpgradeState(-1);
+    helper->SetPosition(TVec3(250, 420, 1));
+    floor->activity.AddEntity(helper);
+    UpgradeActivity& s = Open();
+
+    std::shared_ptr<TSprite> glow = s.GetGlow(helper);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(glow->GetTexture(), nullptr);
+    const TRect frame = body->GetFrameRect(body->GetCurrentFrame());
+    // The frame and the glow's 12-pixel margin on each side, not the sheet.
+    EXPECT_EQ(static_cast<int>(glow->GetTexture()->GetWidth()), frame.right - frame.left + 24);
+    EXPECT_EQ(static_cast<int>(glow->GetTexture()->GetHeight()), frame.bottom - frame.top + 24);
+    EXPECT_FLOAT_EQ(glow->params.GetPosition().y, -48) << "around the body";
+    // The overlay sits by the body frame's size.
+    const float h = static_cast<float>(frame.bottom - frame.top);
+    EXPECT_FLOAT_EQ(s.GetOverlay(helper)->params.GetPosition().y, 420 - 0.3f * h);
 }
 
 TEST_F(UpgradeOverlayTest, SmallEntitiesAreKnownByName) {
