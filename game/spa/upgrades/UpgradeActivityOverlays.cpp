@@ -209,6 +209,7 @@ void UpgradeActivity::CreatePriceText(Core::Entity* entity, const TString& label
     else
         text->SetText(Label(label.CStr()) + "<br>" + TString::Format("$%.0f", offer->second.entry.cost));
     text->params.SetPosition(TVec2(dx - w / 2.0f, -h / 2.0f - dy));
+    text->Render();
     sprite->AddChild(text);
     overlay->second.price = text;
 }
@@ -330,6 +331,7 @@ void UpgradeActivity::CreateRecommendedText() {
     mRecommendText->SetSizingMode(Core::TextSprite::kFitCentre);
     mRecommendText->SetText(Label("recommended"));
     mRecommendText->params.SetPosition(TVec2(0, -kFontSize / 2.0f));
+    mRecommendText->Render();
     mRecommendSprite->AddChild(mRecommendText);
 }
 
@@ -383,6 +385,10 @@ void UpgradeActivity::UpdateMarkers() {
 }
 
 void UpgradeActivity::DrawMarkers() {
+    // Texts marked changed (a display change or restore) are made again first.
+    for (auto& [entity, overlay] : mOverlays)
+        if (overlay.price && overlay.price->IsChanged()) overlay.price->Render();
+    if (mRecommendText && mRecommendText->IsChanged()) mRecommendText->Render();
     mOverlayRoot->Draw(TDrawParams(), -1);
     const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
     for (auto& [entity, highlight] : mHighlights)
