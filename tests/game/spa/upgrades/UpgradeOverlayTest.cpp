@@ -195,6 +195,7 @@ TEST_F(UpgradeOverlayTest, EachKindOfOfferGetsItsOverlayPriceTextAndGlow) {
         EXPECT_FLOAT_EQ(price->params.GetPosition().x, c.textX) << c.name;
         EXPECT_FLOAT_EQ(price->params.GetPosition().y, c.textY) << c.name;
         EXPECT_EQ(price->GetFontSize(), 12) << c.name;
+        EXPECT_FALSE(price->IsChanged()) << c.name << ": rendered once made";
         ASSERT_TRUE(s.GetGlowColour(entity).has_value()) << c.name;
         ExpectColour(*s.GetGlowColour(entity), c.glow, c.name);
         ASSERT_NE(s.GetGlow(entity), nullptr) << c.name;
