@@ -34,10 +34,13 @@ endfunction()
 # suppressions of libraries we do not own, the dummy audio driver. The
 # software rasteriser draws on the calling thread: its worker threads can be
 # mid-exit while the leak checker stops the world, which crashes the checker.
+# Libraries the display layer loads and unloads leave stale dynamic
+# thread-storage entries behind; the checker crashes reading them, so it does
+# not scan thread storage (our code keeps no heap memory there).
 set(QVR_TEST_ENV
   "SDL_AUDIODRIVER=dummy"
   "LP_NUM_THREADS=0"
-  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0:use_tls=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LIBGL_ALWAYS_SOFTWARE=1")

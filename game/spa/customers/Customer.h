@@ -174,6 +174,16 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     bool OnMouseDownOwn(const TPoint& point) override;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
+
+    // ---- StationCustomer: what stations read of the customer
+    Core::Entity* GetEntity() override { return this; }
+    // Not while a mole acts, nor while the customer says it is unavailable
+    // (a stressed business customer).
+    bool CanBeServed() const override { return IsAvailable() && !IsActingMole(); }
+    bool IsStealingTreatments() const override;
+    void HideFigure() override { HideForStation(); }
+    void ShowFigure() override { ShowAfterStation(); }
+    bool IsWalking() const override;
     // The pointer in the logical 1024 x 768 view.
     static TVec2 LogicalPointer();
     uint32_t GetMoleActionStart() const { return mMoleActionStart; }
@@ -196,6 +206,9 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     int ChooseTreatment();
     // 0 low, 1 medium, 2 high.
     int ChooseTanLevel();
+    // The tan level the wish bubble shows for the visit (drawn once, with
+    // the bubble or here, whichever asks first).
+    int GetWantedTanLevel();
     void ReceiveTreatment(Treatment* jar);
     void ReceiveStone(StoneMassagePot* pot);
     void ReceiveTanLevel(TanningBedButton* button);
@@ -228,7 +241,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     // standing).
     void TurnWalkAnimation(const TVec3* target);
     void RestoreSpriteSet();
-    void PlayRobedStatic();
+    void PlayRobedStatic() override;
     void PlayLayingRobed();
     // Postures by the kind of the customer's station.
     void ShowArrivalPosture();
@@ -263,8 +276,11 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     void PlayDieEffect(std::unique_ptr<Core::Tweening::Animator>& animator,
                        std::unique_ptr<Core::Tweening::AnimatedTSprite>& sprite);
     // The tanning bed's pictures of this customer.
-    TString GetTanningTextureName() const { return mSpriteSetName; }
-    TString GetTanningAnimationName() const { return "Jacuzzi"; }
+    TString GetTanningTextureName() const override { return mSpriteSetName; }
+    TString GetTanningAnimationName() const override { return "Jacuzzi"; }
+    // ---- StationCustomer: the tanning bed's
+    bool IsWaiting() const override;
+    void StartWaiting() override;
 
     // ---- reading
     CustomerLevel& GetLevel() const { return mLevel; }
@@ -309,17 +325,8 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     uint16_t GetTreatmentsToSteal() const { return mTreatmentsToSteal; }
     float GetMoneyToSteal() const { return mMoneyToSteal; }
     int GetClicksLeft() const { return mClicksLeft; }
-    int GetTanningTime() const { return mTanningTime; }
+    int GetTanningTime() const override { return mTanningTime; }
     bool WasClicked() const override { return mWasClicked; }
-
-    // ---- what the stations read of it and ask of it
-    Core::Entity* GetEntity() override { return this; }
-    bool CanBeServed() const override { return IsAvailable(); }
-    bool IsStealingTreatments() const override;
-    // The station shows the service (the mat's own animation).
-    void HideFigure() override { HideForStation(); }
-    void ShowFigure() override { ShowAfterStation(); }
-    bool IsWalking() const override;
     bool WasLikedTreatmentServed() const { return mLikedTreatmentServed; }
     bool WasStoneMatched() const { return mStoneMatched; }
     uint32_t GetIdleDue() const { return mIdleDue; }
@@ -428,6 +435,8 @@ protected:
     uint16_t mTreatmentsToSteal = 0;
     float mMoneyToSteal = 0.0f;
     int mTanningTime = 0;
+    // -1 until a tan level wish is drawn.
+    int mWantedTanLevel = -1;
     TString mHeadSetName;
     TString mHeadAnimation;
     TString mBodyAnimation;

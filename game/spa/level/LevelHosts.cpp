@@ -7,6 +7,7 @@
 #include "game/core/AnimationHelpers.h"
 #include "game/core/GameUserData.h"
 #include "game/core/MessageDispatcher.h"
+#include "game/core/NumberedTexture.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
@@ -23,11 +24,13 @@
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationCashRegister.h"
-#include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
+#include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationJacuzzi.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
+#include "game/spa/stations/StoneMassagePot.h"
+#include "game/spa/stations/TanningBedButton.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"
@@ -147,6 +150,15 @@ public:
     void SetRestRoom(Station* room) override { mLevel.GetRegistry().SetRestRoom(room); }
     int GetMeditationBonus() override { return Record() ? Record()->shiatsuPriceBonus : 0; }
     bool OwnsEntities() override { return true; }
+    void AddStoneMassagePot(StoneMassagePot* pot) override { mLevel.GetRegistry().AddStoneMassagePot(pot); }
+    std::vector<StoneMassagePot*> GetStoneMassagePots() override { return mLevel.GetRegistry().GetStoneMassagePots(); }
+    void AddTanningBedButton(TanningBedButton* button) override { mLevel.GetRegistry().AddTanningBedButton(button); }
+    std::vector<TanningBedButton*> GetTanningBedButtons() override {
+        return mLevel.GetRegistry().GetTanningBedButtons();
+    }
+    void ReportTutorialEntityEvent(int event, Core::Entity* entity) override {
+        if (LevelTutorial* tutorial = mLevel.GetTutorial()) tutorial->OnEvent(event, entity);
+    }
 
 private:
     BaseLevel& mLevel;
@@ -239,10 +251,10 @@ public:
     int GetTreatmentType(const Treatment& jar) const override { return static_cast<int>(jar.GetType()); }
     float GetTreatmentCost(int type) const override { return Treatment::GetCost(type); }
     bool HasEnhancedTreatment(int type) const override { return Treatment::HasEnhanced(type); }
-    int GetStonePotType(const StoneMassagePot& /*pot*/) const override { return 0; }
-    bool IsStonePotDirectHit(const StoneMassagePot& /*pot*/) const override { return false; }
-    float GetStonePotCost(int /*type*/) const override { return 0.0f; }
-    int GetTanLevel(const TanningBedButton& /*button*/) const override { return 0; }
+    int GetStonePotType(const StoneMassagePot& pot) const override { return pot.GetType(); }
+    bool IsStonePotDirectHit(const StoneMassagePot& pot) const override { return pot.IsDirectHit(); }
+    float GetStonePotCost(int type) const override { return StoneMassagePot::GetCost(type); }
+    int GetTanLevel(const TanningBedButton& button) const override { return button.GetLevel(); }
     bool IsSpecialCup(const Food& cup) const override { return cup.IsSpecial(); }
     void StartStationMinigame(Station& station, Customer* customer) override {
         if (StationMinigameActivity* game = station.CreateMinigameFor(customer)) mLevel.SetStationMinigame(game);
@@ -418,23 +430,22 @@ public:
     std::vector<CupTarget> GetCupTargets() override {
         std::vector<CupTarget> targets;
         for (Customer* customer : mLevel.GetRegistry().GetCustomers()) {
-            if (!customer) continue;
             CupTarget target;
             target.customer = customer;
             if (std::shared_ptr<TSprite> figure = customer->GetFigureSprite())
                 target.bounds = figure->GetBounds(customer->GetWorldTransform(), -1);
-            target.stationKind = customer->GetStationKind();
+            if (Station* station = customer->GetStation()) target.stationKind = station->GetKind();
             target.z = customer->GetZ();
             targets.push_back(target);
         }
         return targets;
     }
-    bool AcceptsFood(Core::Entity* customer) override {
-        auto* served = Core::GameCast<Customer>(customer);
-        return served && served->AcceptsFood();
+    bool AcceptsFood(Core::Entity* entity) override {
+        auto* customer = Core::GameCast<Customer>(entity);
+        return customer && customer->AcceptsFood();
     }
     void OnCupServed(Food* cup) override {
-        if (auto* table = dynamic_cast<StationFoodTable*>(mLevel.GetRegistry().GetFoodTable())) table->OnCupServed(cup);
+        if (auto* table = Core::GameCast<StationFoodTable>(mLevel.GetRegistry().GetFoodTable())) table->OnCupServed(cup);
     }
     int GetTreatmentStock(int type) override {
         const GameUserData* record = Record();
@@ -452,9 +463,8 @@ public:
                                              const TVec4& colour, float strength, int quality) override {
         return Glow(texture, blurSize, colour, strength, quality);
     }
-    std::shared_ptr<TSprite> CreateNumberedTexture(const TString& /*name*/, int /*number*/,
-                                                   const TVec4& /*colour*/) override {
-        return nullptr;
+    std::shared_ptr<TSprite> CreateNumberedTexture(const TString& name, int number, const TVec4& colour) override {
+        return Core::CreateNumberedTexture(name, number, colour);
     }
     StationHost* GetStationHost() override { return &mStations; }
 
