@@ -392,10 +392,10 @@ void BaseLevel::FinishTutorial() {
         Core::DraggableEntity::ClearDragged();
     }
     mSpawner.ClearNextSpawnDelay();
-    if (Veza* veza = mRegistry.GetVeza()) {
-        veza->StopAndIdle();
-        veza->GoToRest();
-    }
+    // The whole staff, not the heroine alone: the stations are reset when
+    // the tutorial ends, and a helper still holding one (the massage helper
+    // at its table) would never be called to it again.
+    StaffToRest();
     mFlow.OnTutorialFinished();
     if (mTutorial) mTutorial->ForceFinish();
     mGreenPoints = 0.0f;

@@ -181,6 +181,24 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     EXPECT_EQ(SavedRecord().GetSublevelState(0, 0), outcome >= 5 ? outcome : 1);
 }
 
+TEST_F(SublevelPlayTest, FinishingTheTutorialSendsTheWholeStaffToRestAwayFromTheirStations) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 0)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsTutorialRunning(); }, 600)) << log.Text();
+    BaseLevel* level = Level();
+    const BaseLevel::Registry& floor = level->GetRegistry();
+    ASSERT_TRUE(floor.GetMassageHelper() && floor.GetJanitor() && floor.GetFoodHelper());
+    // The massage helper stays at the table it served in the tutorial.
+    Station* table = floor.GetStations().front();
+    floor.GetMassageHelper()->SetStation(table);
+    level->FinishTutorial();
+    for (QVR::Tovereld2::Worker* w : {static_cast<QVR::Tovereld2::Worker*>(floor.GetVeza()), floor.GetJanitor(),
+                                      floor.GetFoodHelper(), floor.GetMassageHelper()})
+        EXPECT_EQ(w->GetStation(), nullptr) << w->GetClassName();
+    // Play starts once they rest; the table calls its helper again.
+    ASSERT_TRUE(player.PlayUntil([&] { return level->IsPlayStarted(); }, 2000)) << DescribeFloor();
+}
+
 TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens) {
     const Run run = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt);
     if (run.skipped) GTEST_SKIP() << "the demo floor lacks stations the customers ask for";
@@ -212,13 +230,14 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
 TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {
     // To the end once the floor serves every wish; until then customers wait
     // for ever and the game is compared as far as it goes.
-    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false);
+    constexpr int kFrames = 10000;
+    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, kFrames);
     ASSERT_FALSE(first.skipped) << log.Text();
     ASSERT_GT(first.trace.size(), 1u) << "somebody came";
     // Again from the same record, on the same seed.
     QVR::Core::UserProfiles::Instance().ClearUserData();
     game->GetRandom().Seed(kDefaultSeed);
-    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false);
+    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, kFrames);
     EXPECT_EQ(Join(first.trace), Join(second.trace));
 }
 
