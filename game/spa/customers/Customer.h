@@ -18,6 +18,7 @@
 #include "base/TString.h"
 #include "game/core/DraggableEntity.h"
 #include "game/core/StateMachine.h"
+#include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;
@@ -43,7 +44,7 @@ class StoneMassagePot;
 class TanningBedButton;
 class Treatment;
 
-class Customer : public Core::DraggableEntity {
+class Customer : public Core::DraggableEntity, public StationCustomer {
     QVR_GAME_CLASS(Customer, Core::DraggableEntity)
     // The states run the customer's life on its own fields.
     friend class StateCustomerWaiting;
@@ -173,6 +174,13 @@ class Customer : public Core::DraggableEntity {
     bool OnMouseDownOwn(const TPoint& point) override;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
+
+    // ---- StationCustomer: what stations read of the customer
+    Core::Entity* GetEntity() override { return this; }
+    bool CanBeServed() const override { return !IsActingMole(); }
+    bool IsStealingTreatments() const override;
+    void HideFigure() override { HideForStation(); }
+    void ShowFigure() override { ShowAfterStation(); }
     // The pointer in the logical 1024 x 768 view.
     static TVec2 LogicalPointer();
     uint32_t GetMoleActionStart() const { return mMoleActionStart; }
@@ -193,6 +201,9 @@ class Customer : public Core::DraggableEntity {
     // ---- tastes
     // Type 0, 1 or 2, drawn anew on every call.
     int ChooseTreatment();
+    // The treatment the wish bubble shows for the visit (drawn with the
+    // bubble; drawn here when no bubble showed one yet).
+    int GetWishedTreatment();
     // 0 low, 1 medium, 2 high.
     int ChooseTanLevel();
     void ReceiveTreatment(Treatment* jar);
@@ -418,6 +429,8 @@ protected:
     uint16_t mTreatmentsToSteal = 0;
     float mMoneyToSteal = 0.0f;
     int mTanningTime = 0;
+    // -1 until a treatment wish is drawn.
+    int mWishedTreatment = -1;
     TString mHeadSetName;
     TString mHeadAnimation;
     TString mBodyAnimation;

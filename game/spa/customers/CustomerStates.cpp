@@ -661,6 +661,10 @@ bool StateCustomerStealingTreatments::OnStopped(Customer* c) {
 
 // ---- clicks
 
+bool Customer::IsStealingTreatments() const {
+    return mStateMachine.IsInState(*StateCustomerStealingTreatments::Instance());
+}
+
 bool Customer::IsActingMole() const {
     auto* state = mStateMachine.GetCurrentState();
     return state && dynamic_cast<StateCustomerMole*>(state) != nullptr;

@@ -133,6 +133,13 @@ public:
     void SetRestRoom(Station* room) override { mLevel.GetRegistry().SetRestRoom(room); }
     int GetMeditationBonus() override { return Record() ? Record()->shiatsuPriceBonus : 0; }
     bool OwnsEntities() override { return true; }
+    std::vector<Treatment*> GetTreatments() override { return mLevel.GetRegistry().GetTreatments(); }
+    StationWorker* GetMassageHelper() override { return mLevel.GetRegistry().GetMassageHelper(); }
+    StationMinigameActivity* GetStationMinigame() override {
+        Core::BaseActivity* game = mLevel.GetStationMinigame();
+        return game && game->IsA(StationMinigameActivity::ClassId()) ? static_cast<StationMinigameActivity*>(game)
+                                                                      : nullptr;
+    }
 
 private:
     BaseLevel& mLevel;
@@ -248,6 +255,9 @@ public:
     std::vector<Station*> GetStations() const override { return mLevel.GetRegistry().GetStations(); }
     bool IsStationFree(const Station& station) const override { return const_cast<Station&>(station).IsFree(); }
     float GetStationPrice(const Station& station) const override { return const_cast<Station&>(station).GetPrice(); }
+    int GetStationPatienceIncrement(const Station& station) const override {
+        return const_cast<Station&>(station).GetPatienceIncrement();
+    }
     TRect GetStationBounds(const Station& station) const override {
         const std::shared_ptr<TSprite> sprite = station.GetSprite();
         return sprite ? sprite->GetBounds(station.GetParentWorldTransform(), -1) : TRect();
