@@ -628,6 +628,8 @@ bool WriteTreatmentTableExtras(const fs::path& dir, const StationType& t) {
     if (std::string(t.name) != "treatmenttable") return true;
     bool ok = true;
     for (const char* part : kLevelParts) {
+        // A table not owned yet never works.
+        if (std::string(part) == "0") continue;
         Picture p = StationPicture(t, LookOf(part));
         for (int y = t.height / 4; y < t.height * 3 / 5; ++y)
             for (int x = t.width / 8; x < t.width * 7 / 8; ++x) p.At(x, y) = Argb(255, 235, 225, 205);

@@ -236,7 +236,8 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
         EXPECT_EQ(table->GetFinalColor().GetColor(), TVec4(colour.x, colour.y, colour.z, 0.0f));
         // Only the table took the jar.
         for (Station* s : level->GetRegistry().GetStations()) {
-            if (s != table) EXPECT_EQ(s->GetTreatmentItem(), nullptr) << s->GetName().CStr();
+            if (s == table) continue;
+            EXPECT_EQ(s->GetTreatmentItem(), nullptr) << s->GetName().CStr();
         }
 
         const float price = table->GetPrice();
@@ -329,7 +330,8 @@ TEST_F(DemoTableStationsTest, TheMassageTakesThreeRoundsAndItsMeanDistanceSetsTh
         ASSERT_TRUE(Working(table));
         EXPECT_EQ(table->GetTimerDuration(), static_cast<uint32_t>(std::trunc(10000.0 * c.factor)));
         for (Station* s : level->GetRegistry().GetStations()) {
-            if (s != table) EXPECT_FALSE(Working(s)) << s->GetName().CStr();
+            if (s == table) continue;
+            EXPECT_FALSE(Working(s)) << s->GetName().CStr();
         }
 
         const float price = table->GetPrice();
