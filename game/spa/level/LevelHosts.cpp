@@ -352,8 +352,12 @@ public:
     void TriggerReminder(int event, Core::Entity* entity) override {
         if (!mLevel.IsTutorialRunning()) mLevel.GetReminders()->Trigger(event, entity);
     }
-    // The treatment table comes with its station.
-    bool IsTreatmentTableWaiting() override { return false; }
+    // A treatment table whose worker and customer wait for the jar.
+    bool IsTreatmentTableWaiting() override {
+        for (Station* station : mLevel.GetRegistry().GetStations())
+            if (station->GetKind() == Station::kTreatmentTable && station->IsReadyForItem()) return true;
+        return false;
+    }
     std::vector<CupTarget> GetCupTargets() override { return {}; }
     bool AcceptsFood(Core::Entity* /*customer*/) override { return false; }
     void OnCupServed(Food* /*cup*/) override {}

@@ -262,15 +262,25 @@ TEST_F(DemoTableStationsTest, TheLastChargeOfAStockedJarRemovesItWhenTheWorkStop
     StartLevel();
     auto* table = dynamic_cast<StationTreatmentTable*>(Find(Station::kTreatmentTable));
     ASSERT_NE(table, nullptr);
+    // A second table, without customer or worker, hears message 7 too.
+    Gui("StationTreatmentTable{ EntityName = 'treattable2', node = 21, UpgradeState = '1' }");
+    Station* other = level->GetRegistry().GetStations().back();
+    ASSERT_NE(other, table);
+    ASSERT_EQ(other->GetKind(), Station::kTreatmentTable);
+    EXPECT_FALSE(level->GetRegistry().GetTreatments().front()->AcceptsDragged());
     Serve(table);
     auto* minigame = StartedGame<BodyWrapMinigame>();
     ASSERT_NE(minigame, nullptr);
+    EXPECT_TRUE(level->GetRegistry().GetTreatments().front()->AcceptsDragged()) << "the jars glow for the table";
     const int slot = SlotOfType(*minigame, 1);
     Treatment* butter = minigame->GetOptions().at(slot);
     ASSERT_TRUE(butter->IsAvailable());
     ASSERT_TRUE(DriveGaugeTo(*minigame->GetBar(), slot, timer));
     PressGame(*minigame);
     ASSERT_TRUE(Working(table));
+    EXPECT_FALSE(Working(other));
+    EXPECT_EQ(other->GetTreatmentItem(), nullptr);
+    EXPECT_EQ(butter->GetQuantity(), 0) << "one charge used";
     const auto& jars = level->GetRegistry().GetTreatments();
     EXPECT_NE(std::find(jars.begin(), jars.end(), butter), jars.end()) << "the jar stays while the work runs";
     ASSERT_TRUE(Play([&] { return !Working(table); }));
