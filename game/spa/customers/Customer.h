@@ -179,6 +179,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     Core::Entity* GetEntity() override { return this; }
     bool CanBeServed() const override { return !IsActingMole(); }
     bool IsStealingTreatments() const override;
+    bool IsWalking() const override;
     void HideFigure() override { HideForStation(); }
     void ShowFigure() override { ShowAfterStation(); }
     // The pointer in the logical 1024 x 768 view.

@@ -661,6 +661,8 @@ bool StateCustomerStealingTreatments::OnStopped(Customer* c) {
 
 // ---- clicks
 
+bool Customer::IsWalking() const { return mStateMachine.IsInState(*StateCustomerWalking::Instance()); }
+
 bool Customer::IsStealingTreatments() const {
     return mStateMachine.IsInState(*StateCustomerStealingTreatments::Instance());
 }
