@@ -7,6 +7,7 @@
 #include "base/TPlatform.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
+#include "graphics/TMemoryTextureData.h"
 
 namespace {
 
@@ -29,6 +30,36 @@ int TruncToInt(float v) {
     if (v >= 2147483647.0f) return INT_MAX;
     if (v <= -2147483648.0f) return INT_MIN;
     return static_cast<int>(v);
+}
+
+// The alpha (0..255, times the drawing alpha) the texture would draw at
+// the centre of pixel (x, y) under `combined`; 0 off the picture.
+float TexelAlpha(TTexture& texture, const TDrawParams& combined, int x, int y) {
+    TRect src(0, 0, static_cast<int>(texture.GetWidth()), static_cast<int>(texture.GetHeight()));
+    if (combined.flags & TDrawParams::kSourceRect) src = combined.sourceRect;
+    const float w = static_cast<float>(src.right - src.left), h = static_cast<float>(src.bottom - src.top);
+    const TVec2 corner = (combined.flags & TDrawParams::kRegistration) ? -combined.offset : TVec2(-w * 0.5f, -h * 0.5f);
+    const TMat3& m = combined.matrix;
+    const float det = m[0].x * m[1].y - m[0].y * m[1].x;
+    if (!(det != 0.0f) || w <= 0 || h <= 0) return 0.0f;
+    const float qx = static_cast<float>(x) + 0.5f - m[2].x, qy = static_cast<float>(y) + 0.5f - m[2].y;
+    float lx = (qx * m[1].y - qy * m[1].x) / det - corner.x;
+    float ly = (qy * m[0].x - qx * m[0].y) / det - corner.y;
+    if (!(lx >= 0 && lx < w && ly >= 0 && ly < h)) return 0.0f;
+    if (combined.flags & TDrawParams::kFlipHorizontal) lx = w - lx;
+    if (combined.flags & TDrawParams::kFlipVertical) ly = h - ly;
+    const int tx = src.left + std::min(static_cast<int>(lx), static_cast<int>(w) - 1);
+    const int ty = src.top + std::min(static_cast<int>(ly), static_cast<int>(h) - 1);
+    float alpha = 255.0f;
+    if (texture.HasAlpha()) {
+        auto* data = dynamic_cast<TMemoryTextureData*>(texture.GetData());
+        const uint32_t* pixels = data ? data->Pixels() : nullptr;
+        if (!pixels || tx < 0 || ty < 0 || tx >= static_cast<int>(data->surfaceWidth) ||
+            ty >= static_cast<int>(data->surfaceHeight))
+            return 0.0f;
+        alpha = static_cast<float>(pixels[static_cast<size_t>(ty) * data->surfaceWidth + static_cast<size_t>(tx)] >> 24);
+    }
+    return alpha * std::clamp(combined.alpha, 0.0f, 1.0f);
 }
 
 }  // namespace
@@ -167,7 +198,7 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, in
     if (threshold < 0) return true;
 
     TRenderer* renderer = TRenderer::Peek();
-    if (!renderer) return false;
+    if (!renderer) return HitTestMemoryPixels(x, y, parent, threshold, depth);
     std::shared_ptr<TTexture>& target = HitTestTarget();
     if (!target) target = TTexture::CreateRenderTarget(4, 4, true);
     if (!target || !renderer->BeginRenderTarget(target, 4)) return false;
@@ -189,4 +220,16 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, in
     const bool hit = static_cast<int>(pixels[pitch + 1] >> 24) >= threshold;
     target->Unlock();
     return hit;
+}
+
+bool TSprite::HitTestMemoryPixels(int x, int y, const TDrawParams& parent, int threshold, int depth) {
+    const TDrawParams combined = TDrawParams::Concatenate(params, parent);
+    if (mTexture && TexelAlpha(*mTexture, combined, x, y) >= static_cast<float>(threshold)) return true;
+    if (depth == 0) return false;
+    // Children in front are tested first, as they would cover the others.
+    for (size_t i = mChildren.size(); i-- > 0;) {
+        std::shared_ptr<TSprite> child = mChildren[i];
+        if (child->HitTest(x, y, combined, threshold, ChildDepth(depth))) return true;
+    }
+    return false;
 }

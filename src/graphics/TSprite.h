@@ -35,7 +35,8 @@ public:
     virtual TRect GetBounds(const TDrawParams& parent, int depth);
     // threshold < 0: the bounds alone decide; otherwise the drawn pixel's
     // alpha must reach it. Sprites without a texture take part only when
-    // the setting "hittestchildren" is on.
+    // the setting "hittestchildren" is on. Without a renderer (headless)
+    // the pixels of the textures' memory copies decide.
     virtual bool HitTest(int x, int y, const TDrawParams& parent, int threshold, int depth);
     virtual void SetTexture(const std::shared_ptr<TTexture>& texture);
     virtual void SortChildren();
@@ -61,6 +62,10 @@ protected:
     explicit TSprite(int layer);
 
 private:
+    // The alpha test read from the textures' memory copies, for a process
+    // without a renderer.
+    bool HitTestMemoryPixels(int x, int y, const TDrawParams& parent, int threshold, int depth);
+
     TSprite* mParent = nullptr;
     bool mVisible = true;
     int mLayer;

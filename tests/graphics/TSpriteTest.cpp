@@ -234,4 +234,41 @@ TEST_F(SpriteTest, BoundsOnlyHitTests) {
     EXPECT_FALSE(group->HitTest(0, 0, TDrawParams(), -1, -1));
 }
 
+TEST_F(SpriteTest, WithoutARendererAlphaHitTestsReadTheTexturesMemoryPixels) {
+    // 4 x 2: the left half opaque, the right half clear; centred on (100, 50)
+    // it covers (98, 49)-(102, 51).
+    auto texture = TTexture::CreateRenderTarget(4, 2, true);
+    ASSERT_TRUE(texture);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) pixels[y * pitch + x] = x < 2 ? 0xFF102030u : 0x00102030u;
+    texture->Unlock();
+    auto s = TSprite::Create(0, texture);
+    s->params = TDrawParams(TVec2(100, 50));
+    struct Case { int x, y, flags; float alpha; bool hit; };
+    for (const Case& c : {Case{98, 49, 0, 1.0f, true}, Case{99, 50, 0, 1.0f, true}, Case{100, 49, 0, 1.0f, false},
+                          Case{101, 50, 0, 1.0f, false}, Case{101, 50, TDrawParams::kFlipHorizontal, 1.0f, true},
+                          Case{98, 49, TDrawParams::kFlipHorizontal, 1.0f, false}, Case{98, 49, 0, 0.4f, false},
+                          Case{98, 49, 0, 0.6f, true}}) {
+        s->params.flags = c.flags;
+        s->params.alpha = c.alpha;
+        EXPECT_EQ(s->HitTest(c.x, c.y, TDrawParams(), 128, 0), c.hit) << c.x << "," << c.y << " " << c.flags;
+    }
+    s->params = TDrawParams(TVec2(100, 50));
+    // A child in the clear half takes part with depth.
+    auto child = TSprite::Create(0, texture);
+    child->params = TDrawParams(TVec2(2, 0));
+    s->AddChild(child);
+    EXPECT_FALSE(s->HitTest(101, 50, TDrawParams(), 128, 0));
+    EXPECT_TRUE(s->HitTest(101, 50, TDrawParams(), 128, 1));
+    // Scaled twice: the opaque half spans (96, 48)-(100, 52).
+    s->RemoveChild(child);
+    s->params.matrix.Scale(2.0f);
+    s->params.matrix[2] = TVec3(100, 50, 1);
+    EXPECT_TRUE(s->HitTest(97, 51, TDrawParams(), 255, 0));
+    EXPECT_FALSE(s->HitTest(100, 51, TDrawParams(), 255, 0));
+}
+
 }  // namespace

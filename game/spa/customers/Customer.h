@@ -104,7 +104,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     virtual void OnTreatmentApplied(Treatment* /*jar*/) {}
     virtual void OnStoneApplied(StoneMassagePot* /*pot*/) {}
     virtual void OnTeaServed(int hearts) { AddHearts(hearts); }
-    virtual void AddHearts(int n);
+    void AddHearts(int n) override;
     virtual void RemoveHearts(int n);
     // The next wished station kind (the station choice).
     virtual void ChooseNextStation();
@@ -174,14 +174,6 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     bool OnMouseDownOwn(const TPoint& point) override;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
-
-    // ---- StationCustomer: what stations read of the customer
-    Core::Entity* GetEntity() override { return this; }
-    bool CanBeServed() const override { return !IsActingMole(); }
-    bool IsStealingTreatments() const override;
-    bool IsWalking() const override;
-    void HideFigure() override { HideForStation(); }
-    void ShowFigure() override { ShowAfterStation(); }
     // The pointer in the logical 1024 x 768 view.
     static TVec2 LogicalPointer();
     uint32_t GetMoleActionStart() const { return mMoleActionStart; }
@@ -286,7 +278,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     Core::Entity* GetBubbleIcon(int index) const;
     std::shared_ptr<TSprite> GetFigureSprite() const { return mFigure; }
     // For drop tests and working overlays.
-    std::shared_ptr<TSprite> GetBodySprite() const;
+    std::shared_ptr<TSprite> GetBodySprite() const override;
     std::shared_ptr<TAnimatedSprite> GetBody() const { return mBody; }
     std::shared_ptr<TAnimatedSprite> GetHeadSprite() const { return mHead; }
     std::shared_ptr<TSprite> GetShadowSprite() const { return mShadow; }
@@ -295,7 +287,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     Core::Tweening::Animator* GetHeartAnimator() const { return mHeartAnimator.get(); }
     Core::Tweening::Animator* GetScoreAnimator() const { return mScoreAnimator.get(); }
 
-    int GetHearts() const { return mHearts; }
+    int GetHearts() const override { return mHearts; }
     float GetPatience() const { return mPatience; }
     float GetPatienceRate() const { return mPatienceRate; }
     bool IsFurious() const { return mFurious; }
@@ -303,7 +295,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     float GetBill() const { return mBill; }
     float GetTipFactor() const { return mTipFactor; }
     float GetItemCharge() const { return mItemCharge; }
-    int GetWishedKind() const { return mWishedKind; }
+    int GetWishedKind() const override { return mWishedKind; }
     void SetWishedKind(int kind) { mWishedKind = kind; }
     uint16_t GetStationRequests() const { return mStationRequests; }
     int GetStonePreference() const { return mStonePreference; }
@@ -321,7 +313,16 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     float GetMoneyToSteal() const { return mMoneyToSteal; }
     int GetClicksLeft() const { return mClicksLeft; }
     int GetTanningTime() const { return mTanningTime; }
-    bool WasClicked() const { return mWasClicked; }
+    bool WasClicked() const override { return mWasClicked; }
+
+    // ---- what the stations read of it and ask of it
+    Core::Entity* GetEntity() override { return this; }
+    bool CanBeServed() const override { return IsAvailable(); }
+    bool IsStealingTreatments() const override;
+    // The station shows the service (the mat's own animation).
+    void HideFigure() override { HideForStation(); }
+    void ShowFigure() override { ShowAfterStation(); }
+    bool IsWalking() const override;
     bool WasLikedTreatmentServed() const { return mLikedTreatmentServed; }
     bool WasStoneMatched() const { return mStoneMatched; }
     uint32_t GetIdleDue() const { return mIdleDue; }

@@ -661,11 +661,11 @@ bool StateCustomerStealingTreatments::OnStopped(Customer* c) {
 
 // ---- clicks
 
-bool Customer::IsWalking() const { return mStateMachine.IsInState(*StateCustomerWalking::Instance()); }
-
 bool Customer::IsStealingTreatments() const {
     return mStateMachine.IsInState(*StateCustomerStealingTreatments::Instance());
 }
+
+bool Customer::IsWalking() const { return mStateMachine.IsInState(*StateCustomerWalking::Instance()); }
 
 bool Customer::IsActingMole() const {
     auto* state = mStateMachine.GetCurrentState();

@@ -10,6 +10,7 @@
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
+#include "game/spa/customers/CustomerStations.h"
 #include "game/spa/customers/SpawnerLevel.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
@@ -21,6 +22,9 @@
 #include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationCashRegister.h"
+#include "game/spa/stations/StationChangingRoomIn.h"
+#include "game/spa/stations/StationJacuzzi.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/workers/Staff.h"
@@ -53,6 +57,15 @@ std::shared_ptr<TTexture> Glow(const std::shared_ptr<TTexture>& texture, int siz
                                float strength, int passes) {
     LevelGame* game = LevelGame::Get();
     return game ? game->GetGlowTexture(texture, size, colour, strength, passes) : nullptr;
+}
+
+// The register a register or one of its queue places belongs to.
+StationCashRegister* RegisterOf(const Station& station) {
+    // Stations answer through non-const operations; asking changes nothing.
+    auto& s = const_cast<Station&>(station);
+    if (auto* reg = Core::GameCast<StationCashRegister>(&s)) return reg;
+    if (auto* place = Core::GameCast<StationCashRegisterSlot>(&s)) return place->GetRegister();
+    return nullptr;
 }
 
 void RunParticlesIn(BaseLevel& level, TLuaParticleSystem& system, float x, float y, const TString& file) {
@@ -218,7 +231,11 @@ public:
     double RandomReal53() override { return Random(); }
     Station* FindStation(int kind) const override { return mLevel.GetRegistry().FindStation(kind); }
     Station* FindFreeStation(int kind) const override { return mLevel.GetRegistry().FindFreeStation(kind); }
-    void CallForSetup(int /*stationKind*/) override {}
+    void CallForSetup(int stationKind) override {
+        Station* station = mLevel.GetRegistry().FindStation(stationKind);
+        if (auto* room = Core::GameCast<StationChangingRoomIn>(station)) room->PlayNeedsSetupEffect();
+        else if (auto* jacuzzi = Core::GameCast<StationJacuzzi>(station)) jacuzzi->PlayNeedsSetupEffect();
+    }
     int GetStationKind(const Station& station) const override { return station.GetKind(); }
     TVec3 GetStationCustomerPosition(const Station& station) const override {
         return const_cast<Station&>(station).GetCustomerPosition();
@@ -255,13 +272,63 @@ public:
     std::vector<Station*> GetStations() const override { return mLevel.GetRegistry().GetStations(); }
     bool IsStationFree(const Station& station) const override { return const_cast<Station&>(station).IsFree(); }
     float GetStationPrice(const Station& station) const override { return const_cast<Station&>(station).GetPrice(); }
-    int GetStationPatienceIncrement(const Station& station) const override {
-        return const_cast<Station&>(station).GetPatienceIncrement();
-    }
     TRect GetStationBounds(const Station& station) const override {
         const std::shared_ptr<TSprite> sprite = station.GetSprite();
         return sprite ? sprite->GetBounds(station.GetParentWorldTransform(), -1) : TRect();
     }
+    int GetStationSupply(const Station& station) const override { return CustomerStations::Supply(station); }
+    bool IsStationWaitingSetup(const Station& station) const override {
+        return CustomerStations::IsWaitingSetup(station);
+    }
+    int GetStationPatienceIncrement(const Station& station) const override {
+        return CustomerStations::PatienceIncrement(station);
+    }
+    float GetStationRelaxationFactor(const Station& station) const override {
+        return CustomerStations::RelaxationFactor(station);
+    }
+    Station* GetCashRegisterPlace(Station& reg) override { return reg.GetQueueTarget(); }
+    void RefreshCashRegisterAttention() override {
+        Station* first = mLevel.GetRegistry().FindStation(Station::kCashRegister);
+        if (auto* reg = Core::GameCast<StationCashRegister>(first)) reg->RefreshAttention();
+    }
+    bool IsStationWorking(const Station& station, bool previous) const override {
+        return CustomerStations::IsWorking(station, previous);
+    }
+    bool IsStationInPostWork(const Station& station, bool previous) const override {
+        return CustomerStations::IsInPostWork(station, previous);
+    }
+    void SetStationMoleActing(Station& station, bool acting) override {
+        CustomerStations::SetMoleActing(station, acting);
+    }
+    bool IsCashRegisterAttended(const Station& registerOrPlace) const override {
+        StationCashRegister* reg = RegisterOf(registerOrPlace);
+        return reg && (reg->IsPressed() || (reg->GetWorker() && reg->IsWorkerReady()));
+    }
+    void ResumeCashRegister(Station& place) override {
+        StationCashRegister* reg = RegisterOf(place);
+        if (!reg || !reg->GetWorker() || !reg->IsWorkerReady()) return;
+        mLevel.GetDispatcher().Send(0, reg->GetWorker()->GetEntity(), reg, Worker::kStationWorkerArrived);
+    }
+    void EmptyChangingRoom(Station& station) override {
+        if (auto* room = Core::GameCast<StationChangingRoomIn>(&station)) room->ThrowRobesAway();
+    }
+    void CountMoleAction() override {
+        // The customer counts itself once; the level only adds it up.
+        bool counted = false;
+        mLevel.CountMoleAction(&counted);
+    }
+    bool HasUsableTreatment() const override {
+        for (Treatment* jar : mLevel.GetRegistry().GetTreatments())
+            if (jar && jar->IsAvailable() && jar->GetQuantity() > 0) return true;
+        return false;
+    }
+    std::vector<Treatment*> GetUsableTreatments() const override {
+        std::vector<Treatment*> jars;
+        for (Treatment* jar : mLevel.GetRegistry().GetTreatments())
+            if (jar && jar->GetQuantity() > 0) jars.push_back(jar);
+        return jars;
+    }
+    void StealTreatment(Treatment& jar) override { jar.Steal(); }
     void SendToStation(Station& station, Core::Entity* sender, int code) override {
         mLevel.GetDispatcher().Send(0, sender, &station, code);
     }

@@ -85,6 +85,11 @@ void StationChangingRoomIn::StopSetup() {
     ReportTutorialEvent(35);
 }
 
+void StationChangingRoomIn::ThrowRobesAway() {
+    mRobes = 0;
+    OnIdle();
+}
+
 void StationChangingRoomIn::OnIdle() {
     SetSpriteStateSuffix(TString::Format("%s%i", "robes_", mRobes));
     mDoorVariant = "open";

@@ -47,6 +47,8 @@ class StationChangingRoomIn : public Station {
     void PlayNeedsSetupEffect();
 
     int GetRobes() const { return mRobes; }
+    // A mole threw the robes about: none left, and the room shows it.
+    void ThrowRobesAway();
     std::shared_ptr<TSprite> GetDoorSprite() const { return mDoor; }
     std::shared_ptr<TSprite> GetAttentionSprite() const { return mAttention; }
 

@@ -34,6 +34,8 @@
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "game/spa/workers/Veza.h"
+#include "graphics/TAnimatedSprite.h"
+#include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
 
@@ -191,7 +193,19 @@ TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEn
     EXPECT_TRUE(level->GetResultPopup().IsVisible());
 }
 
-TEST_F(DemoSpaLevelTest, AScriptedCustomerIsServedByTheChangingRoomsAndTheShower) {
+// A point of the station's picture that an opaque pixel covers, where a
+// player's click lands; (-1, -1) when there is none.
+TPoint OpaquePointOf(Station& station) {
+    const std::shared_ptr<TSprite> sprite = station.GetSprite();
+    const TDrawParams parent = station.GetParentWorldTransform();
+    const TRect r = sprite->GetBounds(parent, 0);
+    for (int y = (r.top + r.bottom) / 2; y < r.bottom; y += 2)
+        for (int x = (r.left + r.right) / 2; x < r.right; x += 2)
+            if (sprite->HitTest(x, y, parent, 255, 0)) return TPoint{x, y};
+    return TPoint{-1, -1};
+}
+
+TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAndPays) {
     FakeTimer timer;
     game.activities->StartActivity("demo_spa", 1, nullptr);
     auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
@@ -204,6 +218,7 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerIsServedByTheChangingRoomsAndTheShower
             if (s->GetKind() == kind) return s;
         return static_cast<Station*>(nullptr);
     };
+    auto working = [](Station* s) { return s->GetStateMachine().IsInState(*StateStationWorking::Instance()); };
 
     auto* customer = new CustomerCowBoy(floor);
     level->GetRegistry().AddCustomer(customer);
@@ -222,29 +237,77 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerIsServedByTheChangingRoomsAndTheShower
         }
         return done();
     };
+    // The player's click on a station, through the level.
+    auto click = [&](Station* s) {
+        const TPoint at = OpaquePointOf(*s);
+        if (at.x < 0) return ::testing::AssertionFailure() << "no opaque pixel on kind " << s->GetKind();
+        level->OnMouseDown(at);
+        level->OnMouseUp(at);
+        if (!s->IsPressed()) return ::testing::AssertionFailure() << "the click missed kind " << s->GetKind();
+        return ::testing::AssertionSuccess();
+    };
     // The customer is seated at the station as a drop seats it (the demo
-    // pictures keep no pixels headless, so its figure overlaps nothing).
-    auto visit = [&](int kind) {
+    // figures have no pictures headless, so a drop would overlap nothing).
+    auto seat = [&](int kind) {
         Station* s = find(kind);
-        if (!s) return ::testing::AssertionFailure() << "no station of kind " << kind;
+        if (Station* left = customer->GetStation()) floor.SendToStation(*left, customer, 2);
         customer->GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
         customer->SetWishedKind(kind);
         customer->SetStation(s);
         customer->ShowArrivalPosture();
         floor.GetDispatcher().Send(0, customer, customer, Customer::kMsgSeated, reinterpret_cast<intptr_t>(s));
-        if (!play([&] { return s->GetStateMachine().IsInState(*StateStationWorking::Instance()); }))
-            return ::testing::AssertionFailure() << "never worked at kind " << kind;
-        if (!play([&] { return !s->GetStateMachine().IsInState(*StateStationWorking::Instance()); }))
-            return ::testing::AssertionFailure() << "never finished at kind " << kind;
+    };
+    auto serve = [&](int kind, bool heroine) {
+        Station* s = find(kind);
+        if (!s) return ::testing::AssertionFailure() << "no station of kind " << kind;
+        seat(kind);
+        if (heroine) {
+            if (working(s)) return ::testing::AssertionFailure() << "kind " << kind << " worked without her";
+            if (kind == Station::kShiatsuMat && customer->GetBody()->IsVisible())
+                return ::testing::AssertionFailure() << "the mat shows the figure while it waits";
+            if (auto r = click(s); !r) return r;
+        }
+        if (!play([&] { return working(s); })) return ::testing::AssertionFailure() << "never worked at " << kind;
+        if (!play([&] { return !working(s); })) return ::testing::AssertionFailure() << "never finished at " << kind;
+        if (!customer->GetBody()->IsVisible()) return ::testing::AssertionFailure() << "figure hidden after " << kind;
         return ::testing::AssertionSuccess();
     };
-    float expected = 0;
-    for (int kind : {Station::kChangingRoomIn, Station::kShower, Station::kChangingRoomOut}) {
-        ASSERT_TRUE(visit(kind));
-        expected += find(kind)->GetPrice();
+
+    // A new customer walks to the waiting chair it reserved.
+    ASSERT_TRUE(play([&] {
+        return customer->GetStation() && customer->GetStation()->GetKind() == Station::kWaitingChair &&
+               customer->GetStateMachine().IsInState(*StateCustomerWaiting::Instance());
+    }));
+    float bill = 0;
+    for (auto [kind, heroine] : {std::pair{Station::kChangingRoomIn, false}, std::pair{Station::kShower, false},
+                                 std::pair{Station::kShiatsuMat, true}, std::pair{Station::kChangingRoomOut, false}}) {
+        ASSERT_TRUE(serve(kind, heroine)) << log.Text();
+        bill += find(kind)->GetPrice();
     }
-    EXPECT_EQ(trace, (std::vector<int>{Station::kChangingRoomIn, Station::kShower, Station::kChangingRoomOut}));
-    EXPECT_FLOAT_EQ(customer->GetBill(), expected);
+    EXPECT_EQ(find(Station::kChangingRoomIn)->GetSupply(), find(Station::kChangingRoomIn)->GetCapacity() - 1);
+    EXPECT_FLOAT_EQ(customer->GetBill(), bill);
+    EXPECT_GT(bill, 0.0f) << "the mat charges";
+
+    // Ready to pay, the customer walks on to the register by itself.
+    auto* reg = find(Station::kCashRegister);
+    ASSERT_TRUE(play([&] { return customer->GetStation() == reg && reg->IsCustomerReady(); }))
+        << ::testing::PrintToString(trace);
+    EXPECT_FALSE(working(reg)) << "the register waits for the heroine";
+    ASSERT_TRUE(click(reg));
+    ASSERT_TRUE(play([&] { return working(reg); }));
+    const int hearts = customer->GetHearts();
+    const float tipFactor = customer->GetTipFactor();
+    bill += reg->GetPrice();
+    ASSERT_TRUE(play([&] { return !working(reg); }));
+    EXPECT_EQ(trace, (std::vector<int>{Station::kWaitingChair, Station::kChangingRoomIn, Station::kShower,
+                                       Station::kShiatsuMat, Station::kChangingRoomOut, Station::kCashRegister}));
+    EXPECT_FLOAT_EQ(level->GetTotalBills(), bill);
+    EXPECT_FLOAT_EQ(level->GetTotalTips(), static_cast<float>(hearts) * bill * tipFactor);
+    EXPECT_FLOAT_EQ(level->GetMoney(), level->GetTotalBills() + level->GetTotalTips());
+    EXPECT_EQ(level->GetCustomersServed(), 1);
+    // Paid, the customer leaves through the exit and the level lets it go.
+    EXPECT_TRUE(play([&] { return !alive(); }));
+    EXPECT_TRUE(reg->IsFree());
 }
 
 }  // namespace

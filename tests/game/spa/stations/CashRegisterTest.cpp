@@ -1,6 +1,8 @@
 // The cash register and its queue: places by capacity, the message-9
 // cascade, the next customer, the attention pulse and the tutorial press.
 
+#include <algorithm>
+
 #include "game/spa/stations/StationCashRegister.h"
 #include "game/spa/stations/StationWaitingChair.h"
 #include "support/StationTestSupport.h"
@@ -240,6 +242,44 @@ TEST_F(CashRegisterTest, AttentionOnlyWithAFullQueueAndNobodyComing) {
         EXPECT_FALSE(reg->IsPulsePlaying());
         EXPECT_FALSE(reg->GetAttentionSprite()->IsVisible());
         trace.Take();
+    }
+}
+
+TEST_F(CashRegisterTest, InTheSecondLevelsFirstTutorialThePressWaitsForTheCustomersClick) {
+    // Opaque 40 x 40: a press just above the foot hits it.
+    PutPicture("common/stations/cashregister/1", 40, 40);
+    SetCapacity(3);
+    host.heroine = &worker;
+    const TPoint inside{0, -10};
+    struct Row {
+        const char* what;
+        bool tutorial, info;
+        int level, sublevel;
+        bool clicked, sent;
+    };
+    const Row rows[] = {
+        {"no tutorial", false, false, 1, 0, false, true},
+        {"L1S0, customer not clicked", true, true, 1, 0, false, false},
+        {"L1S0, customer clicked", true, true, 1, 0, true, true},
+        {"L1S1", true, true, 1, 1, false, true},
+        {"L0S0", true, true, 0, 0, false, true},
+        {"tutorial without activity record", true, false, 1, 0, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        host.tutorial = r.tutorial;
+        host.hasActivityInfo = r.info;
+        host.level = r.level;
+        host.sublevel = r.sublevel;
+        auto reg = MakeRegister();
+        QueueCustomer* c = NewCustomer();
+        c->clicked = r.clicked;
+        Arrive(c, reg.get());
+        trace.Take();
+        EXPECT_EQ(reg->OnMouseDownOwn(inside), r.sent);
+        EXPECT_EQ(reg->IsPressed(), r.sent);
+        const Lines sent = trace.Take();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "veza<0 reg"), r.sent ? 1 : 0);
     }
 }
 
