@@ -775,6 +775,31 @@ bool WriteTableStationSounds(const std::string& root) {
     return WriteJobs(root, jobs, 4700);
 }
 
+// The stone massage's cold and hot stones, and the tanning bed's hum.
+bool WriteStoneTanSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 4848;
+    std::vector<Job> jobs;
+
+    Pcm cold = Silence(22050, 1, 1.2);
+    for (int k = 0; k < 4; ++k) AddTone(cold, k * 0.25, 0.5, Note(19 + 2 * k), 0.1, 0, 3, 5);
+    AddNoise(cold, 0, 1.2, 0.04, 0.05, 0.02, 2);
+    jobs.push_back({"audio/sfx/core/core_stonemassage_cold.ogg", cold});
+
+    Pcm hot = Silence(22050, 1, 1.2);
+    AddNoise(hot, 0, 1.2, 0.18, 0.3, 0.1, 8);
+    AddTone(hot, 0, 1.0, Note(-7), 0.08, 0, 2, 2);
+    jobs.push_back({"audio/sfx/core/core_stonemassage_hot.ogg", hot});
+
+    Pcm bed = Silence(22050, 1, 1.0);
+    AddTone(bed, 0, 1.0, 120, 0.15, 0, 3, 1);
+    AddTone(bed, 0, 1.0, 240, 0.05, 0, 2, 1);
+    jobs.push_back({"audio/sfx/core/core_tanning_bed.ogg", bed});
+
+    gNoise = noise;
+    return WriteJobs(root, jobs, 4800);
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && strcmp(argv[1], "--long") == 0) {
         double seconds = atof(argv[3]);
@@ -803,6 +828,7 @@ int main(int argc, char** argv) {
     if (!WriteUpgradeShopSounds(argv[1])) return 1;
     if (!WriteMixerSounds(argv[1])) return 1;
     if (!WriteTableStationSounds(argv[1])) return 1;
+    if (!WriteStoneTanSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;
 }

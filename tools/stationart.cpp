@@ -426,6 +426,7 @@ bool WriteKindExtras(const fs::path& root, const fs::path& dir, const StationTyp
 }
 bool WriteStockExtras(const fs::path& root, const StationType& t);
 bool WriteTreatmentTableExtras(const fs::path& dir, const StationType& t);
+bool WriteStoneTanExtras(const StationType& t, const fs::path& dir);
 
 bool WriteType(const fs::path& root, const StationType& t) {
     const fs::path dir = root / "common" / "stations" / t.name;
@@ -449,6 +450,7 @@ bool WriteType(const fs::path& root, const StationType& t) {
     ok = WriteKindExtras(root, dir, t) && ok;
     ok = WriteStockExtras(root, t) && ok;
     ok = WriteTreatmentTableExtras(dir, t) && ok;
+    ok = WriteStoneTanExtras(t, dir) && ok;
     return ok;
 }
 
@@ -639,6 +641,62 @@ bool WriteTreatmentTableExtras(const fs::path& dir, const StationType& t) {
     covered.width += 20;
     ok = SavePng(dir / "shadow_c.png", ShadowPicture(covered)) && ok;
     ok = SaveText(dir / "working_particles.lua", kTreatmentParticles) && ok;
+    return ok;
+}
+
+// ---- the stone massage's pots and the tanning bed's parts
+
+// A bowl of three round stones in the pot's colour.
+Picture StonePot(const Rgb& stone) {
+    Picture p(44, 36);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double cx = x + 0.5 - 22;
+        if (y >= 16 && std::fabs(cx) < 21 - (y - 16) * 0.4) return Argb(255, 120, 90, 70);
+        for (int k = 0; k < 3; ++k) {
+            const double sx = cx - (k - 1) * 11, sy = y + 0.5 - (k == 1 ? 10 : 14);
+            if (std::hypot(sx, sy * 1.3) < 7) return Argb(255, Scale(stone, 1.0 - 0.1 * k));
+        }
+        return 0;
+    });
+    return p;
+}
+
+// A round button with one to three bars of light.
+Picture TanButton(int level) {
+    Picture p(36, 36);
+    p.Fill([&](int x, int y) -> uint32_t {
+        const double r = std::hypot(x + 0.5 - 18, y + 0.5 - 18);
+        if (r >= 17) return 0;
+        if (r >= 15) return Argb(255, 90, 60, 30);
+        const int bar = (x - 8) / 7;
+        if (bar >= 0 && bar < 3 && (x - 8) % 7 < 5 && y >= 24 - 5 * (bar + 1) && y < 26)
+            return bar <= level ? Argb(255, 255, 210, 60) : Argb(255, 150, 120, 80);
+        return Argb(255, 235, 180, 110);
+    });
+    return p;
+}
+
+bool WriteStoneTanExtras(const StationType& t, const fs::path& dir) {
+    const std::string name = t.name;
+    bool ok = true;
+    if (name == "stonemassage") {
+        ok = SavePng(dir / "cold1.png", StonePot({110, 150, 235})) && ok;
+        ok = SavePng(dir / "hot1.png", StonePot({235, 80, 60})) && ok;
+        ok = SaveText(dir / "working_particles_cold.lua", StationParticles("cold stones", {170, 200, 255}, false)) &&
+             ok;
+        ok = SaveText(dir / "working_particles_hot.lua", StationParticles("hot stones", {255, 120, 60}, false)) && ok;
+    } else if (name == "tanningbed") {
+        // The bed's base under the cover (the level picture).
+        Picture bottom(t.width, t.height / 2);
+        bottom.Fill([&](int x, int y) -> uint32_t {
+            const bool edge = x < 3 || x >= bottom.width - 3 || y >= bottom.height - 4;
+            return Argb(255, edge ? Scale(t.colour, 0.55) : Scale(t.colour, 0.8));
+        });
+        ok = SavePng(dir / "tanning_bottom.png", bottom) && ok;
+        for (int level = 0; level < 3; ++level)
+            ok = SavePng(dir / ("button" + std::to_string(level + 1) + ".png"), TanButton(level)) && ok;
+        ok = SaveText(dir / "animations.lua", kPulseScript) && ok;
+    }
     return ok;
 }
 

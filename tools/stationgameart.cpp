@@ -8,7 +8,9 @@
 // Under common/stations/minigames/: "bar_horizontal" (300 x 40),
 // "bar_vertical" (40 x 240), "gauge" (12 x 56), "background" (420 x 220),
 // and stonemassage/"0" to "3" (40 x 60 each) and "mercurio" (12 x 240);
-// bodywrap/ jars and massagetable/ hands.
+// bodywrap/ jars and massagetable/ hands;
+// stonemassage/"background", "column" (the mercury gauge) and "arrow", and
+// tanningbed/"low", "medium", "high" (64 x 28).
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +102,30 @@ bool WriteTableGames(const fs::path& dir) {
     return ok;
 }
 
+// The stone massage's panel, mercury column and arrow (the arrow's tip sits
+// right of the picture's middle, beside the thermometer), and the tanning
+// bed's three level frames.
+bool WriteStoneTanPictures(const fs::path& dir) {
+    bool ok = SavePng(dir / "stonemassage" / "background.png", 320, 300, Panel(320, 300, 230, 235, 245));
+    ok = SavePng(dir / "stonemassage" / "column.png", 10, 240, [](int x, int) {
+        return x == 0 || x == 9 ? Argb(255, 120, 10, 10) : Argb(255, 230, 40, 40);
+    }) && ok;
+    ok = SavePng(dir / "stonemassage" / "arrow.png", 100, 20, [](int x, int y) {
+        const int dy = y < 10 ? 10 - y : y - 9;
+        if (x >= 26 && x < 40 && dy <= x - 26) return Argb(255, 40, 40, 40);
+        if (x >= 40 && x < 60 && dy <= 3) return Argb(255, 40, 40, 40);
+        return Argb(0, 0, 0, 0);
+    }) && ok;
+    const int tans[3][3] = {{250, 225, 180}, {225, 170, 110}, {170, 110, 60}};
+    const char* names[3] = {"low", "medium", "high"};
+    for (int i = 0; i < 3; ++i) {
+        const int* c = tans[i];
+        ok = SavePng(dir / "tanningbed" / (std::string(names[i]) + ".png"), 64, 28, Panel(64, 28, c[0], c[1], c[2])) &&
+             ok;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,5 +158,6 @@ int main(int argc, char** argv) {
         return rim ? Argb(255, 90, 90, 90) : Argb(255, 200, 30, 30);
     }) && ok;
     ok = WriteTableGames(dir) && ok;
+    ok = WriteStoneTanPictures(dir) && ok;
     return ok ? 0 : 1;
 }

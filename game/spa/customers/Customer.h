@@ -199,6 +199,9 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     int GetWishedTreatment();
     // 0 low, 1 medium, 2 high.
     int ChooseTanLevel();
+    // The tan level the wish bubble shows for the visit (drawn once, with
+    // the bubble or here, whichever asks first).
+    int GetWantedTanLevel();
     void ReceiveTreatment(Treatment* jar);
     void ReceiveStone(StoneMassagePot* pot);
     void ReceiveTanLevel(TanningBedButton* button);
@@ -231,7 +234,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     // standing).
     void TurnWalkAnimation(const TVec3* target);
     void RestoreSpriteSet();
-    void PlayRobedStatic();
+    void PlayRobedStatic() override;
     void PlayLayingRobed();
     // Postures by the kind of the customer's station.
     void ShowArrivalPosture();
@@ -266,8 +269,11 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     void PlayDieEffect(std::unique_ptr<Core::Tweening::Animator>& animator,
                        std::unique_ptr<Core::Tweening::AnimatedTSprite>& sprite);
     // The tanning bed's pictures of this customer.
-    TString GetTanningTextureName() const { return mSpriteSetName; }
-    TString GetTanningAnimationName() const { return "Jacuzzi"; }
+    TString GetTanningTextureName() const override { return mSpriteSetName; }
+    TString GetTanningAnimationName() const override { return "Jacuzzi"; }
+    // ---- StationCustomer: the tanning bed's
+    bool IsWaiting() const override;
+    void StartWaiting() override;
 
     // ---- reading
     CustomerLevel& GetLevel() const { return mLevel; }
@@ -312,7 +318,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     uint16_t GetTreatmentsToSteal() const { return mTreatmentsToSteal; }
     float GetMoneyToSteal() const { return mMoneyToSteal; }
     int GetClicksLeft() const { return mClicksLeft; }
-    int GetTanningTime() const { return mTanningTime; }
+    int GetTanningTime() const override { return mTanningTime; }
     bool WasClicked() const override { return mWasClicked; }
 
     // ---- what the stations read of it and ask of it
@@ -433,6 +439,8 @@ protected:
     int mTanningTime = 0;
     // -1 until a treatment wish is drawn.
     int mWishedTreatment = -1;
+    // -1 until a tan level wish is drawn.
+    int mWantedTanLevel = -1;
     TString mHeadSetName;
     TString mHeadAnimation;
     TString mBodyAnimation;

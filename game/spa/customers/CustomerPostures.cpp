@@ -196,8 +196,13 @@ void Customer::ShowTanBubble(bool show) {
     if (!show || GetStationKind() != 10) return ShowPreference(false, 10, nullptr);
     static const char* const kPictures[] = {"common/characters/ideas/tanlow", "common/characters/ideas/tanmedium",
                                             "common/characters/ideas/tanhigh"};
-    const int level = ChooseTanLevel();
+    const int level = GetWantedTanLevel();
     ShowPreference(true, 10, level >= 0 && level <= 2 ? kPictures[level] : nullptr);
+}
+
+int Customer::GetWantedTanLevel() {
+    if (mWantedTanLevel < 0) mWantedTanLevel = ChooseTanLevel();
+    return mWantedTanLevel;
 }
 
 void Customer::ShowTreatmentBubble(bool show) {

@@ -667,6 +667,10 @@ bool Customer::IsStealingTreatments() const {
 
 bool Customer::IsWalking() const { return mStateMachine.IsInState(*StateCustomerWalking::Instance()); }
 
+bool Customer::IsWaiting() const { return mStateMachine.IsInState(*StateCustomerWaiting::Instance()); }
+
+void Customer::StartWaiting() { mStateMachine.ChangeState(StateCustomerWaiting::Instance()); }
+
 bool Customer::IsActingMole() const {
     auto* state = mStateMachine.GetCurrentState();
     return state && dynamic_cast<StateCustomerMole*>(state) != nullptr;

@@ -32,6 +32,8 @@
 #include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StoneMassagePot.h"
+#include "game/spa/stations/TanningBedButton.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
 #include "game/spa/windows/LevelStatsSource.h"

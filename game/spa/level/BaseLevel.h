@@ -51,6 +51,8 @@ class LevelTutorial;
 class ReminderManager;
 class ScoreBar;
 class Station;
+class StoneMassagePot;
+class TanningBedButton;
 class Treatment;
 class TreatmentBin;
 class Veza;
@@ -61,10 +63,8 @@ struct SpaLevelTypes {
     using Station = QVR::Tovereld2::Station;
     using Customer = QVR::Tovereld2::Customer;
     using Treatment = QVR::Tovereld2::Treatment;
-    // Pots and tanning buttons come with their stations; until then they are
-    // plain entities.
-    using StoneMassagePot = Core::Entity;
-    using TanningBedButton = Core::Entity;
+    using StoneMassagePot = QVR::Tovereld2::StoneMassagePot;
+    using TanningBedButton = QVR::Tovereld2::TanningBedButton;
     using JacuzziBottle = QVR::Tovereld2::JacuzziBottle;
     using TreatmentBin = QVR::Tovereld2::TreatmentBin;
     using Veza = QVR::Tovereld2::Veza;

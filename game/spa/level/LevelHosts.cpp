@@ -25,8 +25,11 @@
 #include "game/spa/stations/StationCashRegister.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
 #include "game/spa/stations/StationJacuzzi.h"
+#include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
+#include "game/spa/stations/StoneMassagePot.h"
+#include "game/spa/stations/TanningBedButton.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"
@@ -153,6 +156,15 @@ public:
         return game && game->IsA(StationMinigameActivity::ClassId()) ? static_cast<StationMinigameActivity*>(game)
                                                                       : nullptr;
     }
+    void AddStoneMassagePot(StoneMassagePot* pot) override { mLevel.GetRegistry().AddStoneMassagePot(pot); }
+    std::vector<StoneMassagePot*> GetStoneMassagePots() override { return mLevel.GetRegistry().GetStoneMassagePots(); }
+    void AddTanningBedButton(TanningBedButton* button) override { mLevel.GetRegistry().AddTanningBedButton(button); }
+    std::vector<TanningBedButton*> GetTanningBedButtons() override {
+        return mLevel.GetRegistry().GetTanningBedButtons();
+    }
+    void ReportTutorialEntityEvent(int event, Core::Entity* entity) override {
+        if (LevelTutorial* tutorial = mLevel.GetTutorial()) tutorial->OnEvent(event, entity);
+    }
 
 private:
     BaseLevel& mLevel;
@@ -245,10 +257,10 @@ public:
     int GetTreatmentType(const Treatment& jar) const override { return static_cast<int>(jar.GetType()); }
     float GetTreatmentCost(int type) const override { return Treatment::GetCost(type); }
     bool HasEnhancedTreatment(int type) const override { return Treatment::HasEnhanced(type); }
-    int GetStonePotType(const StoneMassagePot& /*pot*/) const override { return 0; }
-    bool IsStonePotDirectHit(const StoneMassagePot& /*pot*/) const override { return false; }
-    float GetStonePotCost(int /*type*/) const override { return 0.0f; }
-    int GetTanLevel(const TanningBedButton& /*button*/) const override { return 0; }
+    int GetStonePotType(const StoneMassagePot& pot) const override { return pot.GetType(); }
+    bool IsStonePotDirectHit(const StoneMassagePot& pot) const override { return pot.IsDirectHit(); }
+    float GetStonePotCost(int type) const override { return StoneMassagePot::GetCost(type); }
+    int GetTanLevel(const TanningBedButton& button) const override { return button.GetLevel(); }
     bool IsSpecialCup(const Food& cup) const override { return cup.IsSpecial(); }
     void StartStationMinigame(Station& station, Customer* customer) override {
         if (StationMinigameActivity* game = station.CreateMinigameFor(customer)) mLevel.SetStationMinigame(game);
@@ -425,9 +437,26 @@ public:
             if (station->GetKind() == Station::kTreatmentTable && station->IsReadyForItem()) return true;
         return false;
     }
-    std::vector<CupTarget> GetCupTargets() override { return {}; }
-    bool AcceptsFood(Core::Entity* /*customer*/) override { return false; }
-    void OnCupServed(Food* /*cup*/) override {}
+    std::vector<CupTarget> GetCupTargets() override {
+        std::vector<CupTarget> targets;
+        for (Customer* customer : mLevel.GetRegistry().GetCustomers()) {
+            CupTarget target;
+            target.customer = customer;
+            if (std::shared_ptr<TSprite> figure = customer->GetFigureSprite())
+                target.bounds = figure->GetBounds(customer->GetWorldTransform(), -1);
+            if (Station* station = customer->GetStation()) target.stationKind = station->GetKind();
+            target.z = customer->GetZ();
+            targets.push_back(target);
+        }
+        return targets;
+    }
+    bool AcceptsFood(Core::Entity* entity) override {
+        auto* customer = Core::GameCast<Customer>(entity);
+        return customer && customer->AcceptsFood();
+    }
+    void OnCupServed(Food* cup) override {
+        if (auto* table = Core::GameCast<StationFoodTable>(mLevel.GetRegistry().GetFoodTable())) table->OnCupServed(cup);
+    }
     int GetTreatmentStock(int type) override {
         const GameUserData* record = Record();
         return record && type >= 0 && type < GameUserData::kTreatmentCount

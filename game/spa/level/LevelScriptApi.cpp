@@ -7,6 +7,7 @@
 #include "game/spa/customers/CustomerSpawner.h"
 #include "game/spa/level/LuaTableWalk.h"
 #include "game/spa/stations/StationConfigReader.h"
+#include "game/spa/stations/StationStoneMassage.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
 
@@ -62,7 +63,8 @@ void LevelScriptApi::SetMassageHelperEntryPoint(float x, float y) { mMassageHelp
 void LevelScriptApi::SetFoodHelperEntryPoint(float x, float y) { mFoodHelperEntryPoint = {x, y, 1}; }
 
 void LevelScriptApi::SetStationConfiguration(TLuaTable* configuration) {
-    if (IsScriptTable(configuration)) ReadStationConfiguration(*configuration);
+    if (IsScriptTable(configuration))
+        ReadStationConfiguration(*configuration, &StationStoneMassage::SetPotContainerPosition);
 }
 
 void LevelScriptApi::SetWorkersVelocity(TLuaTable* velocities) {

@@ -280,7 +280,7 @@ class Station : public Core::Entity {
     TString MakeSpriteName(const TString& state);
     // The glow of the station picture; hidden until highlighted.
     void AttachGlow();
-    void HighlightOn();
+    virtual void HighlightOn();
     void HighlightOff();
     std::shared_ptr<TSprite> GetGlowSprite() const { return mGlowSprite; }
     std::shared_ptr<TAnimatedSprite> GetOverlaySprite() const { return mOverlaySprite; }

@@ -93,6 +93,9 @@ public:
     void SetEcoValues(uint32_t index, float workingTimeFactor, int32_t greenPointsIncrement,
                       float patienceUpkeepIncrement);
 
+    // The tanning bed's working time follows the customer it takes.
+    void SetBaseWorkingTime(uint16_t workingTime) { mWorkingTime = workingTime; }
+
     // ---- what the kind's station getters answer
     uint16_t GetBaseWorkingTime() const { return mWorkingTime; }
     uint16_t GetBaseSetupTime() const { return mSetupTime; }

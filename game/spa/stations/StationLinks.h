@@ -29,6 +29,8 @@ class JacuzziBottle;
 class Station;
 class StationMinigameActivity;
 class Treatment;
+class StoneMassagePot;
+class TanningBedButton;
 
 // The customer at a station.
 class StationCustomer {
@@ -55,6 +57,17 @@ public:
     virtual bool IsWalking() const { return false; }
     // Gains hearts from a station that soothes the customers around it.
     virtual void AddHearts(int /*hearts*/) {}
+    // ---- the tanning bed's (answers of a customer that never tans)
+    // Milliseconds the customer tans.
+    virtual int GetTanningTime() const { return 0; }
+    // The animated picture of the customer lying in the bed, and its animation.
+    virtual TString GetTanningTextureName() const { return TString(); }
+    virtual TString GetTanningAnimationName() const { return TString(); }
+    // Waits at its station (StateCustomerWaiting).
+    virtual bool IsWaiting() const { return false; }
+    // Back to waiting; stands in its robe.
+    virtual void StartWaiting() {}
+    virtual void PlayRobedStatic() {}
 
     // The customer behind an entity (or a message sender that is one), or null.
     static StationCustomer* From(Core::Entity* entity);
@@ -171,6 +184,16 @@ public:
     virtual StationWorker* GetMassageHelper() { return nullptr; }
     // The level's current station minigame, or null.
     virtual StationMinigameActivity* GetStationMinigame() { return nullptr; }
+
+    // ---- the stone massage's pots and the tanning bed's buttons: hidden
+    // props of the level that lend the minigames their pictures
+    // A pot or button joins the level's list and main layer.
+    virtual void AddStoneMassagePot(StoneMassagePot* /*pot*/) {}
+    virtual std::vector<StoneMassagePot*> GetStoneMassagePots() { return {}; }
+    virtual void AddTanningBedButton(TanningBedButton* /*button*/) {}
+    virtual std::vector<TanningBedButton*> GetTanningBedButtons() { return {}; }
+    // A tutorial event about any entity (a chosen pot), while a tutorial runs.
+    virtual void ReportTutorialEntityEvent(int /*event*/, Core::Entity* /*entity*/) {}
 
     // The host the script constructors of stations use, or null.
     static StationHost* Current();

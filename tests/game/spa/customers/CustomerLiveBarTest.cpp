@@ -18,7 +18,8 @@ protected:
         for (unsigned i = 0; i < b.GetHeartCount(); ++i) {
             Entity* heart = b.GetHeart(i);
             auto sprite = std::static_pointer_cast<TAnimatedSprite>(heart->GetSprite());
-            row += (i ? " " : "") + (heart->IsSpriteVisible() ? Shown(sprite, HeartAnimations()) : std::string("-"));
+            if (i) row += ' ';
+            row += heart->IsSpriteVisible() ? Shown(sprite, HeartAnimations()) : std::string("-");
         }
         return row;
     }

@@ -25,8 +25,11 @@
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
+#include "game/spa/props/Food.h"
+#include "game/spa/level/SpaHost.h"
 #include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationStates.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMinigameActivity.h"
@@ -308,6 +311,55 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAn
     // Paid, the customer leaves through the exit and the level lets it go.
     EXPECT_TRUE(play([&] { return !alive(); }));
     EXPECT_TRUE(reg->IsFree());
+}
+
+TEST_F(DemoSpaLevelTest, TeaCupsSeeTheLevelsCustomersAndServedOnesLeaveTheTablesBatch) {
+    FakeTimer timer;
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    SpaHost* spa = SpaHost::Get();
+    ASSERT_NE(spa, nullptr);
+    auto* table = QVR::Core::GameCast<StationFoodTable>(level->GetRegistry().GetFoodTable());
+    ASSERT_NE(table, nullptr);
+    table->StopSetup();
+    ASSERT_EQ(table->GetCups().size(), 3u);
+
+    CustomerLevel& floor = level->GetCustomerLevel();
+    auto* waiting = new CustomerCowBoy(floor);
+    auto* queueing = new CustomerCowBoy(floor);
+    level->GetRegistry().AddCustomer(waiting);
+    level->GetRegistry().AddCustomer(queueing);
+    waiting->GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
+    Station* room = nullptr;
+    for (Station* s : level->GetRegistry().GetStations())
+        if (s->GetKind() == Station::kChangingRoomIn) room = s;
+    ASSERT_NE(room, nullptr);
+    queueing->GetStateMachine().ChangeState(StateCustomerWalking::Instance());
+    queueing->SetStation(room);
+
+    const std::vector<SpaHost::CupTarget> targets = spa->GetCupTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0].customer, waiting);
+    EXPECT_EQ(targets[0].stationKind, -1);
+    EXPECT_EQ(targets[0].z, waiting->GetZ());
+    EXPECT_EQ(targets[1].customer, queueing);
+    EXPECT_EQ(targets[1].stationKind, Station::kChangingRoomIn);
+    // A waiting customer takes tea, a walking one does not; a cup is no customer.
+    EXPECT_TRUE(spa->AcceptsFood(waiting));
+    EXPECT_FALSE(spa->AcceptsFood(queueing));
+    EXPECT_FALSE(spa->AcceptsFood(table->GetCups().front()));
+
+    // Serving a cup of the batch takes it off the table; after the last one
+    // the table brews a new batch.
+    const std::vector<Food*> batch = table->GetCups();
+    for (int left = 2; left >= 1; --left) {
+        spa->OnCupServed(table->GetCups().front());
+        EXPECT_EQ(table->GetCupsReady(), left);
+    }
+    spa->OnCupServed(table->GetCups().front());
+    for (Food* cup : table->GetCups()) EXPECT_EQ(std::count(batch.begin(), batch.end(), cup), 0);
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ TEST_F(DemoTableStationsTest, TheLastChargeOfAStockedJarRemovesItWhenTheWorkStop
     auto* table = dynamic_cast<StationTreatmentTable*>(Find(Station::kTreatmentTable));
     ASSERT_NE(table, nullptr);
     // A second table, without customer or worker, hears message 7 too.
-    Gui("StationTreatmentTable{ EntityName = 'treattable2', node = 21, UpgradeState = '1' }");
+    Gui("StationTreatmentTable{ EntityName = 'treattable2', node = 10, UpgradeState = '1' }");
     Station* other = level->GetRegistry().GetStations().back();
     ASSERT_NE(other, table);
     ASSERT_EQ(other->GetKind(), Station::kTreatmentTable);
