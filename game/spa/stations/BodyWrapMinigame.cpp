@@ -88,7 +88,7 @@ void BodyWrapMinigame::FinishRound() {
     Station* table = GetStation();
     StationHost* host = table ? table->GetHost() : nullptr;
     if (!host) return;
-    if (host->IsTutorialRunning()) host->ReportTutorialEvent(kTutorialChosen, table);
+    host->ReportTutorialEntityEvent(kTutorialChosen, jar);
     Core::MessageDispatcher* dispatcher = host->GetDispatcher();
     if (!dispatcher) return;
     for (Station* station : host->GetStations()) dispatcher->Send(0, jar, station, kMsgTreatmentGiven, 0);

@@ -40,6 +40,7 @@
 #include "game/spa/stations/StationTreatmentTable.h"
 #include "game/spa/workers/Veza.h"
 #include "graphics/TLuaParticleSystem.h"
+#include "graphics/TParticleCollection.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
@@ -232,6 +233,16 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
         EXPECT_EQ(table->GetSprite()->GetTexture(), TTexture::Get("common/stations/treatmenttable/1_c"));
         EXPECT_EQ(table->GetShadowSprite()->GetTexture(), TTexture::Get("common/stations/treatmenttable/shadow_c"));
         const TVec4 colour = expectedJar->SampleColor();
+        // The particle script reads the table's colours: it spawns in them.
+        TLuaParticleSystem* particles = table->GetWorkingParticles();
+        for (int i = 0; i < 5; ++i) particles->Update(20);
+        ASSERT_GT(particles->GetParticleCount(), 0u);
+        const float* rgba = particles->GetCollection().Record(particles->GetCollection().FirstLive()) + 5;
+        EXPECT_NEAR(rgba[0], colour.x, 1e-5);
+        EXPECT_NEAR(rgba[1], colour.y, 1e-5);
+        EXPECT_NEAR(rgba[2], colour.z, 1e-5);
+        EXPECT_GT(rgba[3], 0.5f);
+        EXPECT_LE(rgba[3], 0.6f);
         EXPECT_EQ(table->GetInitialColor().GetColor(), TVec4(colour.x, colour.y, colour.z, 0.6f));
         EXPECT_EQ(table->GetFinalColor().GetColor(), TVec4(colour.x, colour.y, colour.z, 0.0f));
         // Only the table took the jar.
