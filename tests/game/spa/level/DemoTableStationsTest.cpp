@@ -90,6 +90,15 @@ protected:
         ASSERT_TRUE(level->IsPlayStarted());
     }
 
+    // The heroine gives the massages: a hired massage helper leaves.
+    void DismissMassageHelper() {
+        if (auto* helper = level->GetRegistry().GetMassageHelper()) {
+            level->QVR::Core::BaseActivity::RemoveEntity(helper);
+            level->Update();
+        }
+        ASSERT_EQ(level->GetRegistry().GetMassageHelper(), nullptr);
+    }
+
     Station* Find(int kind) {
         for (Station* s : level->GetRegistry().GetStations())
             if (s->GetKind() == kind) return s;
@@ -313,6 +322,7 @@ TEST_F(DemoTableStationsTest, TheMassageTakesThreeRoundsAndItsMeanDistanceSetsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verdict);
         StartLevel();
+        DismissMassageHelper();
         auto* table = dynamic_cast<StationMassageTable*>(Find(Station::kMassageTable));
         ASSERT_NE(table, nullptr);
         // A base working time of 10000 ms at level 1.
@@ -369,7 +379,8 @@ TEST_F(DemoTableStationsTest, TheMassageTakesThreeRoundsAndItsMeanDistanceSetsTh
 
 TEST_F(DemoTableStationsTest, WithAMassageHelperTheHeroineIsRefusedAndNoGameAppears) {
     StartLevel();
-    Gui("MassageHelper{ EntityName = 'massagehelper', restNode = 5, tanningBedRestNode = 5, yOffsetShadow = 46 }");
+    if (!level->GetRegistry().GetMassageHelper())
+        Gui("MassageHelper{ EntityName = 'massagehelper', restNode = 5, tanningBedRestNode = 5, yOffsetShadow = 46 }");
     ASSERT_NE(level->GetRegistry().GetMassageHelper(), nullptr);
     auto* table = dynamic_cast<StationMassageTable*>(Find(Station::kMassageTable));
     ASSERT_NE(table, nullptr);
