@@ -23,8 +23,9 @@ void BodyWrapMinigame::CreateStationMinigameBar(TLuaTable* table) {
     auto number = [table](const char* key) { return table ? table->GetNumber(key, 0.0) : 0.0; };
     const TString background = table ? table->GetString("background", TString()) : TString();
     const TString gauge = table ? table->GetString("gauge", TString()) : TString();
-    const int optionCount = static_cast<int>(static_cast<uint16_t>(static_cast<int64_t>(number("optionCount"))));
-    mBar = new StationMinigameBar(background, static_cast<int>(number("direction")), optionCount);
+    // The option count keeps its low 16 bits.
+    const int optionCount = static_cast<uint16_t>(static_cast<uint32_t>(TruncateScriptNumber(number("optionCount"))));
+    mBar = new StationMinigameBar(background, TruncateScriptNumber(number("direction")), optionCount);
     mBar->SetPosition(TVec3(static_cast<float>(number("px")), static_cast<float>(number("py")), 1));
     GetBackground()->AddChild(mBar);
     mBar->CreateGauge(gauge, static_cast<float>(number("speed")), false);

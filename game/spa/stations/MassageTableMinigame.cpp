@@ -32,8 +32,8 @@ void MassageTableMinigame::CreateStationMinigameBar(TLuaTable* table) {
     mGaugePicture = table ? table->GetString("gauge", TString()) : TString();
     mBarPosition = TVec2(static_cast<float>(number("px")), static_cast<float>(number("py")));
     mSpeed = static_cast<float>(number("speed"));
-    mDirection = static_cast<int32_t>(number("direction"));
-    mOptionCount = static_cast<uint16_t>(static_cast<int64_t>(number("optionCount")));
+    mDirection = TruncateScriptNumber(number("direction"));
+    mOptionCount = static_cast<uint16_t>(static_cast<uint32_t>(TruncateScriptNumber(number("optionCount"))));
     CreateBar(TVec3(mBarPosition.x, mBarPosition.y, 1));
 }
 
