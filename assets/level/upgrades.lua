@@ -24,3 +24,13 @@ RegisterUpgrade{ EntityName = "foodhelper", UpgradeState = "1", Title = "upgrade
 -- The tea table's second state, in the second demo level.
 RegisterUpgrade{ EntityName = "foodtable1", UpgradeState = "2", Title = "upgrade_foodtable_2",
                  Level = 2, SubLevel = 1, Cost = 90, Priority = 1 }
+
+-- A helper for hire: the level places the massage helper with
+-- UpgradeState = "not".
+RegisterUpgrade{ EntityName = "massagehelper", UpgradeState = "1", Title = "upgrade_massagehelper",
+                 Level = 1, SubLevel = 2, Cost = 150, Priority = 4 }
+
+-- A small station for sale: the second incense, placed with
+-- UpgradeState = "not".
+RegisterUpgrade{ EntityName = "incense2", UpgradeState = "1", Title = "upgrade_incense2",
+                 Level = 1, SubLevel = 2, Cost = 30, Priority = 5 }

@@ -11,6 +11,3 @@ RegisterCustomerMother{count = 1, tanningTime = 3}
 RegisterCustomerOldMan{count = 1, tanningTime = 3}
 RegisterCustomerHollywoodTwins{count = 1, tanningTime = 3}
 SetSpawnTimeRanges(8000, 3000)
-
--- From this sublevel on a massage helper serves the massage tables.
-MassageHelper{ EntityName = "massagehelper", restNode = 5, tanningBedRestNode = 5, yOffsetShadow = 46 }

@@ -14,6 +14,13 @@ StationIncense{
     relaxingRadius = 200,
 }
 
+-- A second incense for sale in the upgrade shop; unbought, the shop takes
+-- it away when it closes.
+StationIncense{
+    EntityName = "incense2", node = 18, dispX = 0, dispY = 0, UpgradeState = "not",
+    relaxingRadius = 200,
+}
+
 AngelCaller{ EntityName = "angelcaller1", node = 11, dispX = 0, dispY = 0, UpgradeState = "1" }
 
 StationJacuzzi{

@@ -7,6 +7,7 @@
 #include "game/core/AnimationHelpers.h"
 #include "game/core/GameUserData.h"
 #include "game/core/MessageDispatcher.h"
+#include "game/core/NumberedTexture.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
@@ -473,9 +474,8 @@ public:
                                              const TVec4& colour, float strength, int quality) override {
         return Glow(texture, blurSize, colour, strength, quality);
     }
-    std::shared_ptr<TSprite> CreateNumberedTexture(const TString& /*name*/, int /*number*/,
-                                                   const TVec4& /*colour*/) override {
-        return nullptr;
+    std::shared_ptr<TSprite> CreateNumberedTexture(const TString& name, int number, const TVec4& colour) override {
+        return Core::CreateNumberedTexture(name, number, colour);
     }
     StationHost* GetStationHost() override { return &mStations; }
 

@@ -6,14 +6,17 @@
 #include "base/TPlatform.h"
 #include "game/core/AspectHelpers.h"
 #include "game/core/BaseGame.h"
-#include "game/core/DraggableEntity.h"
 #include "game/core/Entity.h"
+#include "game/core/TextSprite.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
 #include "game/core/GameUserData.h"
 #include "game/core/UserProfiles.h"
 #include "game/core/WindowHelpers.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TModalWindow.h"
+#include "graphics/TLuaParticleSystem.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "gui/TText.h"
@@ -35,20 +38,22 @@ const TVec4 kNormal(1.0f, 1.0f, 1.0f, 1.0f);
 
 constexpr const char* kStoneMassage = "stonemassage1";
 
+// Stations are plain entities here: everything but a worker is tinted
+// through its sprite.
 void SetEntityColor(Core::Entity* entity, const TVec4& rgba) {
     if (auto* worker = dynamic_cast<Worker*>(entity)) {
         worker->SetColor(rgba);
-    } else if (dynamic_cast<Core::DraggableEntity*>(entity) && entity->GetSprite()) {
+    } else if (entity->GetSprite()) {
         entity->GetSprite()->params.colour = rgba;
     }
 }
 
-Core::Entity* MakeBar(const char* texture, bool top) {
+std::shared_ptr<TSprite> MakeBar(const char* texture, bool top) {
     std::shared_ptr<TTexture> picture = TTexture::Get(texture);
-    auto* bar = new Core::Entity(TSprite::Create(0, picture));
     const float w = picture ? static_cast<float>(picture->GetWidth()) : 0.0f;
     const float h = picture ? static_cast<float>(picture->GetHeight()) : 0.0f;
-    bar->SetPosition(TVec3(w / 2, top ? h / 2 : 768 - h / 2, 1));
+    std::shared_ptr<TSprite> bar = TSprite::Create(0, picture);
+    bar->params.SetPosition(TVec2(w / 2, top ? h / 2 : 768 - h / 2));
     return bar;
 }
 
@@ -60,13 +65,23 @@ bool UpgradeRefreshTask::Run() {
     return true;
 }
 
+UpgradeActivity* UpgradeActivity::Current() {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    Core::BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr;
+    return activity && activity->IsA(ClassId()) ? static_cast<UpgradeActivity*>(activity) : nullptr;
+}
+
 UpgradeActivity::UpgradeActivity(ShopLevel& level, int levelIndex, int sublevel)
     : mLevel(level), mLevelIndex(levelIndex), mSublevel(sublevel), mBindings(std::make_unique<TLuaBindings>()) {
     BindScriptFunctions();
-    mBottomBar = MakeBar(kBottomBar, false);
-    mTopBar = MakeBar(kTopBar, true);
-    AddHudEntity(mBottomBar);
-    AddHudEntity(mTopBar);
+    mOverlayRoot = TSprite::Create(0);
+    mOverlayRoot->AddChild(MakeBar(kBottomBar, false));
+    mOverlayRoot->AddChild(MakeBar(kTopBar, true));
+    mRecommendRoot = TSprite::Create(0);
+    mRecommendSprite = TSprite::Create(0, TTexture::Get(kRecommendation));
+    mRecommendRoot->AddChild(mRecommendSprite);
+    mRecommendRoot->SetVisible(false);
+    mOverlayRoot->AddChild(mRecommendRoot);
     mPurchaseSound = level.GetLevelActivity().GetSound(kPurchaseSound);
     mSwapSound = level.GetLevelActivity().GetSound(kSwapSound);
     mRefreshTask = new UpgradeRefreshTask(this);
@@ -79,6 +94,8 @@ UpgradeActivity::UpgradeActivity(ShopLevel& level, int levelIndex, int sublevel)
 
 UpgradeActivity::~UpgradeActivity() {
     mBindings->Revoke();
+    // Animators go before the sprites they animate.
+    for (auto& [entity, overlay] : mOverlays) overlay.animator.reset();
     mRefreshTask->Detach();
     if (mRefreshTaskOwned) delete mRefreshTask;
 }
@@ -116,16 +133,20 @@ bool UpgradeActivity::Start() {
             } else {
                 mOffered.push_back(entity);
                 mOffers[entity] = Offer{entity->GetUpgradeState(), *offer};
+                SetupEntityOverlay(entity);
             }
         } else {
             mWithoutOffer.push_back(entity);
+            mOwnTextures[entity] = entity->GetSprite() ? entity->GetSprite()->GetTexture() : nullptr;
             if (catalogue.HasAnyOffer(entity->GetName()))
                 if (std::optional<UpgradeEntry> later =
                         catalogue.GetNextOffer(entity->GetName(), mLevelIndex, mSublevel))
                     mLaterOffers[entity] = *later;
         }
+        if (entity->GetEcoLevel() != -1 && entity->IsSpriteVisible()) CreateVariationIcon(entity);
     }
-    for (Core::Entity* entity : mWithoutOffer) SetEntityColor(entity, kDim);
+    GreyOutEntities();
+    PlaceRecommendation();
 
     TWindow* window = RunWindowScript(kWindowScript, kWindowName, true);
     mShopWindow = window && window->IsKindOf(&WndUpgradeActivity::kClass) ? window : nullptr;
@@ -181,6 +202,7 @@ void UpgradeActivity::Update() {
         if (!mPurchaseStory.IsEmpty() && !passed)
             if (TScript* story = Core::DoModalScript(kStoryWindow)) story->RunScript(mPurchaseStory);
     }
+    UpdateMarkers();
     if (mClosePurchaseRequested && mClicked) {
         RestoreClickedEntity();
         ClosePurchaseWindow();
@@ -202,15 +224,23 @@ void UpgradeActivity::Draw() {
     Core::BaseActivity& level = mLevel.GetLevelActivity();
     level.GetMainLayer()->Draw(TDrawParams());
     level.GetOverLayer()->Draw(TDrawParams());
+    DrawMarkers();
 }
 
 void UpgradeActivity::OnDisplayChanged(bool layoutChanged) {
     BaseActivity::OnDisplayChanged(layoutChanged);
     if (layoutChanged) FitWindowToAspect();
+    for (auto& [entity, overlay] : mOverlays)
+        if (overlay.price) overlay.price->MarkChanged();
     mLevel.GetLevelActivity().OnDisplayChanged(layoutChanged);
 }
 
-void UpgradeActivity::OnDisplayRestored() { mLevel.DimHud(); }
+void UpgradeActivity::OnDisplayRestored() {
+    mLevel.DimHud();
+    RebuildGlows();
+    RestoreEntityTextures();
+    GreyOutEntities();
+}
 
 // ---- clicks
 
@@ -219,6 +249,10 @@ bool UpgradeActivity::OnMouseDown(const TPoint& point) {
     if (mPurchaseWindow || mVariationWindow) return false;
     for (Core::Entity* entity : mOffered)
         if (entity->HitTest(point, entity->GetParentWorldTransform(), -1)) return OpenEntity(entity);
+    for (Core::Entity* entity : mOverlayOrder)
+        if (std::shared_ptr<TSprite> overlay = GetOverlay(entity);
+            overlay && overlay->HitTest(point.x, point.y, TDrawParams(), -1, 0))
+            return OpenEntity(entity);
     return false;
 }
 
@@ -273,8 +307,11 @@ TPoint UpgradeActivity::PlacePurchaseWindow(const TRect& entity, int width, int 
 void UpgradeActivity::RestoreClickedEntity() {
     if (!mClicked) return;
     auto found = mOffers.find(mClicked);
+    const bool forSale = found != mOffers.end() && found->second.stateBefore == -1;
     if (found != mOffers.end()) mClicked->SetUpgradeState(found->second.stateBefore);
-    SetEntityColor(mClicked, kDim);
+    // Back to the look it had before the preview: workers and stations for
+    // sale dim, an owned station as it was.
+    SetEntityColor(mClicked, dynamic_cast<Worker*>(mClicked) || forSale ? kDim : kNormal);
     mClicked = nullptr;
 }
 
@@ -319,7 +356,10 @@ bool UpgradeActivity::PurchaseSelectedItem() {
     }
     PlaySound(swap);
     game->AddCash(-price);
-    if (offer.hasEco && mChosenVariation != -1) entity->SetEcoLevel(mChosenVariation);
+    if (offer.hasEco && mChosenVariation != -1) {
+        entity->SetEcoLevel(mChosenVariation);
+        CreateVariationIcon(entity);
+    }
     entity->SetUpgradeState(offer.state);
     UpgradeRegistry& catalogue = UpgradeRegistry::Instance();
     if (!offer.hasEco)
@@ -330,14 +370,23 @@ bool UpgradeActivity::PurchaseSelectedItem() {
     if (!Core::UserProfiles::Instance().SaveUserData(game->GetUserData()))
         DebugLog("UpgradeActivity::PurchaseSelectedItem: the progress record was not stored (no current player)");
 
+    PlaceRecommendation();
     if (std::optional<UpgradeEntry> next = catalogue.GetOffer(entity->GetName(), mLevelIndex, mSublevel)) {
         found->second = Offer{entity->GetUpgradeState(), *next};
+        RemoveHighlightParticles(entity);
+        SetupEntityOverlay(entity);
     } else {
         if (!offer.hasEco) {
             mOffered.erase(std::remove(mOffered.begin(), mOffered.end(), entity), mOffered.end());
             mOffers.erase(found);
         }
         entity->SetVisible(true);
+        RemoveOverlay(entity);
+        RemoveHighlightParticles(entity);
+        RemoveGlow(entity);
+        if (auto own = mOwnTextures.find(entity); own != mOwnTextures.end() && own->second && entity->GetSprite() &&
+                                                   entity->GetSprite()->GetTexture() != own->second)
+            entity->GetSprite()->SetTexture(own->second);
     }
     ShowCash();
     SetEntityColor(entity, kNormal);
@@ -429,8 +478,10 @@ void UpgradeActivity::Exit() {
     level.GetMainLayer()->OnReset();
     level.FlushRemovedEntities();
     Core::SetWindowVisible(true, Core::FindChildButton(Core::GetRootWindow(), "menu_open"));
+    RemoveAllGlows();
     mLevel.SetWorkersColor(kNormal);
     for (Core::Entity* entity : mWithoutOffer) SetEntityColor(entity, kNormal);
+    RestoreEntityTextures();
     for (Core::Entity* entity : mHidden) entity->SetVisible(true);
     mOffered.clear();
     mOffers.clear();

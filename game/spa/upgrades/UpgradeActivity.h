@@ -17,15 +17,27 @@
 #include "game/spa/upgrades/UpgradeEntry.h"
 
 class TLuaBindings;
+class TLuaParticleSystem;
 class TSound;
+class TSprite;
+class TTexture;
 class TWindow;
+
+namespace QVR::Core {
+class TextSprite;
+namespace Tweening {
+class AnimatedTSprite;
+class Animator;
+}  // namespace Tweening
+}  // namespace QVR::Core
 
 namespace QVR::Tovereld2 {
 
 class ShopLevel;
 class UpgradeActivity;
 
-// After the display device was restored the level's HUD is dimmed again.
+// After the display device was restored the level's HUD is dimmed again and
+// the shop's glows and greyed pictures are made again.
 class UpgradeRefreshTask : public TTask {
 public:
     explicit UpgradeRefreshTask(UpgradeActivity* shop) : mShop(shop) {}
@@ -49,6 +61,22 @@ class UpgradeActivity : public Core::BaseActivity {
     static constexpr const char* kSwapSound = "audio/sfx/core/upgrade_swapped.ogg";
     static constexpr const char* kBottomBar = "common/screens/purchase/purchase_bar";
     static constexpr const char* kTopBar = "common/screens/purchase/purchase_bar_top";
+    static constexpr const char* kSaleOverlay = "common/stations/overlays/sale";
+    static constexpr const char* kSmallSaleOverlay = "common/stations/overlays/sale_small";
+    static constexpr const char* kUpgradeOverlay = "common/stations/overlays/upgrade";
+    static constexpr const char* kSwapOverlay = "common/stations/overlays/swap";
+    static constexpr const char* kRecommendation = "common/stations/overlays/recomm";
+    static constexpr const char* kTechIcon = "common/stations/gear";
+    static constexpr const char* kEcoIcon = "common/stations/leaf";
+    static constexpr const char* kHighlight = "particlesystems/highlight.lua";
+    static constexpr const char* kOverlayAnimations = "scripts/styles/upgradeoverlays.lua";
+    static constexpr const char* kMarkerFont = "fonts/arial_rounded.mvec";
+    static const TVec4 kSaleGlow;
+    static const TVec4 kUpgradeGlow;
+    static const TVec4 kSwapGlow;
+
+    // The running shop when the game's current activity is one; else null.
+    static UpgradeActivity* Current();
 
     UpgradeActivity(ShopLevel& level, int levelIndex, int sublevel);
     ~UpgradeActivity() override;
@@ -103,6 +131,39 @@ class UpgradeActivity : public Core::BaseActivity {
     void OnShopWindowGone() { mShopWindow = nullptr; }
     void OnDisplayRestored();
 
+    // ---- markers on the floor (built at Start and after each purchase)
+    // The entity's overlay, price text, glow and (for a station for sale)
+    // sparkles, replacing what it had.
+    void SetupEntityOverlay(Core::Entity* entity);
+    // The overlay's text: the label's text and the offered entry's cost, the
+    // label's text alone for a swap, "upgrade_soon_available" without an offer.
+    void CreatePriceText(Core::Entity* entity, const TString& label, float dx, float dy, bool swap);
+    void AddGlow(Core::Entity* entity, const TVec4& colour);
+    void RemoveAllGlows();
+    // Every glow made again in its colour.
+    void RebuildGlows();
+    void GreyOutEntities();
+    void RestoreEntityTextures();
+    // The best recommended offer gets the marker; none hides it.
+    void PlaceRecommendation();
+    void CreateRecommendedText();
+    void CreateVariationIcon(Core::Entity* entity);
+    void UpdateVariationIcon(Core::Entity* entity);
+    void RemoveHighlightParticles(Core::Entity* entity);
+    static bool IsSmallEntity(const Core::Entity* entity);
+
+    // ---- what the markers show (null or empty when there is none)
+    std::shared_ptr<TSprite> GetOverlayRoot() const { return mOverlayRoot; }
+    std::shared_ptr<TSprite> GetOverlay(Core::Entity* entity) const;
+    std::shared_ptr<Core::TextSprite> GetPriceText(Core::Entity* entity) const;
+    std::shared_ptr<TSprite> GetGlow(Core::Entity* entity) const;
+    std::optional<TVec4> GetGlowColour(Core::Entity* entity) const;
+    TLuaParticleSystem* GetHighlightParticles(Core::Entity* entity) const;
+    std::shared_ptr<TSprite> GetVariationIcon(Core::Entity* entity) const;
+    std::shared_ptr<TSprite> GetRecommendationSprite() const { return mRecommendSprite; }
+    bool IsRecommendationShown() const;
+    Core::Entity* GetRecommendedEntity() const { return mRecommended; }
+
     // Where the purchase window goes beside the entity's screen rectangle,
     // inside the shop window and above the HUD dock.
     static TPoint PlacePurchaseWindow(const TRect& entity, int width, int height, int shopWidth, int shopHeight,
@@ -113,6 +174,24 @@ private:
         int stateBefore;
         UpgradeEntry entry;
     };
+    struct Overlay {
+        std::unique_ptr<Core::Tweening::AnimatedTSprite> sprite;
+        std::unique_ptr<Core::Tweening::Animator> animator;
+        std::shared_ptr<Core::TextSprite> price;
+    };
+    struct Glow {
+        std::shared_ptr<TSprite> sprite;
+        TVec4 colour;
+    };
+    struct Highlight {
+        std::unique_ptr<TLuaParticleSystem> system;
+        TVec3 at;
+    };
+
+    void RemoveOverlay(Core::Entity* entity);
+    void RemoveGlow(Core::Entity* entity);
+    void UpdateMarkers();
+    void DrawMarkers();
 
     void BindScriptFunctions();
     void RestoreClickedEntity();
@@ -145,14 +224,28 @@ private:
     std::map<Core::Entity*, UpgradeEntry> mLaterOffers;
     std::vector<Core::Entity*> mWithoutOffer;
     std::vector<Core::Entity*> mHidden;
-    Core::Entity* mBottomBar = nullptr;
-    Core::Entity* mTopBar = nullptr;
     std::shared_ptr<TSound> mPurchaseSound;
     std::shared_ptr<TSound> mSwapSound;
     TString mLastSound;
     UpgradeRefreshTask* mRefreshTask = nullptr;
     bool mRefreshTaskOwned = false;
     std::unique_ptr<TLuaBindings> mBindings;
+
+    // Markers; every sprite is a descendant of the root, drawn after the level.
+    std::shared_ptr<TSprite> mOverlayRoot;
+    std::map<Core::Entity*, Overlay> mOverlays;
+    // The entities whose overlays exist, oldest first: the first one's
+    // animator leads the others.
+    std::vector<Core::Entity*> mOverlayOrder;
+    std::map<Core::Entity*, Glow> mGlows;
+    std::map<Core::Entity*, Highlight> mHighlights;
+    std::map<Core::Entity*, std::shared_ptr<TSprite>> mVariationIcons;
+    std::map<Core::Entity*, std::shared_ptr<TTexture>> mOwnTextures;
+    std::shared_ptr<TSprite> mRecommendRoot;
+    std::shared_ptr<TSprite> mRecommendSprite;
+    std::shared_ptr<Core::TextSprite> mRecommendText;
+    uint32_t mBestPriority = 1000;
+    Core::Entity* mRecommended = nullptr;
 };
 
 }  // namespace QVR::Tovereld2

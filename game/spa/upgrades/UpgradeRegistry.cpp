@@ -68,6 +68,10 @@ void UpgradeRegistry::LoadInstance() { Instance().Load(); }
 
 void UpgradeRegistry::SetRecordOverride(GameUserData* record) { gRecordOverride = record; }
 
+int UpgradeRegistry::GetChosenVariation(const UpgradeEntry& entry) const {
+    return ChosenVariation(Record(), entry.index);
+}
+
 bool UpgradeRegistry::IsBought(const GameUserData& record, int index) {
     return index >= 0 && index < GameUserData::kUpgradeCount && record.upgradeBought[index] != 0;
 }

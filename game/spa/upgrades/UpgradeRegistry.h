@@ -62,6 +62,8 @@ public:
     // A damaged record's flag and variation are read safely.
     static bool IsBought(const GameUserData& record, int index);
     static int ChosenVariation(const GameUserData& record, int index);
+    // The current player's chosen variation of the item; -1 for none.
+    int GetChosenVariation(const UpgradeEntry& entry) const;
 
     int GetUpgradeCount() const { return mCount; }
 

@@ -19,18 +19,11 @@ TWindow* WndUpgradeActivity::Create() { return new WndUpgradeActivity(); }
 
 namespace {
 const Core::GameWindowClass kBind("WndUpgradeActivity", &WndUpgradeActivity::kClass);
-
-UpgradeActivity* CurrentShop() {
-    Core::BaseGame* game = Core::BaseGame::Instance();
-    Core::BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr;
-    return activity && activity->IsA(UpgradeActivity::ClassId()) ? static_cast<UpgradeActivity*>(activity)
-                                                                  : nullptr;
-}
 }  // namespace
 
 WndUpgradeActivity::~WndUpgradeActivity() {
     // Only the shop ends with its window; another activity on top stays.
-    if (UpgradeActivity* shop = CurrentShop()) {
+    if (UpgradeActivity* shop = UpgradeActivity::Current()) {
         shop->OnShopWindowGone();
         Core::BaseGame::Instance()->GetActivityManager().PopActivity();
     }
@@ -44,7 +37,7 @@ void WndUpgradeActivity::PostChildrenInit(TWindowStyle& style) {
     TWindow* top = Core::GetTopModalWindow();
     TText* hint = Core::FindChildText(top, "txtHint");
     if (!hint) return;
-    UpgradeActivity* shop = CurrentShop();
+    UpgradeActivity* shop = UpgradeActivity::Current();
     const TString label = shop ? shop->GetLevel().GetPurchaseHint() : TString();
     if (!label.IsEmpty()) {
         const TStringTable* strings = WidgetStringTable();

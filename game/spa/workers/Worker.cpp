@@ -12,6 +12,7 @@
 #include "game/spa/workers/WorkerLevel.h"
 #include "game/spa/workers/WorkerStates.h"
 #include "graphics/TAnimatedSprite.h"
+#include "graphics/TAnimatedTexture.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "script/TLuaObjectWrapper.h"
@@ -160,6 +161,8 @@ void Worker::PlayIdleAnimation() {
 }
 
 void Worker::SetColor(const TVec4& rgba) { mBody->params.colour = rgba; }
+
+std::shared_ptr<TTexture> Worker::GetBodyTexture() const { return mBody ? mBody->GetAnimatedTexture() : nullptr; }
 
 void Worker::WalkOnOrIdle() {
     if (mWalk->GetRequestCount() > 0)

@@ -13,6 +13,7 @@
 
 class TAnimatedSprite;
 class TSprite;
+class TTexture;
 
 namespace QVR::Core {
 class WalkController;
@@ -119,6 +120,8 @@ class Worker : public Core::MovableEntity, public StationWorker {
     // The last animation played.
     const TString& GetAnimation() const { return mAnimation; }
     std::shared_ptr<TAnimatedSprite> GetBody() const { return mBody; }
+    // The body's picture (its animation sheet); null without one.
+    std::shared_ptr<TTexture> GetBodyTexture() const;
     std::shared_ptr<TAnimatedSprite> GetHeadOverlay() const { return mHeadOverlay; }
     std::shared_ptr<TSprite> GetShadow() const { return mShadow; }
     std::shared_ptr<TSprite> GetMarker() const { return mMarker; }

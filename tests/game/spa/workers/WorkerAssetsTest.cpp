@@ -110,10 +110,9 @@ TEST_F(WorkerAssetsTest, TheDemoLevelPutsItsWorkersAtTheirRestNodes) {
         std::unique_ptr<TLuaTable> t(call->GetTable(2));
         entries.find(call->GetString(1.0))->second(t.get());
     }
-    // The heroine gives the demo's massages: no massage helper.
-    ASSERT_EQ(level.made.size(), 3u);
-    const int rests[] = {13, 14, 4};
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(level.made.size(), 4u);
+    const int rests[] = {13, 14, 5, 4};
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(level.made[static_cast<size_t>(i)]->GetPosition(), graph.GetNode(rests[i]).position) << i;
         EXPECT_EQ(level.made[static_cast<size_t>(i)]->GetRestPosition(), graph.GetNode(rests[i]).position) << i;
     }

@@ -1,0 +1,31 @@
+-- The upgrade shop's advice when the player chooses one eco station more
+-- than the sublevel recommends: going on asks for confirmation, going back
+-- leaves the variation window open.
+
+local kText = { "fonts/arial.mvec", 20, FColor(0.11, 0.30, 0.33, 1) }
+local kButton = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
+local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
+
+MakeDialog
+{
+  Window
+  {
+    name = "WndPurchaseEcoRecommendation", x = kCenter, y = kCenter, w = 480, h = 300,
+    Bitmap { name = "bmpPanel", x = 0, y = 0, image = "common/gui/panel" },
+    Text
+    {
+      name = "txtDescription", x = 30, y = 30, w = 420, h = 170, label = "eco_more_than_recommended",
+      flags = kHAlignCenter + kVAlignCenter, font = kText,
+    },
+    QvrButton
+    {
+      name = "btnYes", x = 20, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_yes", font = kButton,
+      command = function() CloseWindow(true) DoModal("scripts/windows/wndpurchaseconfirm.lua") end,
+    },
+    QvrButton
+    {
+      name = "btnNo", x = 240, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_no", font = kButton,
+      command = function() CloseWindow(false) end,
+    },
+  },
+}

@@ -1,0 +1,191 @@
+// The upgrade shop over the demo spa level at its shop sublevel: the shop's
+// Start (offers, overlays with their animators and price texts, glows,
+// sparkles, greyed pictures, recommendation, variation icons) and the
+// rebuild after a purchase (an eco purchase whose swap offer gets a new
+// overlay and glow). Goal: each under one 12-ms frame; the median and p99
+// are reported as counters.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "app/TPlatformData.h"
+#include "base/MersenneTwister.h"
+#include "base/TPlatform.h"
+#include "fs/FileIndex.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
+#include "game/core/Entity.h"
+#include "game/core/GameUserData.h"
+#include "game/core/GuiScript.h"
+#include "game/core/ScriptConstructorRegistry.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/LevelGame.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+#include "graphics/TDeviceTextureData.h"
+#include "graphics/TRenderer.h"
+#include "graphics/TTexture.h"
+#include "graphics/TTextureData.h"
+#include "graphics/null/TNullDisplayDevice.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
+#include "script/LuaFileSystem.h"
+#include "support/NullScreen.h"
+
+using namespace QVR::Tovereld2;
+
+namespace {
+
+unsigned gNow = 1000;
+unsigned FakeTime() { return gNow; }
+
+class Game : public LevelGame {
+public:
+    QVR::Core::ActivityManager* GetActivityManager() override { return activities.get(); }
+    GameUserData* GetUserData() override { return &QVR::Core::BaseGame::Instance()->GetUserData(); }
+    MersenneTwister* GetRandom() override { return &random; }
+    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
+    void StoreUserData() override {}
+    void SubmitHighScore(float) override {}
+
+    std::unique_ptr<QVR::Core::ActivityManager> activities;
+    MersenneTwister random;
+};
+
+// The demo level started at its second sublevel, where the shop opens.
+struct Spa {
+    Spa() {
+        data = new TPlatformData("--multiple", true);
+        platform = new TPlatform(data);
+        ShutdownFileSystem();
+        TFileSystemSetup files;
+        files.assetsFolder = QVR_ASSETS_DIR;
+        InitFileSystem(files);
+        UseEngineFilesForScripts();
+        SetEngineTimer(&FakeTime);
+        TDeviceTextureData::Install();
+        renderer = OpenNullScreen(1024, 768, &device);
+        wm = new TWindowManager();
+        screen = new TScreen();
+        wm->SetScreen(screen);
+        screen->GetClock().Start();
+        gui = new TWindowScript();
+        wm->InitScript(gui);
+        QVR::Core::SetGuiScriptOverride(gui);
+        // The level's and the shop's windows are not measured.
+        gui->DoLuaString("function DoModal() end function SwapToModal() end");
+        TTexture::RegisterAssetKinds();
+        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(gui->GetState());
+        QVR::Core::BaseGame::Create();
+        QVR::Core::BaseGame::Instance()->GetUserData().cash = 1e6f;
+        game.activities = std::make_unique<QVR::Core::ActivityManager>();
+        LevelGame::Set(&game);
+        game.activities->StartActivity("demo_spa", 1, nullptr);
+        level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+        // Loaded after the level started, so that the level opens no shop
+        // of its own: the benchmarks make theirs.
+        UpgradeRegistry::Instance().Load();
+    }
+    QVR::Core::Entity* Find(const char* name) const {
+        QVR::Core::Entity* layer = level->GetMainLayer();
+        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
+            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
+        return nullptr;
+    }
+
+    TPlatformData* data = nullptr;
+    TPlatform* platform = nullptr;
+    TNullDisplayDevice* device = nullptr;
+    TRenderer* renderer = nullptr;
+    TWindowManager* wm = nullptr;
+    TScreen* screen = nullptr;
+    TWindowScript* gui = nullptr;
+    Game game;
+    BaseLevel* level = nullptr;
+};
+
+Spa& Shared() {
+    // One level for every run: the script constructors go to one GUI script.
+    static Spa* spa = new Spa;
+    return *spa;
+}
+
+void Report(benchmark::State& state, std::vector<double>& micros) {
+    std::sort(micros.begin(), micros.end());
+    if (micros.empty()) return;
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+// Takes the shop's marks off the level again, untimed.
+void Close(std::unique_ptr<UpgradeActivity>& shop) {
+    shop->RemoveAllGlows();
+    shop->RestoreEntityTextures();
+    shop.reset();
+}
+
+void BM_ShopStart(benchmark::State& state) {
+    Spa& spa = Shared();
+    if (!spa.level) {
+        state.SkipWithError("the demo level did not start");
+        return;
+    }
+    std::vector<double> micros;
+    for (auto _ : state) {
+        auto shop = std::make_unique<UpgradeActivity>(*spa.level, 0, 1);
+        const auto start = std::chrono::steady_clock::now();
+        shop->Start();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        state.counters["offers"] = double(shop->GetOfferedEntities().size());
+        state.counters["greyed"] = double(shop->GetEntitiesWithoutOffer().size());
+        state.PauseTiming();
+        Close(shop);
+        state.ResumeTiming();
+    }
+    Report(state, micros);
+}
+BENCHMARK(BM_ShopStart)->Unit(benchmark::kMicrosecond);
+
+void BM_ShopPurchaseRebuild(benchmark::State& state) {
+    Spa& spa = Shared();
+    QVR::Core::Entity* mat = spa.level ? spa.Find("shiatsumat1") : nullptr;
+    if (!mat) {
+        state.SkipWithError("no shiatsu mat on the demo level");
+        return;
+    }
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    auto shop = std::make_unique<UpgradeActivity>(*spa.level, 0, 1);
+    shop->Start();
+    std::vector<double> micros;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Not bought yet: the eco purchase is a real one each time.
+        record.upgradeBought[2] = 0;
+        record.upgradeVariation[2] = -1;
+        mat->SetEcoLevel(-1);
+        mat->SetUpgradeState(0);
+        shop->OpenEntity(mat);
+        shop->SetChosenVariation(1);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const bool bought = shop->PurchaseSelectedItem();
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (!bought) {
+            state.SkipWithError("the purchase failed");
+            break;
+        }
+        shop->Update();  // closes the variation window, as the next frame does
+    }
+    Report(state, micros);
+    Close(shop);
+}
+BENCHMARK(BM_ShopPurchaseRebuild)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

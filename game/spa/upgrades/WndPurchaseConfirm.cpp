@@ -1,0 +1,97 @@
+#include "game/spa/upgrades/WndPurchaseConfirm.h"
+
+#include "base/DebugLog.h"
+#include "game/core/Entity.h"
+#include "game/core/GameWindowTypes.h"
+#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/spa/upgrades/PurchaseDialog.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+#include "gui/TWindowManager.h"
+#include "script/TLuaBinding.h"
+
+namespace QVR::Tovereld2 {
+
+const TWindowClass WndPurchaseConfirm::kClass{&WndPurchaseConfirm::Create};
+
+TWindow* WndPurchaseConfirm::Create() { return new WndPurchaseConfirm(); }
+
+namespace {
+const Core::GameWindowClass kBind("WndPurchaseConfirm", &WndPurchaseConfirm::kClass);
+
+// The windows this dialog covers lose every state flag (they are hidden).
+void HideCovered(const char* name) {
+    TWindow* root = Core::GetRootWindow();
+    if (TWindow* window = root ? root->FindChild(name, -1) : nullptr)
+        window->SetFlags(window->GetFlags() & TWindow::kStructuralMask);
+}
+}  // namespace
+
+using namespace PurchaseDialog;
+
+WndPurchaseConfirm::WndPurchaseConfirm() : mBindings(std::make_unique<TLuaBindings>()) { BindScriptFunctions(); }
+
+WndPurchaseConfirm::~WndPurchaseConfirm() { mBindings->Revoke(); }
+
+void WndPurchaseConfirm::Init(TWindowStyle& style) {
+    TWindow::Init(style);
+    Start(*this);
+}
+
+bool WndPurchaseConfirm::OnTaskAnimate() { return Animate(); }
+
+void WndPurchaseConfirm::PostChildrenInit(TWindowStyle& style) {
+    TWindow::PostChildrenInit(style);
+    HideCovered("WndPurchaseItem");
+    HideCovered("WndPurchaseItemVariation");
+    UpgradeActivity* shop = UpgradeActivity::Current();
+    const std::optional<UpgradeEntry> entry = shop ? shop->GetHoveredOffer() : std::nullopt;
+    if (!entry) return;
+    const int recorded = UpgradeRegistry::Instance().GetChosenVariation(*entry);
+    float price = entry->cost;
+    if (entry->hasEco && recorded == -1) price = shop->GetChosenVariation() == 0 ? entry->cost : entry->ecoCost;
+    const bool worker = IsWorker(*shop, shop->GetClickedEntity());
+
+    const auto describeSwap = [&] {
+        if (recorded == 1)
+            SetText(this, "txtDescription", Text("confirm_swap_tech"));
+        else if (recorded == 0 && shop->IsEcoChoiceWithinRecommendation(shop->GetHoveredEntityBaseName()))
+            SetText(this, "txtDescription", Text("confirm_swap_eco"));
+    };
+    if (price <= Cash()) {
+        if (worker)
+            SetText(this, "txtDescription", Text("hire_confirm"));
+        else
+            describeSwap();
+    } else if (recorded == -1) {
+        Core::SetWindowVisible(false, Core::FindChildButton(this, "btnYes"));
+        if (TWindow* no = FindChild("btnNo", -1)) {
+            const int x = static_cast<int>(Width() * 0.5) - static_cast<int>(no->Width() * 0.35);
+            no->SetPosition(ScreenToClient(TPoint{x, 0}).x, no->Top());
+        }
+        SetText(this, "txtDescription", Text(worker ? "not_enough_money_to_hire" : "not_enough_money_to_purchase"));
+    } else {
+        describeSwap();
+    }
+}
+
+void WndPurchaseConfirm::PurchaseSelectedItem() {
+    UpgradeActivity* shop = UpgradeActivity::Current();
+    if (!shop) {
+        DebugLog("PurchaseSelectedItem: no upgrade shop is running; nothing bought");
+        return;
+    }
+    shop->PurchaseSelectedItem();
+}
+
+void WndPurchaseConfirm::DestroyPurchasePopUpWindow() {
+    UpgradeActivity* shop = UpgradeActivity::Current();
+    if (!shop) {
+        DebugLog("DestroyPurchasePopUpWindow: no upgrade shop is running; nothing closed");
+        return;
+    }
+    shop->ClosePurchaseWindow();
+}
+
+}  // namespace QVR::Tovereld2

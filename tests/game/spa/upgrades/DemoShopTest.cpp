@@ -1,0 +1,119 @@
+// The upgrade shop over the real demo spa level at its shop sublevel: every
+// offer of the demo floor is marked, the rest greyed, the cheapest priority
+// recommended; a purchase upgrades the station at once and lowers the cash;
+// closing the shop sends away what was left unbought.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "../../core/activities/ActivityTestSupport.h"
+#include "base/MersenneTwister.h"
+#include "fs/FileIndex.h"
+#include "game/core/ActivityManager.h"
+#include "game/core/BaseGame.h"
+#include "game/core/GameUserData.h"
+#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/TextSprite.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/LevelGame.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+
+using namespace QVR::Tovereld2;
+using QVR::Core::Entity;
+
+namespace {
+
+class Game : public LevelGame {
+public:
+    QVR::Core::ActivityManager* GetActivityManager() override { return shared; }
+    GameUserData* GetUserData() override { return &QVR::Core::BaseGame::Instance()->GetUserData(); }
+    MersenneTwister* GetRandom() override { return &random; }
+    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
+    void StoreUserData() override {}
+    void SubmitHighScore(float) override {}
+
+    QVR::Core::ActivityManager* shared = nullptr;
+    MersenneTwister random;
+};
+
+class DemoShopTest : public activitytest::ActivityTest {
+protected:
+    DemoShopTest() {
+        TTexture::RegisterAssetKinds();
+        ScanAssetFolder(QVR_ASSETS_DIR, ".");
+        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(G);
+        game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
+        LevelGame::Set(&game);
+    }
+    ~DemoShopTest() override {
+        UpgradeRegistry::Instance().Clear();
+        QVR::Core::BaseGame::Destroy();
+        LevelGame::Set(nullptr);
+    }
+    static Entity* Find(BaseLevel& level, const char* name) {
+        Entity* layer = level.GetMainLayer();
+        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
+            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
+        return nullptr;
+    }
+    Game game;
+};
+
+TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnce) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    record.cash = 200.0f;
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    game.shared->StartActivity("demo_spa", 1, nullptr);
+    auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+    ASSERT_NE(shop, nullptr) << log.Text();
+    auto& level = dynamic_cast<BaseLevel&>(shop->GetLevel());
+
+    std::set<std::string> offered;
+    for (Entity* entity : shop->GetOfferedEntities()) {
+        offered.insert(entity->GetName().CStr());
+        ASSERT_NE(shop->GetOverlay(entity), nullptr) << entity->GetName().CStr();
+        ASSERT_NE(shop->GetPriceText(entity), nullptr) << entity->GetName().CStr();
+        EXPECT_TRUE(shop->GetGlowColour(entity).has_value()) << entity->GetName().CStr();
+    }
+    // The food helper too: its window will tell it waits for the tea table.
+    const std::set<std::string> expected = {"angelcaller1", "shower1",       "shiatsumat1",
+                                            "foodhelper",   "massagehelper", "incense2"};
+    EXPECT_EQ(offered, expected);
+    // The helper for hire and the small station for sale wear the small tag;
+    // only the station sparkles.
+    Entity* helper = Find(level, "massagehelper");
+    Entity* incense = Find(level, "incense2");
+    ASSERT_TRUE(helper && incense);
+    EXPECT_EQ(shop->GetOverlay(helper)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
+    EXPECT_EQ(shop->GetOverlay(incense)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
+    EXPECT_NE(shop->GetHighlightParticles(incense), nullptr);
+    EXPECT_EQ(shop->GetHighlightParticles(helper), nullptr);
+    EXPECT_FALSE(shop->GetEntitiesWithoutOffer().empty());
+    EXPECT_EQ(shop->GetRecommendedEntity(), Find(level, "shower1")) << "the lowest priority";
+    shop->Update();
+    shop->Draw();
+
+    Entity* shower = Find(level, "shower1");
+    ASSERT_TRUE(shop->OpenEntity(shower));
+    ASSERT_TRUE(shop->PurchaseSelectedItem());
+    EXPECT_FLOAT_EQ(record.cash, 140.0f);
+    EXPECT_EQ(shower->GetUpgradeState(), 2);
+    EXPECT_EQ(shop->GetOverlay(shower), nullptr) << "nothing more on offer";
+    EXPECT_EQ(shop->GetRecommendedEntity(), Find(level, "angelcaller1"));
+
+    game.shared->PopActivity();
+    EXPECT_EQ(game.shared->GetCurrentActivity(), static_cast<QVR::Core::BaseActivity*>(&level));
+    EXPECT_EQ(Find(level, "massagehelper"), nullptr) << "not hired: sent away";
+    EXPECT_EQ(Find(level, "incense2"), nullptr) << "not bought: taken away";
+    EXPECT_EQ(level.GetRegistry().GetMassageHelper(), nullptr);
+    EXPECT_EQ(Find(level, "shower1"), shower);
+    EXPECT_EQ(shower->GetUpgradeState(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The shop's purchase dialogs through the demo's window scripts: the cash
+// colours and the short-cash layout of the confirm dialog, the variation
+// window of a station already eco, the eco recommendation, and the two
+// script functions with no shop running.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "../windows/GameWindowTestSupport.h"
+#include "game/core/Entity.h"
+#include "game/core/GameWindowTypes.h"
+#include "game/core/MovableEntity.h"
+#include "game/spa/upgrades/PurchaseDialog.h"
+#include "game/spa/upgrades/ShopLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
+#include "game/spa/upgrades/WndPurchaseConfirm.h"
+#include "game/spa/upgrades/WndPurchaseVariationItem.h"
+#include "graphics/TSprite.h"
+#include "gui/TImage.h"
+#include "gui/TText.h"
+#include "gui/TWindowManager.h"
+
+using namespace QVR::Core;
+using QVR::Tovereld2::ShopLevel;
+using QVR::Tovereld2::UpgradeActivity;
+using QVR::Tovereld2::UpgradeRegistry;
+using QVR::Tovereld2::WndPurchaseVariationItem;
+namespace Dialog = QVR::Tovereld2::PurchaseDialog;
+
+namespace {
+
+constexpr int kShiatsu = 2;  // the demo catalogue's index
+
+std::string Demo(const std::string& name) {
+    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Level : public ShopLevel {
+public:
+    explicit Level(BaseActivity& activity) : activity(activity) {
+        for (const char* name : {"shower1", "shiatsumat1"}) Add(new Entity(TSprite::Create(0)), name, 0);
+        Add(new MovableEntity(TSprite::Create(0)), "massagehelper", -1);
+    }
+    void Add(Entity* entity, const char* name, int state) {
+        entity->SetName(name);
+        entity->SetUpgradeState(state);
+        activity.AddEntity(entity);
+    }
+    Entity* Find(const char* name) {
+        Entity* layer = activity.GetMainLayer();
+        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
+            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
+        return nullptr;
+    }
+    BaseActivity& GetLevelActivity() override { return activity; }
+    Entity* GetHeroine() override { return nullptr; }
+    Entity* GetJanitor() override { return nullptr; }
+    void DimHud() override {}
+    void RestoreHud() override {}
+    void SetUpgradeScreenOpen(bool) override {}
+    void SetWorkersColor(const TVec4&) override {}
+    int GetHudDockHeight() override { return 0; }
+    uint16_t GetRecommendedEcoStations() override { return recommendedEco; }
+    TString GetPurchaseHint() override { return TString(); }
+
+    BaseActivity& activity;
+    uint16_t recommendedEco = 1;
+};
+
+class PurchaseDialogTest : public gamewindowtest::GameWindowTest {
+protected:
+    PurchaseDialogTest() {
+        RegisterGameWindowTypes(*wm);
+        for (const char* name :
+             {"scripts/windows/wndgame.lua", "scripts/windows/wndupgradeactivity.lua",
+              "scripts/windows/wndpurchaseitem.lua", "scripts/windows/wndpurchaseitemdepends.lua",
+              "scripts/windows/wndpurchaseitemvariation.lua", "scripts/windows/wndpurchaseconfirm.lua",
+              "scripts/windows/wndpurchaseecorecommendation.lua", "level/upgrades.lua"})
+            PutFile(name, Demo(name));
+        for (const char* name : {"common/stations/shiatsumat/2_0", "common/stations/shiatsumat/2_1"})
+            PutPng(name, 60, 40, 0xFF40A040u);
+        Gui("return function() PushModal('game') ReadFile('scripts/windows/wndgame.lua') while true do WaitForMessage() end end");
+    }
+    ~PurchaseDialogTest() override { UpgradeRegistry::Instance().Clear(); }
+
+    UpgradeActivity* OpenShop() {
+        running = StartRecording(1);
+        if (!running) return nullptr;
+        level = std::make_unique<Level>(*running);
+        QVR::Tovereld2::ApplyBoughtUpgrades(*running);
+        if (!QVR::Tovereld2::OpenUpgradeShopIfDue(*level, 0, 1)) return nullptr;
+        return dynamic_cast<UpgradeActivity*>(game->GetCurrentActivity());
+    }
+    TWindow* Window(const char* name) { return wm->GetScreen()->FindChild(name, -1); }
+    std::string Label(TWindow* parent, const char* name) {
+        auto* text = dynamic_cast<TText*>(parent ? parent->FindChild(name, -1) : nullptr);
+        return text ? text->GetLabel().CStr() : "<none>";
+    }
+    static bool Shown(TWindow* window) { return window && window->HasFlags(TWindow::kVisible); }
+    static std::string Text(const char* label) { return Dialog::Text(label).CStr(); }
+    void OpenConfirm() {
+        wm->RunScriptString(wm->GetTopModal(), "DoModal('scripts/windows/wndpurchaseconfirm.lua')");
+    }
+    // The middle of a child, in the window's coordinates.
+    static TPoint Middle(TWindow* child) {
+        const TRect& r = child->GetRect();
+        return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    gamewindowtest::RecordingActivity* running = nullptr;
+    std::unique_ptr<Level> level;
+};
+
+TEST_F(PurchaseDialogTest, ACostEqualToTheCashIsGreenAndKeepsBothButtons) {
+    game->GetUserData().cash = 60.0f;
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    ASSERT_TRUE(shop->OpenEntity(level->Find("shower1")));
+    TWindow* item = Window("WndPurchaseItem");
+    ASSERT_NE(item, nullptr) << log.Text();
+    EXPECT_EQ(Label(item, "txtTitle"), Text("upgrade_shower_2"));
+    EXPECT_EQ(Label(item, "txtDescription"), Text("upgrade_shower_2_desc"));
+    EXPECT_EQ(Label(item, "txtCost"), Text("price") + ": $60.00");
+    EXPECT_EQ(Label(item, "txtDisposablaCash"), Text("cash") + ": <font color='08f639'>$60.00</font>");
+
+    OpenConfirm();
+    TWindow* confirm = Window("WndPurchaseConfirm");
+    ASSERT_NE(confirm, nullptr) << log.Text();
+    EXPECT_TRUE(Shown(confirm->FindChild("btnYes", -1)));
+    EXPECT_TRUE(Shown(confirm->FindChild("btnNo", -1)));
+    EXPECT_EQ(item->GetFlags() & ~TWindow::kStructuralMask, 0u) << "the purchase window is hidden";
+
+    Gui("PurchaseSelectedItem()");  // the yes button's command
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 0);
+    EXPECT_EQ(level->Find("shower1")->GetUpgradeState(), 2);
+}
+
+TEST_F(PurchaseDialogTest, TooLittleCashForAWorkerLeavesOnlyNo) {
+    game->GetUserData().cash = 100.0f;
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    ASSERT_TRUE(shop->OpenEntity(level->Find("massagehelper")));
+    ASSERT_NE(Window("WndPurchaseItem"), nullptr);
+    EXPECT_EQ(Label(Window("WndPurchaseItem"), "txtDisposablaCash"),
+              Text("cash") + ": <font color='932601'>$100.00</font>");
+
+    OpenConfirm();
+    TWindow* confirm = Window("WndPurchaseConfirm");
+    ASSERT_NE(confirm, nullptr) << log.Text();
+    TWindow* no = confirm->FindChild("btnNo", -1);
+    ASSERT_NE(no, nullptr);
+    EXPECT_FALSE(Shown(confirm->FindChild("btnYes", -1)));
+    EXPECT_TRUE(Shown(no));
+    const int screenX = static_cast<int>(confirm->Width() * 0.5) - static_cast<int>(no->Width() * 0.35);
+    EXPECT_EQ(no->Left(), confirm->ScreenToClient(TPoint{screenX, 0}).x);
+    EXPECT_EQ(no->Top(), 220) << "its y stays";
+    EXPECT_EQ(Label(confirm, "txtDescription"), Text("not_enough_money_to_hire"));
+
+    Gui("DestroyPurchasePopUpWindow()");  // the no button's command
+    EXPECT_EQ(shop->GetPurchaseWindow(), nullptr);
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 100);
+}
+
+TEST_F(PurchaseDialogTest, AVariationWindowOfAnEcoStationOffersAFreeSwapToTechOnly) {
+    game->GetUserData().upgradeBought[kShiatsu] = 1;
+    game->GetUserData().upgradeVariation[kShiatsu] = 1;
+    game->GetUserData().cash = 10.0f;
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
+    auto* window = dynamic_cast<WndPurchaseVariationItem*>(Window("WndPurchaseItemVariation"));
+    ASSERT_NE(window, nullptr) << log.Text();
+    EXPECT_EQ(window->GetVariation(), 1);
+    const std::string free = Text("price") + ": " + Text("free_swap");
+    EXPECT_EQ(Label(window, "txtCost"), free);
+    EXPECT_EQ(Label(window, "txtEcoCost"), free);
+    EXPECT_FALSE(Shown(window->FindChild("txtCash", -1)));
+    EXPECT_TRUE(Shown(window->FindChild("txtEcoSelected", -1)));
+    EXPECT_FALSE(Shown(window->FindChild("txtTechSelected", -1)));
+
+    auto* tech = dynamic_cast<TImage*>(window->FindChild("0", -1));
+    auto* eco = dynamic_cast<TImage*>(window->FindChild("1", -1));
+    auto* techGlow = dynamic_cast<TImage*>(window->FindChild("2", -1));
+    auto* ecoGlow = dynamic_cast<TImage*>(window->FindChild("3", -1));
+    ASSERT_TRUE(tech && eco && techGlow && ecoGlow);
+    EXPECT_EQ(tech->GetTexture(), TTexture::Get("common/stations/shiatsumat/2_0"));
+    EXPECT_FLOAT_EQ(tech->GetAlpha(), window->GetImageAlpha());
+    EXPECT_EQ(tech->Left(), 170 - 30) << "centred on its scripted place";
+    EXPECT_EQ(techGlow->Left(), 170 - 30 - 6);
+
+    window->OnMouseMove(Middle(eco));
+    EXPECT_FLOAT_EQ(ecoGlow->GetAlpha(), 0) << "the chosen picture does not glow";
+    window->OnMouseMove(Middle(tech));
+    EXPECT_FLOAT_EQ(techGlow->GetAlpha(), 1);
+    EXPECT_NE(techGlow->GetTexture(), nullptr);
+    window->OnMouseMove(TPoint{1, 1});
+    EXPECT_FLOAT_EQ(techGlow->GetAlpha(), 0);
+
+    window->OnMouseDown(Middle(eco));
+    EXPECT_EQ(shop->GetChosenVariation(), -1) << "eco is already chosen";
+    EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+}
+
+TEST_F(PurchaseDialogTest, ChoosingEcoBeyondTheRecommendationAsksFirst) {
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    level->Find("shower1")->SetEcoLevel(1);  // one eco station already
+    ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
+    auto* window = dynamic_cast<WndPurchaseVariationItem*>(Window("WndPurchaseItemVariation"));
+    ASSERT_NE(window, nullptr) << log.Text();
+    EXPECT_EQ(window->GetVariation(), -1);
+    TWindow* eco = window->FindChild("1", -1);
+    ASSERT_NE(eco, nullptr);
+
+    level->recommendedEco = 1;
+    EXPECT_TRUE(window->OnMouseDown(Middle(eco)));
+    EXPECT_EQ(shop->GetChosenVariation(), 1);
+    EXPECT_NE(Window("WndPurchaseEcoRecommendation"), nullptr) << log.Text();
+    EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+
+    level->recommendedEco = 2;  // room for one more: straight to the question
+    EXPECT_TRUE(window->OnMouseDown(Middle(eco)));
+    EXPECT_NE(Window("WndPurchaseConfirm"), nullptr) << log.Text();
+}
+
+TEST_F(PurchaseDialogTest, ThePrerequisiteWindowShowsThePrerequisitesMessage) {
+    struct Case {
+        const char* message;  // DependentMsg; empty: none given
+        const char* shown;
+    } cases[] = {
+        {"food_helper_upgrade_1_depends_on_table", "food_helper_upgrade_1_depends_on_table"},  // the demo's
+        {"shower_needs_the_mat", "shower_needs_the_mat"},
+        {"", "food_helper_upgrade_1_depends_on_table"},
+    };
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    for (const Case& c : cases) {
+        PutFile("level/upgrades.lua",
+                std::string("RegisterUpgrade{EntityName='shower1', UpgradeState='2', Title='upgrade_shower_2', Level=1,"
+                            " SubLevel=2, Cost=60, DependentOn='shiatsumat1'") +
+                    (*c.message ? std::string(", DependentMsg='") + c.message + "'" : std::string()) + "}\n");
+        ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+        ASSERT_TRUE(shop->OpenEntity(level->Find("shower1"))) << c.message;
+        TWindow* depends = Window("WndPurchaseItemDepends");
+        ASSERT_NE(depends, nullptr) << log.Text();
+        EXPECT_EQ(depends, shop->GetPurchaseWindow());
+        EXPECT_EQ(Label(depends, "txtTitle"), Text("upgrade_shower_2")) << c.message;
+        EXPECT_EQ(Label(depends, "txtDescription"), Text(c.shown)) << c.message;
+        Gui("DestroyPurchaseWindow()");
+        shop->Update();
+        EXPECT_EQ(Window("WndPurchaseItemDepends"), nullptr);
+    }
+}
+
+TEST_F(PurchaseDialogTest, TheTwoScriptFunctionsDoNothingWithoutARunningShop) {
+    game->GetUserData().cash = 500.0f;
+    ASSERT_NE(StartRecording(1), nullptr);
+    std::unique_ptr<TWindow> confirm(QVR::Tovereld2::WndPurchaseConfirm::Create());
+    Gui("PurchaseSelectedItem() DestroyPurchasePopUpWindow()");
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 500);
+    EXPECT_NE(log.Text().find("PurchaseSelectedItem: no upgrade shop is running"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("DestroyPurchasePopUpWindow: no upgrade shop is running"), std::string::npos);
+}
+
+}  // namespace
