@@ -461,3 +461,19 @@ TEST_F(DemoTableStationsTest, AnUpgradedEcoTableWrapsInItsOwnPictureAndRestoresI
     EXPECT_EQ(table->GetSprite()->GetTexture(), TTexture::Get("common/stations/treatmenttable/2_1"));
     EXPECT_TRUE(customer->GetBodySprite()->IsVisible());
 }
+
+TEST_F(DemoTableStationsTest, AGameWhoseCustomerLeavesEndsWithoutReadingIt) {
+    StartLevel();
+    Station* table = Find(Station::kTreatmentTable);
+    ASSERT_NE(table, nullptr);
+    Customer* customer = Serve(table);
+    auto* minigame = StartedGame<BodyWrapMinigame>();
+    ASSERT_NE(minigame, nullptr);
+    level->QVR::Core::BaseActivity::RemoveEntity(customer);
+    level->Update();
+    EXPECT_EQ(level->GetStationMinigame(), nullptr);
+    EXPECT_EQ(game.activities->GetOverlayActivity(), nullptr);
+    // Presses go to the level again.
+    level->OnMouseDown(TPoint{512, 300});
+    EXPECT_FALSE(Working(table));
+}
