@@ -40,8 +40,8 @@ TString BodyWrapMinigame::GetOptionTexture(int type, bool stocked) const {
     return TString("common/stations/minigames/bodywrap/") + (stocked ? kStocked[type] : kBasic[type]);
 }
 
-void BodyWrapMinigame::AddJar(Treatment* jar) {
-    const int slot = mBar->AddOption(GetOptionTexture(static_cast<int>(jar->GetType()), jar->IsAvailable()));
+void BodyWrapMinigame::AddJar(Treatment* jar, bool stockedPicture) {
+    const int slot = mBar->AddOption(GetOptionTexture(static_cast<int>(jar->GetType()), stockedPicture));
     if (slot != StationMinigameBar::kNoSlot) mOptions[slot] = jar;
 }
 
@@ -53,21 +53,25 @@ void BodyWrapMinigame::SetupOptions() {
         return;
     }
     const std::vector<Treatment*> jars = host->GetTreatments();
+    // A small spa shows its jars as they are listed, each as the basic kind.
     if (jars.size() <= static_cast<size_t>(kMaxOptions)) {
-        for (Treatment* jar : jars) AddJar(jar);
+        for (Treatment* jar : jars) AddJar(jar, false);
         return;
     }
     std::vector<Treatment*> stocked;
     for (Treatment* jar : jars)
         if (jar->IsAvailable()) stocked.push_back(jar);
+    // The first three jars, each replaced by the first stocked jar of its type.
     for (int i = 0; i < kMaxOptions; ++i) {
         Treatment* jar = jars[static_cast<size_t>(i)];
+        bool replaced = false;
         for (Treatment* s : stocked)
             if (s->GetType() == jar->GetType()) {
                 jar = s;
+                replaced = true;
                 break;
             }
-        AddJar(jar);
+        AddJar(jar, replaced);
     }
 }
 

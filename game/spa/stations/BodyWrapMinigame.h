@@ -47,7 +47,8 @@ protected:
 
 private:
     void BindScriptFunctions(lua_State* L);
-    void AddJar(Treatment* jar);
+    // The jar in a free slot, with its stocked or basic picture.
+    void AddJar(Treatment* jar, bool stockedPicture);
 
     StationMinigameBar* mBar = nullptr;  // a child of the background
     std::map<int32_t, Treatment*> mOptions;

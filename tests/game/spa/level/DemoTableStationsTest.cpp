@@ -162,12 +162,15 @@ protected:
     BaseLevel* level = nullptr;
 };
 
-// The option pictures of the game's slots, by name.
+// The pictures the bar shows in its slots, by name.
 std::multiset<std::string> OptionNames(const BodyWrapMinigame& minigame) {
     std::multiset<std::string> names;
-    for (const auto& [slot, jar] : minigame.GetOptions()) {
-        const std::string path = minigame.GetOptionTexture(static_cast<int>(jar->GetType()), jar->IsAvailable()).CStr();
-        names.insert(path.substr(path.rfind('/') + 1));
+    for (const auto& [slot, option] : minigame.GetBar()->GetOptions()) {
+        const std::shared_ptr<TTexture> shown = option->GetSprite() ? option->GetSprite()->GetTexture() : nullptr;
+        std::string name = "?";
+        for (const char* n : {"mud", "chocolate", "citric", "butter", "seaweed", "aloe"})
+            if (shown && shown == TTexture::Get(TString("common/stations/minigames/bodywrap/") + n)) name = n;
+        names.insert(name);
     }
     return names;
 }
@@ -185,22 +188,31 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
         const char* name;
         std::vector<int> stock;  // treatment stocks of types 0 to 2
         const char* extraJars;   // level script run after the floor is built
+        int removePlain;         // the plain jar of this type leaves first (-1: none)
         unsigned choose;         // the type the gauge is stopped on
         std::multiset<std::string> options;
         const char* verdict;
     };
     const Case cases[] = {
-        {"basic jars, the wish", {0, 0, 0}, "", 1, {"mud", "citric", "seaweed"}, "stationminigame_result_good"},
-        {"basic jars, another", {0, 0, 0}, "", 2, {"mud", "citric", "seaweed"}, "stationminigame_result_bad"},
-        {"a stocked butter", {0, 3, 0}, "", 1, {"mud", "butter", "seaweed"}, "stationminigame_result_good"},
-        {"two stocked butters", {0, 3, 0}, "Treatment{ type = 1, enhanced = true, cost = 30, x = 360, y = 520 }", 1,
-         {"mud", "butter", "seaweed"}, "stationminigame_result_good"},
+        {"basic jars, the wish", {0, 0, 0}, "", -1, 1, {"mud", "citric", "seaweed"}, "stationminigame_result_good"},
+        {"basic jars, another", {0, 0, 0}, "", -1, 2, {"mud", "citric", "seaweed"}, "stationminigame_result_bad"},
+        {"a stocked butter", {0, 3, 0}, "", -1, 1, {"mud", "butter", "seaweed"}, "stationminigame_result_good"},
+        {"two stocked butters", {0, 3, 0}, "Treatment{ type = 1, enhanced = true, cost = 30, x = 360, y = 520 }", -1,
+         1, {"mud", "butter", "seaweed"}, "stationminigame_result_good"},
+        // Three jars or fewer show the basic pictures, a stocked jar too.
+        {"three jars, one stocked", {0, 3, 0}, "", 1, 1, {"mud", "citric", "seaweed"}, "stationminigame_result_good"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int t = 0; t < 3; ++t) game.record.treatmentStock[t] = static_cast<uint32_t>(c.stock[static_cast<size_t>(t)]);
         StartLevel();
         if (*c.extraJars) Gui(c.extraJars);
+        if (c.removePlain >= 0) {
+            for (Treatment* jar : level->GetRegistry().GetTreatments())
+                if (static_cast<int>(jar->GetType()) == c.removePlain && !jar->IsAvailable())
+                    level->QVR::Core::BaseActivity::RemoveEntity(jar);
+            level->Update();
+        }
         auto* table = dynamic_cast<StationTreatmentTable*>(Find(Station::kTreatmentTable));
         ASSERT_NE(table, nullptr);
         const std::vector<Treatment*> jars = level->GetRegistry().GetTreatments();
