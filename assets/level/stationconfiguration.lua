@@ -27,7 +27,8 @@ SetStationConfiguration{
                 priceFactor = 0.21,
                 relaxatingFactor = 0.041,
                 patienceIncrement = 2,
-                capacityIncrement = 2,
+                -- Four queue places at most: only four have a spot on the floor.
+                capacityIncrement = 1,
                 greenPointsIncrement = 4,
                 patienceUpkeepIncrement = 0.02,
                 eco = { workingTimeFactor = 0.215, greenPointsIncrement = 6, patienceUpkeepIncrement = 0.04 },

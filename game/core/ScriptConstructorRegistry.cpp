@@ -1,6 +1,7 @@
 #include "game/core/ScriptConstructorRegistry.h"
 
 #include "game/core/GuiScript.h"
+#include "lua/lua.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"
 
@@ -21,9 +22,22 @@ void ScriptConstructorRegistry::ExportToLua() {
     if (script) ExportToLua(script->GetState());
 }
 
+bool ScriptConstructorRegistry::WasExportedTo(lua_State* L) const {
+    lua_pushlightuserdata(L, const_cast<ScriptConstructorRegistry*>(this));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool exported = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return exported;
+}
+
 void ScriptConstructorRegistry::ExportToLua(lua_State* L) {
-    if (mExported || mEntries.empty() || !L) return;
+    // The mark lives in the state itself: a state made later (a new GUI
+    // script) gets the constructors too, whatever address it has.
+    if (mEntries.empty() || !L || WasExportedTo(L)) return;
     for (const auto& [name, constructor] : mEntries) TLuaBindings::Function(L, name.CStr(), constructor);
+    lua_pushlightuserdata(L, this);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     mExported = true;
 }
 

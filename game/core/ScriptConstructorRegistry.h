@@ -24,11 +24,14 @@ public:
     // False, and nothing changes, when the name is taken.
     bool Register(const TString& name, Constructor constructor);
     // Defines every constructor, in name order, as a global of the GUI
-    // script. Only the first call with entries and a script does anything.
+    // script. Only the first call with entries for a script state does
+    // anything; a new state gets them again.
     void ExportToLua();
     void ExportToLua(lua_State* L);
 
+    // Exported into some script state.
     bool IsExported() const { return mExported; }
+    bool WasExportedTo(lua_State* L) const;
     const std::map<TString, Constructor>& GetEntries() const { return mEntries; }
 
 private:

@@ -172,6 +172,9 @@ public:
     virtual int CreateDisplay(const TDisplayRequest& request) = 0;
     virtual void ReleaseDisplay() = 0;
     virtual bool HasDisplay() const = 0;
+    // False for a device whose drawing leaves no pixels (it only records):
+    // what needs drawn pixels reads the textures' memory copies instead.
+    virtual bool DrawsPixels() const { return true; }
     virtual int GetWidth() const = 0;   // back buffer
     virtual int GetHeight() const = 0;
     virtual TPixelFormat GetBackBufferFormat() const = 0;

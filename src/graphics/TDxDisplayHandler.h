@@ -93,6 +93,8 @@ public:
     void SetDisplay(int width, int height, int flags, bool childWindow) override;
     void ResetFrameCounter() override { ResetFrameCount(); }
     bool IsReadyToDraw() override;
+    // Ready, and its drawing leaves pixels to read back.
+    bool DrawsPixels();
     void ReportOutOfVideoMemory() override { OnOutOfVideoMemory(); }
     void RereadDesktopMode() override;
     void GetClientSize(int* width, int* height) override;

@@ -388,6 +388,8 @@ bool TDxDisplayHandler::SetFullScreen(bool on) {
 // Presenting finishes within the call here.
 bool TDxDisplayHandler::IsReadyToDraw() { return mState->device && mState->device->HasDisplay(); }
 
+bool TDxDisplayHandler::DrawsPixels() { return IsReadyToDraw() && mState->device->DrawsPixels(); }
+
 bool TDxDisplayHandler::IsFlipDone() const { return mState->device && mState->device->HasDisplay(); }
 
 // A child window over the display is always visible here.

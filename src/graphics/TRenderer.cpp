@@ -43,6 +43,8 @@ TRenderer* TRenderer::GetInstance() {
 
 TRenderer* TRenderer::Peek() { return gRenderer; }
 
+bool TRenderer::DrawsPixels() const { return mLink->handler && mLink->handler->DrawsPixels(); }
+
 void TRenderer::DestroyInstance() {
     delete gRenderer;
     gRenderer = nullptr;

@@ -101,6 +101,8 @@ public:
     float GetFps() const { return mState.fps; }
     const TRendererState& GetState() const { return mState; }
     TDxDisplayHandler* GetDisplayHandler() const { return mLink->handler; }
+    // A display is set up and what it draws can be read back.
+    bool DrawsPixels() const;
 
 private:
     TRenderer();

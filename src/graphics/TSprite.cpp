@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "base/TPlatform.h"
+#include "graphics/TAnimatedTexture.h"
+#include "graphics/TMemoryTextureData.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
-#include "graphics/TMemoryTextureData.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ float TexelAlpha(TTexture& texture, const TDrawParams& combined, int x, int y) {
         if (!pixels || tx < 0 || ty < 0 || tx >= static_cast<int>(data->surfaceWidth) ||
             ty >= static_cast<int>(data->surfaceHeight))
             return 0.0f;
-        alpha = static_cast<float>(pixels[static_cast<size_t>(ty) * data->surfaceWidth + static_cast<size_t>(tx)] >> 24);
+        const size_t at = static_cast<size_t>(ty) * data->surfaceWidth + static_cast<size_t>(tx);
+        alpha = static_cast<float>(pixels[at] >> 24);
     }
     return alpha * std::clamp(combined.alpha, 0.0f, 1.0f);
 }
@@ -198,7 +200,7 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, in
     if (threshold < 0) return true;
 
     TRenderer* renderer = TRenderer::Peek();
-    if (!renderer) return HitTestMemoryPixels(x, y, parent, threshold, depth);
+    if (!renderer || !renderer->DrawsPixels()) return HitTestMemoryPixels(x, y, parent, threshold, depth);
     std::shared_ptr<TTexture>& target = HitTestTarget();
     if (!target) target = TTexture::CreateRenderTarget(4, 4, true);
     if (!target || !renderer->BeginRenderTarget(target, 4)) return false;
@@ -224,7 +226,13 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, in
 
 bool TSprite::HitTestMemoryPixels(int x, int y, const TDrawParams& parent, int threshold, int depth) {
     const TDrawParams combined = TDrawParams::Concatenate(params, parent);
-    if (mTexture && TexelAlpha(*mTexture, combined, x, y) >= static_cast<float>(threshold)) return true;
+    if (mTexture) {
+        // An animated texture draws its current frame of the sheet.
+        TDrawParams drawn = combined;
+        auto* animated = dynamic_cast<TAnimatedTexture*>(mTexture.get());
+        const bool drawsSomething = !animated || animated->GetFrameDrawParams(combined, drawn);
+        if (drawsSomething && TexelAlpha(*mTexture, drawn, x, y) >= static_cast<float>(threshold)) return true;
+    }
     if (depth == 0) return false;
     // Children in front are tested first, as they would cover the others.
     for (size_t i = mChildren.size(); i-- > 0;) {

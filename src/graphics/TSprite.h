@@ -35,8 +35,8 @@ public:
     virtual TRect GetBounds(const TDrawParams& parent, int depth);
     // threshold < 0: the bounds alone decide; otherwise the drawn pixel's
     // alpha must reach it. Sprites without a texture take part only when
-    // the setting "hittestchildren" is on. Without a renderer (headless)
-    // the pixels of the textures' memory copies decide.
+    // the setting "hittestchildren" is on. Without a display that draws
+    // pixels (headless) the textures' memory copies decide.
     virtual bool HitTest(int x, int y, const TDrawParams& parent, int threshold, int depth);
     virtual void SetTexture(const std::shared_ptr<TTexture>& texture);
     virtual void SortChildren();
@@ -63,7 +63,7 @@ protected:
 
 private:
     // The alpha test read from the textures' memory copies, for a process
-    // without a renderer.
+    // without a display that draws pixels.
     bool HitTestMemoryPixels(int x, int y, const TDrawParams& parent, int threshold, int depth);
 
     TSprite* mParent = nullptr;

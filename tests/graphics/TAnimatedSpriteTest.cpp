@@ -11,6 +11,7 @@
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"
 #include "script/TScript.h"
+#include "support/EncodedPng.h"
 #include "support/VfsFixture.h"
 
 namespace {
@@ -202,6 +203,29 @@ TEST_F(AnimatedSpriteTest, FramesOutsideTheTexture) {
     EXPECT_EQ(s->GetBounds(TDrawParams(), 0), TRect(100 - 19, 40, 100 + 13, 104)) << "mirrored about it";
     s->SetCurrentFrame(-1);
     EXPECT_EQ(s->GetBounds(TDrawParams(), 0).Width(), 0);
+}
+
+TEST_F(AnimatedSpriteTest, HeadlessAlphaHitTestsReadTheCurrentFramesPixels) {
+    // An 8 x 2 sheet of two 4 x 2 frames: frame 0 opaque, frame 1 opaque
+    // only in its right half.
+    tmp.Write("assets/anims/sheet.png",
+              EncodedPng(8, 2, [](int x, int) { return x < 4 || x >= 6 ? 0xFF336699u : 0x00336699u; }));
+    tmp.Write("assets/anims/sheet.xml",
+              "<sequence name=\"sheet\"><img name=\"sheet.png\"/><framelist>"
+              "<frame x=\"0\" w=\"4\" h=\"2\" regx=\"0\" regy=\"0\"/>"
+              "<frame x=\"4\" w=\"4\" h=\"2\" regx=\"0\" regy=\"0\"/></framelist></sequence>");
+    Reindex();
+    auto s = Sprite("sheet");
+    ASSERT_TRUE(s->GetAnimatedTexture());
+    // Hung from its registration point at (100, 100): it covers (100, 100)-(104, 102).
+    s->params = TDrawParams(TVec2(100, 100));
+    s->SetCurrentFrame(0);
+    EXPECT_TRUE(s->HitTest(100, 100, TDrawParams(), 128, 0));
+    EXPECT_TRUE(s->HitTest(103, 101, TDrawParams(), 128, 0));
+    s->SetCurrentFrame(1);
+    EXPECT_FALSE(s->HitTest(100, 100, TDrawParams(), 128, 0));
+    EXPECT_TRUE(s->HitTest(103, 101, TDrawParams(), 128, 0));
+    EXPECT_FALSE(s->HitTest(99, 100, TDrawParams(), 128, 0));
 }
 
 TEST_F(AnimatedSpriteTest, RandomStaysInItsRange) {

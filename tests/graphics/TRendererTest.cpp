@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "graphics/TSprite.h"
 #include "support/NullDisplay.h"
 
 namespace {
@@ -114,6 +115,24 @@ TEST_F(RendererTest, LegalFrameDrawsAndPresents) {
     EXPECT_EQ(device->CallsStartingWith("DrawPrimitive"), std::vector<std::string>{"DrawPrimitive 6 Lit 4"});
     EXPECT_EQ(device->presents, 1);
     EXPECT_FALSE(renderer->IsDrawing());
+}
+
+TEST_F(RendererTest, AlphaHitTestsOnADeviceThatDrawsNoPixelsReadTheTexturesMemoryCopies) {
+    EXPECT_FALSE(renderer->DrawsPixels()) << "the null device only records";
+    // 2 x 1: opaque left, clear right; centred on (10, 10) it covers (9, 9)-(11, 10).
+    auto texture = TTexture::CreateRenderTarget(2, 1, true);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    pixels[0] = 0xFF000000u;
+    pixels[1] = 0x00FFFFFFu;
+    texture->Unlock();
+    auto sprite = TSprite::Create(0, texture);
+    sprite->params = TDrawParams(TVec2(10, 10));
+    device->ClearCalls();
+    EXPECT_TRUE(sprite->HitTest(9, 9, TDrawParams(), 255, 0));
+    EXPECT_FALSE(sprite->HitTest(10, 9, TDrawParams(), 1, 0));
+    EXPECT_TRUE(device->CallsStartingWith("SetRenderTarget").empty()) << "nothing is drawn for it";
 }
 
 TEST_F(RendererTest, RenderTargetIsRefusedSilentlyInsideAFrameOrForAPlainSurface) {

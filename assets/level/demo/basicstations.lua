@@ -9,8 +9,10 @@ StationShower{ EntityName = "shower1", node = 22, dispX = 0, dispY = 0 }
 StationShiatsuMat{ EntityName = "shiatsumat1", node = 19, dispX = 0, dispY = 0, customerOffsetY = -10 }
 StationChangingRoomOut{ EntityName = "changingroomout1", node = 27, dispX = 0, dispY = 0 }
 
--- The paying customer stands at node 30, the queue behind at 31 and 32.
-StationCashRegister{ EntityName = "cashregister1", node = 30, dispX = 0, dispY = -0.2, customerNodes = { 30, 31, 32 } }
+-- The paying customer stands at node 30, the queue behind at 31 and 32 and,
+-- for an upgraded register's third and fourth places, back along the hall.
+StationCashRegister{ EntityName = "cashregister1", node = 30, dispX = 0, dispY = -0.2,
+                     customerNodes = { 30, 31, 32, 15, 14 } }
 
 -- The radio plays through speakers at node 15, in the hall.
 StationRadio{ EntityName = "radio1", node = 15, dispX = -1.5, dispY = -1.5, radioNode = 15 }

@@ -174,6 +174,16 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     bool OnMouseDownOwn(const TPoint& point) override;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
+
+    // ---- StationCustomer: what stations read of the customer
+    Core::Entity* GetEntity() override { return this; }
+    // Not while a mole acts, nor while the customer says it is unavailable
+    // (a stressed business customer).
+    bool CanBeServed() const override { return IsAvailable() && !IsActingMole(); }
+    bool IsStealingTreatments() const override;
+    void HideFigure() override { HideForStation(); }
+    void ShowFigure() override { ShowAfterStation(); }
+    bool IsWalking() const override;
     // The pointer in the logical 1024 x 768 view.
     static TVec2 LogicalPointer();
     uint32_t GetMoleActionStart() const { return mMoleActionStart; }
@@ -320,15 +330,6 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     int GetClicksLeft() const { return mClicksLeft; }
     int GetTanningTime() const override { return mTanningTime; }
     bool WasClicked() const override { return mWasClicked; }
-
-    // ---- what the stations read of it and ask of it
-    Core::Entity* GetEntity() override { return this; }
-    bool CanBeServed() const override { return IsAvailable(); }
-    bool IsStealingTreatments() const override;
-    // The station shows the service (the mat's own animation).
-    void HideFigure() override { HideForStation(); }
-    void ShowFigure() override { ShowAfterStation(); }
-    bool IsWalking() const override;
     bool WasLikedTreatmentServed() const { return mLikedTreatmentServed; }
     bool WasStoneMatched() const { return mStoneMatched; }
     uint32_t GetIdleDue() const { return mIdleDue; }

@@ -52,6 +52,7 @@ public:
     int CreateDisplay(const TDisplayRequest& request) override;
     void ReleaseDisplay() override;
     bool HasDisplay() const override;
+    bool DrawsPixels() const override { return false; }
     int GetWidth() const override;
     int GetHeight() const override;
     TPixelFormat GetBackBufferFormat() const override;

@@ -60,6 +60,22 @@ TEST_F(RegistryTest, SecondExportDoesNothingEvenWithNewEntries) {
     lua_pop(L, 1);
 }
 
+TEST_F(RegistryTest, ANewScriptStateGetsTheConstructorsToo) {
+    registry.Register("StationJacuzzi", &BuildStation);
+    registry.ExportToLua(L);
+    // A later state (the GUI script made again) is not the one marked.
+    lua_State* other = lua_open();
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(registry.WasExportedTo(other));
+    registry.ExportToLua(other);
+    EXPECT_TRUE(registry.WasExportedTo(other));
+    lua_pushstring(other, "StationJacuzzi");
+    lua_gettable(other, LUA_GLOBALSINDEX);
+    EXPECT_TRUE(lua_isfunction(other, -1));
+    lua_pop(other, 1);
+    lua_close(other);
+}
+
 TEST_F(RegistryTest, EmptyRegistryOrNoScriptLeavesItUnexported) {
     registry.ExportToLua(L);
     EXPECT_FALSE(registry.IsExported());

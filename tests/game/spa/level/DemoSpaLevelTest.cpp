@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,10 +26,12 @@
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
-#include "game/spa/props/Food.h"
 #include "game/spa/level/SpaHost.h"
+#include "game/spa/props/Food.h"
+#include "game/spa/props/Treatment.h"
 #include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationCashRegister.h"
 #include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationStates.h"
 #include "game/spa/stations/StationLinks.h"
@@ -37,10 +40,12 @@
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "game/spa/workers/Veza.h"
+#include "game/spa/workers/WorkerStates.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
+#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::CheatMode;
@@ -81,6 +86,8 @@ protected:
         LevelGame::Set(nullptr);
     }
     Game game;
+    // The level's configuration script sets the kinds' shared values.
+    StationConfigSnapshot stationConfigs;
 };
 
 TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) {
@@ -133,7 +140,10 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     EXPECT_TRUE(level->IsTutorialRunning());
     // The manager reads the level's own floor.
     EXPECT_EQ(tutorial->GetStations().size(), level->GetRegistry().GetStations().size());
-    EXPECT_FALSE(tutorial->GetStations().empty());
+    EXPECT_FALSE(tutorial->GetStations().empty()) << log.Text();
+    Station* room = level->GetRegistry().FindStation(Station::kChangingRoomIn);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->GetSupply(), 1) << "the first tutorial's room has one robe";
     EXPECT_EQ(tutorial->GetTreatmentBin(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetTreatmentBin()));
 
     // A station's events go through the level's host to the manager.
@@ -208,6 +218,162 @@ TPoint OpaquePointOf(Station& station) {
     return TPoint{-1, -1};
 }
 
+TEST_F(DemoSpaLevelTest, TheRegistersQueueStandsOnTheFloorAtEveryUpgrade) {
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    auto* reg = QVR::Core::GameCast<StationCashRegister>(level->GetRegistry().GetCashRegister());
+    ASSERT_NE(reg, nullptr);
+    for (int upgrade : {0, 1, 2, 3}) {
+        SCOPED_TRACE(upgrade);
+        reg->SetUpgradeState(upgrade);
+        const int slots = reg->GetSlotCount();
+        EXPECT_GE(slots, 2);
+        EXPECT_LE(slots, StationCashRegister::kPlacedSlots) << "a place without a spot";
+        for (int i = 0; i < slots; ++i) {
+            TVec3 node;
+            ASSERT_TRUE(level->GetNodePosition(reg->GetCustomerNode(i + 1), &node)) << i;
+            EXPECT_GT(reg->GetCustomerNode(i + 1), 3) << "not on the street";
+            EXPECT_EQ(reg->GetSlot(i)->GetPosition(), TVec3(node.x, node.y, 1)) << i;
+        }
+    }
+    EXPECT_FALSE(log.Contains("StationCashRegister")) << log.Text();
+}
+
+TEST_F(DemoSpaLevelTest, TheCustomersHostAnswersFromTheFloorsStations) {
+    game.record.treatmentStock[1] = 2;  // one stocked jar
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    CustomerLevel& floor = level->GetCustomerLevel();
+    auto& registry = level->GetRegistry();
+    auto* reg = QVR::Core::GameCast<StationCashRegister>(registry.GetCashRegister());
+    Station* room = registry.FindStation(Station::kChangingRoomIn);
+    ASSERT_TRUE(reg && room);
+    StationCashRegisterSlot* place = reg->GetSlot(0);
+
+    // A free register takes the customer itself.
+    EXPECT_EQ(floor.GetCashRegisterPlace(*reg), reg);
+    EXPECT_EQ(floor.GetStationSupply(*room), room->GetCapacity());
+    EXPECT_EQ(floor.GetStationPatienceIncrement(*room), room->GetPatienceIncrement());
+    EXPECT_FALSE(floor.IsStationWaitingSetup(*room));
+
+    // Attended: called by the player, or a worker ready at it.
+    EXPECT_FALSE(floor.IsCashRegisterAttended(*reg));
+    EXPECT_FALSE(floor.IsCashRegisterAttended(*place));
+    ASSERT_TRUE(reg->OnMouseDownOwn(OpaquePointOf(*reg)));
+    EXPECT_TRUE(floor.IsCashRegisterAttended(*reg));
+    EXPECT_TRUE(floor.IsCashRegisterAttended(*place)) << "a queue place answers for its register";
+    EXPECT_FALSE(floor.IsCashRegisterAttended(*room));
+
+    // A mole at the register keeps it from working.
+    floor.SetStationMoleActing(*reg, true);
+    EXPECT_TRUE(reg->IsDisturbed());
+    floor.SetStationMoleActing(*reg, false);
+    EXPECT_FALSE(reg->IsDisturbed());
+    const int actions = level->GetMoleActions();
+    floor.CountMoleAction();
+    EXPECT_EQ(level->GetMoleActions(), actions + 1);
+
+    // Thrown robes: none left, and the room shows it.
+    floor.EmptyChangingRoom(*room);
+    EXPECT_EQ(floor.GetStationSupply(*room), 0);
+    EXPECT_TRUE(std::string(room->GetSprite()->GetTexture()->GetSourceName().CStr()).find("robes_0") !=
+                std::string::npos);
+    floor.EmptyChangingRoom(*reg);  // not a changing room: nothing
+
+    // Jars with uses left, in the level's order; a theft takes one use.
+    EXPECT_TRUE(floor.HasUsableTreatment());
+    const std::vector<Treatment*> jars = floor.GetUsableTreatments();
+    ASSERT_EQ(jars.size(), 1u);
+    EXPECT_EQ(floor.GetTreatmentType(*jars[0]), 1);
+    floor.StealTreatment(*jars[0]);
+    EXPECT_EQ(jars[0]->GetQuantity(), 1);
+}
+
+// The demo level's floor played frame by frame: customers are seated at
+// stations as a drop seats them (started without the loading window, the
+// level holds none of the customers' pictures, so their figures have no
+// bounds for a drop to overlap) and the player's clicks go through the level.
+class ScriptedFloor {
+public:
+    ScriptedFloor(BaseLevel& level, FakeTimer& timer) : mLevel(level), mTimer(timer) {}
+
+    Station* Find(int kind) const { return mLevel.GetRegistry().FindStation(kind); }
+    static bool Working(Station* s) { return s->GetStateMachine().IsInState(*StateStationWorking::Instance()); }
+    bool Alive(Customer* c) const {
+        const auto& all = mLevel.GetRegistry().GetCustomers();
+        return std::find(all.begin(), all.end(), c) != all.end();
+    }
+    // A new customer of the level; it walks to the waiting chair it reserved.
+    Customer* NewCustomer() {
+        auto* c = new CustomerCowBoy(mLevel.GetCustomerLevel());
+        mLevel.GetRegistry().AddCustomer(c);
+        mTraces[c];
+        return c;
+    }
+    // The kinds of the stations the customer stood at, in order.
+    const std::vector<int>& Trace(Customer* c) { return mTraces[c]; }
+    // Frames of 20 ms until the condition holds (at most 20 s of play).
+    bool Play(const std::function<bool()>& done) {
+        for (int i = 0; i < 1000; ++i) {
+            if (done()) return true;
+            mTimer.Advance(20);
+            mLevel.Update();
+            for (auto& [c, trace] : mTraces) {
+                Station* at = Alive(c) ? c->GetStation() : nullptr;
+                if (at && (trace.empty() || trace.back() != at->GetKind())) trace.push_back(at->GetKind());
+            }
+        }
+        return done();
+    }
+    bool AtStation(Customer* c, int kind, QVR::Core::State<Customer>* state) {
+        return Alive(c) && c->GetStation() && c->GetStation()->GetKind() == kind &&
+               c->GetStateMachine().IsInState(*state);
+    }
+    // The player's click on a station, through the level.
+    ::testing::AssertionResult Click(Station* s) {
+        const TPoint at = OpaquePointOf(*s);
+        if (at.x < 0) return ::testing::AssertionFailure() << "no opaque pixel on kind " << s->GetKind();
+        mLevel.OnMouseDown(at);
+        mLevel.OnMouseUp(at);
+        if (!s->IsPressed()) return ::testing::AssertionFailure() << "the click missed kind " << s->GetKind();
+        return ::testing::AssertionSuccess();
+    }
+    void Seat(Customer* c, Station* s) {
+        CustomerLevel& floor = mLevel.GetCustomerLevel();
+        if (Station* left = c->GetStation()) floor.SendToStation(*left, c, 2);
+        c->GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
+        c->SetWishedKind(s->GetKind());
+        c->SetStation(s);
+        c->ShowArrivalPosture();
+        floor.GetDispatcher().Send(0, c, c, Customer::kMsgSeated, reinterpret_cast<intptr_t>(s));
+    }
+    // Seated at the station, served (the heroine called by a click where
+    // she works there) until the station's work has ended.
+    ::testing::AssertionResult Serve(Customer* c, int kind, bool heroine) {
+        Station* s = Find(kind);
+        if (!s) return ::testing::AssertionFailure() << "no station of kind " << kind;
+        Seat(c, s);
+        if (heroine) {
+            if (Working(s)) return ::testing::AssertionFailure() << "kind " << kind << " worked without her";
+            if (kind == Station::kShiatsuMat && c->GetBody()->IsVisible())
+                return ::testing::AssertionFailure() << "the mat shows the figure while it waits";
+            if (auto r = Click(s); !r) return r;
+        }
+        if (!Play([&] { return Working(s); })) return ::testing::AssertionFailure() << "never worked at " << kind;
+        if (!Play([&] { return !Working(s); })) return ::testing::AssertionFailure() << "never finished at " << kind;
+        if (!c->GetBody()->IsVisible()) return ::testing::AssertionFailure() << "figure hidden after " << kind;
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    BaseLevel& mLevel;
+    FakeTimer& mTimer;
+    std::map<Customer*, std::vector<int>> mTraces;
+};
+
 TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAndPays) {
     FakeTimer timer;
     game.activities->StartActivity("demo_spa", 1, nullptr);
@@ -215,102 +381,108 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAn
     ASSERT_NE(level, nullptr) << log.Text();
     for (int i = 0; i < 3; ++i) level->Update();
     ASSERT_TRUE(level->IsPlayStarted());
-    CustomerLevel& floor = level->GetCustomerLevel();
-    auto find = [&](int kind) {
-        for (Station* s : level->GetRegistry().GetStations())
-            if (s->GetKind() == kind) return s;
-        return static_cast<Station*>(nullptr);
-    };
-    auto working = [](Station* s) { return s->GetStateMachine().IsInState(*StateStationWorking::Instance()); };
+    ScriptedFloor floor(*level, timer);
+    Customer* customer = floor.NewCustomer();
+    ASSERT_TRUE(floor.Play(
+        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
 
-    auto* customer = new CustomerCowBoy(floor);
-    level->GetRegistry().AddCustomer(customer);
-    const auto& customers = level->GetRegistry().GetCustomers();
-    auto alive = [&] { return std::find(customers.begin(), customers.end(), customer) != customers.end(); };
-    std::vector<int> trace;
-    // Frames of 20 ms until the condition holds (at most 20 s of play).
-    auto play = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            if (done()) return true;
-            timer.Advance(20);
-            level->Update();
-            if (!alive()) return done();
-            if (Station* at = customer->GetStation())
-                if (trace.empty() || trace.back() != at->GetKind()) trace.push_back(at->GetKind());
-        }
-        return done();
-    };
-    // The player's click on a station, through the level.
-    auto click = [&](Station* s) {
-        const TPoint at = OpaquePointOf(*s);
-        if (at.x < 0) return ::testing::AssertionFailure() << "no opaque pixel on kind " << s->GetKind();
-        level->OnMouseDown(at);
-        level->OnMouseUp(at);
-        if (!s->IsPressed()) return ::testing::AssertionFailure() << "the click missed kind " << s->GetKind();
-        return ::testing::AssertionSuccess();
-    };
-    // The customer is seated at the station as a drop seats it (the demo
-    // figures have no pictures headless, so a drop would overlap nothing).
-    auto seat = [&](int kind) {
-        Station* s = find(kind);
-        if (Station* left = customer->GetStation()) floor.SendToStation(*left, customer, 2);
-        customer->GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
-        customer->SetWishedKind(kind);
-        customer->SetStation(s);
-        customer->ShowArrivalPosture();
-        floor.GetDispatcher().Send(0, customer, customer, Customer::kMsgSeated, reinterpret_cast<intptr_t>(s));
-    };
-    auto serve = [&](int kind, bool heroine) {
-        Station* s = find(kind);
-        if (!s) return ::testing::AssertionFailure() << "no station of kind " << kind;
-        seat(kind);
-        if (heroine) {
-            if (working(s)) return ::testing::AssertionFailure() << "kind " << kind << " worked without her";
-            if (kind == Station::kShiatsuMat && customer->GetBody()->IsVisible())
-                return ::testing::AssertionFailure() << "the mat shows the figure while it waits";
-            if (auto r = click(s); !r) return r;
-        }
-        if (!play([&] { return working(s); })) return ::testing::AssertionFailure() << "never worked at " << kind;
-        if (!play([&] { return !working(s); })) return ::testing::AssertionFailure() << "never finished at " << kind;
-        if (!customer->GetBody()->IsVisible()) return ::testing::AssertionFailure() << "figure hidden after " << kind;
-        return ::testing::AssertionSuccess();
-    };
-
-    // A new customer walks to the waiting chair it reserved.
-    ASSERT_TRUE(play([&] {
-        return customer->GetStation() && customer->GetStation()->GetKind() == Station::kWaitingChair &&
-               customer->GetStateMachine().IsInState(*StateCustomerWaiting::Instance());
-    }));
     float bill = 0;
     for (auto [kind, heroine] : {std::pair{Station::kChangingRoomIn, false}, std::pair{Station::kShower, false},
                                  std::pair{Station::kShiatsuMat, true}, std::pair{Station::kChangingRoomOut, false}}) {
-        ASSERT_TRUE(serve(kind, heroine)) << log.Text();
-        bill += find(kind)->GetPrice();
+        ASSERT_TRUE(floor.Serve(customer, kind, heroine)) << log.Text();
+        bill += floor.Find(kind)->GetPrice();
     }
-    EXPECT_EQ(find(Station::kChangingRoomIn)->GetSupply(), find(Station::kChangingRoomIn)->GetCapacity() - 1);
+    Station* room = floor.Find(Station::kChangingRoomIn);
+    EXPECT_EQ(room->GetSupply(), room->GetCapacity() - 1);
     EXPECT_FLOAT_EQ(customer->GetBill(), bill);
     EXPECT_GT(bill, 0.0f) << "the mat charges";
 
     // Ready to pay, the customer walks on to the register by itself.
-    auto* reg = find(Station::kCashRegister);
-    ASSERT_TRUE(play([&] { return customer->GetStation() == reg && reg->IsCustomerReady(); }))
-        << ::testing::PrintToString(trace);
-    EXPECT_FALSE(working(reg)) << "the register waits for the heroine";
-    ASSERT_TRUE(click(reg));
-    ASSERT_TRUE(play([&] { return working(reg); }));
+    Station* reg = floor.Find(Station::kCashRegister);
+    ASSERT_TRUE(floor.Play([&] { return customer->GetStation() == reg && reg->IsCustomerReady(); }))
+        << ::testing::PrintToString(floor.Trace(customer));
+    EXPECT_FALSE(ScriptedFloor::Working(reg)) << "the register waits for the heroine";
+    ASSERT_TRUE(floor.Click(reg));
+    ASSERT_TRUE(floor.Play([&] { return ScriptedFloor::Working(reg); }));
     const int hearts = customer->GetHearts();
     const float tipFactor = customer->GetTipFactor();
     bill += reg->GetPrice();
-    ASSERT_TRUE(play([&] { return !working(reg); }));
-    EXPECT_EQ(trace, (std::vector<int>{Station::kWaitingChair, Station::kChangingRoomIn, Station::kShower,
-                                       Station::kShiatsuMat, Station::kChangingRoomOut, Station::kCashRegister}));
+    ASSERT_TRUE(floor.Play([&] { return !ScriptedFloor::Working(reg); }));
+    EXPECT_EQ(floor.Trace(customer),
+              (std::vector<int>{Station::kWaitingChair, Station::kChangingRoomIn, Station::kShower,
+                                Station::kShiatsuMat, Station::kChangingRoomOut, Station::kCashRegister}));
     EXPECT_FLOAT_EQ(level->GetTotalBills(), bill);
     EXPECT_FLOAT_EQ(level->GetTotalTips(), static_cast<float>(hearts) * bill * tipFactor);
     EXPECT_FLOAT_EQ(level->GetMoney(), level->GetTotalBills() + level->GetTotalTips());
     EXPECT_EQ(level->GetCustomersServed(), 1);
     // Paid, the customer leaves through the exit and the level lets it go.
-    EXPECT_TRUE(play([&] { return !alive(); }));
+    EXPECT_TRUE(floor.Play([&] { return !floor.Alive(customer); }));
     EXPECT_TRUE(reg->IsFree());
+}
+
+TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
+    FakeTimer timer;
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    ScriptedFloor floor(*level, timer);
+    auto* reg = QVR::Core::GameCast<StationCashRegister>(floor.Find(Station::kCashRegister));
+    ASSERT_NE(reg, nullptr);
+    auto* veza = level->GetRegistry().GetVeza();
+
+    // Two customers change back one after the other and queue to pay.
+    Customer* first = floor.NewCustomer();
+    ASSERT_TRUE(
+        floor.Play([&] { return floor.AtStation(first, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    ASSERT_TRUE(floor.Serve(first, Station::kChangingRoomOut, false));
+    ASSERT_TRUE(floor.Play([&] { return first->GetStation() == reg && reg->IsCustomerReady(); }));
+    Customer* second = floor.NewCustomer();
+    ASSERT_TRUE(
+        floor.Play([&] { return floor.AtStation(second, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    ASSERT_TRUE(floor.Serve(second, Station::kChangingRoomOut, false));
+    // It joins at the back and moves up to the first place.
+    Station* front = reg->GetSlot(0);
+    ASSERT_TRUE(floor.Play([&] { return second->GetStation() == front && front->IsCustomerReady(); }))
+        << ::testing::PrintToString(floor.Trace(second));
+    const std::vector<int> queued = floor.Trace(second);
+    EXPECT_EQ(std::vector<int>(queued.end() - 2, queued.end()),
+              (std::vector<int>{Station::kChangingRoomOut, Station::kCashRegisterSlot}));
+
+    // One click pays both: the heroine waits at the register for the second.
+    ASSERT_TRUE(floor.Click(reg));
+    ASSERT_TRUE(floor.Play([&] { return !floor.Alive(first) || first->GetStation() != reg; }));
+    ASSERT_TRUE(floor.Play([&] { return second->GetStation() == reg && ScriptedFloor::Working(reg); }))
+        << "the second customer was not served without a click";
+    EXPECT_EQ(reg->GetWorker(), static_cast<StationWorker*>(veza));
+    ASSERT_TRUE(floor.Play([&] { return !ScriptedFloor::Working(reg); }));
+    EXPECT_EQ(level->GetCustomersServed(), 2);
+    EXPECT_TRUE(floor.Play([&] { return !floor.Alive(first) && !floor.Alive(second); }));
+    EXPECT_TRUE(reg->IsFree());
+    EXPECT_TRUE(veza->GetStateMachine().IsInState(*WorkerIdle::Instance())) << "with nobody left she is let go";
+}
+
+TEST_F(DemoSpaLevelTest, AClickedRadioPlaysForEveryCustomerWhileItWorks) {
+    FakeTimer timer;
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (int i = 0; i < 3; ++i) level->Update();
+    ScriptedFloor floor(*level, timer);
+    Customer* customer = floor.NewCustomer();
+    ASSERT_TRUE(floor.Play(
+        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Station* radio = floor.Find(Station::kRadio);
+    ASSERT_NE(radio, nullptr);
+    ASSERT_GT(radio->GetRelaxationFactor(), 0.0f);
+    const float before = customer->GetRelaxation();
+
+    ASSERT_TRUE(floor.Click(radio));
+    ASSERT_TRUE(floor.Play([&] { return ScriptedFloor::Working(radio); }));
+    EXPECT_FLOAT_EQ(customer->GetRelaxation(), before + radio->GetRelaxationFactor());
+    ASSERT_TRUE(floor.Play([&] { return !ScriptedFloor::Working(radio); }));
+    EXPECT_FLOAT_EQ(customer->GetRelaxation(), before) << "the music is over";
+    EXPECT_TRUE(radio->GetStateMachine().IsInState(*StateStationIdle::Instance()));
 }
 
 TEST_F(DemoSpaLevelTest, TeaCupsSeeTheLevelsCustomersAndServedOnesLeaveTheTablesBatch) {

@@ -39,6 +39,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
+#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 
@@ -140,6 +141,8 @@ protected:
     }
 
     Game game;
+    // The level's configuration script sets the kinds' shared values.
+    StationConfigSnapshot stationConfigs;
     FakeTimer timer;
     BaseLevel* level = nullptr;
 };

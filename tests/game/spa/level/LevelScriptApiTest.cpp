@@ -13,6 +13,7 @@
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/ScriptTestSupport.h"
+#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 
@@ -34,6 +35,8 @@ protected:
     }
     ~LevelScriptApiTest() override { CustomerKindTables::Instance().Clear(); }
 
+    // Restored after tests that read a station configuration.
+    StationConfigSnapshot stationConfigs;
     LevelScriptApi api;
     TLuaBindings bindings;
     CustomerSpawner spawner;

@@ -161,6 +161,7 @@ TEST_F(SimpleStationsTest, RadioRelaxesEveryCustomerWhileItPlays) {
     From(radio.get(), &heroine, 1);
     EXPECT_EQ(trace.Take(), (Lines{"veza<5 radio", "a<7 0.75", "b<7 0.75"}));
     EXPECT_EQ(host.soundRequests.back(), "audio/sfx/core/core_radio_upgrade_2.ogg");
+    EXPECT_FALSE(radio->LoopsWorkingSound()) << "the music plays once";
     // Moved twice while it plays: the base factor twice.
     radio->RelaxNearbyCustomer(&placed);
     radio->RelaxNearbyCustomer(&placed);
