@@ -44,6 +44,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
+#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::CheatMode;
@@ -157,6 +158,7 @@ protected:
         level->OnMouseDown(TPoint{static_cast<int>(p.x), static_cast<int>(p.y)});
     }
 
+    StationConfigSnapshot stationConfigs;
     FakeTimer timer;
     Game game;
     BaseLevel* level = nullptr;
