@@ -751,6 +751,30 @@ bool WriteMixerSounds(const std::string& root) {
     return WriteJobs(root, jobs, 6200);
 }
 
+// The working sounds of the treatment table, the treatment chair and the
+// massage table (loops).
+bool WriteTableStationSounds(const std::string& root) {
+    const uint32_t noise = gNoise;
+    gNoise = 4747;
+    std::vector<Job> jobs;
+
+    Pcm treatment = Silence(22050, 1, 1.6);
+    AddNoise(treatment, 0, 1.6, 0.12, 0.4, 0.05, 1);
+    for (int k = 0; k < 2; ++k) AddTone(treatment, k * 0.8, 0.6, Note(-5 + 3 * k), 0.18, 0, 2, 5);
+    jobs.push_back({"audio/sfx/core/core_treatment.ogg", treatment});
+
+    Pcm chair = Silence(22050, 1, 1.2);
+    for (int k = 0; k < 4; ++k) AddTone(chair, k * 0.3, 0.25, Note(2 + (k % 2) * 5), 0.2, 0, 2, 8);
+    jobs.push_back({"audio/sfx/core/core_chair_treatment.ogg", chair});
+
+    Pcm massage = Silence(22050, 1, 1.4);
+    for (int k = 0; k < 4; ++k) AddTone(massage, k * 0.35, 0.3, 98 + 8 * (k % 2), 0.3, 0, 2, 6);
+    jobs.push_back({"audio/sfx/core/core_massage.ogg", massage});
+
+    gNoise = noise;
+    return WriteJobs(root, jobs, 4700);
+}
+
 // The stone massage's cold and hot stones, and the tanning bed's hum.
 bool WriteStoneTanSounds(const std::string& root) {
     const uint32_t noise = gNoise;
@@ -803,6 +827,7 @@ int main(int argc, char** argv) {
     if (!WriteTutorialSounds(argv[1])) return 1;
     if (!WriteUpgradeShopSounds(argv[1])) return 1;
     if (!WriteMixerSounds(argv[1])) return 1;
+    if (!WriteTableStationSounds(argv[1])) return 1;
     if (!WriteStoneTanSounds(argv[1])) return 1;
     if (argc == 3 && !WriteFixtures(argv[2])) return 1;
     return 0;

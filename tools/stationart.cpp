@@ -425,6 +425,7 @@ bool WriteKindExtras(const fs::path& root, const fs::path& dir, const StationTyp
     return ok;
 }
 bool WriteStockExtras(const fs::path& root, const StationType& t);
+bool WriteTreatmentTableExtras(const fs::path& dir, const StationType& t);
 bool WriteStoneTanExtras(const StationType& t, const fs::path& dir);
 
 bool WriteType(const fs::path& root, const StationType& t) {
@@ -448,6 +449,7 @@ bool WriteType(const fs::path& root, const StationType& t) {
     ok = SaveText(dir / "setup_particles.lua", StationParticles(t.name, t.colour, true)) && ok;
     ok = WriteKindExtras(root, dir, t) && ok;
     ok = WriteStockExtras(root, t) && ok;
+    ok = WriteTreatmentTableExtras(dir, t) && ok;
     ok = WriteStoneTanExtras(t, dir) && ok;
     return ok;
 }
@@ -584,6 +586,61 @@ bool WriteStockExtras(const fs::path& root, const StationType& t) {
             ok = SaveText(dir / (part + ".xml"), ChimeXml(part, t)) && ok;
         }
     }
+    return ok;
+}
+
+// The treatment table's particles: like the others, but coloured by the
+// table's "initialColor" and faded towards its "finalColor".
+const char* const kTreatmentParticles =
+    "-- Treatment table particles: drops in the treatment's colour rising from\n"
+    "-- the table while it works, fading from initialColor to finalColor.\n"
+    "gActive = true\n"
+    "continueWave = true\n"
+    "\n"
+    "pAge = Allocate(1)\n"
+    "RequireVelocity()\n"
+    "SetNumParticles(48)\n"
+    "SetTexture(\"particlesystems/sparkle.png\")\n"
+    "\n"
+    "pVelocity:Init(fRange(Vec2(-20, -70), Vec2(20, -35)))\n"
+    "pColor:Init(initialColor)\n"
+    "pScale:Init(fRange(0.4, 0.9))\n"
+    "\n"
+    "pAge:Anim(pAge + fAge())\n"
+    "pPosition:Anim(pPosition + fTimeScale(pVelocity))\n"
+    "pColor:Anim(fFade(pAge, initialColor, 1200, finalColor))\n"
+    "Anim(fExpire(fGreaterEqual(pAge, 1200)))\n"
+    "\n"
+    "local rate = NewParticleGenerator()\n"
+    "\n"
+    "function Create()\n"
+    "end\n"
+    "\n"
+    "function Update(seconds)\n"
+    "  if gActive then\n"
+    "    Spawn(rate(30, seconds * 1000))\n"
+    "  elseif not continueWave and GetParticleCount() == 0 then\n"
+    "    Done()\n"
+    "  end\n"
+    "end\n";
+
+// The treatment table's wrapped pictures "<part>_c" (a customer-sized roll
+// across the table) and its covered shadow "shadow_c".
+bool WriteTreatmentTableExtras(const fs::path& dir, const StationType& t) {
+    if (std::string(t.name) != "treatmenttable") return true;
+    bool ok = true;
+    for (const char* part : kLevelParts) {
+        // A table not owned yet never works.
+        if (std::string(part) == "0") continue;
+        Picture p = StationPicture(t, LookOf(part));
+        for (int y = t.height / 4; y < t.height * 3 / 5; ++y)
+            for (int x = t.width / 8; x < t.width * 7 / 8; ++x) p.At(x, y) = Argb(255, 235, 225, 205);
+        ok = SavePng(dir / (std::string(part) + "_c.png"), p) && ok;
+    }
+    StationType covered = t;
+    covered.width += 20;
+    ok = SavePng(dir / "shadow_c.png", ShadowPicture(covered)) && ok;
+    ok = SaveText(dir / "working_particles.lua", kTreatmentParticles) && ok;
     return ok;
 }
 

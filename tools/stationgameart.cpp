@@ -8,6 +8,7 @@
 // Under common/stations/minigames/: "bar_horizontal" (300 x 40),
 // "bar_vertical" (40 x 240), "gauge" (12 x 56), "background" (420 x 220),
 // and stonemassage/"0" to "3" (40 x 60 each) and "mercurio" (12 x 240);
+// bodywrap/ jars and massagetable/ hands;
 // stonemassage/"background", "column" (the mercury gauge) and "arrow", and
 // tanningbed/"low", "medium", "high" (64 x 28).
 
@@ -59,6 +60,46 @@ std::function<uint32_t(int, int)> Panel(int w, int h, int r, int g, int b) {
         const int shade = 20 * y / std::max(1, h);
         return Argb(255, r - shade, g - shade, b - shade);
     };
+}
+
+// A round jar of the body wrap game: the treatment's colour with a lighter
+// lid.
+std::function<uint32_t(int, int)> Jar(int r, int g, int b) {
+    return [=](int x, int y) {
+        const double dx = x + 0.5 - 24, dy = y + 0.5 - 24, d = dx * dx + dy * dy;
+        if (d > 22 * 22) return Argb(0, 0, 0, 0);
+        if (d > 20 * 20) return Argb(255, r * 6 / 10, g * 6 / 10, b * 6 / 10);
+        if (y < 12) return Argb(255, std::min(255, r + 60), std::min(255, g + 60), std::min(255, b + 60));
+        return Argb(255, r, g, b);
+    };
+}
+
+// An open hand: a palm with four fingers; the target hand is gold.
+std::function<uint32_t(int, int)> Hand(bool target) {
+    return [=](int x, int y) {
+        const bool palm = x >= 8 && x < 32 && y >= 18 && y < 40;
+        const bool finger = y >= 2 && y < 18 && (x - 8) % 6 < 4 && x >= 8 && x < 32;
+        const bool thumb = x >= 2 && x < 8 && y >= 20 && y < 30;
+        if (!(palm || finger || thumb)) return Argb(0, 0, 0, 0);
+        return target ? Argb(255, 240, 190, 60) : Argb(255, 170, 160, 150);
+    };
+}
+
+// The jars of the body wrap game (48 x 48) and the massage game's hands
+// (40 x 40): "hand1" marks the target, "hand3" the others.
+bool WriteTableGames(const fs::path& dir) {
+    struct JarLook {
+        const char* name;
+        int r, g, b;
+    };
+    const JarLook jars[] = {{"mud", 110, 80, 50},     {"chocolate", 90, 50, 30}, {"citric", 240, 200, 60},
+                            {"butter", 245, 225, 150}, {"seaweed", 60, 140, 80},  {"aloe", 150, 220, 120}};
+    bool ok = true;
+    for (const JarLook& j : jars)
+        ok = SavePng(dir / "bodywrap" / (std::string(j.name) + ".png"), 48, 48, Jar(j.r, j.g, j.b)) && ok;
+    ok = SavePng(dir / "massagetable" / "hand1.png", 40, 40, Hand(true)) && ok;
+    ok = SavePng(dir / "massagetable" / "hand3.png", 40, 40, Hand(false)) && ok;
+    return ok;
 }
 
 // The stone massage's panel, mercury column and arrow (the arrow's tip sits
@@ -116,6 +157,7 @@ int main(int argc, char** argv) {
         const bool rim = x == 0 || x == 11 || y == 0 || y == 239;
         return rim ? Argb(255, 90, 90, 90) : Argb(255, 200, 30, 30);
     }) && ok;
+    ok = WriteTableGames(dir) && ok;
     ok = WriteStoneTanPictures(dir) && ok;
     return ok ? 0 : 1;
 }

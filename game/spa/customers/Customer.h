@@ -204,6 +204,9 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     // ---- tastes
     // Type 0, 1 or 2, drawn anew on every call.
     int ChooseTreatment();
+    // The treatment the wish bubble shows for the visit (drawn with the
+    // bubble; drawn here when no bubble showed one yet).
+    int GetWishedTreatment();
     // 0 low, 1 medium, 2 high.
     int ChooseTanLevel();
     // The tan level the wish bubble shows for the visit (drawn once, with
@@ -435,6 +438,8 @@ protected:
     uint16_t mTreatmentsToSteal = 0;
     float mMoneyToSteal = 0.0f;
     int mTanningTime = 0;
+    // -1 until a treatment wish is drawn.
+    int mWishedTreatment = -1;
     // -1 until a tan level wish is drawn.
     int mWantedTanLevel = -1;
     TString mHeadSetName;

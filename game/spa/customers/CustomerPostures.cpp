@@ -208,8 +208,13 @@ int Customer::GetWantedTanLevel() {
 void Customer::ShowTreatmentBubble(bool show) {
     if (!show || GetStationKind() != 5) return ShowPreference(false, 5, nullptr);
     mIdeaBubble->GetSprite()->params.alpha = 1.0f;
-    const int type = ChooseTreatment();
+    const int type = mWishedTreatment = ChooseTreatment();
     ShowPreference(true, 5, TreatmentPicture(type, mLevel.HasEnhancedTreatment(type)));
+}
+
+int Customer::GetWishedTreatment() {
+    if (mWishedTreatment < 0) mWishedTreatment = ChooseTreatment();
+    return mWishedTreatment;
 }
 
 // ---------------------------------------------------------------------------

@@ -769,8 +769,15 @@ void BaseLevel::OnDisplayChanged(bool layoutChanged) {
 }
 
 void BaseLevel::OnEntityRemoved(Core::Entity* entity) {
-    if (Customer* customer = mRegistry.OnEntityRemoved(entity))
-        if (customer == mTutorialCustomer) mTutorialCustomer = nullptr;
+    Customer* customer = mRegistry.OnEntityRemoved(entity);
+    if (!customer) return;
+    if (customer == mTutorialCustomer) mTutorialCustomer = nullptr;
+    // A game left without its customer would read a deleted customer.
+    auto* game = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+    if (game && game->GetCustomer() == customer) {
+        DebugLog("BaseLevel: the station minigame's customer left; the game ends");
+        CloseStationMinigame();
+    }
 }
 
 // ---- registries

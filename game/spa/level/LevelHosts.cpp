@@ -150,6 +150,13 @@ public:
     void SetRestRoom(Station* room) override { mLevel.GetRegistry().SetRestRoom(room); }
     int GetMeditationBonus() override { return Record() ? Record()->shiatsuPriceBonus : 0; }
     bool OwnsEntities() override { return true; }
+    std::vector<Treatment*> GetTreatments() override { return mLevel.GetRegistry().GetTreatments(); }
+    StationWorker* GetMassageHelper() override { return mLevel.GetRegistry().GetMassageHelper(); }
+    StationMinigameActivity* GetStationMinigame() override {
+        Core::BaseActivity* game = mLevel.GetStationMinigame();
+        return game && game->IsA(StationMinigameActivity::ClassId()) ? static_cast<StationMinigameActivity*>(game)
+                                                                      : nullptr;
+    }
     void AddStoneMassagePot(StoneMassagePot* pot) override { mLevel.GetRegistry().AddStoneMassagePot(pot); }
     std::vector<StoneMassagePot*> GetStoneMassagePots() override { return mLevel.GetRegistry().GetStoneMassagePots(); }
     void AddTanningBedButton(TanningBedButton* button) override { mLevel.GetRegistry().AddTanningBedButton(button); }
@@ -425,8 +432,12 @@ public:
     void TriggerReminder(int event, Core::Entity* entity) override {
         if (!mLevel.IsTutorialRunning()) mLevel.GetReminders()->Trigger(event, entity);
     }
-    // The treatment table comes with its station.
-    bool IsTreatmentTableWaiting() override { return false; }
+    // A treatment table whose worker and customer wait for the jar.
+    bool IsTreatmentTableWaiting() override {
+        for (Station* station : mLevel.GetRegistry().GetStations())
+            if (station->GetKind() == Station::kTreatmentTable && station->IsReadyForItem()) return true;
+        return false;
+    }
     std::vector<CupTarget> GetCupTargets() override {
         std::vector<CupTarget> targets;
         for (Customer* customer : mLevel.GetRegistry().GetCustomers()) {

@@ -549,6 +549,7 @@ void Station::StopSetup() {
 
 bool Station::StartParticles(TLuaParticleSystem& system, const TString& file, const TVec3& displacement) {
     system.Reset();
+    RegisterParticleFunctions(system);
     if (!TFile::Exists(file) || !system.Load(file)) {
         if (mHost) mHost->DetachParticles(&system);
         return false;

@@ -219,6 +219,10 @@ class Station : public Core::Entity {
     virtual void UseTreatmentCharge() {}
     // The jacuzzi plays its pouring sound as a bottle is poured in.
     virtual void PlayPourSound() {}
+    // A particle system was reset and is about to load its script: the
+    // kind registers the functions the script reads (the treatment table's
+    // colours).
+    virtual void RegisterParticleFunctions(TLuaParticleSystem& /*system*/) {}
 
     // ---- messages and states
     // The current state's OnMessage; false without a state.

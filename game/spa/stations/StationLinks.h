@@ -27,6 +27,8 @@ namespace QVR::Tovereld2 {
 
 class JacuzziBottle;
 class Station;
+class StationMinigameActivity;
+class Treatment;
 class StoneMassagePot;
 class TanningBedButton;
 
@@ -174,6 +176,14 @@ public:
     virtual int GetMeditationBonus() { return 0; }
     // True when the activity owns what AddEntity gave it (and the stations).
     virtual bool OwnsEntities() { return false; }
+
+    // ---- added for the treatment and massage tables; safe defaults
+    // The level's treatment jars, in list order.
+    virtual std::vector<Treatment*> GetTreatments() { return {}; }
+    // The hired massage helper, or null.
+    virtual StationWorker* GetMassageHelper() { return nullptr; }
+    // The level's current station minigame, or null.
+    virtual StationMinigameActivity* GetStationMinigame() { return nullptr; }
 
     // ---- the stone massage's pots and the tanning bed's buttons: hidden
     // props of the level that lend the minigames their pictures

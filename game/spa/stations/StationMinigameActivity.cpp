@@ -83,19 +83,25 @@ void StationMinigameActivity::Draw() { GetMainLayer()->Draw(TDrawParams()); }
 
 Core::Entity* StationMinigameActivity::GetCustomerEntity() const { return mCustomer; }
 
+bool StationMinigameActivity::HitsGame(const TPoint& point) const {
+    if (mBackground->HitTest(point, mBackground->GetParentWorldTransform(), -1)) return true;
+    Core::Entity* customer = GetCustomerEntity();
+    return customer && customer->HitTest(point, customer->GetParentWorldTransform(), -1) != nullptr;
+}
+
 bool StationMinigameActivity::OnMouseDown(const TPoint& point) {
-    bool hit = mBackground->HitTest(point, mBackground->GetParentWorldTransform(), -1) != nullptr;
-    if (!hit) {
-        Core::Entity* customer = GetCustomerEntity();
-        hit = customer && customer->HitTest(point, customer->GetParentWorldTransform(), -1) != nullptr;
-    }
-    if (!hit) return false;
+    if (!HitsGame(point)) return false;
     if (!CanFinishRound()) return true;
+    EndGame();
+    return true;
+}
+
+void StationMinigameActivity::EndGame() {
     if (!mWindow) mEndOverlayPending = true;
     CloseWindow();
     FinishRound();
+    OnGameFinished();
     if (mLevel) mLevel->SetStationMinigame(nullptr);
-    return true;
 }
 
 void StationMinigameActivity::CloseWindow() {

@@ -84,6 +84,13 @@ protected:
     virtual Core::Entity* GetCustomerEntity() const;
     // False keeps the round going on a press (the gauge is over no option).
     virtual bool CanFinishRound() { return true; }
+    // After the last round's FinishRound, before the level shows the result.
+    virtual void OnGameFinished() {}
+    // The press is on the background or the customer.
+    bool HitsGame(const TPoint& point) const;
+    // The last round: closes the window, finishes the round, hands the
+    // result to the level.
+    void EndGame();
     void SetResultText(const TString& text) { mResultText = text; }
     // The games bind "CreateStationMinigameBar" through these; null state
     // without a GUI script.

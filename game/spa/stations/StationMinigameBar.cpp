@@ -22,6 +22,13 @@ std::shared_ptr<TSprite> PictureSprite(const TString& texture) {
 
 Core::Entity* NewPictureEntity(const TString& texture) { return new Core::Entity(PictureSprite(texture)); }
 
+int TruncateScriptNumber(double value) {
+    if (!std::isfinite(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
 double StationMinigameRandom() {
     Core::BaseGame* game = Core::BaseGame::Instance();
     return game ? game->GetRandom().RandomReal53() : 0.0;

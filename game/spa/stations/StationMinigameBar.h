@@ -79,5 +79,7 @@ private:
 Core::Entity* NewPictureEntity(const TString& texture);
 // The game object's generator; 0 without a game object.
 double StationMinigameRandom();
+// A script number truncated toward zero into the int range (NaN: 0).
+int TruncateScriptNumber(double value);
 
 }  // namespace QVR::Tovereld2

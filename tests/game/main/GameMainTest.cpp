@@ -31,6 +31,9 @@
 #include "game/main/GameMain.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/stations/BodyWrapMinigame.h"
+#include "game/spa/stations/StationMinigameBar.h"
+#include "game/spa/stations/StationTreatmentTable.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "game/spa/props/CreditLine.h"
 #include "game/spa/windows/LevelStatsSource.h"
@@ -936,4 +939,103 @@ TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndCo
     EXPECT_TRUE(seen.minigameLaunched);
     EXPECT_TRUE(seen.minigameBack) << "a minigame comes back to the selector too";
     EXPECT_EQ(seen.step, 7);
+}
+
+namespace {
+
+// What a body wrap game over the running demo spa showed.
+struct WrapSeen {
+    bool opened = false;
+    int options = 0;
+    bool closed = false;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// The demo spa's second sublevel; once it plays, its treatment table's game
+// is handed to the level, opens its window over the level, takes a press on
+// its background and closes.
+class WrapDriver : public ScreenDriver {
+public:
+    WrapDriver(TPlatform* platform, WrapSeen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        if (screen == "scripts/windows/dialogs/requestname.lua") {
+            AnswerName(top, "Ann");
+            return false;
+        }
+        if (screen == "scripts/windows/wndlevelselectorwelcome.lua") {
+            Press(top, "btnOK");
+            return false;
+        }
+        if (screen == "scripts/windows/wndstoryactivity.lua") {
+            Press(top, "btnFinish");
+            return false;
+        }
+        TWindow* root = mPlatform->GetWindowManager()->GetScreen();
+        if (game && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(game->GetCurrentActivity())) {
+            if (TWindow* shop = root->FindChild("WndUpgradeActivity", -1)) Press(shop, "btnFinish");
+            return false;
+        }
+        auto* level = game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
+        QVR::Core::BaseActivity* overlay = game ? game->GetActivityManager().GetOverlayActivity() : nullptr;
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
+            Press(top, "btnPlay");
+            return true;
+        case 1: {
+            auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
+            if (!selector) return false;
+            selector->LaunchActivity("demo_spa", 1, true, false);
+            return true;
+        }
+        case 2: {
+            if (!level || !level->IsPlayStarted()) return false;
+            QVR::Tovereld2::Station* table = level->GetRegistry().FindStation(QVR::Tovereld2::Station::kTreatmentTable);
+            if (!table) return false;
+            mGame = QVR::Tovereld2::StationTreatmentTable::CreateMinigame(nullptr, table);
+            level->SetStationMinigame(mGame);
+            return true;
+        }
+        case 3: {
+            auto* wrap = dynamic_cast<QVR::Tovereld2::BodyWrapMinigame*>(overlay);
+            if (!wrap || wrap != mGame || !root->FindChild("WndStationMinigame", -1)) return false;
+            mSeen->opened = true;
+            mSeen->options = wrap->GetBar() ? static_cast<int>(wrap->GetBar()->GetOptions().size()) : 0;
+            const TVec3 at = wrap->GetBackgroundPosition();
+            game->OnMouseDown(TPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+            return true;
+        }
+        case 4:
+            if (overlay || root->FindChild("WndStationMinigame", -1)) return false;
+            mSeen->closed = true;
+            TPlatform::PostQuit(0);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    WrapSeen* mSeen;
+    QVR::Tovereld2::StationMinigameActivity* mGame = nullptr;
+};
+
+WrapSeen* gWrapSeen = nullptr;
+
+}  // namespace
+
+TEST(GameMain, TheBodyWrapGameOpensOverTheRunningDemoSpaAndClosesOnAPress) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    WrapSeen seen;
+    gWrapSeen = &seen;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new WrapDriver(platform, gWrapSeen); }), 0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.options, 3) << "the spa's three jars";
+    EXPECT_TRUE(seen.closed);
 }

@@ -1,6 +1,5 @@
--- treatmenttable particles: sparkles rising from the station while it works.
--- gActive: new sparkles come; continueWave: the system waits for
--- its sparkles to fade before it ends.
+-- Treatment table particles: drops in the treatment's colour rising from
+-- the table while it works, fading from initialColor to finalColor.
 gActive = true
 continueWave = true
 
@@ -8,15 +7,14 @@ pAge = Allocate(1)
 RequireVelocity()
 SetNumParticles(48)
 SetTexture("particlesystems/sparkle.png")
-SetBlendMode(kBlendAdditiveAlpha)
 
 pVelocity:Init(fRange(Vec2(-20, -70), Vec2(20, -35)))
-pColor:Init(Color(1.082, 0.941, 0.988, 1))
+pColor:Init(initialColor)
 pScale:Init(fRange(0.4, 0.9))
 
 pAge:Anim(pAge + fAge())
 pPosition:Anim(pPosition + fTimeScale(pVelocity))
-pColor:Anim(fAlpha(pColor, fFade(pAge, 1, 900, 1, 300, 0)))
+pColor:Anim(fFade(pAge, initialColor, 1200, finalColor))
 Anim(fExpire(fGreaterEqual(pAge, 1200)))
 
 local rate = NewParticleGenerator()

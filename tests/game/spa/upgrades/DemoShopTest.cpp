@@ -23,6 +23,7 @@
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
+#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::Entity;
@@ -62,6 +63,7 @@ protected:
             if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
         return nullptr;
     }
+    StationConfigSnapshot stationConfigs;
     Game game;
 };
 
