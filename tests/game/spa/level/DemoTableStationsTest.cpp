@@ -244,6 +244,8 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
         EXPECT_EQ(minigame->GetOptions().at(slot), expectedJar);
         const int usesBefore = expectedJar->GetQuantity();
         ASSERT_TRUE(DriveGaugeTo(*minigame->GetBar(), slot, timer));
+        // The heroine walked to the table meanwhile: hearts may have gone.
+        const int heartsBeforeJar = customer->GetHearts();
         PressGame(*minigame);
         EXPECT_EQ(minigame->GetResultText(), TString(c.verdict));
         EXPECT_EQ(level->GetStationMinigame(), nullptr);
@@ -284,7 +286,7 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
         // The liked jar gave its heart when applied; the end of the service
         // gives the table's patience increment.
         const bool good = std::string(c.verdict) == "stationminigame_result_good";
-        EXPECT_EQ(hearts, good ? 3 : 2);
+        EXPECT_EQ(hearts, heartsBeforeJar + (good ? 1 : 0));
         EXPECT_EQ(customer->GetHearts(), std::min(5, hearts + table->GetPatienceIncrement()));
         game.activities->PopActivity();
         level = nullptr;

@@ -45,13 +45,6 @@ std::string Join(const std::vector<std::string>& lines) {
 
 class SublevelPlayTest : public headless::HeadlessGame {
 protected:
-    // The floor's stations the demo customers may ask for; a floor without
-    // them would keep customers waiting for ever.
-    static bool FloorServesEveryWish(BaseLevel& level) {
-        for (int kind : {Station::kMassageTable, Station::kTreatmentTable, Station::kStoneMassage})
-            if (!level.GetRegistry().FindStation(kind)) return false;
-        return true;
-    }
     bool LevelEnded() const { return !transitions.targets.empty(); }
 
     template <class T>
@@ -91,27 +84,24 @@ protected:
     }
 
     // The second sublevel played to its end (or for `maxFrames`); the trace
-    // and the outcome. Skipped, as the tests that need it are, while the
-    // demo floor lacks stations its customers ask for.
+    // and the outcome.
     struct Run {
         std::vector<std::string> trace;
         int outcome = -1;
         float money = 0;
         int served = 0, angry = 0;
+        bool started = false;
         bool ended = false;
-        bool skipped = false;
     };
-    Run PlaySecondSublevel(ScriptedPlayer::Style style, bool needFullFloor = true, int maxFrames = kMaxFrames) {
+    Run PlaySecondSublevel(ScriptedPlayer::Style style, int maxFrames = kMaxFrames) {
         Run run;
         if (!StartSublevel("demo_spa", 1)) return run;
         ScriptedPlayer player(*this, style);
         // The shop over the level goes first.
         player.PlayUntil([&] { return Level() != nullptr; }, 600);
         BaseLevel* level = Level();
-        if (!level || (needFullFloor && !FloorServesEveryWish(*level))) {
-            run.skipped = true;
-            return run;
-        }
+        if (!level) return run;
+        run.started = true;
         run.ended = player.PlayUntil(
             [&] {
                 // Read while the level lives: it goes as it ends.
@@ -142,7 +132,6 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     ASSERT_FALSE(player.Pressed().empty());
     EXPECT_EQ(player.Pressed().front(), "btnFinish") << "the story closed by its finish button";
     BaseLevel* level = Level();
-    if (!FloorServesEveryWish(*level)) GTEST_SKIP() << "the demo floor has no massage table yet";
     auto* tutorial = dynamic_cast<QVR::Tovereld2::SpaLevelTutorial*>(level->GetTutorial());
     ASSERT_NE(tutorial, nullptr);
 
@@ -201,7 +190,7 @@ TEST_F(SublevelPlayTest, FinishingTheTutorialSendsTheWholeStaffToRestAwayFromThe
 
 TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens) {
     const Run run = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt);
-    if (run.skipped) GTEST_SKIP() << "the demo floor lacks stations the customers ask for";
+    ASSERT_TRUE(run.started) << log.Text();
     ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
     EXPECT_GE(run.outcome, 5) << Join(run.trace);
     EXPECT_EQ(run.angry, 0) << "nobody left furious";
@@ -215,7 +204,7 @@ TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens)
 
 TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
     const Run run = PlaySecondSublevel(ScriptedPlayer::Style::kSlow);
-    if (run.skipped) GTEST_SKIP() << "the demo floor lacks stations the customers ask for";
+    ASSERT_TRUE(run.started) << log.Text();
     ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
     EXPECT_LT(run.outcome, 5) << Join(run.trace);
     EXPECT_GE(run.angry, 1) << "those left waiting grew furious";
@@ -228,16 +217,13 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
 }
 
 TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {
-    // To the end once the floor serves every wish; until then customers wait
-    // for ever and the game is compared as far as it goes.
-    constexpr int kFrames = 10000;
-    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, kFrames);
-    ASSERT_FALSE(first.skipped) << log.Text();
+    const Run first = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(first.ended) << Join(first.trace) << log.Text();
     ASSERT_GT(first.trace.size(), 1u) << "somebody came";
     // Again from the same record, on the same seed.
     QVR::Core::UserProfiles::Instance().ClearUserData();
     game->GetRandom().Seed(kDefaultSeed);
-    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt, false, kFrames);
+    const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt);
     EXPECT_EQ(Join(first.trace), Join(second.trace));
 }
 
