@@ -48,6 +48,7 @@
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "sound/virtual/VirtualAudioDevice.h"
+#include "support/StationConfigSnapshot.h"
 #include "support/WindowTestSupport.h"
 
 namespace headless {
@@ -219,6 +220,8 @@ public:
 
     unsigned Now() const { return GetEngineTime(); }
 
+    // The level's configuration scripts change the kinds' shared values.
+    StationConfigSnapshot stationConfigs;
     TStringTable strings;
     InstantTransitions transitions;
     TWindowScript* gui = nullptr;
