@@ -66,6 +66,7 @@ public:
     int Drops() const { return mDrops; }
     int StationClicks() const { return mStationClicks; }
     int MoleClicks() const { return mMoleClicks; }
+    // Cups the customers took.
     int TeaGiven() const { return mTeaGiven; }
     int MinigamePresses() const { return mMinigamePresses; }
     int Spawned() const { return static_cast<int>(mSeen.size()); }
@@ -260,9 +261,11 @@ private:
         const TPoint to = Centre(FigureBounds(*best));
         Press(from);
         mPlan.push_back([this, to] { Move(to); });
-        mPlan.push_back([this, to] {
+        mPlan.push_back([this, to, table, cup] {
             Release(to);
-            ++mTeaGiven;
+            // A cup the customer took has left the table.
+            const auto& cups = table->GetCups();
+            if (std::find(cups.begin(), cups.end(), cup) == cups.end()) ++mTeaGiven;
         });
         return true;
     }

@@ -89,7 +89,7 @@ protected:
         std::vector<std::string> trace;
         int outcome = -1;
         float money = 0;
-        int served = 0, angry = 0;
+        int served = 0, angry = 0, teaGiven = 0, minigamePresses = 0, stationClicks = 0;
         bool started = false;
         bool ended = false;
     };
@@ -114,6 +114,9 @@ protected:
             maxFrames);
         run.trace = player.Trace();
         if (!run.ended) run.trace.push_back(DescribeFloor());
+        run.teaGiven = player.TeaGiven();
+        run.minigamePresses = player.MinigamePresses();
+        run.stationClicks = player.StationClicks();
         run.outcome = transitions.endedLevelOutcome;
         run.money = transitions.endedLevelMoney;
         run.trace.push_back("outcome " + std::to_string(run.outcome));
@@ -193,6 +196,9 @@ TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens)
     ASSERT_TRUE(run.started) << log.Text();
     ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
     EXPECT_GE(run.outcome, 5) << Join(run.trace);
+    EXPECT_GT(run.teaGiven, 0) << "tea was given";
+    EXPECT_GT(run.minigamePresses, 0) << "the stations' games were played";
+    EXPECT_GT(run.stationClicks, 0) << "the heroine was called";
     EXPECT_EQ(run.angry, 0) << "nobody left furious";
     EXPECT_GE(run.served, 5);
     const GameUserData saved = SavedRecord();
