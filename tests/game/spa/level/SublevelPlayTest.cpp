@@ -8,18 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "game/core/GameUserData.h"
 #include "game/core/UserProfiles.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/workers/Veza.h"
-#include "game/spa/workers/Worker.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
+#include "game/spa/workers/Veza.h"
+#include "game/spa/workers/Worker.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
