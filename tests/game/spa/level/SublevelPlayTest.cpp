@@ -93,6 +93,11 @@ protected:
         bool started = false;
         bool ended = false;
     };
+    static int Spawns(const Run& run) {
+        return static_cast<int>(std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& line) {
+            return line.find(" spawn ") != std::string::npos;
+        }));
+    }
     Run PlaySecondSublevel(ScriptedPlayer::Style style, int maxFrames = kMaxFrames) {
         Run run;
         if (!StartSublevel("demo_spa", 1)) return run;
@@ -200,7 +205,7 @@ TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens)
     EXPECT_GT(run.minigamePresses, 0) << "the stations' games were played";
     EXPECT_GT(run.stationClicks, 0) << "the heroine was called";
     EXPECT_EQ(run.angry, 0) << "nobody left furious";
-    EXPECT_GE(run.served, 5);
+    EXPECT_EQ(run.served, Spawns(run)) << "everybody paid\n" << Join(run.trace);
     const GameUserData saved = SavedRecord();
     EXPECT_EQ(saved.GetSublevelState(0, 1), run.outcome);
     EXPECT_TRUE(saved.IsSublevelOpen(0, 2));
@@ -214,10 +219,7 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
     ASSERT_TRUE(run.ended) << Join(run.trace) << log.Text();
     EXPECT_LT(run.outcome, 5) << Join(run.trace);
     EXPECT_GE(run.angry, 1) << "those left waiting grew furious";
-    const int spawns = static_cast<int>(std::count_if(run.trace.begin(), run.trace.end(), [](const std::string& line) {
-        return line.find(" spawn ") != std::string::npos;
-    }));
-    EXPECT_LE(spawns, 4) << "few come while the chairs stay taken\n" << Join(run.trace);
+    EXPECT_LE(Spawns(run), 4) << "few come while the chairs stay taken\n" << Join(run.trace);
     const GameUserData saved = SavedRecord();
     EXPECT_FALSE(saved.IsSublevelOpen(0, 2));
 }
