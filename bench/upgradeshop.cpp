@@ -19,6 +19,7 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
+#include "support/GameTestSupport.h"
 
 using namespace QVR::Tovereld2;
 
@@ -40,10 +41,7 @@ struct Spa : DemoSpaEngine {
         UpgradeRegistry::Instance().Load();
     }
     QVR::Core::Entity* Find(const char* name) const {
-        QVR::Core::Entity* layer = level->GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(*level, name);
     }
 
     BaseLevel* level = nullptr;

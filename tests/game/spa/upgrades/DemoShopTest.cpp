@@ -23,6 +23,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/DemoLevelGame.h"
+#include "support/GameTestSupport.h"
 #include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
@@ -47,10 +48,7 @@ protected:
         LevelGame::Set(nullptr);
     }
     static Entity* Find(BaseLevel& level, const char* name) {
-        Entity* layer = level.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(level, name);
     }
     StationConfigSnapshot stationConfigs;
     DemoLevelGame game;

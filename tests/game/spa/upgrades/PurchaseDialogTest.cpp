@@ -24,6 +24,7 @@
 #include "gui/TImage.h"
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
+#include "support/GameTestSupport.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::ShopLevel;
@@ -53,10 +54,7 @@ public:
         activity.AddEntity(entity);
     }
     Entity* Find(const char* name) {
-        Entity* layer = activity.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(activity, name);
     }
     BaseActivity& GetLevelActivity() override { return activity; }
     Entity* GetHeroine() override { return nullptr; }

@@ -69,10 +69,7 @@ public:
         return entity;
     }
     Entity* Find(const char* name) {
-        Entity* layer = activity.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(activity, name);
     }
 
     QVR::Core::BaseActivity& GetLevelActivity() override { return activity; }
