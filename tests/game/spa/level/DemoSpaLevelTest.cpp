@@ -275,6 +275,13 @@ public:
         mTraces[c];
         return c;
     }
+    // A new customer played until she waits on a chair; null if she never does.
+    Customer* NewWaitingCustomer() {
+        Customer* c = NewCustomer();
+        const bool waits =
+            Play([&] { return AtStation(c, Station::kWaitingChair, StateCustomerWaiting::Instance()); });
+        return waits ? c : nullptr;
+    }
     // The kinds of the stations the customer stood at, in order.
     const std::vector<int>& Trace(Customer* c) { return mTraces[c]; }
     // Frames of 20 ms until the condition holds (at most 20 s of play).
@@ -340,9 +347,8 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAn
     FakeTimer timer;
     ASSERT_TRUE(StartLevel());
     ScriptedFloor floor(*level, timer);
-    Customer* customer = floor.NewCustomer();
-    ASSERT_TRUE(floor.Play(
-        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* customer = floor.NewWaitingCustomer();
+    ASSERT_NE(customer, nullptr);
 
     float bill = 0;
     for (auto [kind, heroine] : {std::pair{Station::kChangingRoomIn, false}, std::pair{Station::kShower, false},
@@ -387,14 +393,12 @@ TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
     auto* veza = level->GetRegistry().GetVeza();
 
     // Two customers change back one after the other and queue to pay.
-    Customer* first = floor.NewCustomer();
-    ASSERT_TRUE(
-        floor.Play([&] { return floor.AtStation(first, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* first = floor.NewWaitingCustomer();
+    ASSERT_NE(first, nullptr);
     ASSERT_TRUE(floor.Serve(first, Station::kChangingRoomOut, false));
     ASSERT_TRUE(floor.Play([&] { return first->GetStation() == reg && reg->IsCustomerReady(); }));
-    Customer* second = floor.NewCustomer();
-    ASSERT_TRUE(
-        floor.Play([&] { return floor.AtStation(second, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* second = floor.NewWaitingCustomer();
+    ASSERT_NE(second, nullptr);
     ASSERT_TRUE(floor.Serve(second, Station::kChangingRoomOut, false));
     // It joins at the back and moves up to the first place.
     Station* front = reg->GetSlot(0);
@@ -421,9 +425,8 @@ TEST_F(DemoSpaLevelTest, AClickedRadioPlaysForEveryCustomerWhileItWorks) {
     FakeTimer timer;
     ASSERT_TRUE(StartLevel());
     ScriptedFloor floor(*level, timer);
-    Customer* customer = floor.NewCustomer();
-    ASSERT_TRUE(floor.Play(
-        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* customer = floor.NewWaitingCustomer();
+    ASSERT_NE(customer, nullptr);
     Station* radio = floor.Find(Station::kRadio);
     ASSERT_NE(radio, nullptr);
     ASSERT_GT(radio->GetRelaxationFactor(), 0.0f);
