@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,6 +23,7 @@
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
 #include "support/GameTestSupport.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::ShopLevel;
@@ -37,10 +36,7 @@ namespace {
 
 constexpr int kShiatsu = 2;  // the demo catalogue's index
 
-std::string Demo(const std::string& name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Demo(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
 class Level : public ShopLevel {
 public:
