@@ -7,82 +7,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
 
-#include "app/TPlatformData.h"
-#include "base/MersenneTwister.h"
-#include "base/TPlatform.h"
-#include "fs/FileIndex.h"
+#include "DemoSpaBench.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseGame.h"
 #include "game/core/Entity.h"
-#include "game/core/GameUserData.h"
 #include "game/core/GuiScript.h"
-#include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/level/LevelGame.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
-#include "graphics/TDeviceTextureData.h"
-#include "graphics/TRenderer.h"
-#include "graphics/TTexture.h"
-#include "graphics/TTextureData.h"
-#include "graphics/null/TNullDisplayDevice.h"
-#include "gui/TModalWindow.h"
-#include "gui/TWindowManager.h"
-#include "gui/TWindowScript.h"
-#include "script/LuaFileSystem.h"
-#include "support/NullScreen.h"
+#include "support/GameTestSupport.h"
 
 using namespace QVR::Tovereld2;
 
 namespace {
 
-unsigned gNow = 1000;
-unsigned FakeTime() { return gNow; }
-
-class Game : public LevelGame {
-public:
-    QVR::Core::ActivityManager* GetActivityManager() override { return activities.get(); }
-    GameUserData* GetUserData() override { return &QVR::Core::BaseGame::Instance()->GetUserData(); }
-    MersenneTwister* GetRandom() override { return &random; }
-    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
-    void StoreUserData() override {}
-    void SubmitHighScore(float) override {}
-
-    std::unique_ptr<QVR::Core::ActivityManager> activities;
-    MersenneTwister random;
-};
-
 // The demo level started at its second sublevel, where the shop opens.
-struct Spa {
+struct Spa : DemoSpaEngine {
     Spa() {
-        data = new TPlatformData("--multiple", true);
-        platform = new TPlatform(data);
-        ShutdownFileSystem();
-        TFileSystemSetup files;
-        files.assetsFolder = QVR_ASSETS_DIR;
-        InitFileSystem(files);
-        UseEngineFilesForScripts();
-        SetEngineTimer(&FakeTime);
-        TDeviceTextureData::Install();
-        renderer = OpenNullScreen(1024, 768, &device);
-        wm = new TWindowManager();
-        screen = new TScreen();
-        wm->SetScreen(screen);
-        screen->GetClock().Start();
-        gui = new TWindowScript();
-        wm->InitScript(gui);
         QVR::Core::SetGuiScriptOverride(gui);
-        // The level's and the shop's windows are not measured.
-        gui->DoLuaString("function DoModal() end function SwapToModal() end");
-        TTexture::RegisterAssetKinds();
-        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(gui->GetState());
-        QVR::Core::BaseGame::Create();
-        QVR::Core::BaseGame::Instance()->GetUserData().cash = 1e6f;
+        QVR::Core::BaseGame* real = QVR::Core::BaseGame::Create();
+        real->GetUserData().cash = 1e6f;
+        game.sharedRecord = &real->GetUserData();
         game.activities = std::make_unique<QVR::Core::ActivityManager>();
         LevelGame::Set(&game);
         game.activities->StartActivity("demo_spa", 1, nullptr);
@@ -92,20 +41,9 @@ struct Spa {
         UpgradeRegistry::Instance().Load();
     }
     QVR::Core::Entity* Find(const char* name) const {
-        QVR::Core::Entity* layer = level->GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(*level, name);
     }
 
-    TPlatformData* data = nullptr;
-    TPlatform* platform = nullptr;
-    TNullDisplayDevice* device = nullptr;
-    TRenderer* renderer = nullptr;
-    TWindowManager* wm = nullptr;
-    TScreen* screen = nullptr;
-    TWindowScript* gui = nullptr;
-    Game game;
     BaseLevel* level = nullptr;
 };
 
@@ -113,13 +51,6 @@ Spa& Shared() {
     // One level for every run: the script constructors go to one GUI script.
     static Spa* spa = new Spa;
     return *spa;
-}
-
-void Report(benchmark::State& state, std::vector<double>& micros) {
-    std::sort(micros.begin(), micros.end());
-    if (micros.empty()) return;
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
 // Takes the shop's marks off the level again, untimed.
@@ -147,7 +78,7 @@ void BM_ShopStart(benchmark::State& state) {
         Close(shop);
         state.ResumeTiming();
     }
-    Report(state, micros);
+    ReportMedianAndP99(state, micros);
 }
 BENCHMARK(BM_ShopStart)->Unit(benchmark::kMicrosecond);
 
@@ -181,7 +112,7 @@ void BM_ShopPurchaseRebuild(benchmark::State& state) {
         }
         shop->Update();  // closes the variation window, as the next frame does
     }
-    Report(state, micros);
+    ReportMedianAndP99(state, micros);
     Close(shop);
 }
 BENCHMARK(BM_ShopPurchaseRebuild)->Unit(benchmark::kMicrosecond);

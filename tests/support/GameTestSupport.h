@@ -11,6 +11,7 @@
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseActivity.h"
 #include "game/core/BaseGame.h"
+#include "game/core/Entity.h"
 #include "game/core/GameWindowRoles.h"
 #include "game/core/ScreenAspect.h"
 #include "game/core/ScreenTransitions.h"
@@ -201,5 +202,13 @@ public:
     int animatorUpdates = 0, draws = 0;
     std::vector<bool> finishes;
 };
+
+// The child of the activity's main layer with that name, or null.
+inline QVR::Core::Entity* FindOnMainLayer(const QVR::Core::BaseActivity& activity, const char* name) {
+    QVR::Core::Entity* layer = activity.GetMainLayer();
+    for (unsigned i = 0; i < layer->GetChildCount(); ++i)
+        if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
+    return nullptr;
+}
 
 }  // namespace gametest

@@ -5,6 +5,7 @@
 
 #include "base/DebugLog.h"
 #include "game/core/EntityMessage.h"
+#include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
 #include "graphics/TAnimatedSprite.h"
@@ -45,11 +46,7 @@ StationCashRegister::StationCashRegister(StationHost* host) : Station(host), mAt
     if (host) host->SetCashRegister(this);
     AttachGlow();
     mAttention->SetVisible(false);
-    if (const std::shared_ptr<TTexture> shadow = TTexture::Get(AssetPath("shadow"))) {
-        mShadow = TSprite::Create(-1, shadow);
-        mShadow->params.SetPosition(TVec2(0, -10));
-        GetSprite()->AddChild(mShadow);
-    }
+    mShadow = AddShadowSprite(*this, TVec2(0, -10));
 }
 
 StationCashRegister::~StationCashRegister() {

@@ -3,7 +3,12 @@
 // "level/stationconfiguration.lua", for use inside the kind's class body:
 //     QVR_STATION_CONFIGURED_VALUES("StationShower")
 
+#include <memory>
+
+#include "base/TMath.h"
 #include "game/spa/stations/StationKindConfig.h"
+
+class TSprite;
 
 namespace QVR::Tovereld2 {
 
@@ -18,6 +23,9 @@ inline const StationKindConfig& ConfigurationOf(const char* table) {
 class Station;
 // The hotspot at the middle of the picture's foot (width / 2, height).
 void SetFootHotspot(Station& station);
+// The kind's "shadow" picture behind the station's own, moved by `at`; null
+// when the kind has none.
+std::shared_ptr<TSprite> AddShadowSprite(Station& station, const TVec2& at);
 
 }  // namespace QVR::Tovereld2
 

@@ -1,6 +1,7 @@
 #include "game/spa/stations/StationMassageTable.h"
 
 #include "game/spa/stations/MassageTableMinigame.h"
+#include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
 #include "game/spa/workers/Worker.h"
@@ -13,13 +14,9 @@ StationMassageTable::StationMassageTable(StationHost* host) : Station(host) {
     GetStateMachine().ChangeState(StateStationIdle::Instance());
     SetFootHotspot(*this);
     const std::shared_ptr<TTexture> texture = GetSprite()->GetTexture();
-    if (const std::shared_ptr<TTexture> shadow = TTexture::Get(AssetPath("shadow"))) {
-        mShadow = TSprite::Create(-1, shadow);
-        const float w = texture ? static_cast<float>(texture->GetWidth()) : 0.0f;
-        const float h = texture ? static_cast<float>(texture->GetHeight()) : 0.0f;
-        mShadow->params.SetPosition(TVec2(0.05f * w, -0.45f * h));
-        GetSprite()->AddChild(mShadow);
-    }
+    const float w = texture ? static_cast<float>(texture->GetWidth()) : 0.0f;
+    const float h = texture ? static_cast<float>(texture->GetHeight()) : 0.0f;
+    mShadow = AddShadowSprite(*this, TVec2(0.05f * w, -0.45f * h));
 }
 
 bool StationMassageTable::AcceptsVeza() {

@@ -1,6 +1,7 @@
 #include "game/spa/stations/StationShiatsuMat.h"
 
 #include "fs/TFile.h"
+#include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
 #include "graphics/TSprite.h"
@@ -14,11 +15,7 @@ StationShiatsuMat::StationShiatsuMat(StationHost* host) : Station(host) {
     const std::shared_ptr<TSprite> sprite = GetSprite();
     const std::shared_ptr<TTexture> texture = sprite->GetTexture();
     if (texture) SetWorkBarOffset(TVec3(-0.05f * static_cast<float>(texture->GetWidth()), 0, 0));
-    if (const std::shared_ptr<TTexture> shadow = TTexture::Get(AssetPath("shadow"))) {
-        mShadow = TSprite::Create(-1, shadow);
-        mShadow->params.SetPosition(TVec2(0, -4.5f));
-        sprite->AddChild(mShadow);
-    }
+    mShadow = AddShadowSprite(*this, TVec2(0, -4.5f));
 }
 
 float StationShiatsuMat::GetWorkerBonus() {

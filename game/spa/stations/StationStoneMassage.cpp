@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/level/SpaHost.h"
+#include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationKindConfig.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
@@ -36,13 +37,9 @@ StationStoneMassage::StationStoneMassage(StationHost* host) : Station(host), mPo
     mPotContainer->params.SetPosition(TVec2(gPotContainerPosition.x, gPotContainerPosition.y));
     mPotContainer->SetVisible(false);
     GetStateMachine().ChangeState(StateStationIdle::Instance());
-    if (const std::shared_ptr<TTexture> shadow = TTexture::Get(AssetPath("shadow"))) {
-        mShadow = TSprite::Create(-1, shadow);
-        const float w = texture ? static_cast<float>(texture->GetWidth()) : 0.0f;
-        const float h = texture ? static_cast<float>(texture->GetHeight()) : 0.0f;
-        mShadow->params.SetPosition(TVec2(0.05f * w, -0.45f * h));
-        GetSprite()->AddChild(mShadow);
-    }
+    const float w = texture ? static_cast<float>(texture->GetWidth()) : 0.0f;
+    const float h = texture ? static_cast<float>(texture->GetHeight()) : 0.0f;
+    mShadow = AddShadowSprite(*this, TVec2(0.05f * w, -0.45f * h));
 }
 
 StationStoneMassage::~StationStoneMassage() = default;

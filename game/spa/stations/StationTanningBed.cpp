@@ -8,6 +8,7 @@
 #include "game/core/TopModalClock.h"
 #include "game/core/tweening/Animator.h"
 #include "game/spa/level/SpaHost.h"
+#include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationKindConfig.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
@@ -60,11 +61,7 @@ StationTanningBed::StationTanningBed(StationHost* host) : Station(host), mPulseS
     GetStateMachine().ChangeState(StateStationIdle::Instance());
     PlayPulse(mPulseSprite);
     if (const std::shared_ptr<TTexture> glow = FetchCoverGlow()) mPulseSprite->SetTexture(glow);
-    if (const std::shared_ptr<TTexture> shadow = TTexture::Get(AssetPath("shadow"))) {
-        mShadow = TSprite::Create(-1, shadow);
-        mShadow->params.SetPosition(TVec2(0.05f * w, -0.45f * h));
-        GetSprite()->AddChild(mShadow);
-    }
+    mShadow = AddShadowSprite(*this, TVec2(0.05f * w, -0.45f * h));
 }
 
 StationTanningBed::~StationTanningBed() = default;

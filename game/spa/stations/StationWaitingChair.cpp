@@ -17,13 +17,19 @@ void SetFootHotspot(Station& station) {
             TVec2(static_cast<float>(texture->GetWidth() / 2), static_cast<float>(texture->GetHeight())));
 }
 
+std::shared_ptr<TSprite> AddShadowSprite(Station& station, const TVec2& at) {
+    const std::shared_ptr<TTexture> picture = TTexture::Get(station.AssetPath("shadow"));
+    if (!picture) return nullptr;
+    std::shared_ptr<TSprite> shadow = TSprite::Create(-1, picture);
+    shadow->params.SetPosition(at);
+    station.GetSprite()->AddChild(shadow);
+    return shadow;
+}
+
 StationWaitingChair::StationWaitingChair(StationHost* host) : Station(host) {
     GetStateMachine().ChangeState(StateStationIdle::Instance());
     SetFootHotspot(*this);
-    if (const std::shared_ptr<TTexture> shadow = TTexture::Get(AssetPath("shadow"))) {
-        mShadow = TSprite::Create(-1, shadow);
-        GetSprite()->AddChild(mShadow);
-    }
+    mShadow = AddShadowSprite(*this, TVec2(0, 0));
 }
 
 void StationWaitingChair::OnCustomerArrived() {

@@ -1,6 +1,5 @@
 #include "game/spa/stations/StoneMassageMinigame.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "base/DebugLog.h"
@@ -27,13 +26,6 @@ constexpr int kUpperInnerStone = 4;
 constexpr int kLowerInnerStone = 3;
 constexpr int kLowestStone = 2;
 
-int Truncate(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int>(v);
-}
-
 }  // namespace
 
 StoneMassageMinigame::StoneMassageMinigame(Customer* customer, Station* station)
@@ -49,8 +41,10 @@ StoneMassageMinigame::~StoneMassageMinigame() {
 void StoneMassageMinigame::CreateStationMinigameBar(TLuaTable* table) {
     if (mBar || !table) return;
     // The option count keeps its low 16 bits.
-    const int optionCount = static_cast<uint16_t>(static_cast<uint32_t>(Truncate(table->GetNumber("optionCount", 0))));
-    mBar = new StoneMassageBar(table->GetString("background", TString()), Truncate(table->GetNumber("direction", 0)),
+    const int optionCount =
+        static_cast<uint16_t>(static_cast<uint32_t>(TruncateScriptNumber(table->GetNumber("optionCount", 0))));
+    mBar = new StoneMassageBar(table->GetString("background", TString()),
+                               TruncateScriptNumber(table->GetNumber("direction", 0)),
                                optionCount);
     mBar->SetPosition(TVec3(static_cast<float>(table->GetNumber("px", 0)), static_cast<float>(table->GetNumber("py", 0)),
                             1));

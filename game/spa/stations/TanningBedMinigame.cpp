@@ -1,8 +1,5 @@
 #include "game/spa/stations/TanningBedMinigame.h"
 
-#include <cmath>
-#include <cstdint>
-
 #include "base/DebugLog.h"
 #include "game/core/MessageDispatcher.h"
 #include "game/spa/customers/Customer.h"
@@ -24,13 +21,6 @@ const char* const kOptionPictures[TanningBedButton::kLevels] = {
     "common/stations/minigames/tanningbed/high",
 };
 
-int Truncate(double v) {
-    if (!std::isfinite(v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return static_cast<int>(v);
-}
-
 }  // namespace
 
 TanningBedMinigame::TanningBedMinigame(Customer* customer, Station* station)
@@ -51,8 +41,9 @@ std::shared_ptr<TTexture> TanningBedMinigame::GetOptionTexture(int level) const 
 
 void TanningBedMinigame::CreateStationMinigameBar(TLuaTable* table) {
     if (mBar || !table) return;
-    mBar = new StationMinigameBar(table->GetString("background", TString()), Truncate(table->GetNumber("direction", 0)),
-                                  Truncate(table->GetNumber("optionCount", 0)));
+    mBar = new StationMinigameBar(table->GetString("background", TString()),
+                                  TruncateScriptNumber(table->GetNumber("direction", 0)),
+                                  TruncateScriptNumber(table->GetNumber("optionCount", 0)));
     mBar->SetPosition(TVec3(static_cast<float>(table->GetNumber("px", 0)), static_cast<float>(table->GetNumber("py", 0)),
                             1));
     GetBackground()->AddChild(mBar);

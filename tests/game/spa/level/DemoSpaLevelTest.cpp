@@ -11,18 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "../../core/activities/ActivityTestSupport.h"
-#include "base/MersenneTwister.h"
-#include "fs/FileIndex.h"
+#include "DemoLevelTest.h"
 #include "game/core/MessageDispatcher.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseGame.h"
 #include "game/core/CheatMode.h"
 #include "game/core/GameUserData.h"
 #include "game/core/navigation/NavGraph.h"
-#include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/level/LevelGame.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
@@ -45,55 +41,28 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
-#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::CheatMode;
 
 namespace {
 
-class Game : public LevelGame {
-public:
-    QVR::Core::ActivityManager* GetActivityManager() override { return shared ? shared : activities.get(); }
-    GameUserData* GetUserData() override { return &record; }
-    MersenneTwister* GetRandom() override { return &random; }
-    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
-    void StoreUserData() override { ++stores; }
-    void SubmitHighScore(float) override {}
-
-    std::unique_ptr<QVR::Core::ActivityManager> activities;
-    QVR::Core::ActivityManager* shared = nullptr;  // the game object's, when a test makes one
-    GameUserData record;
-    MersenneTwister random;
-    int stores = 0;
-};
-
-class DemoSpaLevelTest : public activitytest::ActivityTest {
+class DemoSpaLevelTest : public DemoLevelTest {
 protected:
     DemoSpaLevelTest() {
-        TTexture::RegisterAssetKinds();
-        ScanAssetFolder(QVR_ASSETS_DIR, ".");
-        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(G);
-        game.activities = std::make_unique<QVR::Core::ActivityManager>();
-        LevelGame::Set(&game);
         CheatMode::Instance().SetAvailable(true);
         if (!CheatMode::Instance().IsActive()) CheatMode::Instance().Toggle();
     }
     ~DemoSpaLevelTest() override {
         if (CheatMode::Instance().IsActive()) CheatMode::Instance().Toggle();
         CheatMode::Instance().SetAvailable(false);
-        game.activities.reset();
-        LevelGame::Set(nullptr);
     }
-    Game game;
-    // The level's configuration script sets the kinds' shared values.
-    StationConfigSnapshot stationConfigs;
 };
 
 TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) {
     ASSERT_EQ(game.activities->GetLevelKeyCount(), 10) << log.Text();
     game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
     ASSERT_NE(level, nullptr) << log.Text();
     EXPECT_EQ(level->GetNavigationGraph().GetNodeCount(), 33);
     // The floor scripts made the stations, the staff and the props.
@@ -132,7 +101,7 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
     game.record.SetSublevelState(0, 0, 5);  // passed before: no entry story
     game.shared->StartActivity("demo_spa", 0, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.shared->GetCurrentActivity());
+    level = QVR::Core::GameCast<BaseLevel>(game.shared->GetCurrentActivity());
     ASSERT_NE(level, nullptr) << log.Text();
     for (int i = 0; i < 2; ++i) level->Update();
     auto* tutorial = dynamic_cast<SpaLevelTutorial*>(level->GetTutorial());
@@ -170,7 +139,7 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelOpensTheUpgradeShopOverItselfAtItsStar
     game.shared->StartActivity("demo_spa", 1, nullptr);
     auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
     ASSERT_NE(shop, nullptr) << log.Text();
-    auto* level = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+    level = dynamic_cast<BaseLevel*>(&shop->GetLevel());
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(&level->GetLevelActivity(), static_cast<QVR::Core::BaseActivity*>(level));
     EXPECT_EQ(level->GetPurchaseStory(), TString("stories/level1_shop.lua"));
@@ -189,11 +158,7 @@ TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEn
         void SetupOptions() override {}
         void FinishRound() override {}
     };
-    game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-    ASSERT_NE(level, nullptr) << log.Text();
-    for (int i = 0; i < 3; ++i) level->Update();
-    ASSERT_TRUE(level->IsPlayStarted());
+    ASSERT_TRUE(StartLevel());
     auto* minigame = new Game;
     level->SetStationMinigame(static_cast<StationMinigameActivity*>(minigame));
     EXPECT_EQ(level->GetStationMinigame(), minigame);
@@ -220,7 +185,7 @@ TPoint OpaquePointOf(Station& station) {
 
 TEST_F(DemoSpaLevelTest, TheRegistersQueueStandsOnTheFloorAtEveryUpgrade) {
     game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
     ASSERT_NE(level, nullptr) << log.Text();
     auto* reg = QVR::Core::GameCast<StationCashRegister>(level->GetRegistry().GetCashRegister());
     ASSERT_NE(reg, nullptr);
@@ -242,10 +207,7 @@ TEST_F(DemoSpaLevelTest, TheRegistersQueueStandsOnTheFloorAtEveryUpgrade) {
 
 TEST_F(DemoSpaLevelTest, TheCustomersHostAnswersFromTheFloorsStations) {
     game.record.treatmentStock[1] = 2;  // one stocked jar
-    game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-    ASSERT_NE(level, nullptr) << log.Text();
-    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(StartLevel());
     CustomerLevel& floor = level->GetCustomerLevel();
     auto& registry = level->GetRegistry();
     auto* reg = QVR::Core::GameCast<StationCashRegister>(registry.GetCashRegister());
@@ -313,6 +275,13 @@ public:
         mTraces[c];
         return c;
     }
+    // A new customer played until she waits on a chair; null if she never does.
+    Customer* NewWaitingCustomer() {
+        Customer* c = NewCustomer();
+        const bool waits =
+            Play([&] { return AtStation(c, Station::kWaitingChair, StateCustomerWaiting::Instance()); });
+        return waits ? c : nullptr;
+    }
     // The kinds of the stations the customer stood at, in order.
     const std::vector<int>& Trace(Customer* c) { return mTraces[c]; }
     // Frames of 20 ms until the condition holds (at most 20 s of play).
@@ -376,15 +345,10 @@ private:
 
 TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAndPays) {
     FakeTimer timer;
-    game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-    ASSERT_NE(level, nullptr) << log.Text();
-    for (int i = 0; i < 3; ++i) level->Update();
-    ASSERT_TRUE(level->IsPlayStarted());
+    ASSERT_TRUE(StartLevel());
     ScriptedFloor floor(*level, timer);
-    Customer* customer = floor.NewCustomer();
-    ASSERT_TRUE(floor.Play(
-        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* customer = floor.NewWaitingCustomer();
+    ASSERT_NE(customer, nullptr);
 
     float bill = 0;
     for (auto [kind, heroine] : {std::pair{Station::kChangingRoomIn, false}, std::pair{Station::kShower, false},
@@ -422,24 +386,19 @@ TEST_F(DemoSpaLevelTest, AScriptedCustomerGoesFromTheChangingRoomToTheRegisterAn
 
 TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
     FakeTimer timer;
-    game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-    ASSERT_NE(level, nullptr) << log.Text();
-    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(StartLevel());
     ScriptedFloor floor(*level, timer);
     auto* reg = QVR::Core::GameCast<StationCashRegister>(floor.Find(Station::kCashRegister));
     ASSERT_NE(reg, nullptr);
     auto* veza = level->GetRegistry().GetVeza();
 
     // Two customers change back one after the other and queue to pay.
-    Customer* first = floor.NewCustomer();
-    ASSERT_TRUE(
-        floor.Play([&] { return floor.AtStation(first, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* first = floor.NewWaitingCustomer();
+    ASSERT_NE(first, nullptr);
     ASSERT_TRUE(floor.Serve(first, Station::kChangingRoomOut, false));
     ASSERT_TRUE(floor.Play([&] { return first->GetStation() == reg && reg->IsCustomerReady(); }));
-    Customer* second = floor.NewCustomer();
-    ASSERT_TRUE(
-        floor.Play([&] { return floor.AtStation(second, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* second = floor.NewWaitingCustomer();
+    ASSERT_NE(second, nullptr);
     ASSERT_TRUE(floor.Serve(second, Station::kChangingRoomOut, false));
     // It joins at the back and moves up to the first place.
     Station* front = reg->GetSlot(0);
@@ -464,14 +423,10 @@ TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
 
 TEST_F(DemoSpaLevelTest, AClickedRadioPlaysForEveryCustomerWhileItWorks) {
     FakeTimer timer;
-    game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-    ASSERT_NE(level, nullptr) << log.Text();
-    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(StartLevel());
     ScriptedFloor floor(*level, timer);
-    Customer* customer = floor.NewCustomer();
-    ASSERT_TRUE(floor.Play(
-        [&] { return floor.AtStation(customer, Station::kWaitingChair, StateCustomerWaiting::Instance()); }));
+    Customer* customer = floor.NewWaitingCustomer();
+    ASSERT_NE(customer, nullptr);
     Station* radio = floor.Find(Station::kRadio);
     ASSERT_NE(radio, nullptr);
     ASSERT_GT(radio->GetRelaxationFactor(), 0.0f);
@@ -487,10 +442,7 @@ TEST_F(DemoSpaLevelTest, AClickedRadioPlaysForEveryCustomerWhileItWorks) {
 
 TEST_F(DemoSpaLevelTest, TeaCupsSeeTheLevelsCustomersAndServedOnesLeaveTheTablesBatch) {
     FakeTimer timer;
-    game.activities->StartActivity("demo_spa", 1, nullptr);
-    auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-    ASSERT_NE(level, nullptr) << log.Text();
-    for (int i = 0; i < 3; ++i) level->Update();
+    ASSERT_TRUE(StartLevel());
     SpaHost* spa = SpaHost::Get();
     ASSERT_NE(spa, nullptr);
     auto* table = QVR::Core::GameCast<StationFoodTable>(level->GetRegistry().GetFoodTable());

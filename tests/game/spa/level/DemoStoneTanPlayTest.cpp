@@ -11,18 +11,13 @@
 #include <functional>
 #include <memory>
 
-#include "../../core/activities/ActivityTestSupport.h"
-#include "base/MersenneTwister.h"
-#include "fs/FileIndex.h"
+#include "DemoLevelTest.h"
 #include "game/core/ActivityManager.h"
-#include "game/core/GameUserData.h"
 #include "game/core/MessageDispatcher.h"
-#include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/level/LevelGame.h"
 #include "game/spa/stations/StationMinigameGauge.h"
 #include "game/spa/stations/StationStates.h"
 #include "game/spa/stations/StationStoneMassage.h"
@@ -38,66 +33,24 @@
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
-#include "support/FakeTimer.h"
-#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 
 namespace {
 
-class Game : public LevelGame {
-public:
-    QVR::Core::ActivityManager* GetActivityManager() override { return activities.get(); }
-    GameUserData* GetUserData() override { return &record; }
-    MersenneTwister* GetRandom() override { return &random; }
-    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
-    void StoreUserData() override {}
-    void SubmitHighScore(float) override {}
-
-    std::unique_ptr<QVR::Core::ActivityManager> activities;
-    GameUserData record;
-    MersenneTwister random;
-};
-
-class DemoStoneTanPlayTest : public activitytest::ActivityTest {
+class DemoStoneTanPlayTest : public DemoLevelPlayTest {
 protected:
-    DemoStoneTanPlayTest() {
-        TDeviceTextureData::Install();
-        TTexture::RegisterAssetKinds();
-        ScanAssetFolder(QVR_ASSETS_DIR, ".");
-        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(G);
-        game.activities = std::make_unique<QVR::Core::ActivityManager>();
-        LevelGame::Set(&game);
-    }
+    DemoStoneTanPlayTest() { TDeviceTextureData::Install(); }
     ~DemoStoneTanPlayTest() override {
         game.activities.reset();
-        LevelGame::Set(nullptr);
         SetTextureDataFactory(nullptr);
     }
 
-    // The second sublevel, playing.
-    ::testing::AssertionResult StartLevel() {
-        game.activities->StartActivity("demo_spa", 1, nullptr);
-        level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-        if (!level) return ::testing::AssertionFailure() << "no level: " << log.Text();
-        for (int i = 0; i < 3; ++i) level->Update();
-        if (!level->IsPlayStarted()) return ::testing::AssertionFailure() << "play never started";
-        return ::testing::AssertionSuccess();
-    }
     template <class T>
     T* Find() {
         for (Station* s : level->GetRegistry().GetStations())
             if (s->IsA(T::ClassId())) return static_cast<T*>(s);
         return nullptr;
-    }
-    // Frames of 20 ms until the condition holds (at most 20 s of play).
-    bool Play(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            if (done()) return true;
-            timer.Advance(20);
-            level->Update();
-        }
-        return done();
     }
     // A customer wanting the station's kind, seated there as a drop seats it.
     Customer* Seat(Station& station, int hearts) {
@@ -139,12 +92,6 @@ protected:
         const TRect r = background->GetSprite()->GetBounds(background->GetParentWorldTransform(), 0);
         level->OnMouseDown(TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
-
-    Game game;
-    // The level's configuration script sets the kinds' shared values.
-    StationConfigSnapshot stationConfigs;
-    FakeTimer timer;
-    BaseLevel* level = nullptr;
 };
 
 struct StoneCase {

@@ -15,19 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "../../core/activities/ActivityTestSupport.h"
-#include "base/MersenneTwister.h"
-#include "fs/FileIndex.h"
+#include "DemoLevelTest.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/CheatMode.h"
 #include "game/core/GameUserData.h"
 #include "game/core/MessageDispatcher.h"
-#include "game/core/ScriptConstructorRegistry.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/level/LevelGame.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/stations/BodyWrapMinigame.h"
 #include "game/spa/stations/MassageTableMinigame.h"
@@ -44,53 +40,16 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "support/FakeTimer.h"
-#include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::CheatMode;
 
 namespace {
 
-class Game : public LevelGame {
-public:
-    QVR::Core::ActivityManager* GetActivityManager() override { return activities.get(); }
-    GameUserData* GetUserData() override { return &record; }
-    MersenneTwister* GetRandom() override { return &random; }
-    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
-    void StoreUserData() override {}
-    void SubmitHighScore(float) override {}
-
-    std::unique_ptr<QVR::Core::ActivityManager> activities;
-    GameUserData record;
-    MersenneTwister random;
-};
-
 bool Working(Station* s) { return s->GetStateMachine().IsInState(*StateStationWorking::Instance()); }
 
-class DemoTableStationsTest : public activitytest::ActivityTest {
+class DemoTableStationsTest : public DemoLevelPlayTest {
 protected:
-    DemoTableStationsTest() {
-        TTexture::RegisterAssetKinds();
-        ScanAssetFolder(QVR_ASSETS_DIR, ".");
-        QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(G);
-        game.activities = std::make_unique<QVR::Core::ActivityManager>();
-        LevelGame::Set(&game);
-    }
-    ~DemoTableStationsTest() override {
-        game.activities.reset();
-        LevelGame::Set(nullptr);
-    }
-
-    // The second sublevel of the first demo level, played until its opening
-    // is over.
-    void StartLevel() {
-        game.activities->StartActivity("demo_spa", 1, nullptr);
-        level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-        ASSERT_NE(level, nullptr) << log.Text();
-        for (int i = 0; i < 3; ++i) level->Update();
-        ASSERT_TRUE(level->IsPlayStarted());
-    }
-
     // The heroine gives the massages: a hired massage helper leaves.
     void DismissMassageHelper() {
         if (auto* helper = level->GetRegistry().GetMassageHelper()) {
@@ -104,16 +63,6 @@ protected:
         for (Station* s : level->GetRegistry().GetStations())
             if (s->GetKind() == kind) return s;
         return nullptr;
-    }
-
-    // Frames of 20 ms until the condition holds (at most 20 s of play).
-    bool Play(const std::function<bool()>& done) {
-        for (int i = 0; i < 1000; ++i) {
-            if (done()) return true;
-            timer.Advance(20);
-            level->Update();
-        }
-        return done();
     }
 
     // A customer seated at the station as a drop seats it, and the heroine
@@ -157,11 +106,6 @@ protected:
         const TVec3 p = minigame.GetBackgroundPosition();
         level->OnMouseDown(TPoint{static_cast<int>(p.x), static_cast<int>(p.y)});
     }
-
-    StationConfigSnapshot stationConfigs;
-    FakeTimer timer;
-    Game game;
-    BaseLevel* level = nullptr;
 };
 
 // The pictures the bar shows in its slots, by name.
@@ -207,7 +151,7 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int t = 0; t < 3; ++t) game.record.treatmentStock[t] = static_cast<uint32_t>(c.stock[static_cast<size_t>(t)]);
-        StartLevel();
+        ASSERT_TRUE(StartLevel());
         if (*c.extraJars) Gui(c.extraJars);
         if (c.removePlain >= 0) {
             for (Treatment* jar : level->GetRegistry().GetTreatments())
@@ -295,7 +239,7 @@ TEST_F(DemoTableStationsTest, BodyWrapOffersTheSpasJarsAndTheChosenOneWrapsTheCu
 
 TEST_F(DemoTableStationsTest, TheLastChargeOfAStockedJarRemovesItWhenTheWorkStops) {
     game.record.treatmentStock[1] = 1;
-    StartLevel();
+    ASSERT_TRUE(StartLevel());
     auto* table = dynamic_cast<StationTreatmentTable*>(Find(Station::kTreatmentTable));
     ASSERT_NE(table, nullptr);
     // A second table, without customer or worker, hears message 7 too.
@@ -337,7 +281,7 @@ TEST_F(DemoTableStationsTest, TheMassageTakesThreeRoundsAndItsMeanDistanceSetsTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.verdict);
-        StartLevel();
+        ASSERT_TRUE(StartLevel());
         DismissMassageHelper();
         auto* table = dynamic_cast<StationMassageTable*>(Find(Station::kMassageTable));
         ASSERT_NE(table, nullptr);
@@ -394,7 +338,7 @@ TEST_F(DemoTableStationsTest, TheMassageTakesThreeRoundsAndItsMeanDistanceSetsTh
 }
 
 TEST_F(DemoTableStationsTest, WithAMassageHelperTheHeroineIsRefusedAndNoGameAppears) {
-    StartLevel();
+    ASSERT_TRUE(StartLevel());
     if (!level->GetRegistry().GetMassageHelper())
         Gui("MassageHelper{ EntityName = 'massagehelper', restNode = 5, tanningBedRestNode = 5, yOffsetShadow = 46 }");
     ASSERT_NE(level->GetRegistry().GetMassageHelper(), nullptr);
@@ -418,7 +362,7 @@ TEST_F(DemoTableStationsTest, WithAMassageHelperTheHeroineIsRefusedAndNoGameAppe
 }
 
 TEST_F(DemoTableStationsTest, TheTreatmentChairWorksOnceWorkerAndCustomerAreThere) {
-    StartLevel();
+    ASSERT_TRUE(StartLevel());
     Station* chair = Find(Station::kTreatmentChair);
     ASSERT_NE(chair, nullptr);
     Customer* customer = Serve(chair);
@@ -430,7 +374,7 @@ TEST_F(DemoTableStationsTest, TheTreatmentChairWorksOnceWorkerAndCustomerAreTher
 }
 
 TEST_F(DemoTableStationsTest, APressOverASlotWithoutAJarIsIgnored) {
-    StartLevel();
+    ASSERT_TRUE(StartLevel());
     // Two jars left for three slots.
     level->QVR::Core::BaseActivity::RemoveEntity(level->GetRegistry().GetTreatments().back());
     level->Update();
@@ -457,7 +401,7 @@ TEST_F(DemoTableStationsTest, APressOverASlotWithoutAJarIsIgnored) {
 }
 
 TEST_F(DemoTableStationsTest, AnUpgradedEcoTableWrapsInItsOwnPictureAndRestoresIt) {
-    StartLevel();
+    ASSERT_TRUE(StartLevel());
     auto* table = dynamic_cast<StationTreatmentTable*>(Find(Station::kTreatmentTable));
     ASSERT_NE(table, nullptr);
     table->MarkEco();
@@ -479,7 +423,7 @@ TEST_F(DemoTableStationsTest, AnUpgradedEcoTableWrapsInItsOwnPictureAndRestoresI
 }
 
 TEST_F(DemoTableStationsTest, AGameWhoseCustomerLeavesEndsWithoutReadingIt) {
-    StartLevel();
+    ASSERT_TRUE(StartLevel());
     Station* table = Find(Station::kTreatmentTable);
     ASSERT_NE(table, nullptr);
     Customer* customer = Serve(table);

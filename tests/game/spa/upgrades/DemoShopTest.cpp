@@ -10,7 +10,6 @@
 #include <string>
 
 #include "../../core/activities/ActivityTestSupport.h"
-#include "base/MersenneTwister.h"
 #include "fs/FileIndex.h"
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseGame.h"
@@ -23,6 +22,8 @@
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
+#include "support/DemoLevelGame.h"
+#include "support/GameTestSupport.h"
 #include "support/StationConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
@@ -30,26 +31,15 @@ using QVR::Core::Entity;
 
 namespace {
 
-class Game : public LevelGame {
-public:
-    QVR::Core::ActivityManager* GetActivityManager() override { return shared; }
-    GameUserData* GetUserData() override { return &QVR::Core::BaseGame::Instance()->GetUserData(); }
-    MersenneTwister* GetRandom() override { return &random; }
-    QVR::Core::BGMManager* GetMusic() override { return nullptr; }
-    void StoreUserData() override {}
-    void SubmitHighScore(float) override {}
-
-    QVR::Core::ActivityManager* shared = nullptr;
-    MersenneTwister random;
-};
-
 class DemoShopTest : public activitytest::ActivityTest {
 protected:
     DemoShopTest() {
         TTexture::RegisterAssetKinds();
         ScanAssetFolder(QVR_ASSETS_DIR, ".");
         QVR::Core::ScriptConstructorRegistry::Instance().ExportToLua(G);
-        game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
+        QVR::Core::BaseGame* real = QVR::Core::BaseGame::Create();
+        game.shared = &real->GetActivityManager();
+        game.sharedRecord = &real->GetUserData();
         LevelGame::Set(&game);
     }
     ~DemoShopTest() override {
@@ -58,13 +48,10 @@ protected:
         LevelGame::Set(nullptr);
     }
     static Entity* Find(BaseLevel& level, const char* name) {
-        Entity* layer = level.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(level, name);
     }
     StationConfigSnapshot stationConfigs;
-    Game game;
+    DemoLevelGame game;
 };
 
 TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnce) {

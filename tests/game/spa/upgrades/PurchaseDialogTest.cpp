@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -24,6 +22,8 @@
 #include "gui/TImage.h"
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
+#include "support/GameTestSupport.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::ShopLevel;
@@ -36,10 +36,7 @@ namespace {
 
 constexpr int kShiatsu = 2;  // the demo catalogue's index
 
-std::string Demo(const std::string& name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Demo(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
 class Level : public ShopLevel {
 public:
@@ -53,10 +50,7 @@ public:
         activity.AddEntity(entity);
     }
     Entity* Find(const char* name) {
-        Entity* layer = activity.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(activity, name);
     }
     BaseActivity& GetLevelActivity() override { return activity; }
     Entity* GetHeroine() override { return nullptr; }

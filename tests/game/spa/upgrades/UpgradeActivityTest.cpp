@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "support/GameTestSupport.h"
 #include "support/RecordingTexture.h"
 #include "support/ScriptTestSupport.h"
+#include "support/VfsFixture.h"
 
 using QVR::Core::Entity;
 using QVR::Core::UserProfiles;
@@ -40,12 +39,7 @@ namespace {
 // The demo catalogue's indices.
 constexpr int kAngelCaller = 0, kShower = 1, kShiatsu = 2;
 
-std::string DemoCatalogue() {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/level/upgrades.lua", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/level/upgrades.lua"); }
 
 // The demo level as the shop sees it: its floor entities in the main layer
 // of a plain activity.
@@ -71,10 +65,7 @@ public:
         return entity;
     }
     Entity* Find(const char* name) {
-        Entity* layer = activity.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(activity, name);
     }
 
     QVR::Core::BaseActivity& GetLevelActivity() override { return activity; }

@@ -29,6 +29,7 @@
 #include "support/GameTestSupport.h"
 #include "support/ScriptTestSupport.h"
 #include "support/TexturePixels.h"
+#include "support/VfsFixture.h"
 
 using QVR::Core::Entity;
 using QVR::Tovereld2::GameUserData;
@@ -42,12 +43,7 @@ namespace {
 constexpr int kShiatsu = 2;  // the demo catalogue's index
 constexpr uint32_t kGreyPixel = 0x80C8C8C8u, kColourPixel = 0xFFC86432u;
 
-std::string DemoCatalogue() {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/level/upgrades.lua", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/level/upgrades.lua"); }
 
 // The floor as the shop sees it; stations 100 x 80, the staff 40 x 96.
 class Floor : public ShopLevel {
@@ -69,10 +65,7 @@ public:
         return entity;
     }
     Entity* Find(const char* name) {
-        Entity* layer = activity.GetMainLayer();
-        for (unsigned i = 0; i < layer->GetChildCount(); ++i)
-            if (layer->GetChild(i)->GetName() == TString(name)) return layer->GetChild(i);
-        return nullptr;
+        return gametest::FindOnMainLayer(activity, name);
     }
 
     QVR::Core::BaseActivity& GetLevelActivity() override { return activity; }

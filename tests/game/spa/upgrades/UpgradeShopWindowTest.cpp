@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "game/spa/upgrades/WndUpgradeActivity.h"
 #include "graphics/TSprite.h"
 #include "gui/TText.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::ShopLevel;
@@ -26,10 +25,7 @@ using QVR::Tovereld2::UpgradeRegistry;
 
 namespace {
 
-std::string Demo(const std::string& name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string Demo(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
 // The running level: the demo's shower on the floor of a recording activity.
 class Level : public ShopLevel {
