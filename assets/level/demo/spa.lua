@@ -8,7 +8,7 @@ LoadNavigationGraph("level/demo/navgraph.xml")
 SetCustomerEntryNodes{{node = 0}, {node = 1}}
 SetCustomerEntryDoorNode(2)
 SetCustomerExitNode(3)
-SetCustomerPatienceTimer(60)
+SetCustomerPatienceTimer(20)
 
 SetJanitorEntryPoint(40, 742)
 SetMassageHelperEntryPoint(984, 742)

@@ -181,7 +181,7 @@ TEST_F(LevelScriptApiTest, TheDemoSpaDescribesAUsableFloor) {
     EXPECT_EQ(api.GetCustomerEntryNodes(), (std::vector<int>{0, 1}));
     EXPECT_EQ(api.GetCustomerEntryDoorNode(), 2);
     EXPECT_EQ(api.GetCustomerExitNode(), 3);
-    EXPECT_EQ(api.GetCustomerPatienceTimer(), 60);
+    EXPECT_EQ(api.GetCustomerPatienceTimer(), 20);
     EXPECT_FALSE(log.Contains("ignored"));
     MersenneTwister random;
     TVec3 position;
