@@ -1,7 +1,7 @@
 -- Properties of the activities: one table per propsTable of activities.lua;
 -- its sub-tables sub1, sub2 ... belong to the sublevels 0, 1 ...
--- The first round of each game is short: the demo is played through in a
--- few minutes.
+-- The demo spa's first day is short: the demo is played through in a few
+-- minutes.
 
 demoSpa =
 {
@@ -35,7 +35,7 @@ demoMini =
 sandalwood =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 10, expertScore = 25, duration = 8, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 15, expertScore = 35, duration = 75, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
   sub3 = { minimumScore = 20, expertScore = 45, duration = 90, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
 }
@@ -48,7 +48,7 @@ customization =
 balloonMini =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 5, expertScore = 15, duration = 8 },
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 45 },
   sub2 = { minimumScore = 10, expertScore = 25 },
   sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
 }
@@ -58,7 +58,7 @@ deliveryTruck =
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
   sub1 =
   {
-    tutorial = true, duration = 8,
+    tutorial = true,
     firstTutorialBlockPositionX = 0, firstTutorialBlockPositionY = 3,
     secondTutorialBlockPositionX = 3, secondTutorialBlockPositionY = 3,
     tutorialTimer = 3000, truckTutorialSpeed = 70,
@@ -73,7 +73,7 @@ deliveryTruck =
 treatmentFactory =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 1, expertScore = 3, duration = 8 },
+  sub1 = { minimumScore = 1, expertScore = 3, duration = 20 },
   sub2 =
   {
     tutorial = true, finalXPositionFirstBasket = 780, correctPositionOffsetAllowed = 30,
@@ -88,7 +88,7 @@ mixer =
 {
   backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
   bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { tutorial = true, duration = 8, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }
@@ -96,7 +96,7 @@ mixer =
 meditationMini =
 {
   backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 60, expertScore = 200, duration = 8, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub1 = { minimumScore = 60, expertScore = 200, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub3 = { minimumScore = 120, expertScore = 300, duration = 75, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
 }
