@@ -1,8 +1,10 @@
 // The demo road on the real program: start-up on assets/, the player's name,
 // options with a volume change, the level selector's welcome, the first
 // sublevel's story and play to its outcome, its statistics, the dress-up
-// screen with Save; then a second start reads the player's progress back
-// through the profile store. Every input goes through
+// screen with Save, the shop at the next sublevel's start (with a purchase
+// once the shop's purchase windows exist), and the window closed in play;
+// then a second start reads the player's progress back through the profile
+// store. Every input goes through
 // SDL's event queue (pointer moves are real pointer warps), as a player's
 // would. Needs an X display (Xvfb will do).
 
@@ -22,6 +24,7 @@
 #include "fs/TFile.h"
 #include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
+#include "game/core/ScreenTransitions.h"
 #include "game/core/UserProfiles.h"
 #include "game/main/GameMain.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
@@ -309,6 +312,10 @@ private:
 };
 
 BaseGame* Game() { return BaseGame::Instance(); }
+bool Fading() {
+    QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
+    return fades && fades->IsRunning();
+}
 QVR::Tovereld2::BaseLevel* Level() {
     BaseGame* game = Game();
     return game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
@@ -340,7 +347,6 @@ void PlaySpa(RoadDriver& d) {
     if (!d.Seen().cheated && level->IsPlayStarted()) {
         // The testers' cheat keys: a day's takings, so the shop can sell.
         d.Seen().cheated = true;
-        d.Input().Key(SDLK_c, KMOD_LCTRL | KMOD_LSHIFT);
         d.Input().Key(SDLK_p);
         return;
     }
@@ -359,6 +365,46 @@ void PlaySpa(RoadDriver& d) {
 }
 
 
+
+
+// The shop's one purchase: the first offer clicked, bought and confirmed,
+// then the shop closed. The purchase windows come with the shop's overlays;
+// without their scripts the shop is only closed.
+void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
+    const bool windows = TFile::Exists("scripts/windows/wndpurchaseitem.lua");
+    if (windows) {
+        road.push_back({"the purchase window (WndPurchaseItem)", [&] { return d.FindOnTop("btnBuy") != nullptr; },
+                        [&] {
+                            d.Seen().purchaseWindow = true;
+                            d.Press("btnBuy");
+                        }});
+        road.push_back({"the shop after buying (WndUpgradeActivity)",
+                        [&] { return d.Find("WndUpgradeActivity") && d.Find("btnFinish") && !d.Find("WndPurchaseItem"); },
+                        [&] { d.Press("btnFinish"); }, 3000,
+                        [&] {
+                            if (d.FindOnTop("WndPurchaseConfirm") || d.FindOnTop("WndPurchaseEcoRecommendation"))
+                                d.Press("btnYes");
+                        }});
+    } else {
+        d.Seen().purchaseNote = "no purchase window scripts: the shop was only closed";
+        road.push_back({"the shop's finish button", [&] { return d.Find("btnFinish") != nullptr; },
+                        [&] { d.Press("btnFinish"); }});
+    }
+    road.push_back({"the second sublevel after the shop (wndgame.lua)",
+                    [&] {
+                        QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
+                        return Level() && Level()->IsPlayStarted() && Game()->GetCurrentActivity() == Level() &&
+                               fades && !fades->IsRunning();
+                    },
+                    [&] {
+                        d.Seen().boughtAny = false;
+                        for (uint16_t bought : Game()->GetUserData().upgradeBought) d.Seen().boughtAny |= bought != 0;
+                        d.Seen().cashAfterPurchase = Game()->GetUserData().cash;
+                        // The day's play goes on; the window's close button ends the game.
+                        d.Input().Close();
+                    },
+                    3000, [&] { AnswerInterposed(d); }});
+}
 
 
 // The dress-up screen: a garment worn, saved, and the screen closed.
@@ -435,7 +481,12 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     [&] { return d.FindOnTop("WndLevelSelectorWelcome") != nullptr; }, [&] { d.Press("btnOK"); }});
     road.push_back({"level selector (wndlevelselectorx.lua)",
                     [&] { return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_0"); },
-                    [&] { d.Press("btn_0_0"); }});
+                    [&] {
+                        // The testers' cheat mode (this run has it) on: its keys
+                        // give the spa a day's takings and open the minigames.
+                        d.Input().Key(SDLK_c, KMOD_LCTRL | KMOD_LSHIFT);
+                        d.Press("btn_0_0");
+                    }});
     road.push_back({"the level's story page (wndstoryactivity.lua)",
                     [&] { return d.FindOnTop("WndStoryActivity") != nullptr; }, [&] { d.Press("btnFinish"); }});
     // The sublevel runs to its end: the closing bell's window, then the
@@ -467,9 +518,30 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     },
                     20});
     AddDressUp(d, road);
-    // The road ends here for now: the game is left as the platform's quit
-    // request leaves it (what the window's close button asks for).
-    road.push_back({"the end of the road", [] { return true; }, [] { TPlatform::PostQuit(0); }});
+    road.push_back({"the level selector after the dress-up",
+                    [&] { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); },
+                    nullptr});
+    road.push_back({"the selector's second sublevel",
+                    [&] {
+                        return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_1") &&
+                               !Game()->GetCurrentActivity() && !Fading();
+                    },
+                    [&] { d.Press("btn_0_1"); }});
+    road.push_back({"the shop (WndUpgradeActivity)",
+                    [&] {
+                        return Game() && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity()) &&
+                               d.Find("WndUpgradeActivity") && !d.FindOnTop("WndStoryActivity");
+                    },
+                    [&] {
+                        auto* shop = dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity());
+                        d.Seen().cashBeforePurchase = Game()->GetUserData().cash;
+                        d.Seen().offers = shop->GetOfferedEntities().size();
+                        if (!shop->GetOfferedEntities().empty() && TFile::Exists("scripts/windows/wndpurchaseitem.lua"))
+                            d.Input().Click(RoadDriver::Centre(shop->GetOfferedEntities().front()));
+                    },
+                    3000, [&] { AnswerInterposed(d); }});
+    AddPurchase(d, road);
+
     return road;
 }
 
@@ -528,7 +600,7 @@ private:
 
 }  // namespace
 
-TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheDressUpScreenAndASecondStartKeepsTheProgress) {
+TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgress) {
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
     RoadSeen seen;
@@ -554,4 +626,15 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheDressUpScreenAndASecondStartKeeps
     EXPECT_TRUE(seen.saved);
     EXPECT_NE(r.garmentWorn[kGarmentToWear], 0) << "the garment worn at Save";
     EXPECT_NE(r.garmentUnlocked[kGarmentToWear], 0) << "the first sublevel's garment";
+    EXPECT_GT(seen.offers, 0u) << "the shop offers something at the second sublevel";
+    EXPECT_FLOAT_EQ(r.cash, seen.cashAfterPurchase);
+    if (seen.purchaseWindow) {
+        EXPECT_TRUE(seen.boughtAny);
+        EXPECT_LT(seen.cashAfterPurchase, seen.cashBeforePurchase);
+        bool bought = false;
+        for (uint16_t b : r.upgradeBought) bought |= b != 0;
+        EXPECT_TRUE(bought) << "the purchase is kept";
+    } else {
+        std::printf("road: %s\n", seen.purchaseNote.c_str());
+    }
 }
