@@ -1,11 +1,13 @@
 -- Properties of the activities: one table per propsTable of activities.lua;
 -- its sub-tables sub1, sub2 ... belong to the sublevels 0, 1 ...
+-- The demo spa's first day is short: the demo is played through in a few
+-- minutes.
 
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
   bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
-  sub1 = { tutorial = true, entryStory = "stories/level1_entry.lua" },
+  sub1 = { tutorial = true, entryStory = "stories/level1_entry.lua", duration = 15, garmentToUnlock = 9 },
   sub2 =
   {
     minimumScore = 60, expertScore = 120, targetGreenPoints = 10, gpLevel = 1,

@@ -10,28 +10,31 @@ local kFaces =
 local kButtonFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 
-QvrText
+MakeDialog
 {
-  name = "txtTitleDescription", x = 12, y = 30, w = 300, h = 44, label = "customization_title",
-  font = { "fonts/arial_rounded.mvec", 34, kInk },
-}
-QvrText
-{
-  name = "txtDescription", x = 12, y = 216, w = 190, h = 160, label = "#",
-  font = { "fonts/arial_rounded.mvec", 18, kInk },
-}
-QvrButton
-{
-  name = "customApply", x = 480, y = 520, w = 140, h = 56, graphics = kFaces, label = "customization_apply",
-  font = kButtonFont, command = function() Save() end,
-}
-QvrButton
-{
-  name = "txtResetCustomization", x = 640, y = 520, w = 140, h = 56, graphics = kFaces,
-  label = "customization_reset", font = kButtonFont, command = function() SetDefaultClothes() end,
-}
-QvrButton
-{
-  name = "txtBackCustomization", x = 800, y = 520, w = 140, h = 56, graphics = kFaces,
-  label = "customization_back", font = kButtonFont, command = function() Close() end,
+  QvrText
+  {
+    name = "txtTitleDescription", x = 12, y = 30, w = 300, h = 44, label = "customization_title",
+    font = { "fonts/arial_rounded.mvec", 34, kInk },
+  },
+  QvrText
+  {
+    name = "txtDescription", x = 12, y = 216, w = 190, h = 160, label = "#",
+    font = { "fonts/arial_rounded.mvec", 18, kInk },
+  },
+  QvrButton
+  {
+    name = "customApply", x = 480, y = 520, w = 140, h = 56, graphics = kFaces, label = "customization_apply",
+    font = kButtonFont, command = function() Save() end,
+  },
+  QvrButton
+  {
+    name = "txtResetCustomization", x = 640, y = 520, w = 140, h = 56, graphics = kFaces,
+    label = "customization_reset", font = kButtonFont, command = function() SetDefaultClothes() end,
+  },
+  QvrButton
+  {
+    name = "txtBackCustomization", x = 800, y = 520, w = 140, h = 56, graphics = kFaces,
+    label = "customization_back", font = kButtonFont, command = function() Close() end,
+  },
 }

@@ -537,7 +537,9 @@ bool WndLevelSelectorX::OnMessage(TMessage* message) {
     return true;
 }
 
-bool WndLevelSelectorX::OnKeyDown(int key, int modifiers) {
+bool WndLevelSelectorX::OnKeyDown(int keyByte, int modifiers) {
+    // Windows get the key's low byte; the arrows are negative engine codes.
+    const int key = static_cast<signed char>(keyByte & 0xff);
     const bool ctrl = (modifiers & kCtrl) != 0;
     if (ctrl && (modifiers & kShift) && (key == 'C' || key == 'c')) {
         CheatMode::Instance().Toggle();
@@ -572,7 +574,8 @@ bool WndLevelSelectorX::OnKeyDown(int key, int modifiers) {
     return false;
 }
 
-bool WndLevelSelectorX::OnKeyUp(int key) {
+bool WndLevelSelectorX::OnKeyUp(int keyByte) {
+    const int key = static_cast<signed char>(keyByte & 0xff);
     if (key != kKeyRight && key != kKeyLeft) return false;
     StopScroll();
     return true;

@@ -81,7 +81,9 @@ bool WndStoryActivity::OnTaskAnimate() {
     return true;
 }
 
-bool WndStoryActivity::OnKeyDown(int key, int) {
+bool WndStoryActivity::OnKeyDown(int keyByte, int) {
+    // Windows get the key's low byte; the arrows are negative engine codes.
+    const int key = static_cast<signed char>(keyByte & 0xff);
     if (key == kKeyRight) {
         OnBtnNext();
     } else if (key == kKeyLeft) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/TEvent.h"
 #include "GameWindowTestSupport.h"
 #include "game/core/CheatMode.h"
 #include "game/core/GameUserData.h"
@@ -327,6 +328,29 @@ TEST_F(LevelSelectorTest, CheatKeysOpenEverythingOrTheNextLockedSublevel) {
     EXPECT_EQ(selector->GetCurrentButton(), Button("btn_2_4"));
     EXPECT_TRUE(Shown("BalloonMiniGame"));
     EXPECT_TRUE(Button("btn_1_3")->IsEnabled());
+}
+
+TEST_F(LevelSelectorTest, ArrowKeysWorkAsTheWindowTreeDeliversThem) {
+    Open(2560);
+    // The window tree hands a window the key's low byte and the flags.
+    auto key = [&](int type, int code, int flags) {
+        TEvent e{};
+        e.type = type;
+        e.data = code;
+        e.flags = flags;
+        selector->DispatchEvent(e, true);
+    };
+    key(kEventKeyDown, WndLevelSelectorX::kKeyRight, 0);
+    EXPECT_EQ(selector->GetScrollDirection(), 1);
+    key(kEventKeyUp, WndLevelSelectorX::kKeyRight, 0);
+    EXPECT_EQ(selector->GetScrollDirection(), 0);
+
+    CheatMode::Instance().SetAvailable(true);
+    key(kEventKeyDown, 'C', WndLevelSelectorX::kCtrl | WndLevelSelectorX::kShift);
+    ASSERT_TRUE(CheatMode::Instance().IsActive());
+    key(kEventKeyDown, WndLevelSelectorX::kKeyUp, WndLevelSelectorX::kCtrl);
+    EXPECT_TRUE(Record().IsSublevelOpen(9, 4));
+    EXPECT_TRUE(Shown("BalloonMiniGame"));
 }
 
 // ---- launching

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/TEvent.h"
 #include "GameWindowTestSupport.h"
 #include "game/core/GameWindowTypes.h"
 #include "game/core/StoryPage.h"
@@ -142,6 +143,21 @@ TEST_F(StoryActivityTest, EveryKeyIsTakenAndArrowsTurnPages) {
     EXPECT_TRUE(story->OnKeyDown(WndStoryActivity::kKeyLeft, 0));
     EXPECT_EQ(story->GetCurrentPage(), 0u);
     for (int key : {int{'a'}, int{'Z'}, -128, 9}) EXPECT_TRUE(story->OnKeyDown(key, 0)) << key;
+    EXPECT_EQ(story->GetCurrentPage(), 0u);
+}
+
+TEST_F(StoryActivityTest, ArrowKeysTurnPagesAsTheWindowTreeDeliversThem) {
+    Open();
+    Gui("StoryPage{ ContentText = 'one' } StoryPage{ ContentText = 'two' }");
+    // The window tree hands a window the key's low byte.
+    TEvent right{};
+    right.type = kEventKeyDown;
+    right.data = WndStoryActivity::kKeyRight;
+    story->DispatchEvent(right, true);
+    EXPECT_EQ(story->GetCurrentPage(), 1u);
+    TEvent left = right;
+    left.data = WndStoryActivity::kKeyLeft;
+    story->DispatchEvent(left, true);
     EXPECT_EQ(story->GetCurrentPage(), 0u);
 }
 

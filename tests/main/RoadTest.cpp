@@ -1,0 +1,640 @@
+// The demo road on the real program: start-up on assets/, the player's name,
+// options with a volume change, the level selector's welcome, the first
+// sublevel's story and play to its outcome, its statistics, the dress-up
+// screen with Save, the shop at the next sublevel's start (with a purchase
+// once the shop's purchase windows exist), and the window closed in play;
+// then a second start reads the player's progress back through the profile
+// store. Every input goes through
+// SDL's event queue (pointer moves are real pointer warps), as a player's
+// would. Needs an X display (Xvfb will do).
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/PlatformMain.h"
+#include "app/TPlatformData.h"
+#include "base/TPlatform.h"
+#include "fs/TFile.h"
+#include "game/core/BaseGame.h"
+#include "game/core/GameUserData.h"
+#include "game/core/ScreenTransitions.h"
+#include "game/core/UserProfiles.h"
+#include "game/main/GameMain.h"
+#include "game/minigames/customization/CustomizeVezaGame.h"
+#include "game/minigames/customization/Garment.h"
+#include "game/spa/customers/Customer.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/stations/Station.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "graphics/TDrawParams.h"
+#include "gui/TModalWindow.h"
+#include "gui/TSlider.h"
+#include "gui/TWindowManager.h"
+#include "support/VfsFixture.h"
+
+namespace {
+
+using QVR::Core::BaseGame;
+using QVR::Tovereld2::GameUserData;
+
+// The slippers: unlocked by the first sublevel, not worn by default.
+constexpr int kGarmentToWear = 9;
+
+// What the first start did and saw.
+struct RoadSeen {
+    std::string failedWaitingFor;  // the screen a step waited for in vain
+    std::vector<std::string> reached;
+    int frames = 0;
+    float cashBeforePurchase = -1;
+    int boughtIndex = -1;  // the catalogue index of the purchase, once made
+    bool purchaseWindow = false;
+    std::vector<std::string> statsWindows;
+    int wornGarment = -1;
+    float soundVolume = -1;
+    int customersDragged = 0;
+    int stationClicks = 0;
+    int sublevelState = -1;
+    bool closedSign = false, timeUp = false;
+    bool cheated = false;
+    bool dressedUp = false;
+    bool saved = false;
+    std::string purchaseNote;
+    bool boughtAny = false;
+    float cashAfterPurchase = -1;
+    size_t offers = 0;
+};
+
+// What the second start read through the profile store.
+struct ProfileSeen {
+    bool read = false;
+    std::string player;
+    bool firstTime = true;
+    float soundVolume = -1, musicVolume = -1;
+    GameUserData record{};
+};
+
+// Scripted input: SDL events queued in order, with frames left between them
+// so the game sees a press and a release apart, and a pointer that really
+// moves (SDL learns the pointer's place from the display, not from pushed
+// events).
+class ScriptedInput {
+public:
+    explicit ScriptedInput(SDL_Window* window) : mWindow(window) {}
+
+    void Click(TPoint at) {
+        // The pointer arrives as a hand moves it: a window that held the
+        // mouse lets go on the first move, the target sees the next.
+        Move(TPoint(at.x + 3, at.y + 2));
+        Wait(1);
+        Move(at);
+        Wait(2);
+        Button(SDL_MOUSEBUTTONDOWN, at);
+        Wait(2);
+        Button(SDL_MOUSEBUTTONUP, at);
+        Wait(2);
+    }
+    void Drag(TPoint from, TPoint to) {
+        Move(TPoint(from.x + 3, from.y + 2));
+        Wait(1);
+        Move(from);
+        Wait(2);
+        Button(SDL_MOUSEBUTTONDOWN, from);
+        Wait(3);
+        for (int i = 1; i <= 8; ++i) {
+            Move(TPoint(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
+            Wait(1);
+        }
+        Wait(2);
+        Button(SDL_MOUSEBUTTONUP, to);
+        Wait(2);
+    }
+    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(mWindow);
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            e.key.keysym.mod = mod;
+            Push(e);
+            Wait(1);
+        }
+    }
+    void Type(const std::string& text) {
+        for (char c : text) {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = SDL_GetWindowID(mWindow);
+            e.text.text[0] = c;
+            Push(e);
+            Wait(1);
+        }
+    }
+    void Focus() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        e.window.windowID = SDL_GetWindowID(mWindow);
+        Push(e);
+        // A click this soon after the focus came would be the one that gave it.
+        Wait(30);
+    }
+    // The window's close button.
+    void Close() {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+        e.window.windowID = SDL_GetWindowID(mWindow);
+        Push(e);
+    }
+    void Wait(int frames) { mQueue.push_back({kWait, {}, {}, frames}); }
+
+    // Runs queued input up to the next wait; true once nothing is left.
+    bool Pump() {
+        while (!mQueue.empty()) {
+            Action& a = mQueue.front();
+            if (a.kind == kWait) {
+                if (a.frames-- > 0) return false;
+                mQueue.pop_front();
+                continue;
+            }
+            if (a.kind == kMove) {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(mWindow, &ww, &wh);
+                SDL_WarpMouseInWindow(mWindow, a.at.x * ww / 1024, a.at.y * wh / 768);
+            } else {
+                SDL_PushEvent(&a.event);
+            }
+            mQueue.pop_front();
+        }
+        return true;
+    }
+    bool Idle() const { return mQueue.empty(); }
+
+private:
+    enum Kind { kEvent, kMove, kWait };
+    struct Action {
+        Kind kind;
+        SDL_Event event;
+        TPoint at;
+        int frames;
+    };
+    void Push(const SDL_Event& e) { mQueue.push_back({kEvent, e, {}, 0}); }
+    void Move(TPoint at) { mQueue.push_back({kMove, {}, at, 0}); }
+    void Button(Uint32 type, TPoint at) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(mWindow, &ww, &wh);
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(mWindow);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = at.x * ww / 1024;
+        e.button.y = at.y * wh / 768;
+        Push(e);
+    }
+
+    SDL_Window* mWindow;
+    std::deque<Action> mQueue;
+};
+
+// One stop of the road: the screen waited for, how it is known, what is done
+// there, and what is done meanwhile while waiting (every `every` frames).
+struct Stop {
+    std::string screen;
+    std::function<bool()> arrived;
+    std::function<void()> act;
+    int budget = 3000;
+    std::function<void()> meanwhile = nullptr;
+    int every = 60;
+};
+
+// Walks the road from the platform's idle pass, one frame at a time. A stop
+// whose screen does not come within its frame budget ends the run, naming it.
+class RoadDriver : public TTask {
+public:
+    RoadDriver(TPlatform* platform, std::vector<Stop> (*build)(RoadDriver&), RoadSeen* seen)
+        : mPlatform(platform), mInput(platform->data->window.GetWindow()), mSeen(seen) {
+        mStops = build(*this);
+        mInput.Focus();
+    }
+
+    bool Run() override {
+        ++mSeen->frames;
+        TWindowManager* wm = mPlatform->GetWindowManager();
+        TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+        const std::string screen = top ? top->Name().CStr() : "";
+        mSettled = (screen == mLastScreen && wm && wm->QueuedMessageCount() == 0) ? mSettled + 1 : 0;
+        mLastScreen = screen;
+        if (!mInput.Pump() || mDone) return true;
+        if (mNext >= mStops.size()) {
+            mDone = true;
+            return true;
+        }
+        Stop& stop = mStops[mNext];
+        if (mSettled >= 5 && stop.arrived()) {
+            mSeen->reached.push_back(stop.screen);
+            ++mNext;
+            mWaited = 0;
+            mSettled = 0;
+            if (stop.act) stop.act();
+            return true;
+        }
+        if (++mWaited > stop.budget) {
+            mSeen->failedWaitingFor = stop.screen + " (top window: " + screen + ")";
+            mDone = true;
+            TPlatform::PostQuit(0);
+            return true;
+        }
+        if (stop.meanwhile && mSettled >= 5 && mWaited % stop.every == 0) stop.meanwhile();
+        return true;
+    }
+
+    // ---- what the stops use
+    TWindow* Top() const {
+        TWindowManager* wm = mPlatform->GetWindowManager();
+        return wm ? wm->GetTopModal() : nullptr;
+    }
+    bool TopIs(const char* script) const {
+        TWindow* top = Top();
+        return top && top->Name() == TString("scripts/windows/") + script;
+    }
+    TWindow* Find(const char* name) const {
+        TWindowManager* wm = mPlatform->GetWindowManager();
+        TWindow* root = wm ? wm->GetScreen() : nullptr;
+        TWindow* found = root ? root->FindChild(name, -1) : nullptr;
+        return found && found->IsShown() ? found : nullptr;
+    }
+    TWindow* FindOnTop(const char* name) const {
+        TWindow* top = Top();
+        TWindow* found = top ? top->FindChild(name, -1) : nullptr;
+        return found && found->IsShown() ? found : nullptr;
+    }
+    static TPoint Centre(TWindow* w) {
+        const TRect r = w->GetScreenRect();
+        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    static TPoint Centre(QVR::Core::Entity* e) {
+        const TRect r = e->GetBounds(e->GetParentWorldTransform());
+        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Clicks the named window of the top screen (anywhere when not there).
+    bool Press(const char* name) {
+        TWindow* w = FindOnTop(name);
+        if (!w) w = Find(name);
+        if (!w) return false;
+        mInput.Click(Centre(w));
+        return true;
+    }
+    ScriptedInput& Input() { return mInput; }
+    RoadSeen& Seen() { return *mSeen; }
+    TPlatform* Platform() { return mPlatform; }
+
+private:
+    TPlatform* mPlatform;
+    ScriptedInput mInput;
+    RoadSeen* mSeen;
+    std::vector<Stop> mStops;
+    size_t mNext = 0;
+    int mWaited = 0;
+    std::string mLastScreen;
+    int mSettled = 0;
+    bool mDone = false;
+};
+
+BaseGame* Game() { return BaseGame::Instance(); }
+bool Fading() {
+    QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
+    return fades && fades->IsRunning();
+}
+QVR::Tovereld2::BaseLevel* Level() {
+    BaseGame* game = Game();
+    return game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
+}
+
+// The screens that may come between two stops, each with the button that
+// moves on; true when one was answered.
+bool AnswerInterposed(RoadDriver& d) {
+    static const struct {
+        const char* window;
+        const char* button;
+    } kAnswers[] = {
+        {"WndStoryActivity", "btnFinish"},       {"TutorialWindow", "btnStartTutorial"},
+        {"TutorialWindowComplete", "btnTutorialDone"},
+        {"ReplayLevel", "btnYes"},
+    };
+    for (const auto& a : kAnswers)
+        if (d.FindOnTop(a.window) && d.Press(a.button)) return true;
+    return false;
+}
+
+// Plays the spa floor as a player would: every waiting customer is dragged
+// onto a station in turn, and the stations are clicked.
+void PlaySpa(RoadDriver& d) {
+    if (AnswerInterposed(d)) return;
+    QVR::Tovereld2::BaseLevel* level = Level();
+    if (!level) return;
+    if (d.Press("btnFinishTutorial")) return;
+    if (!d.Seen().cheated && level->IsPlayStarted()) {
+        // The testers' cheat keys: a day's takings, so the shop can sell.
+        d.Seen().cheated = true;
+        d.Input().Key(SDLK_p);
+        return;
+    }
+    auto& registry = level->GetRegistry();
+    const auto& stations = registry.GetStations();
+    static size_t next = 0;
+    if (stations.empty()) return;
+    for (QVR::Tovereld2::Customer* customer : registry.GetCustomers()) {
+        QVR::Tovereld2::Station* station = stations[next++ % stations.size()];
+        d.Input().Drag(RoadDriver::Centre(customer), RoadDriver::Centre(station));
+        ++d.Seen().customersDragged;
+        return;
+    }
+    d.Input().Click(RoadDriver::Centre(stations[next++ % stations.size()]));
+    ++d.Seen().stationClicks;
+}
+
+
+
+
+// The shop's one purchase: the first offer clicked, bought and confirmed,
+// then the shop closed. The purchase windows come with the shop's overlays;
+// without their scripts the shop is only closed.
+void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
+    const bool windows = TFile::Exists("scripts/windows/wndpurchaseitem.lua");
+    if (windows) {
+        road.push_back({"the purchase window (WndPurchaseItem)", [&] { return d.FindOnTop("btnBuy") != nullptr; },
+                        [&] {
+                            d.Seen().purchaseWindow = true;
+                            d.Press("btnBuy");
+                        }});
+        road.push_back({"the shop after buying (WndUpgradeActivity)",
+                        [&] { return d.Find("WndUpgradeActivity") && d.Find("btnFinish") && !d.Find("WndPurchaseItem"); },
+                        [&] { d.Press("btnFinish"); }, 3000,
+                        [&] {
+                            if (d.FindOnTop("WndPurchaseConfirm") || d.FindOnTop("WndPurchaseEcoRecommendation"))
+                                d.Press("btnYes");
+                        }});
+    } else {
+        d.Seen().purchaseNote = "no purchase window scripts: the shop was only closed";
+        road.push_back({"the shop's finish button", [&] { return d.Find("btnFinish") != nullptr; },
+                        [&] { d.Press("btnFinish"); }});
+    }
+    road.push_back({"the second sublevel after the shop (wndgame.lua)",
+                    [&] {
+                        QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
+                        return Level() && Level()->IsPlayStarted() && Game()->GetCurrentActivity() == Level() &&
+                               fades && !fades->IsRunning();
+                    },
+                    [&] {
+                        d.Seen().boughtAny = false;
+                        for (uint16_t bought : Game()->GetUserData().upgradeBought) d.Seen().boughtAny |= bought != 0;
+                        d.Seen().cashAfterPurchase = Game()->GetUserData().cash;
+                        // The day's play goes on; the window's close button ends the game.
+                        d.Input().Close();
+                    },
+                    3000, [&] { AnswerInterposed(d); }});
+}
+
+
+// The dress-up screen: a garment worn, saved, and the screen closed.
+void AddDressUp(RoadDriver& d, std::vector<Stop>& road) {
+    // The garment the first sublevel gave is offered at once on the way back.
+    road.push_back({"the dress-up offer (dialogs/playcustomization.lua)",
+                    [&] { return d.FindOnTop("PlayCustomization") != nullptr; }, [&] { d.Press("btnOK"); }});
+    road.push_back({"the selector's dress-up button",
+                    [&] {
+                        return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("CustomizeVezaGame") &&
+                               !Game()->GetCurrentActivity();
+                    },
+                    [&] { d.Press("CustomizeVezaGame"); }});
+    road.push_back({"the dress-up screen (customizebuttons.lua)",
+                    [&] {
+                        return QVR::CustomizationMiniGame::CustomizeVezaGame::Current() && d.FindOnTop("customApply") &&
+                               !d.FindOnTop("WndStoryActivity");
+                    },
+                    [&] {
+                        auto* screen = QVR::CustomizationMiniGame::CustomizeVezaGame::Current();
+                        for (auto* garment : screen->GetGarments()) {
+                            if (garment->GetId() != kGarmentToWear || garment->IsModel()) continue;
+                            d.Input().Click(RoadDriver::Centre(garment));
+                            d.Seen().dressedUp = true;
+                        }
+                        d.Input().Wait(10);
+                        d.Press("customApply");
+                    },
+                    3000, [&] { AnswerInterposed(d); }});
+    road.push_back({"the dress-up screen after Save", [&] { return d.FindOnTop("txtBackCustomization") != nullptr; },
+                    [&] {
+                        d.Seen().saved = Game()->GetUserData().garmentWorn[kGarmentToWear] != 0;
+                        d.Press("txtBackCustomization");
+                    }});
+}
+
+std::vector<Stop> BuildRoad(RoadDriver& d) {
+    std::vector<Stop> road;
+    road.push_back({"the player's name (dialogs/requestname.lua)", [&] { return d.TopIs("dialogs/requestname.lua"); },
+                    [&] {
+                        d.Input().Type("Roos");
+                        d.Input().Key(SDLK_RETURN);
+                    }});
+    road.push_back({"main menu (wndmainmenu.lua)",
+                    [&] { return d.TopIs("wndmainmenu.lua") && d.FindOnTop("btnOptions"); },
+                    [&] { d.Press("btnOptions"); }});
+    road.push_back({"options (wndoptions.lua)", [&] { return d.FindOnTop("soundVolumeSlider") != nullptr; },
+                    [&] {
+                        // The sound slider dragged from its thumb to a quarter of its rail.
+                        TWindow* slider = d.FindOnTop("soundVolumeSlider");
+                        const TRect r = slider->GetScreenRect();
+                        const int y = (r.top + r.bottom) / 2;
+                        auto* s = dynamic_cast<TSlider*>(slider);
+                        const int thumb = s ? r.left + static_cast<int>(s->GetValue() * (r.right - r.left)) : r.right - 6;
+                        d.Input().Drag(TPoint(thumb, y), TPoint(r.left + (r.right - r.left) / 4, y));
+                        d.Input().Wait(5);
+                    },
+                    3000,
+                    // The first click may be taken as the one that gave the
+                    // window the focus, as with any window: the player clicks again.
+                    [&] {
+                        if (d.TopIs("wndmainmenu.lua")) d.Press("btnOptions");
+                    },
+                    100});
+    road.push_back({"options after the volume change", [&] { return d.FindOnTop("btnClose") != nullptr; },
+                    [&] {
+                        if (auto* s = dynamic_cast<TSlider*>(d.FindOnTop("soundVolumeSlider")))
+                            d.Seen().soundVolume = s->GetValue();
+                        d.Press("btnClose");
+                    }});
+    road.push_back({"main menu again", [&] { return d.TopIs("wndmainmenu.lua") && d.FindOnTop("btnPlay"); },
+                    [&] { d.Press("btnPlay"); }});
+    road.push_back({"the selector's welcome (wndlevelselectorwelcome.lua)",
+                    [&] { return d.FindOnTop("WndLevelSelectorWelcome") != nullptr; }, [&] { d.Press("btnOK"); }});
+    road.push_back({"level selector (wndlevelselectorx.lua)",
+                    [&] { return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_0"); },
+                    [&] {
+                        // The testers' cheat mode (this run has it) on: its keys
+                        // give the spa a day's takings and open the minigames.
+                        d.Input().Key(SDLK_c, KMOD_LCTRL | KMOD_LSHIFT);
+                        d.Press("btn_0_0");
+                    }});
+    road.push_back({"the level's story page (wndstoryactivity.lua)",
+                    [&] { return d.FindOnTop("WndStoryActivity") != nullptr; }, [&] { d.Press("btnFinish"); }});
+    // The sublevel runs to its end: the closing bell's window, then the
+    // closed sign over it, then the results over both.
+    road.push_back({"the spa's outcome (wndspatimeup.lua)",
+                    [&] {
+                        return d.TopIs("wndspatimeup.lua") || d.TopIs("wndspaclosedtag.lua") || d.TopIs("wndlevelstats.lua");
+                    },
+                    nullptr, 8000, [&] { PlaySpa(d); }, 20});
+    road.push_back({"the sublevel's statistics (wndlevelstats.lua)",
+                    [&] { return d.FindOnTop("WndLevelStats") && d.FindOnTop("btnContinue"); },
+                    [&] {
+                        d.Seen().sublevelState = Game()->GetUserData().GetSublevelState(0, 0);
+                        d.Press("btnContinue");
+                    },
+                    6000,
+                    [&] {
+                        // The sign and the bell's window go; the last
+                        // customers are served before the results come.
+                        if (d.TopIs("wndspaclosedtag.lua")) {
+                            d.Seen().closedSign = true;
+                            d.Press("closeTagWindow");
+                        } else if (d.TopIs("wndspatimeup.lua")) {
+                            d.Seen().timeUp = true;
+                            d.Press("btnOk");
+                        } else {
+                            PlaySpa(d);
+                        }
+                    },
+                    20});
+    AddDressUp(d, road);
+    road.push_back({"the level selector after the dress-up",
+                    [&] { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); },
+                    nullptr});
+    road.push_back({"the selector's second sublevel",
+                    [&] {
+                        return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_1") &&
+                               !Game()->GetCurrentActivity() && !Fading();
+                    },
+                    [&] { d.Press("btn_0_1"); }});
+    road.push_back({"the shop (WndUpgradeActivity)",
+                    [&] {
+                        return Game() && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity()) &&
+                               d.Find("WndUpgradeActivity") && !d.FindOnTop("WndStoryActivity");
+                    },
+                    [&] {
+                        auto* shop = dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity());
+                        d.Seen().cashBeforePurchase = Game()->GetUserData().cash;
+                        d.Seen().offers = shop->GetOfferedEntities().size();
+                        if (!shop->GetOfferedEntities().empty() && TFile::Exists("scripts/windows/wndpurchaseitem.lua"))
+                            d.Input().Click(RoadDriver::Centre(shop->GetOfferedEntities().front()));
+                    },
+                    3000, [&] { AnswerInterposed(d); }});
+    AddPurchase(d, road);
+
+    return road;
+}
+
+TTask* (*gMakeDriver)(TPlatform*) = nullptr;
+RoadSeen* gRoadSeen = nullptr;
+ProfileSeen* gProfileSeen = nullptr;
+
+int DrivenGameMain(TPlatform* platform, const char* commandLine) {
+    platform->AddTask(gMakeDriver(platform));
+    return GameMain(platform, commandLine);
+}
+
+int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), const std::string& extra) {
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", home.Path().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    gMakeDriver = makeDriver;
+    ApplyGameSettings();
+    const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple" + extra;
+    return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+}
+
+// Reads the profile store once the main menu of a second start is up.
+class ProfileReader : public TTask {
+public:
+    explicit ProfileReader(TPlatform* platform) : mPlatform(platform) {}
+    bool Run() override {
+        TWindowManager* wm = mPlatform->GetWindowManager();
+        TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+        if (++mFrames > 3000) TPlatform::PostQuit(0);
+        if (!top || top->Name() != TString("scripts/windows/wndmainmenu.lua") || gProfileSeen->read) return true;
+        QVR::Core::UserProfiles& profiles = QVR::Core::UserProfiles::Instance();
+        gProfileSeen->read = true;
+        gProfileSeen->player = profiles.GetCurrentUser().CStr();
+        gProfileSeen->firstTime = profiles.FirstTimePlayed();
+        gProfileSeen->soundVolume = profiles.GetSoundVolume();
+        gProfileSeen->musicVolume = profiles.GetMusicVolume();
+        profiles.LoadUserData();
+        if (BaseGame* game = BaseGame::Instance()) gProfileSeen->record = game->GetUserData();
+        TPlatform::PostQuit(0);
+        return true;
+    }
+
+private:
+    TPlatform* mPlatform;
+    int mFrames = 0;
+};
+
+::testing::AssertionResult KeepVideoLoaded() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return ::testing::AssertionFailure() << "this test needs an X display: " << SDL_GetError();
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return ::testing::AssertionFailure() << SDL_GetError();
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgress) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    RoadSeen seen;
+    gRoadSeen = &seen;
+    const int status = RunGame(
+        home, [](TPlatform* p) -> TTask* { return new RoadDriver(p, &BuildRoad, gRoadSeen); }, " options=cheats=1");
+    ASSERT_EQ(status, 0);
+    EXPECT_GT(seen.customersDragged, 0);
+    ASSERT_EQ(seen.failedWaitingFor, "") << "after " << seen.reached.size() << " screens, " << seen.frames
+                                         << " frames";
+
+    ProfileSeen profile;
+    gProfileSeen = &profile;
+    ASSERT_EQ(RunGame(home, [](TPlatform* p) -> TTask* { return new ProfileReader(p); }, ""), 0);
+    ASSERT_TRUE(profile.read) << "the second start reached the main menu";
+    EXPECT_EQ(profile.player, "Roos");
+    EXPECT_NEAR(profile.soundVolume, seen.soundVolume, 0.01f);
+    const GameUserData& r = profile.record;
+    EXPECT_EQ(r.GetSublevelState(0, 0), seen.sublevelState) << "the first sublevel's outcome";
+    EXPECT_GE(r.GetSublevelState(0, 1), 1) << "the second sublevel is open";
+    EXPECT_EQ(r.levelSelectorWelcomeShown, 1);
+    EXPECT_TRUE(seen.dressedUp);
+    EXPECT_TRUE(seen.saved);
+    EXPECT_NE(r.garmentWorn[kGarmentToWear], 0) << "the garment worn at Save";
+    EXPECT_NE(r.garmentUnlocked[kGarmentToWear], 0) << "the first sublevel's garment";
+    EXPECT_GT(seen.offers, 0u) << "the shop offers something at the second sublevel";
+    EXPECT_FLOAT_EQ(r.cash, seen.cashAfterPurchase);
+    if (seen.purchaseWindow) {
+        EXPECT_TRUE(seen.boughtAny);
+        EXPECT_LT(seen.cashAfterPurchase, seen.cashBeforePurchase);
+        bool bought = false;
+        for (uint16_t b : r.upgradeBought) bought |= b != 0;
+        EXPECT_TRUE(bought) << "the purchase is kept";
+    } else {
+        std::printf("road: %s\n", seen.purchaseNote.c_str());
+    }
+}
