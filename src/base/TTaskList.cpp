@@ -17,18 +17,29 @@ void TTaskList::Drop(std::vector<TTask*>& v, const TTask* task) {
 }
 
 void TTaskList::Add(TTask* task) {
-    if (task) mLive.push_back(task);
+    if (!task) return;
+    // An address removed earlier in this pass now names a new (or returning)
+    // task: the old removal must not touch it.
+    Drop(mPendingRemove, task);
+    mLive.push_back(task);
 }
 
 bool TTaskList::Remove(TTask* task) {
     if (!task) return false;
-    auto it = std::find(mLive.begin(), mLive.end(), task);
-    if (it == mLive.end()) return false;
+    const bool listed = Has(mLive, task);
+    if (!listed && !Has(mPendingRemove, task)) return false;
+    // Handed back: a clear earlier in this pass no longer deletes it.
+    Drop(mPendingDelete, task);
+    if (!listed) return true;
+    // Every slot goes at once: the owner may delete the task right away, and
+    // its address may come back for another task before the pass ends.
     if (mDepth == 0) {
-        mLive.erase(it);
-    } else if (!Has(mPendingRemove, task)) {
-        mPendingRemove.push_back(task);
+        Drop(mLive, task);
+        return true;
     }
+    for (TTask*& slot : mLive)
+        if (slot == task) slot = nullptr;
+    mPendingRemove.push_back(task);
     return true;
 }
 
@@ -38,7 +49,6 @@ void TTaskList::Run(int phase) {
     for (size_t i = 0; i < mLive.size(); ++i) {
         TTask* task = mLive[i];
         if (!task) continue;
-        if (!mPendingRemove.empty() && Has(mPendingRemove, task)) continue;
         if (!task->IsReady(phase)) continue;
         if (task->Run()) continue;
         // Finished: unlink every slot it holds and forget any deferred
@@ -54,13 +64,9 @@ void TTaskList::Run(int phase) {
 
 void TTaskList::EndPass() {
     Drop(mLive, nullptr);
+    // Removed tasks lost their slots already; only the record goes.
+    mPendingRemove.clear();
     // Taken out first: a task's destructor may call back into the list.
-    std::vector<TTask*> removed;
-    removed.swap(mPendingRemove);
-    for (TTask* task : removed) {
-        auto it = std::find(mLive.begin(), mLive.end(), task);
-        if (it != mLive.end()) mLive.erase(it);
-    }
     std::vector<TTask*> doomed;
     doomed.swap(mPendingDelete);
     for (TTask* task : doomed) delete task;
@@ -68,9 +74,11 @@ void TTaskList::EndPass() {
 
 void TTaskList::Clear() {
     if (mDepth > 0) {
-        for (TTask* task : mLive) {
-            if (!task || Has(mPendingRemove, task)) continue;
-            mPendingRemove.push_back(task);
+        for (TTask*& slot : mLive) {
+            TTask* task = slot;
+            if (!task) continue;
+            slot = nullptr;
+            if (!Has(mPendingRemove, task)) mPendingRemove.push_back(task);
             if (!Has(mPendingDelete, task)) mPendingDelete.push_back(task);
         }
         return;
@@ -93,10 +101,12 @@ void TTaskList::Clear() {
 }
 
 int TTaskList::Count() const {
-    int n = 0;
+    int n = static_cast<int>(mPendingRemove.size());
     for (TTask* task : mLive)
         if (task) ++n;
     return n;
 }
 
-bool TTaskList::Contains(const TTask* task) const { return task && Has(mLive, task); }
+bool TTaskList::Contains(const TTask* task) const {
+    return task && (Has(mLive, task) || Has(mPendingRemove, task));
+}

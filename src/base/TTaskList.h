@@ -45,8 +45,9 @@ private:
     static bool Has(const std::vector<TTask*>& v, const TTask* task);
     static void Drop(std::vector<TTask*>& v, const TTask* task);
 
-    // Slots of finished tasks are nulled during a pass and compacted after,
-    // so positions stay valid while tasks add or finish others.
+    // Slots of finished or removed tasks are nulled during a pass and
+    // compacted after, so positions stay valid while tasks add or finish
+    // others. mPendingRemove only records what leaves at the pass's end.
     std::vector<TTask*> mLive;
     std::vector<TTask*> mPendingRemove;
     std::vector<TTask*> mPendingDelete;

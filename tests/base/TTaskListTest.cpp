@@ -215,6 +215,56 @@ TEST(TTaskListTest, ATaskRemovedThenFinishedLeavesNoTraceForItsAddressSuccessor)
     list.Clear();
 }
 
+// An owner that restarts its task during a pass (remove, delete, add a new
+// one) gets the freed address back: the new task must run and be the only
+// one listed there, so that a later removal leaves no slot behind.
+TEST(TTaskListTest, ATaskRestartedDuringAPassAtTheSameAddressIsListedOnce) {
+    PooledTask::ResetPool();
+    TTaskList list;
+    int runs = 0;
+    PooledTask* current = new PooledTask([] { return true; });
+    void* const address = current;
+    Probe p;
+    list.Add(new FnTask(p, "owner", [&] {
+        if (runs > 0) return true;
+        for (int restart = 0; restart < 2; ++restart) {
+            EXPECT_TRUE(list.Remove(current));
+            delete current;
+            current = new PooledTask([&] { return ++runs, true; });
+            list.Add(current);
+        }
+        return true;
+    }));
+    list.Add(current);
+    list.Run(0);
+    ASSERT_EQ(static_cast<void*>(current), address) << "the pool reuses the slot";
+    EXPECT_EQ(runs, 1) << "the restarted task runs in the same pass";
+    EXPECT_EQ(list.Count(), 2);
+
+    EXPECT_TRUE(list.Remove(current));
+    ASSERT_FALSE(list.Contains(current)) << "a stale slot would point at freed memory";
+    delete current;
+    list.Run(0);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST(TTaskListTest, RemoveAfterAClearInThePassHandsTheTaskBack) {
+    Probe p;
+    TTaskList list;
+    FnTask* kept = new FnTask(p, "kept");
+    list.Add(new FnTask(p, "clearer", [&] {
+        list.Clear();
+        EXPECT_TRUE(list.Remove(kept));
+        return true;
+    }));
+    list.Add(kept);
+    list.Run(0);
+    EXPECT_EQ(p.deleted, (Names{"clearer"}));
+    EXPECT_EQ(list.Count(), 0);
+    delete kept;
+}
+
 TEST(TTaskListTest, NestedPassesAndTasksThatUnlistThemselvesOnDeletion) {
     Probe p;
     TTaskList list;
