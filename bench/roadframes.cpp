@@ -4,7 +4,8 @@
 // seconds each. Each frame's CPU time (the main thread's, update and draw,
 // from one finished frame to the next; the frame cap's sleep costs none) is
 // counted for the screen it showed, once the screen runs steadily (the
-// frames that load a screen and fade it in are not its own). Reports each screen's mean and 99th
+// frames that load a screen and fade it in are not its own; the loading
+// screen's are reported apart from the busiest). Reports each screen's mean and 99th
 // percentile, and the busiest screen's. Needs a display (Xvfb will do).
 //
 // Goal: the busiest screen's 99th percentile under 2 ms (the frame cap is 12 ms).
@@ -31,6 +32,7 @@
 #include "game/core/widgets/QvrButton.h"
 #include "game/main/GameMain.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
+#include "game/spa/windows/WndTransition.h"
 #include "graphics/TRenderer.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
@@ -83,6 +85,9 @@ public:
             screen = key.CStr();
         else if (Selector(top))
             screen = "level selector";
+        else if (top->FindChild("WndLoading", -1))
+            // Loaded into the menu's own modal, which keeps the menu's name.
+            screen = "loading";
         else
             screen = Short(top->Name().CStr());
         // A screen's frames count once it runs steadily: the frames that
@@ -161,9 +166,10 @@ private:
     static QVR::Core::WndLevelSelectorX* Selector(TModalWindow* top) {
         return dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX", -1));
     }
+    // Neither kind of fade runs: the screen's own or the window swap's.
     static bool Quiet() {
         QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
-        return !fades || !fades->IsRunning();
+        return (!fades || !fades->IsRunning()) && !QVR::Core::WndTransition::IsRunning();
     }
     static bool AtSelector(TModalWindow* top, QVR::Core::BaseActivity* activity) {
         return Selector(top) && !activity && Quiet();
@@ -254,6 +260,9 @@ static void BM_RoadFrameCpu(benchmark::State& state) {
             for (double f : frames) sum += f;
             std::printf("%-28s frames %5zu  mean %6.3f ms  p99 %6.3f ms\n", screen.c_str(), frames.size(),
                         sum / static_cast<double>(frames.size()), p99);
+            // The loading screen's frames carry the next screen's loading
+            // steps: shown, but no screen's steady cost.
+            if (screen == "loading") continue;
             if (p99 > busiestP99) {
                 busiestP99 = p99;
                 busiest = screen;
