@@ -220,11 +220,12 @@ TEST(TTaskListTest, ATaskRemovedThenFinishedLeavesNoTraceForItsAddressSuccessor)
 // one listed there, so that a later removal leaves no slot behind.
 TEST(TTaskListTest, ATaskRestartedDuringAPassAtTheSameAddressIsListedOnce) {
     PooledTask::ResetPool();
+    // The probe outlives the list, which deletes the owner task last.
+    Probe p;
     TTaskList list;
     int runs = 0;
     PooledTask* current = new PooledTask([] { return true; });
     void* const address = current;
-    Probe p;
     list.Add(new FnTask(p, "owner", [&] {
         if (runs > 0) return true;
         for (int restart = 0; restart < 2; ++restart) {
