@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -46,6 +47,26 @@ using QVR::Tovereld2::GameUserData;
 
 // The slippers: unlocked by the first sublevel, not worn by default.
 constexpr int kGarmentToWear = 9;
+
+// The platform's clock, stepped by hand: every idle pass of the main loop is
+// one frame of 16 ms, and a sleep only moves the clock on, so play runs as
+// fast as the frames are drawn and never waits for real time.
+constexpr unsigned kFrameMs = 16;
+std::atomic<uint32_t> gSteppedNow{1000};
+uint32_t SteppedTicks() { return gSteppedNow.load(); }
+void SteppedSleep(unsigned ms) { gSteppedNow += ms; }
+
+class ClockStepper : public TTask {
+public:
+    bool IsReady(int phase) override { return phase == 0; }
+    bool Run() override {
+        gSteppedNow += kFrameMs;
+        if (getenv("ROAD_INV")) if (TPlatform* p = TPlatform::GetInstance()) if (p->GetWindowManager()) p->GetWindowManager()->Invalidate();
+        static int n = 0;
+        if (getenv("ROAD_DEBUG") && ++n % 2000 == 0) fprintf(stderr, "step %u\n", gSteppedNow.load());
+        return true;
+    }
+};
 
 // What the first start did and saw.
 struct RoadSeen {
@@ -228,11 +249,14 @@ public:
         mInput.Focus();
     }
 
+    // Once a frame, before it is drawn.
+    bool IsReady(int phase) override { return phase == 1; }
     bool Run() override {
         ++mSeen->frames;
         TWindowManager* wm = mPlatform->GetWindowManager();
         TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
         const std::string screen = top ? top->Name().CStr() : "";
+        if (getenv("ROAD_DEBUG") && mSeen->frames % 100 == 0) fprintf(stderr, "frame %d stop %zu top %s\n", mSeen->frames, mNext, screen.c_str());
         mSettled = (screen == mLastScreen && wm && wm->QueuedMessageCount() == 0) ? mSettled + 1 : 0;
         mLastScreen = screen;
         if (!mInput.Pump() || mDone) return true;
@@ -344,10 +368,15 @@ void PlaySpa(RoadDriver& d) {
     QVR::Tovereld2::BaseLevel* level = Level();
     if (!level) return;
     if (d.Press("btnFinishTutorial")) return;
-    if (!d.Seen().cheated && level->IsPlayStarted()) {
-        // The testers' cheat keys: a day's takings, so the shop can sell.
+    if (!d.Seen().cheated && level->IsPlayStarted() && d.Seen().customersDragged > 0) {
+        // The testers' cheat keys: a day's takings, so the goal is met and
+        // the shop can sell, then closing time at once.
         d.Seen().cheated = true;
-        d.Input().Key(SDLK_p);
+        for (int i = 0; i < 4; ++i) d.Input().Key(SDLK_p);
+        d.Input().Wait(5);
+        d.Input().Key(SDLK_x);
+        d.Input().Wait(30);
+        d.Input().Key(SDLK_o);
         return;
     }
     auto& registry = level->GetRegistry();
@@ -550,6 +579,7 @@ RoadSeen* gRoadSeen = nullptr;
 ProfileSeen* gProfileSeen = nullptr;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
+    platform->AddTask(new ClockStepper());
     platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
 }
@@ -562,13 +592,17 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), c
     gMakeDriver = makeDriver;
     ApplyGameSettings();
     const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple" + extra;
-    return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+    TPlatformData::SetClockForTest(SteppedTicks, SteppedSleep);
+    const int status = PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+    TPlatformData::SetClockForTest(nullptr, nullptr);
+    return status;
 }
 
 // Reads the profile store once the main menu of a second start is up.
 class ProfileReader : public TTask {
 public:
     explicit ProfileReader(TPlatform* platform) : mPlatform(platform) {}
+    bool IsReady(int phase) override { return phase == 1; }
     bool Run() override {
         TWindowManager* wm = mPlatform->GetWindowManager();
         TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
