@@ -61,9 +61,10 @@ public:
     bool IsReady(int phase) override { return phase == 0; }
     bool Run() override {
         gSteppedNow += kFrameMs;
-        if (getenv("ROAD_INV")) if (TPlatform* p = TPlatform::GetInstance()) if (p->GetWindowManager()) p->GetWindowManager()->Invalidate();
-        static int n = 0;
-        if (getenv("ROAD_DEBUG") && ++n % 2000 == 0) fprintf(stderr, "step %u\n", gSteppedNow.load());
+        // A frame on every pass: with the clock stepped, nothing that would
+        // ask for one on real time (the loading screen's wait) does.
+        if (TPlatform* platform = TPlatform::GetInstance())
+            if (TWindowManager* wm = platform->GetWindowManager()) wm->Invalidate();
         return true;
     }
 };
@@ -256,7 +257,6 @@ public:
         TWindowManager* wm = mPlatform->GetWindowManager();
         TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
         const std::string screen = top ? top->Name().CStr() : "";
-        if (getenv("ROAD_DEBUG") && mSeen->frames % 100 == 0) fprintf(stderr, "frame %d stop %zu top %s\n", mSeen->frames, mNext, screen.c_str());
         mSettled = (screen == mLastScreen && wm && wm->QueuedMessageCount() == 0) ? mSettled + 1 : 0;
         mLastScreen = screen;
         if (!mInput.Pump() || mDone) return true;
