@@ -375,8 +375,6 @@ void PlaySpa(RoadDriver& d) {
         for (int i = 0; i < 4; ++i) d.Input().Key(SDLK_p);
         d.Input().Wait(5);
         d.Input().Key(SDLK_x);
-        d.Input().Wait(30);
-        d.Input().Key(SDLK_o);
         return;
     }
     auto& registry = level->GetRegistry();
@@ -411,9 +409,17 @@ void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
                         [&] { return d.Find("WndUpgradeActivity") && d.Find("btnFinish") && !d.Find("WndPurchaseItem"); },
                         [&] { d.Press("btnFinish"); }, 3000,
                         [&] {
-                            if (d.FindOnTop("WndPurchaseConfirm") || d.FindOnTop("WndPurchaseEcoRecommendation"))
+                            if (!d.FindOnTop("WndPurchaseConfirm") && !d.FindOnTop("WndPurchaseEcoRecommendation"))
+                                return;
+                            // The confirmation keeps only "no" when the cash is short.
+                            if (d.FindOnTop("btnYes")) {
                                 d.Press("btnYes");
-                        }});
+                            } else {
+                                d.Seen().purchaseNote = "the cash was short for the first offer";
+                                d.Press("btnNo");
+                            }
+                        },
+                        20});
     } else {
         d.Seen().purchaseNote = "no purchase window scripts: the shop was only closed";
         road.push_back({"the shop's finish button", [&] { return d.Find("btnFinish") != nullptr; },
@@ -663,6 +669,7 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     EXPECT_GT(seen.offers, 0u) << "the shop offers something at the second sublevel";
     EXPECT_FLOAT_EQ(r.cash, seen.cashAfterPurchase);
     if (seen.purchaseWindow) {
+        EXPECT_EQ(seen.purchaseNote, "");
         EXPECT_TRUE(seen.boughtAny);
         EXPECT_LT(seen.cashAfterPurchase, seen.cashBeforePurchase);
         bool bought = false;
