@@ -147,6 +147,10 @@ void BaseGame::Draw() {
 
 bool BaseGame::Update() {
     if (mReturnRequested) {
+        // Asked while a fade runs (a sublevel's own fade-out, say): kept
+        // until that fade is over, or the way back would be lost.
+        ScreenTransitions* transitions = ScreenTransitions::Get();
+        if (transitions && transitions->IsRunning()) return false;
         mReturnRequested = false;
         return ShowLevelSelector();
     }

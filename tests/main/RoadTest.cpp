@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -46,6 +47,27 @@ using QVR::Tovereld2::GameUserData;
 
 // The slippers: unlocked by the first sublevel, not worn by default.
 constexpr int kGarmentToWear = 9;
+
+// The platform's clock, stepped by hand: every idle pass of the main loop is
+// one frame of 16 ms, and a sleep only moves the clock on, so play runs as
+// fast as the frames are drawn and never waits for real time.
+constexpr unsigned kFrameMs = 16;
+std::atomic<uint32_t> gSteppedNow{1000};
+uint32_t SteppedTicks() { return gSteppedNow.load(); }
+void SteppedSleep(unsigned ms) { gSteppedNow += ms; }
+
+class ClockStepper : public TTask {
+public:
+    bool IsReady(int phase) override { return phase == 0; }
+    bool Run() override {
+        gSteppedNow += kFrameMs;
+        // A frame on every pass: with the clock stepped, nothing that would
+        // ask for one on real time (the loading screen's wait) does.
+        if (TPlatform* platform = TPlatform::GetInstance())
+            if (TWindowManager* wm = platform->GetWindowManager()) wm->Invalidate();
+        return true;
+    }
+};
 
 // What the first start did and saw.
 struct RoadSeen {
@@ -228,6 +250,8 @@ public:
         mInput.Focus();
     }
 
+    // Once a frame, before it is drawn.
+    bool IsReady(int phase) override { return phase == 1; }
     bool Run() override {
         ++mSeen->frames;
         TWindowManager* wm = mPlatform->GetWindowManager();
@@ -344,10 +368,13 @@ void PlaySpa(RoadDriver& d) {
     QVR::Tovereld2::BaseLevel* level = Level();
     if (!level) return;
     if (d.Press("btnFinishTutorial")) return;
-    if (!d.Seen().cheated && level->IsPlayStarted()) {
-        // The testers' cheat keys: a day's takings, so the shop can sell.
+    if (!d.Seen().cheated && level->IsPlayStarted() && d.Seen().customersDragged > 0) {
+        // The testers' cheat keys: a day's takings, so the goal is met and
+        // the shop can sell, then closing time at once.
         d.Seen().cheated = true;
-        d.Input().Key(SDLK_p);
+        for (int i = 0; i < 4; ++i) d.Input().Key(SDLK_p);
+        d.Input().Wait(5);
+        d.Input().Key(SDLK_x);
         return;
     }
     auto& registry = level->GetRegistry();
@@ -382,9 +409,17 @@ void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
                         [&] { return d.Find("WndUpgradeActivity") && d.Find("btnFinish") && !d.Find("WndPurchaseItem"); },
                         [&] { d.Press("btnFinish"); }, 3000,
                         [&] {
-                            if (d.FindOnTop("WndPurchaseConfirm") || d.FindOnTop("WndPurchaseEcoRecommendation"))
+                            if (!d.FindOnTop("WndPurchaseConfirm") && !d.FindOnTop("WndPurchaseEcoRecommendation"))
+                                return;
+                            // The confirmation keeps only "no" when the cash is short.
+                            if (d.FindOnTop("btnYes")) {
                                 d.Press("btnYes");
-                        }});
+                            } else {
+                                d.Seen().purchaseNote = "the cash was short for the first offer";
+                                d.Press("btnNo");
+                            }
+                        },
+                        20});
     } else {
         d.Seen().purchaseNote = "no purchase window scripts: the shop was only closed";
         road.push_back({"the shop's finish button", [&] { return d.Find("btnFinish") != nullptr; },
@@ -550,6 +585,7 @@ RoadSeen* gRoadSeen = nullptr;
 ProfileSeen* gProfileSeen = nullptr;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
+    platform->AddTask(new ClockStepper());
     platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
 }
@@ -562,13 +598,17 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), c
     gMakeDriver = makeDriver;
     ApplyGameSettings();
     const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple" + extra;
-    return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+    TPlatformData::SetClockForTest(SteppedTicks, SteppedSleep);
+    const int status = PlatformMain(commandLine.c_str(), DrivenGameMain, true);
+    TPlatformData::SetClockForTest(nullptr, nullptr);
+    return status;
 }
 
 // Reads the profile store once the main menu of a second start is up.
 class ProfileReader : public TTask {
 public:
     explicit ProfileReader(TPlatform* platform) : mPlatform(platform) {}
+    bool IsReady(int phase) override { return phase == 1; }
     bool Run() override {
         TWindowManager* wm = mPlatform->GetWindowManager();
         TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
@@ -629,6 +669,7 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     EXPECT_GT(seen.offers, 0u) << "the shop offers something at the second sublevel";
     EXPECT_FLOAT_EQ(r.cash, seen.cashAfterPurchase);
     if (seen.purchaseWindow) {
+        EXPECT_EQ(seen.purchaseNote, "");
         EXPECT_TRUE(seen.boughtAny);
         EXPECT_LT(seen.cashAfterPurchase, seen.cashBeforePurchase);
         bool bought = false;

@@ -152,6 +152,22 @@ TEST_F(BaseGameTest, ReturnToLevelSelectorSkipsThatFramesUpdate) {
     EXPECT_EQ(transitions.started.size(), 2u);
 }
 
+TEST_F(BaseGameTest, AReturnAskedWhileATransitionRunsIsCarriedOutAfterIt) {
+    RecordingActivity* activity = game->Push<RecordingActivity>();
+    transitions.running = true;
+    Gui("ReturnToLevelSelector()");
+    EXPECT_FALSE((*game)->Update());
+    EXPECT_FALSE((*game)->Update());
+    EXPECT_TRUE((*game)->IsReturnRequested()) << "the request waits for the fade";
+    EXPECT_TRUE(transitions.started.empty());
+    EXPECT_EQ(activity->updates, 0);
+
+    transitions.running = false;
+    EXPECT_TRUE((*game)->Update());
+    EXPECT_FALSE((*game)->IsReturnRequested());
+    EXPECT_EQ(transitions.started, std::vector<std::string>{"swap wndlevelselectorx.lua"});
+}
+
 TEST_F(BaseGameTest, WithoutATransitionWindowTheEndWaits) {
     ScreenTransitions::Set(nullptr);
     RecordingActivity* activity = game->Push<RecordingActivity>();
