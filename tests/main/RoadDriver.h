@@ -124,6 +124,8 @@ public:
         Push(e);
     }
     void Wait(int frames) { mQueue.push_back({kWait, {}, {}, frames}); }
+    // Runs `then` once the input queued before it has gone in.
+    void Call(std::function<void()> then) { mQueue.push_back({kCall, {}, {}, 0, std::move(then)}); }
 
     // Runs queued input up to the next wait; true once nothing is left.
     bool Pump() {
@@ -138,6 +140,8 @@ public:
                 int ww = 0, wh = 0;
                 SDL_GetWindowSize(mWindow, &ww, &wh);
                 SDL_WarpMouseInWindow(mWindow, a.at.x * ww / 1024, a.at.y * wh / 768);
+            } else if (a.kind == kCall) {
+                a.then();
             } else {
                 SDL_PushEvent(&a.event);
             }
@@ -148,12 +152,13 @@ public:
     bool Idle() const { return mQueue.empty(); }
 
 private:
-    enum Kind { kEvent, kMove, kWait };
+    enum Kind { kEvent, kMove, kWait, kCall };
     struct Action {
         Kind kind;
         SDL_Event event;
         TPoint at;
         int frames;
+        std::function<void()> then = nullptr;
     };
     void Push(const SDL_Event& e) { mQueue.push_back({kEvent, e, {}, 0}); }
     void Move(TPoint at) { mQueue.push_back({kMove, {}, at, 0}); }

@@ -1,12 +1,11 @@
 // The demo road on the real program: start-up on assets/, the player's name,
 // options with a volume change, the level selector's welcome, the first
 // sublevel's story and play to its outcome, its statistics, the dress-up
-// screen with Save, the shop at the next sublevel's start (with a purchase
-// once the shop's purchase windows exist), and the window closed in play;
-// then a second start reads the player's progress back through the profile
-// store. Every input goes through
-// SDL's event queue (pointer moves are real pointer warps), as a player's
-// would. Needs an X display (Xvfb will do).
+// screen with Save, the minigames, the shop at the next sublevel's start
+// with a purchase, and the window closed in play; then a second start reads
+// the player's progress back through the profile store. Every input goes
+// through SDL's event queue (pointer moves are real pointer warps), as a
+// player's would. Needs an X display (Xvfb will do).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -40,6 +39,7 @@
 #include "gui/TWindowManager.h"
 #include "support/VfsFixture.h"
 #include "RoadDriver.h"
+#include "support/FloorPlayer.h"
 
 namespace road {
 
@@ -95,38 +95,41 @@ bool AnswerInterposed(RoadDriver& d) {
     return false;
 }
 
-// Plays the spa floor as a player would: every waiting customer is dragged
-// onto a station in turn, and the stations are clicked.
+// The floor player's moves as the road's pointer input.
+class RoadHand : public headless::FloorHand {
+public:
+    explicit RoadHand(RoadDriver& d) : mDriver(d) {}
+    void Click(TPoint at) override { mDriver.Input().Click(at); }
+    void Drag(TPoint from, TPoint to, std::function<void()> done) override {
+        mDriver.Input().Drag(from, to);
+        if (done) mDriver.Input().Call(std::move(done));
+    }
+
+private:
+    RoadDriver& mDriver;
+};
+
+// Plays the spa floor as a player would: waiting customers dragged to the
+// stations they wish, stations clicked for the heroine, station games met
+// played. The tutorial's finish button is taken at once.
 void PlaySpa(RoadDriver& d) {
     if (AnswerInterposed(d)) return;
     QVR::Tovereld2::BaseLevel* level = Level();
     if (!level) return;
     if (d.Press("btnFinishTutorial")) return;
-    if (!d.Seen().cheated && level->IsPlayStarted() && d.Seen().customersDragged > 0) {
-        // The testers' cheat keys: a day's takings, so the goal is met and
-        // the shop can sell, then closing time at once.
+    if (!d.Seen().cheated && level->IsPlayStarted()) {
+        // The testers' cheat key: a day's takings, so the goal is met and
+        // the shop can sell.
         d.Seen().cheated = true;
         for (int i = 0; i < 4; ++i) d.Input().Key(SDLK_p);
-        d.Input().Wait(5);
-        d.Input().Key(SDLK_x);
         return;
     }
-    auto& registry = level->GetRegistry();
-    const auto& stations = registry.GetStations();
-    static size_t next = 0;
-    if (stations.empty()) return;
-    for (QVR::Tovereld2::Customer* customer : registry.GetCustomers()) {
-        QVR::Tovereld2::Station* station = stations[next++ % stations.size()];
-        d.Input().Drag(RoadDriver::Centre(customer), RoadDriver::Centre(station));
-        ++d.Seen().customersDragged;
-        return;
-    }
-    d.Input().Click(RoadDriver::Centre(stations[next++ % stations.size()]));
-    ++d.Seen().stationClicks;
+    static RoadHand hand(d);
+    static headless::FloorPlayer floor(hand, headless::FloorPlayer::Style::kPrompt);
+    floor.Act(*Game(), *level, d.Seen().frames);
+    d.Seen().customersDragged = floor.Drops();
+    d.Seen().stationClicks = floor.StationClicks();
 }
-
-
-
 
 // The shop's one purchase: the first offer clicked, bought and confirmed,
 // then the shop closed. The purchase windows come with the shop's overlays;
@@ -264,7 +267,7 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     [&] {
                         return d.TopIs("wndspatimeup.lua") || d.TopIs("wndspaclosedtag.lua") || d.TopIs("wndlevelstats.lua");
                     },
-                    nullptr, 8000, [&] { PlaySpa(d); }, 20});
+                    nullptr, 8000, [&] { PlaySpa(d); }, 3});
     road.push_back({"the sublevel's statistics (wndlevelstats.lua)",
                     [&] { return d.FindOnTop("WndLevelStats") && d.FindOnTop("btnContinue"); },
                     [&] {
@@ -285,7 +288,7 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                             PlaySpa(d);
                         }
                     },
-                    20});
+                    3});
     AddDressUp(d, road);
     road.push_back({"the level selector after the dress-up",
                     [&] { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); },
