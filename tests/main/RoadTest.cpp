@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/PlatformMain.h"
 #include "app/TPlatformData.h"
+#include "base/DebugLog.h"
 #include "base/TPlatform.h"
 #include "fs/TFile.h"
 #include "game/core/BaseGame.h"
@@ -387,6 +389,11 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     gRoadSeen = &seen;
     const int status = RunGame(
         home, [](TPlatform* p) -> TTask* { return new RoadDriver(p, &BuildRoad, gRoadSeen); }, " options=cheats=1");
+    // The first start's log is kept beside the tests for a look after a failure.
+    {
+        std::ifstream log(GetLogPath().CStr(), std::ios::binary);
+        std::ofstream(QVR_BINARY_DIR "/road-first-start.log", std::ios::binary) << log.rdbuf();
+    }
     ASSERT_EQ(status, 0);
     EXPECT_GT(seen.customersDragged, 0);
     ASSERT_EQ(seen.failedWaitingFor, "") << "after " << seen.reached.size() << " screens, " << seen.frames
