@@ -77,7 +77,8 @@ struct ProfileSeen {
     std::string player;
     bool firstTime = true;
     float soundVolume = -1, musicVolume = -1;
-    GameUserData record{};
+    GameUserData record{};   // read from the store
+    GameUserData atStart{};  // the game's own at the main menu
 };
 
 
@@ -360,8 +361,12 @@ public:
         gProfileSeen->firstTime = profiles.FirstTimePlayed();
         gProfileSeen->soundVolume = profiles.GetSoundVolume();
         gProfileSeen->musicVolume = profiles.GetMusicVolume();
-        profiles.LoadUserData();
-        if (BaseGame* game = BaseGame::Instance()) gProfileSeen->record = game->GetUserData();
+        if (BaseGame* game = BaseGame::Instance()) {
+            // What the start loaded for the player, then the store read anew.
+            gProfileSeen->atStart = game->GetUserData();
+            profiles.LoadUserData();
+            gProfileSeen->record = game->GetUserData();
+        }
         TPlatform::PostQuit(0);
         return true;
     }
@@ -407,6 +412,9 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     EXPECT_EQ(profile.player, "Roos");
     EXPECT_NEAR(profile.soundVolume, seen.soundVolume, 0.01f);
     const GameUserData& r = profile.record;
+    EXPECT_EQ(profile.atStart.cash, r.cash) << "the start loads the player's progress";
+    EXPECT_EQ(profile.atStart.GetSublevelState(0, 0), r.GetSublevelState(0, 0));
+    EXPECT_EQ(profile.atStart.levelSelectorWelcomeShown, r.levelSelectorWelcomeShown);
     EXPECT_EQ(r.GetSublevelState(0, 0), seen.sublevelState) << "the first sublevel's outcome";
     EXPECT_GE(r.GetSublevelState(0, 1), 1) << "the second sublevel is open";
     EXPECT_EQ(r.levelSelectorWelcomeShown, 1);
