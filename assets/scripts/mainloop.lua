@@ -73,6 +73,10 @@ return function()
     elseif message.type == kButtonPress and onMenu then
       local name = message.name
       if name == "btnPlay" then
+        -- A new player's first-time flag lasts until the first Play.
+        if FirstTimePlayed() then
+          MarkAsPlayed()
+        end
         -- The level selector replaces the menu; every activity comes back
         -- to it.
         onMenu = false

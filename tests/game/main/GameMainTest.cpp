@@ -841,12 +841,15 @@ struct SelectorSeen {
     bool back = false;
     bool minigameLaunched = false;
     bool minigameBack = false;
+    bool firstTimeBeforePlay = false;
+    bool firstTimeAfterPlay = true;
     bool timedOut = false;
     int step = 0;
 };
 
-// Title, the level selector with its welcome, the current sublevel started
-// from it through the loading screen, and back to the selector.
+// Title (the first Play marks the new player as played), the level selector
+// with its welcome, the current sublevel started from it through the loading
+// screen, and back to the selector.
 class SelectorDriver : public ScreenDriver {
 public:
     SelectorDriver(TPlatform* platform, SelectorSeen* seen)
@@ -863,10 +866,12 @@ protected:
         switch (step()) {
         case 0:
             if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
+            mSeen->firstTimeBeforePlay = QVR::Core::UserProfiles::Instance().FirstTimePlayed();
             Press(top, "btnPlay");
             return true;
         case 1:
             if (screen != "scripts/windows/wndlevelselectorwelcome.lua") return false;
+            mSeen->firstTimeAfterPlay = QVR::Core::UserProfiles::Instance().FirstTimePlayed();
             mSeen->welcome = true;
             Press(top, "btnOK");
             return true;
@@ -932,6 +937,8 @@ TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndCo
         RunGame(home, [](TPlatform* platform) -> TTask* { return new SelectorDriver(platform, gSelectorSeen); });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.firstTimeBeforePlay) << "a new player has not played yet";
+    EXPECT_FALSE(seen.firstTimeAfterPlay) << "the first Play marks the player as played";
     EXPECT_TRUE(seen.welcome) << "a new player is welcomed";
     EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
     EXPECT_TRUE(seen.launched);
