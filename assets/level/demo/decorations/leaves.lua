@@ -5,7 +5,7 @@
 pAge = Allocate(1)
 SetUpGravity(12)
 SetNumParticles(24)
-SetTexture("leaf.png")
+SetTexture("level/demo/decorations/leaf.png")
 SetBlendMode(kBlendNormal)
 
 pPosition:Init(fRange(Vec2(-120, -10), Vec2(120, 10)))

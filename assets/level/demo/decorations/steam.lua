@@ -4,7 +4,7 @@
 pAge = Allocate(1)
 SetUpGravity(-20)
 SetNumParticles(40)
-SetTexture("steam.png")
+SetTexture("level/demo/decorations/steam.png")
 SetBlendMode(kBlendNormal)
 
 pPosition:Init(fRange(Vec2(-14, -4), Vec2(14, 4)))
