@@ -60,6 +60,10 @@ return function()
     Pause(1)
   end
 
+  -- The current player's progress comes back with them (a fresh record
+  -- while nobody plays).
+  LoadUserData()
+
   -- The menu plays its own music and asks for a name while nobody plays.
   PushModal(kMenu)
   ReadFile(kMenu)
