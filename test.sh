@@ -13,10 +13,16 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/test $GEN -DCMAKE_BUILD_TYPE=Debug -DQVR_SANITIZE=ON -DQVR_TESTS=ON -DQVR_BENCH=ON
 cmake --build build/test --parallel "$JOBS"
 
+# The play-through of the real program runs in a release build too.
+if [ $# -eq 0 ]; then
+  # shellcheck disable=SC2086
+  cmake -S . -B build/release $GEN -DCMAKE_BUILD_TYPE=Release -DQVR_TESTS=ON -DQVR_BENCH=OFF
+  cmake --build build/release --parallel "$JOBS" --target test_road
+fi
+
 # GL tests need an X display: use a virtual one with Mesa's software renderer.
 export LIBGL_ALWAYS_SOFTWARE=1
-cd build/test
 if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" tools/run-ctest.sh "$JOBS" "$@"
 fi
-exec ctest --output-on-failure --parallel "$JOBS" "$@"
+exec tools/run-ctest.sh "$JOBS" "$@"

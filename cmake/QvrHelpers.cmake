@@ -45,13 +45,12 @@ set(QVR_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LIBGL_ALWAYS_SOFTWARE=1")
 
-# qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY] [SERIAL] [MANUAL] [LABELS ...])
+# qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY] [SERIAL] [LABELS ...])
 # One GoogleTest executable; each TEST becomes a CTest test. DISPLAY marks
 # tests that need an X display (test.sh provides Xvfb); SERIAL ones run with
-# no other test beside them (they move the display's one pointer). MANUAL
-# ones are built but run by hand only, not by CTest.
+# no other test beside them (they move the display's one pointer).
 function(qvr_add_tests target)
-  cmake_parse_arguments(A "DISPLAY;SERIAL;MANUAL" "DIR" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "DISPLAY;SERIAL" "DIR" "SOURCES;LIBS;LABELS" ${ARGN})
   set(srcs ${A_SOURCES})
   if(A_DIR)
     file(GLOB dsrcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
@@ -73,9 +72,6 @@ function(qvr_add_tests target)
   # would see only the first variable), so the variables go in through env
   # as the tests' launcher.
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  if(A_MANUAL)
-    return()
-  endif()
   set(props TIMEOUT 600)
   if(A_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)

@@ -701,6 +701,11 @@ bool WriteOverlays(const fs::path& root) {
         if (plus) Limb(e, 14, 9, 14, 19, 1.6f, sign);
         ok = Save(folder / (plus ? "heartplus.png" : "heartminus.png"), Png(e)) && ok;
     }
+
+    // shadow.png: the soft oval under a customer's feet, darker inwards.
+    Canvas shadow(72, 24);
+    for (int i = 0; i < 4; ++i) Oval(shadow, 36, 12, 34 - i * 7, 10 - i * 2, Hex(0x000000, 0.12f));
+    ok = Save(folder / "shadow.png", Png(shadow)) && ok;
     return ok;
 }
 

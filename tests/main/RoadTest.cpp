@@ -1,12 +1,11 @@
 // The demo road on the real program: start-up on assets/, the player's name,
 // options with a volume change, the level selector's welcome, the first
 // sublevel's story and play to its outcome, its statistics, the dress-up
-// screen with Save, the shop at the next sublevel's start (with a purchase
-// once the shop's purchase windows exist), and the window closed in play;
-// then a second start reads the player's progress back through the profile
-// store. Every input goes through
-// SDL's event queue (pointer moves are real pointer warps), as a player's
-// would. Needs an X display (Xvfb will do).
+// screen with Save, the minigames, the shop at the next sublevel's start
+// with a purchase, and the window closed in play; then a second start reads
+// the player's progress back through the profile store. Every input goes
+// through SDL's event queue (pointer moves are real pointer warps), as a
+// player's would. Needs an X display (Xvfb will do).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/PlatformMain.h"
 #include "app/TPlatformData.h"
+#include "base/DebugLog.h"
 #include "base/TPlatform.h"
 #include "fs/TFile.h"
 #include "game/core/BaseGame.h"
@@ -39,10 +40,11 @@
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
 #include "support/VfsFixture.h"
+#include "RoadDriver.h"
+#include "support/FloorPlayer.h"
 
-namespace {
+namespace road {
 
-using QVR::Core::BaseGame;
 using QVR::Tovereld2::GameUserData;
 
 // The slippers: unlocked by the first sublevel, not worn by default.
@@ -69,30 +71,6 @@ public:
     }
 };
 
-// What the first start did and saw.
-struct RoadSeen {
-    std::string failedWaitingFor;  // the screen a step waited for in vain
-    std::vector<std::string> reached;
-    int frames = 0;
-    float cashBeforePurchase = -1;
-    int boughtIndex = -1;  // the catalogue index of the purchase, once made
-    bool purchaseWindow = false;
-    std::vector<std::string> statsWindows;
-    int wornGarment = -1;
-    float soundVolume = -1;
-    int customersDragged = 0;
-    int stationClicks = 0;
-    int sublevelState = -1;
-    bool closedSign = false, timeUp = false;
-    bool cheated = false;
-    bool dressedUp = false;
-    bool saved = false;
-    std::string purchaseNote;
-    bool boughtAny = false;
-    float cashAfterPurchase = -1;
-    size_t offers = 0;
-};
-
 // What the second start read through the profile store.
 struct ProfileSeen {
     bool read = false;
@@ -102,248 +80,6 @@ struct ProfileSeen {
     GameUserData record{};
 };
 
-// Scripted input: SDL events queued in order, with frames left between them
-// so the game sees a press and a release apart, and a pointer that really
-// moves (SDL learns the pointer's place from the display, not from pushed
-// events).
-class ScriptedInput {
-public:
-    explicit ScriptedInput(SDL_Window* window) : mWindow(window) {}
-
-    void Click(TPoint at) {
-        // The pointer arrives as a hand moves it: a window that held the
-        // mouse lets go on the first move, the target sees the next.
-        Move(TPoint(at.x + 3, at.y + 2));
-        Wait(1);
-        Move(at);
-        Wait(2);
-        Button(SDL_MOUSEBUTTONDOWN, at);
-        Wait(2);
-        Button(SDL_MOUSEBUTTONUP, at);
-        Wait(2);
-    }
-    void Drag(TPoint from, TPoint to) {
-        Move(TPoint(from.x + 3, from.y + 2));
-        Wait(1);
-        Move(from);
-        Wait(2);
-        Button(SDL_MOUSEBUTTONDOWN, from);
-        Wait(3);
-        for (int i = 1; i <= 8; ++i) {
-            Move(TPoint(from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8));
-            Wait(1);
-        }
-        Wait(2);
-        Button(SDL_MOUSEBUTTONUP, to);
-        Wait(2);
-    }
-    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.windowID = SDL_GetWindowID(mWindow);
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.sym = key;
-            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-            e.key.keysym.mod = mod;
-            Push(e);
-            Wait(1);
-        }
-    }
-    void Type(const std::string& text) {
-        for (char c : text) {
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            e.text.windowID = SDL_GetWindowID(mWindow);
-            e.text.text[0] = c;
-            Push(e);
-            Wait(1);
-        }
-    }
-    void Focus() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(mWindow);
-        Push(e);
-        // A click this soon after the focus came would be the one that gave it.
-        Wait(30);
-    }
-    // The window's close button.
-    void Close() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        e.window.windowID = SDL_GetWindowID(mWindow);
-        Push(e);
-    }
-    void Wait(int frames) { mQueue.push_back({kWait, {}, {}, frames}); }
-
-    // Runs queued input up to the next wait; true once nothing is left.
-    bool Pump() {
-        while (!mQueue.empty()) {
-            Action& a = mQueue.front();
-            if (a.kind == kWait) {
-                if (a.frames-- > 0) return false;
-                mQueue.pop_front();
-                continue;
-            }
-            if (a.kind == kMove) {
-                int ww = 0, wh = 0;
-                SDL_GetWindowSize(mWindow, &ww, &wh);
-                SDL_WarpMouseInWindow(mWindow, a.at.x * ww / 1024, a.at.y * wh / 768);
-            } else {
-                SDL_PushEvent(&a.event);
-            }
-            mQueue.pop_front();
-        }
-        return true;
-    }
-    bool Idle() const { return mQueue.empty(); }
-
-private:
-    enum Kind { kEvent, kMove, kWait };
-    struct Action {
-        Kind kind;
-        SDL_Event event;
-        TPoint at;
-        int frames;
-    };
-    void Push(const SDL_Event& e) { mQueue.push_back({kEvent, e, {}, 0}); }
-    void Move(TPoint at) { mQueue.push_back({kMove, {}, at, 0}); }
-    void Button(Uint32 type, TPoint at) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(mWindow, &ww, &wh);
-        SDL_Event e{};
-        e.type = type;
-        e.button.windowID = SDL_GetWindowID(mWindow);
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = at.x * ww / 1024;
-        e.button.y = at.y * wh / 768;
-        Push(e);
-    }
-
-    SDL_Window* mWindow;
-    std::deque<Action> mQueue;
-};
-
-// One stop of the road: the screen waited for, how it is known, what is done
-// there, and what is done meanwhile while waiting (every `every` frames).
-struct Stop {
-    std::string screen;
-    std::function<bool()> arrived;
-    std::function<void()> act;
-    int budget = 3000;
-    std::function<void()> meanwhile = nullptr;
-    int every = 60;
-};
-
-// Walks the road from the platform's idle pass, one frame at a time. A stop
-// whose screen does not come within its frame budget ends the run, naming it.
-class RoadDriver : public TTask {
-public:
-    RoadDriver(TPlatform* platform, std::vector<Stop> (*build)(RoadDriver&), RoadSeen* seen)
-        : mPlatform(platform), mInput(platform->data->window.GetWindow()), mSeen(seen) {
-        mStops = build(*this);
-        mInput.Focus();
-    }
-
-    // Once a frame, before it is drawn.
-    bool IsReady(int phase) override { return phase == 1; }
-    bool Run() override {
-        ++mSeen->frames;
-        TWindowManager* wm = mPlatform->GetWindowManager();
-        TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
-        const std::string screen = top ? top->Name().CStr() : "";
-        mSettled = (screen == mLastScreen && wm && wm->QueuedMessageCount() == 0) ? mSettled + 1 : 0;
-        mLastScreen = screen;
-        if (!mInput.Pump() || mDone) return true;
-        if (mNext >= mStops.size()) {
-            mDone = true;
-            return true;
-        }
-        Stop& stop = mStops[mNext];
-        if (mSettled >= 5 && stop.arrived()) {
-            mSeen->reached.push_back(stop.screen);
-            ++mNext;
-            mWaited = 0;
-            mSettled = 0;
-            if (stop.act) stop.act();
-            return true;
-        }
-        if (++mWaited > stop.budget) {
-            mSeen->failedWaitingFor = stop.screen + " (top window: " + screen + ")";
-            mDone = true;
-            TPlatform::PostQuit(0);
-            return true;
-        }
-        if (stop.meanwhile && mSettled >= 5 && mWaited % stop.every == 0) stop.meanwhile();
-        return true;
-    }
-
-    // ---- what the stops use
-    TWindow* Top() const {
-        TWindowManager* wm = mPlatform->GetWindowManager();
-        return wm ? wm->GetTopModal() : nullptr;
-    }
-    bool TopIs(const char* script) const {
-        TWindow* top = Top();
-        return top && top->Name() == TString("scripts/windows/") + script;
-    }
-    TWindow* Find(const char* name) const {
-        TWindowManager* wm = mPlatform->GetWindowManager();
-        TWindow* root = wm ? wm->GetScreen() : nullptr;
-        TWindow* found = root ? root->FindChild(name, -1) : nullptr;
-        return found && found->IsShown() ? found : nullptr;
-    }
-    TWindow* FindOnTop(const char* name) const {
-        TWindow* top = Top();
-        TWindow* found = top ? top->FindChild(name, -1) : nullptr;
-        return found && found->IsShown() ? found : nullptr;
-    }
-    static TPoint Centre(TWindow* w) {
-        const TRect r = w->GetScreenRect();
-        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-    static TPoint Centre(QVR::Core::Entity* e) {
-        const TRect r = e->GetBounds(e->GetParentWorldTransform());
-        return TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    }
-    // Clicks the named window of the top screen (anywhere when not there).
-    bool Press(const char* name) {
-        TWindow* w = FindOnTop(name);
-        if (!w) w = Find(name);
-        if (!w) return false;
-        mInput.Click(Centre(w));
-        return true;
-    }
-    ScriptedInput& Input() { return mInput; }
-    RoadSeen& Seen() { return *mSeen; }
-    TPlatform* Platform() { return mPlatform; }
-
-private:
-    TPlatform* mPlatform;
-    ScriptedInput mInput;
-    RoadSeen* mSeen;
-    std::vector<Stop> mStops;
-    size_t mNext = 0;
-    int mWaited = 0;
-    std::string mLastScreen;
-    int mSettled = 0;
-    bool mDone = false;
-};
-
-BaseGame* Game() { return BaseGame::Instance(); }
-bool Fading() {
-    QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
-    return fades && fades->IsRunning();
-}
-QVR::Tovereld2::BaseLevel* Level() {
-    BaseGame* game = Game();
-    return game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
-}
 
 // The screens that may come between two stops, each with the button that
 // moves on; true when one was answered.
@@ -361,38 +97,41 @@ bool AnswerInterposed(RoadDriver& d) {
     return false;
 }
 
-// Plays the spa floor as a player would: every waiting customer is dragged
-// onto a station in turn, and the stations are clicked.
+// The floor player's moves as the road's pointer input.
+class RoadHand : public headless::FloorHand {
+public:
+    explicit RoadHand(RoadDriver& d) : mDriver(d) {}
+    void Click(TPoint at) override { mDriver.Input().Click(at); }
+    void Drag(TPoint from, TPoint to, std::function<void()> done) override {
+        mDriver.Input().Drag(from, to);
+        if (done) mDriver.Input().Call(std::move(done));
+    }
+
+private:
+    RoadDriver& mDriver;
+};
+
+// Plays the spa floor as a player would: waiting customers dragged to the
+// stations they wish, stations clicked for the heroine, station games met
+// played. The tutorial's finish button is taken at once.
 void PlaySpa(RoadDriver& d) {
     if (AnswerInterposed(d)) return;
     QVR::Tovereld2::BaseLevel* level = Level();
     if (!level) return;
     if (d.Press("btnFinishTutorial")) return;
-    if (!d.Seen().cheated && level->IsPlayStarted() && d.Seen().customersDragged > 0) {
-        // The testers' cheat keys: a day's takings, so the goal is met and
-        // the shop can sell, then closing time at once.
+    if (!d.Seen().cheated && level->IsPlayStarted()) {
+        // The testers' cheat key: a day's takings, so the goal is met and
+        // the shop can sell.
         d.Seen().cheated = true;
         for (int i = 0; i < 4; ++i) d.Input().Key(SDLK_p);
-        d.Input().Wait(5);
-        d.Input().Key(SDLK_x);
         return;
     }
-    auto& registry = level->GetRegistry();
-    const auto& stations = registry.GetStations();
-    static size_t next = 0;
-    if (stations.empty()) return;
-    for (QVR::Tovereld2::Customer* customer : registry.GetCustomers()) {
-        QVR::Tovereld2::Station* station = stations[next++ % stations.size()];
-        d.Input().Drag(RoadDriver::Centre(customer), RoadDriver::Centre(station));
-        ++d.Seen().customersDragged;
-        return;
-    }
-    d.Input().Click(RoadDriver::Centre(stations[next++ % stations.size()]));
-    ++d.Seen().stationClicks;
+    static RoadHand hand(d);
+    static headless::FloorPlayer floor(hand, headless::FloorPlayer::Style::kPrompt);
+    floor.Act(*Game(), *level, d.Seen().frames);
+    d.Seen().customersDragged = floor.Drops();
+    d.Seen().stationClicks = floor.StationClicks();
 }
-
-
-
 
 // The shop's one purchase: the first offer clicked, bought and confirmed,
 // then the shop closed. The purchase windows come with the shop's overlays;
@@ -530,7 +269,7 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     [&] {
                         return d.TopIs("wndspatimeup.lua") || d.TopIs("wndspaclosedtag.lua") || d.TopIs("wndlevelstats.lua");
                     },
-                    nullptr, 8000, [&] { PlaySpa(d); }, 20});
+                    nullptr, 8000, [&] { PlaySpa(d); }, 3});
     road.push_back({"the sublevel's statistics (wndlevelstats.lua)",
                     [&] { return d.FindOnTop("WndLevelStats") && d.FindOnTop("btnContinue"); },
                     [&] {
@@ -551,11 +290,12 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                             PlaySpa(d);
                         }
                     },
-                    20});
+                    3});
     AddDressUp(d, road);
     road.push_back({"the level selector after the dress-up",
                     [&] { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); },
                     nullptr});
+    AddMinigames(d, road);
     road.push_back({"the selector's second sublevel",
                     [&] {
                         return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_1") &&
@@ -638,7 +378,9 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace
+}  // namespace road
+
+using namespace road;
 
 TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgress) {
     vfstest::TempFolder home;
@@ -647,6 +389,11 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     gRoadSeen = &seen;
     const int status = RunGame(
         home, [](TPlatform* p) -> TTask* { return new RoadDriver(p, &BuildRoad, gRoadSeen); }, " options=cheats=1");
+    // The first start's log is kept beside the tests for a look after a failure.
+    {
+        std::ifstream log(GetLogPath().CStr(), std::ios::binary);
+        std::ofstream(QVR_BINARY_DIR "/road-first-start.log", std::ios::binary) << log.rdbuf();
+    }
     ASSERT_EQ(status, 0);
     EXPECT_GT(seen.customersDragged, 0);
     ASSERT_EQ(seen.failedWaitingFor, "") << "after " << seen.reached.size() << " screens, " << seen.frames

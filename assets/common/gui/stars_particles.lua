@@ -5,7 +5,7 @@
 pAge = Allocate(1)
 SetUpGravity(260)
 SetNumParticles(40)
-SetTexture("star.png")
+SetTexture("common/gui/star.png")
 SetBlendMode(kBlendAdditiveAlpha)
 
 pVelocity:Init(fRange(Vec2(-150, -240), Vec2(150, -60)))
