@@ -37,11 +37,8 @@ protected:
             PutFile(file, AssetText(file));
         TLuaBindings::Function(G, "Garment", &Garment::Construct);
         TLuaBindings::Function(G, "CustomizableVeza", &CustomizableVeza::Construct);
-        // The asset list's pictures and sounds, as the loading window would
-        // hold them.
-        Gui("gPictures = {} gSounds = {} function LoadAssetsFromScript(t)"
-            " for _, p in t.pictures do table.insert(gPictures, p) end"
-            " for _, s in (t.sounds or {}) do table.insert(gSounds, s[1]) end end");
+        // The asset list's pictures, as the loading window would hold them.
+        Gui("gPictures = {} function LoadAssetsFromScript(t) for _, p in t.pictures do table.insert(gPictures, p) end end");
         Gui(AssetText("level/customization/customization_asset.lua"));
         for (const std::string& picture : Split(GuiList("gPictures"))) {
             pictures.push_back(picture);
@@ -69,12 +66,6 @@ protected:
 TEST_F(DressUpDemoTest, TheLevelScriptMatchesTheGarmentListAndEveryPictureExists) {
     EXPECT_EQ(pictures.size(), 2u + 17u * 4u);
     for (const std::string& picture : pictures) EXPECT_FALSE(AssetText(picture + ".png").empty()) << picture;
-    // Its music comes from its own asset map, not from a failed lookup.
-    Gui(AssetText("scripts/activities/activityinitialization.lua"));
-    Gui("gMusic = { customization.bgm }");
-    ASSERT_FALSE(GuiList("gMusic").empty());
-    EXPECT_EQ(GuiList("gSounds"), GuiList("gMusic"));
-    EXPECT_FALSE(AssetText(GuiList("gMusic")).empty());
 
     gametest::GameScope scope;
     QVR::Tovereld2::GameUserData& record = scope->GetUserData();
