@@ -28,6 +28,7 @@ using QVR::Core::BaseGame;
 struct RoadSeen {
     std::string failedWaitingFor;  // the screen a step waited for in vain
     std::vector<std::string> reached;
+    size_t stops = 0;  // on the road
     int frames = 0;
     float cashBeforePurchase = -1;
     int boughtIndex = -1;  // the catalogue index of the purchase, once made
@@ -198,6 +199,7 @@ public:
     RoadDriver(TPlatform* platform, std::vector<Stop> (*build)(RoadDriver&), RoadSeen* seen)
         : mPlatform(platform), mInput(platform->data->window.GetWindow()), mSeen(seen) {
         mStops = build(*this);
+        mSeen->stops = mStops.size();
         mInput.Focus();
     }
 

@@ -398,6 +398,7 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     EXPECT_GT(seen.customersDragged, 0);
     ASSERT_EQ(seen.failedWaitingFor, "") << "after " << seen.reached.size() << " screens, " << seen.frames
                                          << " frames";
+    ASSERT_EQ(seen.reached.size(), seen.stops) << "the game ended before the road did";
 
     ProfileSeen profile;
     gProfileSeen = &profile;

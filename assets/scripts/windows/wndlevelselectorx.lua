@@ -68,11 +68,14 @@ local selector =
   Window { name = "quitwindow", x = 0, y = 0, w = 0, h = 0 },
 }
 for i = 1, table.getn(kMinigames) do
+  -- A local of the loop body: every closure made in the loop shares the loop
+  -- counter itself, which ends on the last minigame.
+  local name = kMinigames[i]
   table.insert(selector, QvrButton
   {
-    name = kMinigames[i], x = 20 + (i - 1) * 84, y = 676, graphics = { kPictures .. "minigames/" .. kMinigames[i] },
+    name = name, x = 20 + (i - 1) * 84, y = 676, graphics = { kPictures .. "minigames/" .. name },
     overColor = { 1.2, 1.2, 1.2, 1 }, sound = "audio/sfx/sfx_pop.ogg",
-    command = function() LaunchMiniGame(kMinigames[i]) end,
+    command = function() LaunchMiniGame(name) end,
   })
 end
 
