@@ -5,12 +5,14 @@
 -- and the menu button lie above it.
 
 -- The spa's texts sit on its dock (level/guiconfiguration.lua), beside the
--- bars they belong to, in dark ink on its light ground; the top left is the
--- watermark's.
+-- bars they belong to; the top left is the watermark's. The money is light
+-- on the dock's dark window (as the score and clock are on a minigame's own
+-- ground), the goals and the green level dark on its light ground.
 local kInk = FColor(0.11, 0.30, 0.33, 1)
-local kHudFont = { "fonts/arial_rounded.mvec", 24, kInk }
+local kHudFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
+local kSmallLightFont = { "fonts/arial_rounded.mvec", 18, FColor(1, 1, 1, 1) }
 local kSmallFont = { "fonts/arial_rounded.mvec", 18, kInk }
-local kButtonFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
+local kButtonFont = kHudFont
 local kFaces =
 {
   "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down",
@@ -31,7 +33,7 @@ MakeDialog
   -- The spa level's money cents, goals and green level; a minigame leaves
   -- them as they are. The goals stand under their marks, the green level
   -- beside the leaf in its box.
-  Text { name = "txtScoreCents", x = 202, y = 731, w = 40, h = 24, label = "", font = kSmallFont },
+  Text { name = "txtScoreCents", x = 202, y = 731, w = 36, h = 24, label = "", font = kSmallLightFont },
   Text
   {
     name = "txtTargetScore", x = 230, y = 731, w = 80, h = 24, label = "", flags = kHAlignCenter, font = kSmallFont,
