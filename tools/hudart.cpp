@@ -349,7 +349,11 @@ void SaveLevelHud(const fs::path& root) {
     SavePicture(gui / "goal.png", Panel(60, 40, 0x2F7D32, 0xF4F1E4));
     SavePicture(gui / "green_bar.png", Panel(240, 26, 0x2F7D32, 0xDCEFD3));
     SavePicture(gui / "green_box.png", Panel(150, 40, 0x2F7D32, 0xF4F1E4));
-    SavePicture(gui / "dock.png", Panel(1024, 96, 0x6D4C41, 0xF3E5D0));
+    // The dock, with a dark window under the money bar where the money's
+    // light text stands (the game screen's "txtScore" and "txtScoreCents").
+    Picture dock = Panel(1024, 96, 0x6D4C41, 0xF3E5D0);
+    dock.Paint([](float x, float y) { return RoundBox(x, y, 94, 50, 242, 90, 8); }, Rgb(0x24575B));
+    SavePicture(gui / "dock.png", dock);
     SavePicture(gui / "mole.png", Mole(true));
     SavePicture(gui / "mole_empty.png", Mole(false));
     // The green level's leaf: grey for none, then ever greener.

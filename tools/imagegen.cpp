@@ -341,6 +341,15 @@ void FrameworkPictures(const fs::path& root, const std::function<void(const fs::
     for (int i = 0; i < 4; ++i)
         save(root / "common" / "gui" / ("qvr_button_" + std::string(names[i]) + ".png"),
              Png(ButtonFace(200, 56, faces[i][0], faces[i][1], faces[i][2])));
+    // Narrower faces for short labels: half width (the game screen's menu
+    // button) and 140 wide (the dress-up screen's row of three).
+    for (int i = 0; i < 4; ++i) {
+        if (i < 3)
+            save(root / "common" / "gui" / ("qvr_button_small_" + std::string(names[i]) + ".png"),
+                 Png(ButtonFace(100, 56, faces[i][0], faces[i][1], faces[i][2])));
+        save(root / "common" / "gui" / ("qvr_button_medium_" + std::string(names[i]) + ".png"),
+             Png(ButtonFace(140, 56, faces[i][0], faces[i][1], faces[i][2])));
+    }
     Picture oval(200, 56);
     oval.Fill([](int x, int y) {
         const double d = std::hypot((x + 0.5 - 100) / 70.0, (y + 0.5 - 28) / 24.0);

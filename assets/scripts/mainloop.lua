@@ -69,6 +69,10 @@ return function()
     Pause(1)
   end
 
+  -- The current player's progress comes back with them (a fresh record
+  -- while nobody plays).
+  LoadUserData()
+
   -- The menu plays its own music and asks for a name while nobody plays.
   PushModal(kMenu)
   ReadFile(kMenu)
@@ -79,6 +83,10 @@ return function()
     if message and message.type == kButtonPress and onMenu then
       local name = message.name
       if name == "btnPlay" then
+        -- A new player's first-time flag lasts until the first Play.
+        if FirstTimePlayed() then
+          MarkAsPlayed()
+        end
         -- The level selector replaces the menu; every activity comes back
         -- to it.
         onMenu = false

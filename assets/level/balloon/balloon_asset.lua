@@ -3,6 +3,7 @@ LoadAssetsFromScript
 {
   sounds =
   {
+    { "audio/music/loop_10s.ogg", "music_type" },
     { "audio/sfx/balloon/balloon_crashed.ogg", "sfx_type" },
     { "audio/sfx/balloon/balloon_ingredient_picked.ogg", "sfx_type" },
   },

@@ -1,6 +1,11 @@
 -- What the dress-up screen takes from its asset map.
 LoadAssetsFromScript
 {
+  -- Its music (the "bgm" of its properties).
+  sounds =
+  {
+    { "audio/music/loop_10s.ogg", "music_type" },
+  },
   pictures =
   {
     "level/customization/background",

@@ -3,6 +3,7 @@ LoadAssetsFromScript
 {
   sounds =
   {
+    { "audio/music/loop_10s.ogg", "music_type" },
     { "audio/sfx/deliverytruck/truck.ogg", "sfx_type" },
     { "audio/sfx/deliverytruck/truck_crashed.ogg", "sfx_type" },
     { "audio/sfx/deliverytruck/truck_picked_tea.ogg", "sfx_type" },

@@ -139,6 +139,7 @@ LoadAssetsFromScript{
     "common/characters/ideas/treatcitric",
     "common/characters/ideas/treatmud",
     "common/characters/ideas/treatseaweed",
+    "common/characters/overlays/shadow",
     "common/characters/overlays/heart.xml",
     "common/characters/overlays/heartminus",
     "common/characters/overlays/heartplus",

@@ -3,8 +3,8 @@
 -- rest node of navgraph.xml. The massage helper is for hire in the upgrade
 -- shop: unhired, the shop sends it away when it closes.
 
-Veza{ EntityName = "veza", restNode = 13, tanningBedRestNode = 13, yOffsetShadow = 46 }
-FoodHelper{ EntityName = "foodhelper", restNode = 14, tanningBedRestNode = 14, yOffsetShadow = 46 }
-MassageHelper{ EntityName = "massagehelper", restNode = 5, tanningBedRestNode = 5, yOffsetShadow = 46,
+Veza{ EntityName = "veza", restNode = 13, tanningBedRestNode = 13, yOffsetShadow = 0 }
+FoodHelper{ EntityName = "foodhelper", restNode = 14, tanningBedRestNode = 14, yOffsetShadow = 0 }
+MassageHelper{ EntityName = "massagehelper", restNode = 5, tanningBedRestNode = 5, yOffsetShadow = 0,
                UpgradeState = "not" }
-Janitor{ EntityName = "janitor", restNode = 4, tanningBedRestNode = 4, yOffsetShadow = 46 }
+Janitor{ EntityName = "janitor", restNode = 4, tanningBedRestNode = 4, yOffsetShadow = 0 }

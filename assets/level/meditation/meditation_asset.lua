@@ -3,6 +3,7 @@ LoadAssetsFromScript
 {
   sounds =
   {
+    { "audio/music/loop_10s.ogg", "music_type" },
     { "audio/sfx/meditation/med_veza_up.ogg", "sfx_type" },
     { "audio/sfx/meditation/med_veza_down.ogg", "sfx_type" },
     { "audio/sfx/meditation/med_idea_eat.ogg", "sfx_type" },

@@ -3,6 +3,7 @@ LoadAssetsFromScript
 {
   sounds =
   {
+    { "audio/music/loop_10s.ogg", "music_type" },
     { "audio/sfx/sandalwood/sand_catch_right.ogg", "sfx_type" },
     { "audio/sfx/sandalwood/sand_catch_wrong.ogg", "sfx_type" },
     { "audio/sfx/sandalwood/sand_combo_resets.ogg", "sfx_type" },

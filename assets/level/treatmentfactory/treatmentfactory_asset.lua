@@ -3,6 +3,7 @@ LoadAssetsFromScript
 {
   sounds =
   {
+    { "audio/music/loop_10s.ogg", "music_type" },
     { "audio/sfx/treatmentfactory/factory_ventilators.ogg", "sfx_type" },
     { "audio/sfx/treatmentfactory/factory_bottle_mixed.ogg", "sfx_type" },
   },

@@ -2,10 +2,11 @@
 -- keeps the clothes, Default puts the default clothes on, Back leaves the
 -- screen; the description text shows the garment under the pointer.
 
+-- Faces as wide as the buttons, so that the labels show whole.
 local kFaces =
 {
-  "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down",
-  "common/gui/qvr_button_disabled",
+  "common/gui/qvr_button_medium_up", "common/gui/qvr_button_medium_over", "common/gui/qvr_button_medium_down",
+  "common/gui/qvr_button_medium_disabled",
 }
 local kButtonFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
 local kInk = FColor(0.11, 0.30, 0.33, 1)

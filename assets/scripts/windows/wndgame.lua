@@ -4,38 +4,70 @@
 -- HUD texts, the tutorial's finish button (hidden until a tutorial shows it)
 -- and the menu button lie above it.
 
+-- The spa's texts sit on its dock (level/guiconfiguration.lua), beside the
+-- bars they belong to; the top left is the watermark's. The money is light
+-- on the dock's dark window (as the score and clock are on a minigame's own
+-- ground), the goals and the green level dark on its light ground.
+local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kHudFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
-local kSmallFont = { "fonts/arial_rounded.mvec", 18, FColor(1, 1, 1, 1) }
+local kSmallLightFont = { "fonts/arial_rounded.mvec", 18, FColor(1, 1, 1, 1) }
+local kSmallFont = { "fonts/arial_rounded.mvec", 18, kInk }
+local kButtonFont = kHudFont
 local kFaces =
 {
   "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down",
   "common/gui/qvr_button_disabled",
 }
+local kSmallFaces =
+{
+  "common/gui/qvr_button_small_up", "common/gui/qvr_button_small_over", "common/gui/qvr_button_small_down",
+}
 
 MakeDialog
 {
   WndGame { name = "WndGameParent", x = 0, y = 0, w = 1024, h = 768 },
-  Text { name = "txtScore", x = 20, y = 10, w = 200, h = 32, label = "#", font = kHudFont },
+  -- The money: dollars ending where the cents begin, under the money bar
+  -- (120 to 360); a minigame moves it to its own place.
+  Text { name = "txtScore", x = 100, y = 726, w = 100, h = 32, label = "#", flags = kHAlignRight, font = kHudFont },
   Text { name = "txtClock", x = 804, y = 10, w = 200, h = 32, label = "#", flags = kHAlignRight, font = kHudFont },
   -- The spa level's money cents, goals and green level; a minigame leaves
-  -- them as they are.
-  Text { name = "txtScoreCents", x = 110, y = 14, w = 40, h = 28, label = "", font = kSmallFont },
-  Text { name = "txtTargetScore", x = 170, y = 14, w = 90, h = 28, label = "", font = kSmallFont },
-  Text { name = "txtExpertScore", x = 260, y = 14, w = 90, h = 28, label = "", font = kSmallFont },
-  Text { name = "txtGreenTargetScore", x = 360, y = 14, w = 50, h = 28, label = "", font = kSmallFont },
-  Text { name = "txtGreenExpertTargetScore", x = 410, y = 14, w = 50, h = 28, label = "", font = kSmallFont },
-  Text { name = "txtGreenPointsScore", x = 470, y = 14, w = 200, h = 28, label = "", font = kSmallFont },
+  -- them as they are. The goals stand under their marks, the green level
+  -- beside the leaf in its box.
+  Text { name = "txtScoreCents", x = 202, y = 731, w = 36, h = 24, label = "", font = kSmallLightFont },
+  Text
+  {
+    name = "txtTargetScore", x = 230, y = 731, w = 80, h = 24, label = "", flags = kHAlignCenter, font = kSmallFont,
+  },
+  Text
+  {
+    name = "txtExpertScore", x = 320, y = 731, w = 80, h = 24, label = "", flags = kHAlignCenter, font = kSmallFont,
+  },
+  Text
+  {
+    name = "txtGreenTargetScore", x = 513, y = 731, w = 50, h = 24, label = "", flags = kHAlignCenter,
+    font = kSmallFont,
+  },
+  Text
+  {
+    name = "txtGreenExpertTargetScore", x = 583, y = 731, w = 50, h = 24, label = "", flags = kHAlignCenter,
+    font = kSmallFont,
+  },
+  Text
+  {
+    name = "txtGreenPointsScore", x = 714, y = 694, w = 112, h = 28, label = "", flags = kVAlignCenter,
+    font = kSmallFont,
+  },
   -- Where the spa's "closed" tag hangs after closing time.
   Window { name = "closeTagWindow", x = 440, y = 560, w = 144, h = 56 },
   QvrButton
   {
     name = "btnFinishTutorial", x = 412, y = 700, graphics = kFaces, label = "dialog_ok",
-    font = kHudFont, enableVisibility = false,
+    font = kButtonFont, enableVisibility = false,
     command = function() if FinishTutorial then FinishTutorial() end end,
   },
   QvrButton
   {
-    name = "menu_open", x = 904, y = 700, w = 100, h = 56, graphics = kFaces, label = "menu",
-    font = kHudFont, command = function() DoModal("scripts/windows/wndpauseminigame.lua") end,
+    name = "menu_open", x = 904, y = 700, w = 100, h = 56, graphics = kSmallFaces, label = "menu",
+    font = kButtonFont, command = function() DoModal("scripts/windows/wndpauseminigame.lua") end,
   },
 }

@@ -40,7 +40,7 @@ MakeDialog
       QvrText
       {
         name = "txtPlayerName", x = kCenter, y = 176, w = 360, h = 44, label = "#",
-        font = { "fonts/arial_rounded.mvec", 30, kInk },
+        flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
       },
 
       MenuButton("btnPlay", 236, "menu_play"),

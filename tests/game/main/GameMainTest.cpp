@@ -308,14 +308,15 @@ struct PlayersSeen {
     size_t creditLines = 0;
     bool rollOversHidden = false;
     float soundAtStart = -1;
+    float cashAtStart = -1;  // the game object's progress when the menu shows
     bool timedOut = false;
     int step = 0;
 };
 
 // First start (full): names Ann, adds Bo through the player change and
 // chooses Ann again, sets the sound volume and full screen in the options,
-// opens high scores, credits and instructions, and quits. Later start: reads
-// what came back and quits.
+// stores progress of Ann's, opens high scores, credits and instructions, and
+// quits. Later start: reads what came back and quits.
 class PlayersDriver : public ScreenDriver {
 public:
     PlayersDriver(TPlatform* platform, PlayersSeen* seen, bool full)
@@ -333,6 +334,8 @@ protected:
                 mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
                 mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
                 mSeen->soundAtStart = GroupVolume("sfx_type");
+                if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance())
+                    mSeen->cashAtStart = game->GetUserData().cash;
                 Press(top, "btnQuit");
                 return true;
             }
@@ -402,8 +405,13 @@ protected:
         }
         case 8:
             if (screen != menu) return false;
-            // A score of the current player for the table.
+            // A score of the current player for the table, and progress of
+            // hers stored as a level's end stores it.
             UserProfiles::Instance().SubmitHighScore(123.0f);
+            if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance()) {
+                game->GetUserData().cash = 42.5f;
+                UserProfiles::Instance().SaveUserData(game->GetUserData());
+            }
             Press(top, "btnHighScores");
             return true;
         case 9:
@@ -480,8 +488,9 @@ TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) 
     EXPECT_GE(first.creditLines, 3u);
     EXPECT_TRUE(first.rollOversHidden);
 
-    // Second start: no name request, Ann is current, her volume is back and
-    // the saved full-screen choice wins over the script's windowed one.
+    // Second start: no name request, Ann is current, her volume and her
+    // progress are back and the saved full-screen choice wins over the
+    // script's windowed one.
     PlayersSeen second;
     gPlayersSeen = &second;
     gFullRun = false;
@@ -490,6 +499,7 @@ TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) 
     EXPECT_TRUE(second.fullScreenAtStart);
     EXPECT_EQ(second.current, "Ann");
     EXPECT_NEAR(second.soundAtStart, 0.3f, 0.001f);
+    EXPECT_FLOAT_EQ(second.cashAtStart, 42.5f) << "the current player's progress is loaded at start";
 }
 
 // A damaged main script once left a black window for ever. Now the player
@@ -841,16 +851,19 @@ struct SelectorSeen {
     bool back = false;
     bool minigameLaunched = false;
     bool minigameBack = false;
+    bool firstTimeBeforePlay = false;
+    bool firstTimeAfterPlay = true;
     bool askedAfterSublevel = false;
     bool askedAfterMinigame = false;
     bool timedOut = false;
     int step = 0;
 };
 
-// Title, the level selector with its welcome, the current sublevel started
-// from it through the loading screen, and back to the selector; there a close
-// request asks (no), the balloon's own button starts the balloon, and back on
-// the selector a close request asks again (yes).
+// Title (the first Play marks the new player as played), the level selector
+// with its welcome, the current sublevel started from it through the loading
+// screen, and back to the selector; there a close request asks (no), the
+// balloon's own button starts the balloon, and back on the selector a close
+// request asks again (yes).
 class SelectorDriver : public ScreenDriver {
 public:
     SelectorDriver(TPlatform* platform, SelectorSeen* seen)
@@ -867,10 +880,12 @@ protected:
         switch (step()) {
         case 0:
             if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
+            mSeen->firstTimeBeforePlay = QVR::Core::UserProfiles::Instance().FirstTimePlayed();
             Press(top, "btnPlay");
             return true;
         case 1:
             if (screen != "scripts/windows/wndlevelselectorwelcome.lua") return false;
+            mSeen->firstTimeAfterPlay = QVR::Core::UserProfiles::Instance().FirstTimePlayed();
             mSeen->welcome = true;
             Press(top, "btnOK");
             return true;
@@ -958,6 +973,8 @@ TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndCo
         RunGame(home, [](TPlatform* platform) -> TTask* { return new SelectorDriver(platform, gSelectorSeen); });
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.firstTimeBeforePlay) << "a new player has not played yet";
+    EXPECT_FALSE(seen.firstTimeAfterPlay) << "the first Play marks the player as played";
     EXPECT_TRUE(seen.welcome) << "a new player is welcomed";
     EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
     EXPECT_TRUE(seen.launched);

@@ -20,17 +20,17 @@ MakeDialog
   WndUserName
   {
     -- The game's text edit hands Enter to the window of this name.
-    name = "WndUserName", x = kCenter, y = kCenter, w = 460, h = 300,
+    name = "WndUserName", x = kCenter, y = kCenter, w = 480, h = 300,
     Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel" },
     Text
     {
       name = "question", x = kCenter, y = 30, w = 420, h = 40, label = "requestname_question",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 28, kInk },
     },
-    Bitmap { image = "widgets/field", x = 70, y = 96 },
+    Bitmap { image = "widgets/field", x = 80, y = 96 },
     TextEdit
     {
-      name = "entry", x = 80, y = 100, w = 300, h = 28, length = 15, utf8 = true, ignore = "<>|",
+      name = "entry", x = 90, y = 100, w = 300, h = 28, length = 15, utf8 = true, ignore = "<>|",
       font = { "fonts/arial.mvec", 20, FColor(0.08, 0.08, 0.12, 1) },
     },
     Text

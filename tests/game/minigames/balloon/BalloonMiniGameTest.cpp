@@ -378,7 +378,7 @@ TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
         ++count;
         EXPECT_TRUE(exists(name)) << name;
     }
-    EXPECT_EQ(count, 17);
+    EXPECT_EQ(count, 18) << "with its music";
     for (const char* needed : {"audio/sfx/balloon/balloon_crashed.ogg", "audio/sfx/balloon/balloon_ingredient_picked.ogg",
                                "level/balloon/textures/tilebottom4", "level/balloon/textures/item3"})
         EXPECT_NE(assetList.find(needed), std::string::npos) << needed;

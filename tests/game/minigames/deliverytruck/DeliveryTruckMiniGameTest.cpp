@@ -739,5 +739,5 @@ TEST_F(DeliveryTruckPlayThroughTest, TheAssetListNamesFilesThatExist) {
         const bool found = !vfstest::ReadFile(path).empty() || !vfstest::ReadFile(path + ".png").empty();
         EXPECT_TRUE(found) << name;
     }
-    EXPECT_EQ(count, 29);
+    EXPECT_EQ(count, 30) << "with its music";
 }

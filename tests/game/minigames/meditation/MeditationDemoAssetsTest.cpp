@@ -71,7 +71,7 @@ TEST(MeditationDemoAssetsTest, TheAssetListHoldsWhatTheLevelNames) {
     ASSERT_FALSE(level.empty());
     for (size_t at = list.find('"'); at != std::string::npos; at = list.find('"', list.find('"', at + 1) + 1)) {
         const std::string name = list.substr(at + 1, list.find('"', at + 1) - at - 1);
-        if (name == "sfx_type") continue;
+        if (name == "sfx_type" || name == "music_type") continue;
         const bool hasExtension = name.find('.', name.rfind('/')) != std::string::npos;
         EXPECT_TRUE(!vfstest::ReadFile(kAssets + name + (hasExtension ? "" : ".png")).empty()) << name;
     }

@@ -181,5 +181,5 @@ TEST_F(SandalwoodPlayThroughTest, TheAssetListNamesFilesThatExist) {
         ++names;
         start = end + 1;
     }
-    EXPECT_EQ(names, 3 + 4 + 6 + 12);
+    EXPECT_EQ(names, 1 + 3 + 4 + 6 + 12) << "its music first";
 }

@@ -18,9 +18,11 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
+#include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
 #include "support/HeadlessGame.h"
+#include "sound/TSound.h"
 #include "support/ScriptedPlayer.h"
 
 using headless::ScriptedPlayer;
@@ -145,8 +147,15 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
 
     // The one customer goes through the whole tutorial: the steps show and
     // are done, no money is counted, the tutorial-complete window closes.
+    // A new hint calls for attention with the level-start sound (named
+    // without its extension; the manager's sound is the live one of that name).
+    const std::shared_ptr<TSound> attention =
+        TSound::Get(QVR::Tovereld2::TutorialManager::kAttentionSound, true, -1);
+    ASSERT_TRUE(attention) << log.Text();
+    bool heard = false;
     std::vector<int> shown;
     auto note = [&] {
+        if (!attention->GetData()->instances.empty()) heard = true;
         if (!level->IsTutorialRunning()) return;
         const auto* step = tutorial->GetManager().GetCurrentStep();
         if (step && (shown.empty() || shown.back() != step->showEvent)) shown.push_back(step->showEvent);
@@ -161,6 +170,7 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
                           << Join(player.Trace()) << DescribeFloor();
     EXPECT_GE(player.Spawned(), 1);
     EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f) << "the tutorial counts no money";
+    EXPECT_TRUE(heard) << "the attention sound played";
     const auto showed = [&](int event) { return std::find(shown.begin(), shown.end(), event) != shown.end(); };
     EXPECT_EQ(shown.front(), 0) << "the first step points at the customer";
     for (int event : {2, 4, 29, 30, 32})
