@@ -108,22 +108,12 @@ public:
         }
     }
     void Focus() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-        e.window.windowID = SDL_GetWindowID(mWindow);
-        Push(e);
+        WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         // A click this soon after the focus came would be the one that gave it.
         Wait(30);
     }
     // The window's close button.
-    void Close() {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        e.window.windowID = SDL_GetWindowID(mWindow);
-        Push(e);
-    }
+    void Close() { WindowEvent(SDL_WINDOWEVENT_CLOSE); }
     void Wait(int frames) { mQueue.push_back({kWait, {}, {}, frames}); }
     // Runs `then` once the input queued before it has gone in.
     void Call(std::function<void()> then) { mQueue.push_back({kCall, {}, {}, 0, std::move(then)}); }
@@ -161,6 +151,13 @@ private:
         int frames;
         std::function<void()> then = nullptr;
     };
+    void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.windowID = SDL_GetWindowID(mWindow);
+        Push(e);
+    }
     void Push(const SDL_Event& e) { mQueue.push_back({kEvent, e, {}, 0}); }
     void Move(TPoint at) { mQueue.push_back({kMove, {}, at, 0}); }
     void Button(Uint32 type, TPoint at) {

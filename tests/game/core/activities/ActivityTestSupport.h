@@ -163,6 +163,18 @@ protected:
         return out;
     }
 
+    // The same list as its entries.
+    std::vector<std::string> GuiListEntries(const char* global) {
+        const std::string list = GuiList(global);
+        std::vector<std::string> out;
+        for (size_t at = 0; at < list.size();) {
+            const size_t comma = list.find(',', at);
+            out.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+            at = comma == std::string::npos ? list.size() : comma + 1;
+        }
+        return out;
+    }
+
     TWindowScript* gui = nullptr;
     lua_State* G = nullptr;
     Log activityLog;

@@ -40,7 +40,7 @@ protected:
         // The asset list's pictures, as the loading window would hold them.
         Gui("gPictures = {} function LoadAssetsFromScript(t) for _, p in t.pictures do table.insert(gPictures, p) end end");
         Gui(AssetText("level/customization/customization_asset.lua"));
-        for (const std::string& picture : Split(GuiList("gPictures"))) {
+        for (const std::string& picture : GuiListEntries("gPictures")) {
             pictures.push_back(picture);
             const std::string png = AssetText(picture + ".png");
             if (png.empty()) continue;
@@ -49,16 +49,6 @@ protected:
         }
     }
     ~DressUpDemoTest() override { SetTextureDataFactory(nullptr); }
-    static std::vector<std::string> Split(const std::string& list) {
-        std::vector<std::string> out;
-        for (size_t at = 0; at < list.size();) {
-            const size_t comma = list.find(',', at);
-            out.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-            at = comma == std::string::npos ? list.size() : comma + 1;
-        }
-        return out;
-    }
-
     std::vector<std::string> pictures;
     TAssetMap assets;
 };

@@ -15,16 +15,6 @@ namespace {
 
 std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
-std::vector<std::string> Split(const std::string& list) {
-    std::vector<std::string> out;
-    for (size_t at = 0; at < list.size();) {
-        const size_t comma = list.find(',', at);
-        out.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        at = comma == std::string::npos ? list.size() : comma + 1;
-    }
-    return out;
-}
-
 class DemoActivityMusicTest : public activitytest::ActivityTest {};
 
 TEST_F(DemoActivityMusicTest, EveryActivitysMusicIsInItsAssetList) {
@@ -37,7 +27,7 @@ TEST_F(DemoActivityMusicTest, EveryActivitysMusicIsInItsAssetList) {
         "  if type(props) == 'table' and props.bgm then table.insert(gEntries, a.script .. '|' .. props.bgm) end "
         "end end "
         "function LoadAssetsFromScript(t) for _, s in (t.sounds or {}) do gSounds[s[1]] = true end end");
-    const std::vector<std::string> entries = Split(GuiList("gEntries"));
+    const std::vector<std::string> entries = GuiListEntries("gEntries");
     ASSERT_GE(entries.size(), 9u) << "the ten levels, seven minigames and the dress-up screen have music";
     for (const std::string& entry : entries) {
         const size_t bar = entry.find('|');
