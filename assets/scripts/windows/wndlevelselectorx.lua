@@ -8,7 +8,8 @@ local kLevels = { "level_sanfrancisco", "level_honolulu", "level_holywood", "lev
                   "level_texas", "level_neworleans", "level_washington", "level_newyork", "level_vermont" }
 local kLabels = { "sanfrancisco", "honolulu", "holywood", "lasvegas", "colorado", "texas", "neworleans",
                   "washington", "newyork", "vermont" }
-local kMinigames = { "DemoMiniGame", "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
+-- Only the minigames the program builds (the tests' DemoMiniGame has none).
+local kMinigames = { "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
                      "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame" }
 
 local function Faces(name)
@@ -68,11 +69,14 @@ local selector =
   Window { name = "quitwindow", x = 0, y = 0, w = 0, h = 0 },
 }
 for i = 1, table.getn(kMinigames) do
+  -- A local of the loop body: every closure made in the loop shares the loop
+  -- counter itself, which ends on the last minigame.
+  local name = kMinigames[i]
   table.insert(selector, QvrButton
   {
-    name = kMinigames[i], x = 20 + (i - 1) * 84, y = 676, graphics = { kPictures .. "minigames/" .. kMinigames[i] },
+    name = name, x = 20 + (i - 1) * 84, y = 676, graphics = { kPictures .. "minigames/" .. name },
     overColor = { 1.2, 1.2, 1.2, 1 }, sound = "audio/sfx/sfx_pop.ogg",
-    command = function() LaunchMiniGame(kMinigames[i]) end,
+    command = function() LaunchMiniGame(name) end,
   })
 end
 
