@@ -266,13 +266,26 @@ void AddMinigames(RoadDriver& d, std::vector<Stop>& road) {
                         }
                     }});
     for (const Minigame& m : Minigames()) AddMinigame(d, road, m);
-    road.push_back({"the selector after the minigames", [&d] { return SelectorUp(d); },
+    // The opened levels moved the map to the last one: the player scrolls
+    // back to the first with the back arrow, which scrolls while held.
+    road.push_back({"the selector after the minigames, scrolled back to the first level",
+                    [&d] {
+                        TWindow* first = d.FindOnTop("btn_0_1");
+                        return SelectorUp(d) && first && first->GetScreenRect().left >= 0 &&
+                               first->GetScreenRect().right <= 1024 && !d.FindOnTop("btnBack");
+                    },
                     [&d] {
                         QVR::Core::ActivityManager& activities = Game()->GetActivityManager();
                         for (const Minigame& m : Minigames())
                             d.Seen().minigameBestRead[m.name] =
                                 Game()->GetUserData().GetMinigameBestScore(activities.GetMinigameIndex(m.name));
-                    }});
+                    },
+                    1000,
+                    [&d] {
+                        if (TWindow* back = d.FindOnTop("btnBack"))
+                            d.Input().Drag(RoadDriver::Centre(back), RoadDriver::Centre(back));
+                    },
+                    1});
 }
 
 void CheckMinigames(const RoadSeen& seen, const GameUserData& record) {
