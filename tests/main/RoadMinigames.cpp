@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "game/core/ActivityManager.h"
 #include "game/core/BaseMiniGame.h"
@@ -290,7 +290,12 @@ void AddMinigames(RoadDriver& d, std::vector<Stop>& road) {
 
 void CheckMinigames(const RoadSeen& seen, const GameUserData& record) {
     const GameUserData& before = seen.beforeMinigames;
-    EXPECT_EQ(seen.minigameButtons.size(), Minigames().size()) << "the cheat shows every minigame the program builds";
+    // The cheat shows every minigame the program builds, and only those.
+    std::vector<std::string> built, buttons = seen.minigameButtons;
+    for (const Minigame& m : Minigames()) built.push_back(m.name);
+    std::sort(built.begin(), built.end());
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, built);
     // What a statistics window showed, by minigame and text; 0 for a
     // minigame that was not played (its failure is reported by its stop).
     auto shown = [&](const char* name, const char* text) {
@@ -303,6 +308,8 @@ void CheckMinigames(const RoadSeen& seen, const GameUserData& record) {
         SCOPED_TRACE(m.name);
         const auto stats = seen.minigameStats.find(m.name);
         ASSERT_NE(stats, seen.minigameStats.end()) << "its statistics were seen";
+        ASSERT_TRUE(seen.minigameScore.count(m.name) && seen.minigameResult.count(m.name) &&
+                    seen.minigameBestRead.count(m.name));
         EXPECT_EQ(stats->second.at("window"), m.statsClass);
         const int index = std::atoi(stats->second.at("index").c_str());
         const float kept = seen.minigameScore.at(m.name);
