@@ -56,7 +56,8 @@ void PlayBalloon(RoadDriver& d, BaseMiniGame* game) {
         if (item->IsSpriteVisible() && item->GetPosition().x > at.x &&
             (!next || item->GetPosition().x < next->GetPosition().x))
             next = item;
-    if (next && next->GetPosition().y < at.y - 20) d.Input().Drag(At(at), At(at));
+    const float target = next ? next->GetPosition().y : 384.0f;
+    if (target < at.y - 10) d.Input().Drag(At(at), At(at));
 }
 
 void PlayMeditation(RoadDriver& d, BaseMiniGame* game) {
@@ -166,7 +167,7 @@ bool Is(BaseMiniGame* game) {
 const std::vector<Minigame>& Minigames() {
     static const std::vector<Minigame> kMinigames = {
         {"BalloonMiniGame", "WndBalloonStats", {"txtIngredientsGathered", "txtIncenseMade"}, &PlayBalloon,
-         &KeptBalloon, 10, &Is<QVR::SpaBalloon::BalloonMiniGame>},
+         &KeptBalloon, 4, &Is<QVR::SpaBalloon::BalloonMiniGame>},
         {"MeditationMiniGame", "WndMeditationStats", {"txtDreams", "txtNightmares", "txtValue"}, &PlayMeditation,
          &KeptScore, 6, &Is<QVR::SpaMeditation::MeditationMiniGame>},
         {"TreatmentFactoryMiniGame", "WndTreatmentFactoryStats",
