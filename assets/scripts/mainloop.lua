@@ -6,9 +6,9 @@ local kMenu = "scripts/windows/wndmainmenu.lua"
 local kRequestName = "scripts/windows/dialogs/requestname.lua"
 local kChangePlayer = "scripts/windows/wndchangeplayer.lua"
 
--- The next message for the menu; nil when the player closed the game
--- window. It waits without a timeout, so only a message, a command or a
--- close request ends the wait.
+-- The next message for the menu. It waits without a timeout, so only a
+-- message, a command or a close request (nil: its question came as a
+-- command) ends the wait.
 local function NextMessage()
   while true do
     local n = table.getn(gMessageQueue)
@@ -31,8 +31,17 @@ local function NextMessage()
   end
 end
 
-local function ConfirmQuit()
-  return DoModal("scripts/windows/wndquit.lua") == true
+-- The quit question. A close request reaches it as a command from the
+-- game's event loop, so it is asked wherever the GUI coroutine waits: after a
+-- launch that is inside the game window's dialog wait, never here.
+function AskToQuit()
+  if gAskingToQuit then return end
+  gAskingToQuit = true
+  local quit = DoModal("scripts/windows/wndquit.lua") == true
+  gAskingToQuit = false
+  if quit then
+    PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+  end
 end
 
 -- The player change; it opens again after a deletion or a new player, and
@@ -64,13 +73,10 @@ return function()
   PushModal(kMenu)
   ReadFile(kMenu)
   DoFitToChildren()
-  local quit = false
   local onMenu = true
-  while not quit do
+  while true do
     local message = NextMessage()
-    if message == nil then
-      quit = ConfirmQuit()
-    elseif message.type == kButtonPress and onMenu then
+    if message and message.type == kButtonPress and onMenu then
       local name = message.name
       if name == "btnPlay" then
         -- The level selector replaces the menu; every activity comes back
@@ -88,9 +94,8 @@ return function()
       elseif name == "btnInstructions" then
         DoModal("scripts/windows/wndinstructions.lua")
       elseif name == "btnQuit" then
-        quit = ConfirmQuit()
+        AskToQuit()
       end
     end
   end
-  PostMessage(CreateNamedMessage(kQuitNow, "quit"))
 end

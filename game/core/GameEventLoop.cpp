@@ -41,8 +41,12 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
         return false;
     case kEventClose:
         // Without a confirmation window, closing ends the game at once; with
-        // one, the window manager hands the request to the GUI script.
+        // one, the window manager hands the request to the GUI script. That
+        // plain resume reaches only the loop that waits, and after a launch
+        // the game window's dialog wait holds the coroutine for good, so the
+        // question itself goes in as a command.
         if (!mHost.WindowExists(kQuitWindow)) return false;
+        mHost.RunScriptString(kCloseRequestScript);
         break;
     case kEventActivate:
         OnActivate(event.data != 0);

@@ -1,6 +1,7 @@
 -- Light playing on the sea.
 
 pAge = Allocate(1)
+RequireVelocity()
 SetNumParticles(60)
 SetTexture("particlesystems/sparkle.png")
 SetBlendMode(kBlendNormal)
@@ -16,6 +17,9 @@ pColor:Anim(fAlpha(pColor, fFade(pAge, 0, 400, 1, 600, 0)))
 Anim(fExpire(fGreaterEqual(pAge, 1400)))
 
 local rate = NewParticleGenerator()
+
+function Create()
+end
 
 function Update(seconds)
   if gActive then

@@ -62,12 +62,15 @@ TEST_F(LoopFixture, QuitAndUnconfirmedCloseEndTheLoopWithoutReachingTheWindows) 
     EXPECT_FALSE(loop.Dispatch(Event(kEventQuit)));
     EXPECT_FALSE(loop.Dispatch(Event(kEventClose)));
     EXPECT_TRUE(host.handled.empty());
+    EXPECT_TRUE(host.scripts.empty()) << "nothing is asked";
 }
 
 TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExists) {
     host.windows = {"quitwindow"};
     EXPECT_TRUE(loop.Dispatch(Event(kEventClose)));
     EXPECT_EQ(host.handled, std::vector<int>{kEventClose});
+    // The quit question goes to the GUI script as a command.
+    EXPECT_EQ(host.scripts, std::vector<std::string>{GameEventLoop::kCloseRequestScript});
     // A window of another name is no confirmation.
     host.windows = {"QuitWindow"};
     EXPECT_FALSE(loop.Dispatch(Event(kEventClose)));

@@ -841,12 +841,16 @@ struct SelectorSeen {
     bool back = false;
     bool minigameLaunched = false;
     bool minigameBack = false;
+    bool askedAfterSublevel = false;
+    bool askedAfterMinigame = false;
     bool timedOut = false;
     int step = 0;
 };
 
 // Title, the level selector with its welcome, the current sublevel started
-// from it through the loading screen, and back to the selector.
+// from it through the loading screen, and back to the selector; there a close
+// request asks (no), the balloon's own button starts the balloon, and back on
+// the selector a close request asks again (yes).
 class SelectorDriver : public ScreenDriver {
 public:
     SelectorDriver(TPlatform* platform, SelectorSeen* seen)
@@ -893,22 +897,44 @@ protected:
         case 4:
             if (!selector || !game || game->GetCurrentActivity()) return false;
             mSeen->back = true;
-            selector->LaunchMiniGame("BalloonMiniGame", false);
+            PushClose();
             return true;
         case 5:
+            if (screen != "scripts/windows/wndquit.lua") return false;
+            mSeen->askedAfterSublevel = true;
+            Press(top, "btnNo");
+            return true;
+        case 6: {
+            if (!selector || !game) return false;
+            // The button as the player clicks it, open as the first level's
+            // pass opens it.
+            const int balloon = game->GetActivityManager().GetMinigameIndex("BalloonMiniGame");
+            game->GetUserData().SetMinigameUnlocked(balloon, 1);
+            RunRelease(top, "BalloonMiniGame");
+            return true;
+        }
+        case 7: {
             // Play begins once the start message has closed itself.
             if (screen != "scripts/windows/wndgame.lua" || !game || !game->GetCurrentActivity()) return false;
-            mSeen->minigameLaunched = true;
+            TString key;
+            game->GetActivityManager().GetActivityInfo(game->GetCurrentActivity(), &key, nullptr, nullptr);
+            mSeen->minigameLaunched = key == TString("BalloonMiniGame");
             // The balloon's clock waits for the first click; the game steps
             // from then on and hears the request.
             game->OnMouseDown(TPoint(512, 384));
             game->OnMouseUp(TPoint(512, 384));
             game->RequestReturnToLevelSelector();
             return true;
-        case 6:
+        }
+        case 8:
             if (!selector || !game || game->GetCurrentActivity()) return false;
             mSeen->minigameBack = true;
-            TPlatform::PostQuit(0);
+            PushClose();
+            return true;
+        case 9:
+            if (screen != "scripts/windows/wndquit.lua") return false;
+            mSeen->askedAfterMinigame = true;
+            Press(top, "btnYes");
             return true;
         default:
             return false;
@@ -936,9 +962,11 @@ TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndCo
     EXPECT_TRUE(seen.selector) << "the first sublevel is the current one";
     EXPECT_TRUE(seen.launched);
     EXPECT_TRUE(seen.back);
-    EXPECT_TRUE(seen.minigameLaunched);
+    EXPECT_TRUE(seen.askedAfterSublevel) << "closing the window asks on the selector after a sublevel";
+    EXPECT_TRUE(seen.minigameLaunched) << "the balloon's button starts the balloon";
     EXPECT_TRUE(seen.minigameBack) << "a minigame comes back to the selector too";
-    EXPECT_EQ(seen.step, 7);
+    EXPECT_TRUE(seen.askedAfterMinigame) << "and closing asks there too; yes quits";
+    EXPECT_EQ(seen.step, 10);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "game/spa/windows/WndLoading.h"
 #include "game/spa/windows/WndTransition.h"
 #include "graphics/TDeviceTextureData.h"
+#include "graphics/TLuaParticleSystem.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "gui/TMessage.h"
@@ -515,6 +516,50 @@ TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
         EXPECT_NE(selector->FindChild(name), nullptr) << name;
     EXPECT_EQ(selector->GetCurrentButton(), Button("btn_0_0"));
     EXPECT_EQ(Button("btn_3_2")->GetRect().left, 60 + 3 * 245 + 40 + 40);
+}
+
+TEST_F(LevelSelectorTest, EachDemoMinigameButtonLaunchesItsOwnMinigame) {
+    PutFile("scripts/windows/wndlevelselectorx.lua", DemoScript("wndlevelselectorx.lua"));
+    ASSERT_TRUE(wm->RunScriptFile(dialog, "scripts/windows/wndlevelselectorx.lua")) << log.Text();
+    selector = dynamic_cast<WndLevelSelectorX*>(dialog->FindChild("WndLevelSelectorX"));
+    ASSERT_NE(selector, nullptr) << log.Text();
+    // The buttons' commands run in the waiting GUI coroutine, as in the game.
+    Gui("return function() while true do local m, c = HandleGetMessage() if c then c() end end end");
+    ASSERT_TRUE(gui->IsWaitingForMessage());
+    Gui("function LaunchMiniGame(name) gLaunched = name end");
+    // The tests' own DemoMiniGame is no minigame of the program: no button.
+    EXPECT_EQ(Button("DemoMiniGame"), nullptr);
+    for (const char* name : {"BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
+                             "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame"}) {
+        Gui("gLaunched = nil");
+        QvrButton* button = Button(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->RunAction(QvrButton::kRelease);
+        EXPECT_EQ(GuiString("gLaunched"), name);
+    }
+}
+
+TEST_F(LevelSelectorTest, DemoParticleScriptsRunOnTheMapAndOnTheCurrentSublevel) {
+    for (const char* file : {"map/s1.lua", "map/s2.lua", "water/w1.lua", "water/w2.lua", "waterfall.lua",
+                             "level_select_particle.lua"}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/particlesystems/" + file, std::ios::binary);
+        PutFile(std::string("particlesystems/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    PutFile("scripts/windows/wndlevelselectorx.lua", DemoScript("wndlevelselectorx.lua"));
+    ASSERT_TRUE(wm->RunScriptFile(dialog, "scripts/windows/wndlevelselectorx.lua")) << log.Text();
+    selector = dynamic_cast<WndLevelSelectorX*>(dialog->FindChild("WndLevelSelectorX"));
+    ASSERT_NE(selector, nullptr) << log.Text();
+    EXPECT_EQ(selector->GetParticleCount(), 5u);
+    // The current sublevel's sparkle, as the welcome's end asks for it.
+    TMessage sparkle(WndLevelSelectorX::kSparkleMessage, TString(), selector);
+    EXPECT_TRUE(selector->OnMessage(&sparkle));
+    ASSERT_NE(selector->GetCurrentButton(), nullptr);
+    TLuaParticleSystem* current = selector->GetCurrentButton()->GetParticleSystem();
+    ASSERT_NE(current, nullptr);
+    for (int i = 0; i < 30; ++i) Tick(16);
+    current->Update(200);
+    EXPECT_GT(current->GetParticleCount(), 0u);
+    EXPECT_EQ(log.Text().find("Lua error"), std::string::npos) << log.Text();
 }
 
 TEST_F(LevelSelectorTest, LevelsWithoutAnOpenSublevelAreGreyAndARestoreCutsThePagesAgain) {
