@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "base/TPlatform.h"
 #include "game/core/BaseGame.h"
 #include "game/core/Entity.h"
+#include "game/core/GameUserData.h"
 #include "game/core/ScreenTransitions.h"
 #include "game/spa/level/BaseLevel.h"
 #include "gui/TModalWindow.h"
@@ -47,6 +49,18 @@ struct RoadSeen {
     bool boughtAny = false;
     float cashAfterPurchase = -1;
     size_t offers = 0;
+    // The minigames from the selector (RoadMinigames.cpp): the buttons the
+    // cheat showed, the record before the first minigame, and per minigame
+    // played (by activity name) its statistics window's texts by child name
+    // ("window": the window's class), its result, the score it keeps as its
+    // best on a success, and that best as read back through the profile
+    // store once the selector was up again.
+    std::vector<std::string> minigameButtons;
+    QVR::Tovereld2::GameUserData beforeMinigames{};
+    std::map<std::string, std::map<std::string, std::string>> minigameStats;
+    std::map<std::string, int> minigameResult;
+    std::map<std::string, float> minigameScore;
+    std::map<std::string, float> minigameBestRead;
 };
 
 // Scripted input: SDL events queued in order, with frames left between them
@@ -302,5 +316,8 @@ bool AnswerInterposed(RoadDriver& d);
 
 // The minigames from their selector buttons to their statistics (RoadMinigames.cpp).
 void AddMinigames(RoadDriver& d, std::vector<Stop>& road);
+// After the second start: the stocks and best scores the record keeps are
+// what the minigames' statistics showed (RoadMinigames.cpp).
+void CheckMinigames(const RoadSeen& seen, const QVR::Tovereld2::GameUserData& record);
 
 }  // namespace road

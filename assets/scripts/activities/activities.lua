@@ -3,7 +3,9 @@
 -- by the name their class registered with. propsTable names a table of
 -- activityinitialization.lua. A level's introductionStory runs when the level
 -- first opens, before its startingMiniGame; the demo's ten levels share the
--- demo spa.
+-- demo spa. DemoMiniGame is the tests' own minigame: the program builds no
+-- such class, so no level that opens starts it and the selector has no
+-- button for it.
 
 levels =
 {
@@ -38,7 +40,7 @@ levels =
   },
   {
     script = "level/demo/spa", readableKey = "demo_spa8", propsTable = "demoSpa2",
-    introductionStory = "stories/intro8.lua", startingMiniGame = "DemoMiniGame",
+    introductionStory = "stories/intro8.lua", startingMiniGame = "TreatmentFactoryMiniGame",
   },
   {
     script = "level/demo/spa", readableKey = "demo_spa9", propsTable = "demoSpa2",

@@ -1,7 +1,8 @@
 -- Properties of the activities: one table per propsTable of activities.lua;
 -- its sub-tables sub1, sub2 ... belong to the sublevels 0, 1 ...
--- The demo spa's first day is short: the demo is played through in a few
--- minutes.
+-- The demo spa's first day is short, and every minigame round lasts a few
+-- seconds (the last level's rounds, the ones the testers' cheat opens, the
+-- shortest): the demo is played through in a few minutes.
 
 demoSpa =
 {
@@ -34,10 +35,10 @@ demoMini =
 
 sandalwood =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
   sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
-  sub2 = { minimumScore = 15, expertScore = 35, duration = 75, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
-  sub3 = { minimumScore = 20, expertScore = 45, duration = 90, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub2 = { minimumScore = 15, expertScore = 35, duration = 6, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 20, expertScore = 45, duration = 5, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
 }
 
 customization =
@@ -47,15 +48,15 @@ customization =
 
 balloonMini =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 5, expertScore = 15, duration = 45 },
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 6 },
   sub2 = { minimumScore = 10, expertScore = 25 },
-  sub3 = { minimumScore = 15, expertScore = 35, duration = 75 },
+  sub3 = { minimumScore = 15, expertScore = 35, duration = 5 },
 }
 
 deliveryTruck =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
   sub1 =
   {
     tutorial = true,
@@ -64,7 +65,7 @@ deliveryTruck =
     tutorialTimer = 3000, truckTutorialSpeed = 70,
   },
   sub2 = { minimumScore = 3, expertScore = 8 },
-  sub3 = { minimumScore = 5, expertScore = 12, duration = 90 },
+  sub3 = { minimumScore = 5, expertScore = 12, duration = 5 },
 }
 
 -- The treatment factory: the hole demo, the tutorial (the basket parks at
@@ -72,14 +73,14 @@ deliveryTruck =
 -- correctPositionOffsetAllowed pixels), the played round.
 treatmentFactory =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
-  sub1 = { minimumScore = 1, expertScore = 3, duration = 20 },
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
+  sub1 = { minimumScore = 1, expertScore = 3, duration = 6 },
   sub2 =
   {
     tutorial = true, finalXPositionFirstBasket = 780, correctPositionOffsetAllowed = 30,
     conveyorPositions = { { 420, 420 }, { 640, 520 } },
   },
-  sub3 = { minimumScore = 1, expertScore = 3 },
+  sub3 = { minimumScore = 1, expertScore = 3, duration = 5 },
 }
 
 -- The mixer: a tutorial round first, then two games; the multiplier turns
@@ -87,16 +88,16 @@ treatmentFactory =
 mixer =
 {
   backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
-  bgm = "audio/music/loop_10s.ogg", duration = 60,
+  bgm = "audio/music/loop_10s.ogg", duration = 8,
   sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
-  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 5, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }
 
 meditationMini =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 60,
+  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
   sub1 = { minimumScore = 60, expertScore = 200, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
-  sub3 = { minimumScore = 120, expertScore = 300, duration = 75, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 120, expertScore = 300, duration = 5, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
 }

@@ -8,7 +8,8 @@ local kLevels = { "level_sanfrancisco", "level_honolulu", "level_holywood", "lev
                   "level_texas", "level_neworleans", "level_washington", "level_newyork", "level_vermont" }
 local kLabels = { "sanfrancisco", "honolulu", "holywood", "lasvegas", "colorado", "texas", "neworleans",
                   "washington", "newyork", "vermont" }
-local kMinigames = { "DemoMiniGame", "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
+-- Only the minigames the program builds (the tests' DemoMiniGame has none).
+local kMinigames = { "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
                      "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame" }
 
 local function Faces(name)

@@ -47,6 +47,9 @@ TEST_F(DemoActivitiesTest, ListsTenLevelsAndTheDemoMinigameWithTheirTables) {
         const std::string story = d->GetIntroductionStory().CStr();
         EXPECT_TRUE(std::filesystem::exists(std::string(QVR_ASSETS_DIR) + "/" + story)) << story;
         EXPECT_FALSE(d->startingMiniGame.IsEmpty()) << level;
+        // The tests' own minigame is no class of the program: nothing would start.
+        EXPECT_STRNE(d->startingMiniGame.CStr(), "DemoMiniGame") << level;
+        EXPECT_LT(manager.GetMinigameIndex(d->startingMiniGame), manager.GetMinigameCount()) << level;
     }
     EXPECT_EQ(manager.GetMinigameIndex("DemoMiniGame"), 0);
 

@@ -254,7 +254,10 @@ protected:
         auto* game = dynamic_cast<BalloonMiniGame*>(manager.GetCurrentActivity());
         EXPECT_NE(game, nullptr);
         if (!game || !game->GetBalloon()) return out;
-        EXPECT_EQ(game->GetDurationSeconds(), 45u) << "sub1's duration";
+        EXPECT_EQ(game->GetDurationSeconds(), 6u) << "sub1's duration";
+        // The demo's round is short; a long one has room for the rhythm and the dive.
+        game->SetDuration(45);
+        game->SetSecondsLeft(45);
         EXPECT_EQ(game->GetScoreFactor(), 0.5f) << "set by the level script";
         out.index = manager.GetMinigameIndex(BalloonMiniGame::kClassName);
         bool held = false;

@@ -79,6 +79,9 @@ protected:
         if (!game) return out;
         EXPECT_NE(game->GetHeroine(), nullptr);
         EXPECT_EQ(game->GetScoreCounter().GetMinimumScore(), 60.0f);
+        // The demo's round is short: a minute gives the minimum room to come early.
+        game->SetDuration(60);
+        game->SetSecondsLeft(60);
         for (bool ended = false; !ended && out.frames < 20000; ++out.frames) {
             timer.Advance(8);
             // Two clicks on a relaxing thought destroy it (and cost its penalty).

@@ -78,7 +78,10 @@ protected:
         for (const TString& colour : mixer->GetWheels().GetWanted()) trace.wanted.push_back(colour.CStr());
         EXPECT_EQ(trace.wanted.size(), 11u);
         EXPECT_NE(mixer->GetReminders(), nullptr);
-        EXPECT_EQ(mixer->GetDurationSeconds(), 60u);
+        EXPECT_EQ(mixer->GetDurationSeconds(), 8u);
+        // The demo's round is short; a minute lets the wheels turn.
+        mixer->SetDuration(60);
+        mixer->SetSecondsLeft(60);
 
         for (trace.frames = 1; trace.frames < 5000; ++trace.frames) {
             timer.Advance(16);

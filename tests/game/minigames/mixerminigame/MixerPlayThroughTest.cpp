@@ -168,6 +168,9 @@ protected:
                 QVR::Core::GetSubTable(table.get(), ("sub" + std::to_string(sub + 1)).c_str()));
             mixer->ReadLevelTable(table.get(), subTable.get(), sub);
         }
+        // The demo's rounds are short; a minute fills bottles.
+        mixer->SetDuration(60);
+        mixer->SetSecondsLeft(60);
         manager.PushActivity(mixer);
         EXPECT_NE(mixer->GetBand(), nullptr);
         EXPECT_NE(mixer->GetDispenser(), nullptr);

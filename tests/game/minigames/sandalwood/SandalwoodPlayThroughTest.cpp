@@ -139,7 +139,7 @@ TEST_F(SandalwoodPlayThroughTest, TheActivityManagerStartsTheDemoGardenByName) {
     QVR::Core::ActivityManager& manager = scope->GetActivityManager();
     // Among the three minigames with a best-score place in the record.
     EXPECT_LT(manager.GetMinigameIndex("Sandalwood"), GameUserData::kMinigameCount);
-    const unsigned durations[3] = {60, 75, 90};
+    const unsigned durations[3] = {8, 6, 5};
     for (int sublevel = 0; sublevel < 3; ++sublevel) {
         manager.StartActivity("Sandalwood", sublevel, nullptr);
         auto* garden = QVR::Core::GameCast<Sandalwood>(manager.GetCurrentActivity());

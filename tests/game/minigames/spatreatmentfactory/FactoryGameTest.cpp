@@ -91,7 +91,10 @@ protected:
         auto* game = GameCast<TreatmentFactoryMiniGame>(scope->GetCurrentActivity());
         EXPECT_NE(game, nullptr);
         if (!game) return out;
-        EXPECT_EQ(game->GetDurationSeconds(), 60u);
+        EXPECT_EQ(game->GetDurationSeconds(), 5u);
+        // The demo's round is short; a minute fills baskets.
+        game->SetDuration(60);
+        game->SetSecondsLeft(60);
         const int index = scope->GetActivityManager().GetMinigameIndex(TreatmentFactoryMiniGame::kClassName);
         EXPECT_NE(index, QVR::Tovereld2::GameUserData::kNoMinigame);
         for (int i = 0; i < 2; ++i) {

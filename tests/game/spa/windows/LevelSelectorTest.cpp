@@ -527,7 +527,9 @@ TEST_F(LevelSelectorTest, EachDemoMinigameButtonLaunchesItsOwnMinigame) {
     Gui("return function() while true do local m, c = HandleGetMessage() if c then c() end end end");
     ASSERT_TRUE(gui->IsWaitingForMessage());
     Gui("function LaunchMiniGame(name) gLaunched = name end");
-    for (const char* name : {"DemoMiniGame", "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
+    // The tests' own DemoMiniGame is no minigame of the program: no button.
+    EXPECT_EQ(Button("DemoMiniGame"), nullptr);
+    for (const char* name : {"BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
                              "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame"}) {
         Gui("gLaunched = nil");
         QvrButton* button = Button(name);
