@@ -318,6 +318,8 @@ bool AnswerInterposed(RoadDriver& d);
 void AddMinigames(RoadDriver& d, std::vector<Stop>& road);
 // After the second start: the stocks and best scores the record keeps are
 // what the minigames' statistics showed (RoadMinigames.cpp).
-void CheckMinigames(const RoadSeen& seen, const QVR::Tovereld2::GameUserData& record);
+// `best` holds each minigame's best score by index as a second start read
+// it through the profile store.
+void CheckMinigames(const RoadSeen& seen, const QVR::Tovereld2::GameUserData& record, const std::vector<float>& best);
 
 }  // namespace road

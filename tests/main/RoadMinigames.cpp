@@ -289,7 +289,7 @@ void AddMinigames(RoadDriver& d, std::vector<Stop>& road) {
                     1});
 }
 
-void CheckMinigames(const RoadSeen& seen, const GameUserData& record) {
+void CheckMinigames(const RoadSeen& seen, const GameUserData& record, const std::vector<float>& best) {
     const GameUserData& before = seen.beforeMinigames;
     // The cheat shows every minigame the program builds, and only those.
     std::vector<std::string> built, buttons = seen.minigameButtons;
@@ -316,13 +316,16 @@ void CheckMinigames(const RoadSeen& seen, const GameUserData& record) {
         const float kept = seen.minigameScore.at(m.name);
         const bool passed = seen.minigameResult.at(m.name) == BaseMiniGame::kResultSuccess ||
                             seen.minigameResult.at(m.name) == BaseMiniGame::kResultExpert;
-        // The record's own places are read back from the second start's
-        // record; later minigames keep theirs in items of their own, read
-        // through the profile store back on the selector.
+        // The record keeps the first places; later minigames keep theirs in
+        // items of their own. Both are read back by the second start.
         const float was = index < GameUserData::kMinigameCount ? before.minigameBestScore[index] : -1.0f;
-        const float best = index < GameUserData::kMinigameCount ? record.minigameBestScore[index]
-                                                                 : seen.minigameBestRead.at(m.name);
-        EXPECT_EQ(best, passed && kept > was ? kept : was) << "its best score";
+        ASSERT_GE(index, 0);
+        ASSERT_LT(static_cast<size_t>(index), best.size());
+        if (index < GameUserData::kMinigameCount) {
+            EXPECT_EQ(record.minigameBestScore[index], best[index]);
+        }
+        EXPECT_EQ(best[index], seen.minigameBestRead.at(m.name)) << "as read on the selector";
+        EXPECT_EQ(best[index], passed && kept > was ? kept : was) << "its best score";
     }
     // The scores the windows show are the ones kept as best.
     EXPECT_EQ(std::trunc(seen.minigameScore.at("BalloonMiniGame")), shown("BalloonMiniGame", "txtIncenseMade"));

@@ -79,6 +79,7 @@ struct ProfileSeen {
     float soundVolume = -1, musicVolume = -1;
     GameUserData record{};   // read from the store
     GameUserData atStart{};  // the game's own at the main menu
+    std::vector<float> minigameBest;  // by minigame index
 };
 
 
@@ -366,6 +367,7 @@ public:
             gProfileSeen->atStart = game->GetUserData();
             profiles.LoadUserData();
             gProfileSeen->record = game->GetUserData();
+            for (int i = 0; i < 16; ++i) gProfileSeen->minigameBest.push_back(gProfileSeen->record.GetMinigameBestScore(i));
         }
         TPlatform::PostQuit(0);
         return true;
@@ -424,6 +426,7 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     EXPECT_NE(r.garmentUnlocked[kGarmentToWear], 0) << "the first sublevel's garment";
     EXPECT_GT(seen.offers, 0u) << "the shop offers something at the second sublevel";
     EXPECT_FLOAT_EQ(r.cash, seen.cashAfterPurchase);
+    CheckMinigames(seen, r, profile.minigameBest);
     if (seen.purchaseWindow) {
         EXPECT_EQ(seen.purchaseNote, "");
         EXPECT_TRUE(seen.boughtAny);
