@@ -19,6 +19,9 @@ Anim(fExpire(fGreaterEqual(pAge, 1000)))
 
 local rate = NewParticleGenerator()
 
+function Create()
+end
+
 function Update(seconds)
   if gActive then
     Spawn(rate(50, seconds * 1000))

@@ -18,6 +18,9 @@ Anim(fExpire(fGreaterEqual(pAge, 700)))
 
 local burst = false
 
+function Create()
+end
+
 function Update(seconds)
   if gActive and not burst then
     Spawn(30)
