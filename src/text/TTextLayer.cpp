@@ -75,8 +75,12 @@ bool TTextLayer::Build(const std::vector<TKzSpan>& spans) {
     const long long w = (long long)right - left, h = (long long)bottom - top;
     if (w > kMaxSide || h > kMaxSide) return false;
     const int width = int(w), height = int(h);
-    if (!mTexture || int(mTexture->GetWidth()) != width || int(mTexture->GetHeight()) != height) {
-        mTexture = TTexture::CreateRenderTarget(width, height, true);
+    // A text that changes keeps its texture while it fits: a new texture
+    // costs far more than the pixels it holds.
+    if (!mTexture || int(mTexture->GetWidth()) < width || int(mTexture->GetHeight()) < height) {
+        const int w0 = mTexture ? std::max(width, int(mTexture->GetWidth())) : width;
+        const int h0 = mTexture ? std::max(height, int(mTexture->GetHeight())) : height;
+        mTexture = TTexture::CreateRenderTarget(w0, h0, true);
         if (!mTexture) return false;
     }
     uint32_t* pixels = nullptr;
@@ -115,8 +119,10 @@ void TTextLayer::Show() {
         renderer->GetViewport(viewport);
         // One texel to one pixel: point sampling at the texel centres.
         renderer->SetTextureFilter(0);
-        mTexture->Draw(TDrawParams(TVec2(float(mX - viewport.left), float(mY - viewport.top)), 1.0f, 1.0f,
-                                   TDrawParams::kRegistration));
+        TDrawParams params(TVec2(float(mX - viewport.left), float(mY - viewport.top)), 1.0f, 1.0f,
+                           TDrawParams::kRegistration | TDrawParams::kSourceRect);
+        params.sourceRect = TRect(0, 0, mWidth, mHeight);
+        mTexture->Draw(params);
         renderer->SetTextureFilter(1);
         renderer->SetTexture(nullptr);
     }

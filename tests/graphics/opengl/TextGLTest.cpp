@@ -189,6 +189,10 @@ TEST_F(TextGLTest, KeptTextGivesExactlyTheSpansPixels) {
     t->SetText(kSecond);
     Text second(TTextGraphic::Create(kSecond, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
     EXPECT_EQ(frame(*t, 0.5f), frame(*second, 0.5f));
+    frame(*t, 0.5f);
+    const std::vector<uint32_t> keptSmaller = frame(*t, 0.5f);
+    Text third(TTextGraphic::Create(kSecond, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
+    EXPECT_EQ(keptSmaller, frame(*third, 0.5f)) << "a smaller text kept in the larger texture";
 }
 
 TEST_F(TextGLTest, StatisticsOverlayShowsText) {
