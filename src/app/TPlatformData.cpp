@@ -271,9 +271,10 @@ void TPlatformData::GetEvent(TEvent* event) {
     TGameState* gameState = TGameState::GetInstance();
     if (mFirstEvent) {
         mFirstEvent = false;
-        // A host uses this pause to settle between the two announcements.
+        // A host uses this pause to settle between the two announcements;
+        // with no handler to tell, nobody waits for it.
         if (gameState) gameState->SetStateInt(GameStateKey::kLoadBroadcast, 0);
-        SleepMs(500);
+        if (gameState && gameState->HasHandlers()) SleepMs(500);
         if (gameState) gameState->SetStateInt(GameStateKey::kSessionReady, 0);
     }
 

@@ -447,6 +447,10 @@ void TKzMiniVecDraw::DrawQuickSpan(int x0, int x1, int y) {
 
 void TKzMiniVecDraw::OutputSpan(int x0, int x1, int y, uint32_t colour) {
     if (mDropSpans) return;
+    if (mRecorder && !mPixels) {
+        mRecorder->push_back(TKzSpan{x0, x1, y, colour});
+        return;
+    }
     const float v0x = float(x0) + mSpanOffset[0], v1x = float(x1) + mSpanOffset[1], vy = float(y) + mSpanOffset[2];
     if (!mPixels) {
         if (int(mBatch.size()) < mBatchCapacity) mBatch.resize(size_t(mBatchCapacity), TKzVertex{0, 0, 0.1f, 0.5f, 0, 0, 0, 0});
@@ -499,6 +503,12 @@ void TKzMiniVecDraw::SendBatch() {
     mBatchCount = 0;
 }
 
+void TKzMiniVecDraw::DrawSpans(const std::vector<TKzSpan>& spans) {
+    SetTarget(0, 0);
+    for (const TKzSpan& s : spans) OutputSpan(s.x0, s.x1, s.y, s.colour);
+    Flush();
+}
+
 void TKzMiniVecDraw::Flush() {
     SendBatch();
     if (mTexture && mPixels) {
@@ -512,6 +522,7 @@ void TKzMiniVecDraw::Flush() {
 }
 
 void TKzMiniVecDraw::Calibrate() {
+    mSpansExact = false;
     TRenderer* renderer = TRenderer::Peek();
     if (!renderer) return;  // no display to calibrate against
     for (;;) {
@@ -570,6 +581,7 @@ void TKzMiniVecDraw::Calibrate() {
         if (winner >= 0) {
             const auto c = candidate(winner);
             std::copy(c.begin(), c.end(), mSpanOffset);
+            mSpansExact = true;
         } else {
             mSpanOffset[0] = mSpanOffset[1] = -0.75f;
             mSpanOffset[2] = 0.25f;

@@ -21,6 +21,12 @@ class TTexture;
 // specular, u, v) drawn as a line list.
 using TKzVertex = TScreenVertex;
 
+// One span in render-target pixels: [x0, x1) on row y, in one ARGB colour.
+struct TKzSpan {
+    int x0, x1, y;
+    uint32_t colour;
+};
+
 class TKzMiniVecDraw {
 public:
     // Coverage slots of the styles.
@@ -57,6 +63,14 @@ public:
     // Finds the span offsets under which a span lights exactly its pixels on
     // the display in use; run once when the display is first set up.
     void Calibrate();
+    // Calibration found offsets under which every span lights exactly the
+    // pixels [x0, x1) of its row.
+    bool SpansAreExact() const { return mSpansExact; }
+    // While set (and no pixels are the target), spans are appended here
+    // instead of being drawn.
+    void SetSpanRecorder(std::vector<TKzSpan>* spans) { mRecorder = spans; }
+    // Draws recorded spans through the renderer, in order.
+    void DrawSpans(const std::vector<TKzSpan>& spans);
     // Drops every recorded glyph whose path lies in [begin, end): a font
     // image going away.
     void ForgetPaths(const uint8_t* begin, const uint8_t* end);
@@ -78,6 +92,7 @@ public:
     // they are drawn by the renderer. Tests set one.
     using BatchSink = std::function<void(const TKzVertex* vertices, int count)>;
     void SetBatchSink(BatchSink sink) { mSink = std::move(sink); }
+    bool HasBatchSink() const { return bool(mSink); }
 
     // Diagnostics.
     size_t GetCachedGlyphCount() const { return mLru.size(); }
@@ -148,6 +163,8 @@ private:
     std::vector<TKzVertex> mBatch;
     int mBatchCount = 0;
     BatchSink mSink;
+    std::vector<TKzSpan>* mRecorder = nullptr;
+    bool mSpansExact = false;
 
     void SetOrigin(float x, float y);
 

@@ -13,6 +13,7 @@
 #include "text/TFontCache.h"
 #include "text/TKzMiniVecDraw.h"
 #include "text/TMvecFont.h"
+#include "text/TTextLayer.h"
 
 namespace {
 
@@ -243,6 +244,7 @@ void TTextGraphic::SetCompositeBlend() {
 }
 
 void TTextGraphic::Layout() {
+    ++mGeneration;
     mBoundsLeft = 0x7FFFFFFF;
     mBoundsTop = mBoundsRight = mBoundsHeight = 0;
     mLines.clear();
@@ -543,6 +545,7 @@ bool TTextGraphic::UpdateHoverLink(const TVec2* point, int lineSpacing) {
     const TString link = point ? GetLinkAt(*point, lineSpacing) : TString();
     if (link == mHoverLink) return false;
     mHoverLink = link;
+    ++mGeneration;
     return true;
 }
 
@@ -588,7 +591,30 @@ void TTextGraphic::Draw(TVec2 position, int clipHeight, float s, int lineSpacing
             renderer->GetViewport(viewport);
             position += TVec2(float(viewport.left), float(viewport.top));
         }
+        // Everything the spans depend on; zero-filled, compared bytewise.
+        struct LayerKey {
+            float x, y, scale, alpha, firstLine, viewportScale;
+            int clipHeight, lineSpacing;
+            uint32_t generation;
+        } key;
+        std::memset(&key, 0, sizeof(key));
+        key.x = position.x;
+        key.y = position.y;
+        key.scale = s;
+        key.alpha = alpha;
+        key.firstLine = mFirstVisibleLine;
+        key.viewportScale = GetViewportScale();
+        key.clipHeight = clipHeight;
+        key.lineSpacing = lineSpacing;
+        key.generation = mGeneration;
+        if (!mLayer) mLayer = std::make_unique<TTextLayer>();
+        if (mLayer->Draw(key, [&] { DrawRuns(position, clipHeight, s, lineSpacing, alpha, pixels, texture); })) return;
     }
+    DrawRuns(position, clipHeight, s, lineSpacing, alpha, pixels, texture);
+}
+
+void TTextGraphic::DrawRuns(TVec2 position, int clipHeight, float s, int lineSpacing, float alpha,
+                            const TTextPixels* pixels, const std::shared_ptr<TTexture>* texture) {
     const float v = GetViewportScale();
     const bool useV = v != 1.0f;
     const float S = useV ? s * v : s;

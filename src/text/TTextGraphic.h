@@ -11,6 +11,7 @@
 #include "base/TString.h"
 
 class TMvecFont;
+class TTextLayer;
 class TTexture;
 
 struct TFloatColor {
@@ -127,6 +128,8 @@ private:
     TTextGraphic();
     void Draw(TVec2 position, int clipHeight, float scale, int lineSpacing, float alpha, const TTextPixels* pixels,
               const std::shared_ptr<TTexture>* texture);
+    void DrawRuns(TVec2 position, int clipHeight, float scale, int lineSpacing, float alpha, const TTextPixels* pixels,
+                  const std::shared_ptr<TTexture>* texture);
 
     TString mText;
     std::unique_ptr<TMarkupState> mMarkup;
@@ -144,4 +147,8 @@ private:
     TString mHoverLink;
     uint32_t mFlags = 0;
     bool mTextSpriteRender = false;
+    // What was drawn onto the frame, kept while nothing changes; the
+    // generation counts the changes that the draw parameters do not show.
+    std::unique_ptr<TTextLayer> mLayer;
+    uint32_t mGeneration = 0;
 };

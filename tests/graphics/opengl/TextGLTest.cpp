@@ -149,6 +149,52 @@ TEST_F(TextGLTest, ParagraphMatchesTheCpuPicture) {
     EXPECT_GT(inked, 1000);
 }
 
+// A text drawn the same way frame after frame is kept as a picture from its
+// second frame on: it must give exactly the pixels its spans give, overlapping
+// spans (outline under fill, italic and bold letters touching) included, and
+// a changed text must not show the old picture.
+TEST_F(TextGLTest, KeptTextGivesExactlyTheSpansPixels) {
+    using Text = std::unique_ptr<TTextGraphic, void (*)(TTextGraphic*)>;
+    const char* kFirst = "<b>Spa</b> <i>day</i> <outline color=\"40A0FF\" size=\"3\">out<b>lined</b></outline> "
+                         "<font color=\"#C02020\" size=\"24\">AVAW</font> <u>under</u>";
+    const char* kSecond = "<outline color=\"202020\">Another</outline> <i>text</i>";
+    Text t(TTextGraphic::Create(kFirst, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
+    const auto frame = [&](TTextGraphic& text, float alpha) {
+        EXPECT_TRUE(BeginWhiteFrame());
+        // Two backgrounds, so that blending shows in every pixel.
+        renderer->FillRect(TRect(0, 0, kWidth / 2, kHeight), TVec4(0.2f, 0.5f, 0.3f, 1), nullptr);
+        renderer->FillRect(TRect(kWidth / 2, 0, kWidth, kHeight), TVec4(0.7f, 0.1f, 0.6f, 0.5f), nullptr);
+        text.DrawVector(TVec2(10.25f, 6.5f), 100, 1, 2, alpha);
+        renderer->End2d();
+        renderer->EndFrame(false);
+        return ReadBack();
+    };
+    const std::vector<uint32_t> drawn = frame(*t, 0.9f);
+    const std::vector<uint32_t> recorded = frame(*t, 0.9f);
+    const uint64_t hits = draw->GetCacheHits();
+    const std::vector<uint32_t> kept = frame(*t, 0.9f);
+    EXPECT_EQ(draw->GetCacheHits(), hits) << "the third frame shows the kept picture";
+    int inked = 0;
+    for (size_t i = 0; i < drawn.size(); i++) {
+        ASSERT_EQ(recorded[i], drawn[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+        ASSERT_EQ(kept[i], drawn[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+        inked += drawn[i] != drawn[0] && drawn[i] != drawn[drawn.size() - 1];
+    }
+    EXPECT_GT(inked, 1000);
+
+    // Changes: another alpha, then another text; each is drawn afresh.
+    Text fresh(TTextGraphic::Create(kFirst, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
+    EXPECT_EQ(frame(*t, 0.5f), frame(*fresh, 0.5f));
+    frame(*t, 0.5f);
+    t->SetText(kSecond);
+    Text second(TTextGraphic::Create(kSecond, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
+    EXPECT_EQ(frame(*t, 0.5f), frame(*second, 0.5f));
+    frame(*t, 0.5f);
+    const std::vector<uint32_t> keptSmaller = frame(*t, 0.5f);
+    Text third(TTextGraphic::Create(kSecond, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
+    EXPECT_EQ(keptSmaller, frame(*third, 0.5f)) << "a smaller text kept in the larger texture";
+}
+
 TEST_F(TextGLTest, StatisticsOverlayShowsText) {
     InstallTextOverlay();
     renderer->ToggleDebugOverlay();

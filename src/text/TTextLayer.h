@@ -1,0 +1,61 @@
+#pragma once
+// The picture of a text that is drawn the same way frame after frame, kept
+// so that it costs one textured quad instead of thousands of spans. Each
+// texel holds the colour of the first span on its pixel; the spans that fall
+// on a pixel already taken are kept apart and drawn after the quad, in their
+// order, so the frame gets exactly the pixels the spans would give.
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "text/TKzMiniVecDraw.h"
+
+class TTexture;
+
+class TTextLayer {
+public:
+    TTextLayer();
+    ~TTextLayer();
+    TTextLayer(const TTextLayer&) = delete;
+    TTextLayer& operator=(const TTextLayer&) = delete;
+
+    // Draws the text for the given state (a plain value, zero-filled before
+    // it is set, whose bytes are equal when the spans would be the same). The second draw in a row with the same
+    // state records the spans from drawSpans and keeps them as the picture;
+    // later draws with that state show the picture. Returns false when the
+    // caller has to draw the spans itself: a new state, or nothing to keep
+    // them in.
+    template <class Key>
+    bool Draw(const Key& key, const std::function<void()>& drawSpans) {
+        const bool same = mKey.size() == sizeof(Key) && std::memcmp(mKey.data(), &key, sizeof(Key)) == 0;
+        if (!same) {
+            mKey.assign(reinterpret_cast<const unsigned char*>(&key), reinterpret_cast<const unsigned char*>(&key) + sizeof(Key));
+            mState = kNone;
+        }
+        return DrawState(drawSpans);
+    }
+    // The text changed: the next draws start over.
+    void Invalidate();
+
+    // Diagnostics.
+    bool HasPicture() const { return mState == kKept; }
+    size_t GetOverflowCount() const { return mOverflow.size(); }
+
+    // Largest picture kept, in pixels per side.
+    static constexpr int kMaxSide = 2048;
+
+private:
+    enum State { kNone, kSeenOnce, kKept };
+    static bool CanKeep();
+    bool DrawState(const std::function<void()>& drawSpans);
+    bool Build(const std::vector<TKzSpan>& spans);
+    void Show();
+
+    std::vector<unsigned char> mKey;
+    State mState = kNone;
+    std::shared_ptr<TTexture> mTexture;
+    int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
+    std::vector<TKzSpan> mOverflow;
+};
