@@ -271,10 +271,9 @@ void TPlatformData::GetEvent(TEvent* event) {
     TGameState* gameState = TGameState::GetInstance();
     if (mFirstEvent) {
         mFirstEvent = false;
-        // A host uses this pause to settle between the two announcements;
-        // with no handler to tell, nobody waits for it.
+        // A host uses this pause to settle between the two announcements.
         if (gameState) gameState->SetStateInt(GameStateKey::kLoadBroadcast, 0);
-        if (gameState && gameState->HasHandlers()) SleepMs(500);
+        SleepMs(500);
         if (gameState) gameState->SetStateInt(GameStateKey::kSessionReady, 0);
     }
 

@@ -53,8 +53,6 @@ public:
 
     // Takes ownership; handlers are asked in the order they were added.
     void AddHandler(TGameStateHandler* handler);
-    // Someone (a host's or a plug-in's handler) is told about changes.
-    bool HasHandlers() const { return !mHandlers.empty(); }
 
     bool QueryMuteGame();
     bool QueryRestartMode();

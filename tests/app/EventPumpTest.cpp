@@ -501,17 +501,14 @@ TEST_F(EventPumpTest, DisplayPositionsAndFullScreenToggle) {
     data->SetDisplay(nullptr);
 }
 
-// The pause lets a host settle between the two announcements; with no
-// handler to tell (no host, no plug-in) nobody waits for it. The pause with
-// a handler: FirstReadAnnouncesLoadingAndReadinessAroundItsPause.
-TEST_F(EventPumpTest, FirstReadWithNobodyToTellDoesNotPause) {
+TEST_F(EventPumpTest, FirstReadPausesHalfASecond) {
     data = new TPlatformData("--multiple", true);
     platform = new TPlatform(data);
     ASSERT_TRUE(platform->CreateMainWindow());
     const uint32_t before = gFakeNow;
     TEvent e;
     platform->GetEvent(&e);
-    EXPECT_EQ(gFakeNow - before, 0u);
+    EXPECT_EQ(gFakeNow - before, 500u);
     const uint32_t after = gFakeNow;
     platform->GetEvent(&e);
     EXPECT_EQ(gFakeNow, after);
