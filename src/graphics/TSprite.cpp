@@ -215,10 +215,15 @@ bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, in
     }
     renderer->EndRenderTarget();
 
+    if (threshold > 240 && renderer->GetOption("16bitmode").ToInt() != 0) threshold &= ~0xF;
+    // Only read: a lock would upload the unchanged pixels again on unlock.
+    if (auto* data = dynamic_cast<TMemoryTextureData*>(target->GetData())) {
+        const uint32_t* pixels = data->Pixels();
+        return pixels && static_cast<int>(pixels[data->surfaceWidth + 1] >> 24) >= threshold;
+    }
     uint32_t* pixels = nullptr;
     int pitch = 0;
     if (!target->Lock(&pixels, &pitch)) return false;
-    if (threshold > 240 && renderer->GetOption("16bitmode").ToInt() != 0) threshold &= ~0xF;
     const bool hit = static_cast<int>(pixels[pitch + 1] >> 24) >= threshold;
     target->Unlock();
     return hit;

@@ -278,6 +278,10 @@ struct GLTexture final : TDeviceTexture {
     TGLDisplayDevice::Impl* dev;
     GLuint tex = 0;
     GLuint fbo = 0;
+    // Made but not yet cleared: cleared on first use unless an upload of the
+    // whole texture comes first, so a texture filled at once skips the
+    // framebuffer and the clear.
+    bool blank = false;
 
     GLTexture(TGLDisplayDevice::Impl* d, int w, int h, unsigned flags) : TDeviceTexture(w, h, flags), dev(d) {}
     ~GLTexture() override {
@@ -293,7 +297,22 @@ struct GLTexture final : TDeviceTexture {
                 DebugLog("GL: texture framebuffer incomplete (%dx%d)", mWidth, mHeight);
             dev->BindTarget();
         }
+        Settle();
         return fbo;
+    }
+
+    // New textures start transparent black, as cleared surfaces do.
+    void Settle() {
+        if (!blank || !tex) return;
+        blank = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer());
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (mFlags & kMipmaps) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+        dev->BindTarget();
     }
 
     bool Inside(int x, int y, int w, int h) const {
@@ -305,6 +324,8 @@ struct GLTexture final : TDeviceTexture {
         if (!Inside(x, y, w, h) || pitch < w || !pixels) return kDeviceInvalidParams;
         if (w == 0 || h == 0) return kDeviceOk;
         dev->Flush();
+        if (x == 0 && y == 0 && w == mWidth && h == mHeight) blank = false;
+        else Settle();
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -905,6 +926,7 @@ void TGLDisplayDevice::SimulateLoss() {
 void TGLDisplayDevice::SetOverlay(TDeviceTexture* image, int x, int y) {
     Impl& d = *mImpl;
     d.overlay = static_cast<GLTexture*>(image);
+    if (d.overlay) d.overlay->Settle();
     d.overlayX = x;
     d.overlayY = y;
 }
@@ -1026,6 +1048,7 @@ void TGLDisplayDevice::SetTexture(TDeviceTexture* texture) {
     auto* t = static_cast<GLTexture*>(texture);
     if (mImpl->texture == t) return;
     mImpl->Flush();
+    if (t) t->Settle();
     mImpl->texture = t;
 }
 
@@ -1072,13 +1095,7 @@ std::unique_ptr<TDeviceTexture> TGLDisplayDevice::CreateTexture(int width, int h
         t->dev = nullptr;
         return nullptr;
     }
-    // New textures start transparent black, as cleared surfaces do.
-    t->Framebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (flags & TDeviceTexture::kMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
-    d.BindTarget();
+    t->blank = true;
     d.textures.insert(t.get());
     return t;
 }
@@ -1121,8 +1138,10 @@ int TGLDisplayDevice::CopyBackBuffer(TDeviceTexture* target, const TRect& rect) 
                                      TRect(0, 0, t->GetWidth(), t->GetHeight()));
     if (r.Width() <= 0 || r.Height() <= 0) return kDeviceOk;
     d.Flush();
+    // Made (and cleared) first: that rebinds the framebuffers.
+    const GLuint fbo = t->Framebuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t->Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glBlitFramebuffer(r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     d.BindTarget();

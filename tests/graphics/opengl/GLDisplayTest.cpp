@@ -294,6 +294,54 @@ TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
     EXPECT_EQ(t->Upload(7, 0, 2, 1, patch, 2), kDeviceInvalidParams);
 }
 
+// A new texture is transparent black to whatever reaches it first, also
+// when a texture of its size held pixels just before.
+TEST_F(GLDisplayTest, NewTexturesAreTransparentBlackWhateverTouchesThemFirst) {
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+    const std::vector<uint32_t> zeros(16, 0u);
+    auto fresh = [&] {
+        device->CreateTexture(4, 4, TDeviceTexture::kRenderTarget)->Upload(0, 0, 4, 4,
+                                                                           std::vector<uint32_t>(16, ~0u).data(), 4);
+        return device->CreateTexture(4, 4, TDeviceTexture::kRenderTarget);
+    };
+    auto readAll = [](TDeviceTexture& t) {
+        std::vector<uint32_t> out(16, 1u);
+        EXPECT_EQ(t.Read(0, 0, 4, 4, out.data(), 4), kDeviceOk);
+        return out;
+    };
+    {
+        auto t = fresh();
+        EXPECT_EQ(readAll(*t), zeros);
+    }
+    {
+        auto t = fresh();
+        const uint32_t texel = 0xFF112233;
+        ASSERT_EQ(t->Upload(1, 1, 1, 1, &texel, 1), kDeviceOk);
+        std::vector<uint32_t> expected = zeros;
+        expected[5] = texel;
+        EXPECT_EQ(readAll(*t), expected);
+    }
+    {
+        // Copied into while another texture is the target: the copy still
+        // reads the back buffer.
+        auto other = Texture(4, 4, std::vector<uint32_t>(16, 0xFF0000FF), TDeviceTexture::kRenderTarget);
+        auto t = fresh();
+        ASSERT_EQ(device->SetRenderTarget(other.get()), kDeviceOk);
+        ASSERT_EQ(device->CopyBackBuffer(t.get(), TRect(0, 0, 2, 4)), kDeviceOk);
+        ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+        std::vector<uint32_t> expected = zeros;
+        for (int y = 0; y < 4; ++y) expected[y * 4] = expected[y * 4 + 1] = 0xFF404040;
+        EXPECT_EQ(readAll(*t), expected);
+    }
+    {
+        auto t = fresh();
+        ASSERT_EQ(device->ColorFill(t.get(), TRect(2, 0, 4, 4), 0xFF00FF00), kDeviceOk);
+        std::vector<uint32_t> expected = zeros;
+        for (int y = 0; y < 4; ++y) expected[y * 4 + 2] = expected[y * 4 + 3] = 0xFF00FF00;
+        EXPECT_EQ(readAll(*t), expected);
+    }
+}
+
 TEST_F(GLDisplayTest, CursorImageShowsOverThePresentedFrameOnly) {
     DisplayHooks().pointerPosition = [](int& x, int& y) {
         x = 20;
