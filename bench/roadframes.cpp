@@ -33,10 +33,11 @@
 #include "game/main/GameMain.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "game/spa/windows/WndTransition.h"
-#include "graphics/TRenderer.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
+
+#include "PresentHook.h"
 
 namespace {
 
@@ -52,12 +53,8 @@ double gLastCpu = -1;
 
 }  // namespace
 
-// Every frame the window manager finishes passes here.
-extern "C++" void __real__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) asm("__real__ZN9TRenderer8EndFrameEb");
-extern "C++" void __wrap__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) asm("__wrap__ZN9TRenderer8EndFrameEb");
-void __wrap__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) {
-    __real__ZN9TRenderer8EndFrameEb(self, present);
-    if (!present) return;
+// Every frame the window manager presents passes here.
+void OnPresent() {
     const double now = ThreadCpuMs();
     if (gLastCpu >= 0 && !gScreen.empty()) gFrames[gScreen].push_back(now - gLastCpu);
     gLastCpu = now;

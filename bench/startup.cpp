@@ -22,7 +22,8 @@
 #include "app/PlatformMain.h"
 #include "base/TPlatform.h"
 #include "game/main/GameMain.h"
-#include "graphics/TRenderer.h"
+
+#include "PresentHook.h"
 
 namespace {
 
@@ -66,12 +67,8 @@ std::atomic<int> gPresents{0};
 
 }  // namespace
 
-// Every frame the window manager finishes passes here.
-extern "C++" void __real__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) asm("__real__ZN9TRenderer8EndFrameEb");
-extern "C++" void __wrap__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) asm("__wrap__ZN9TRenderer8EndFrameEb");
-void __wrap__ZN9TRenderer8EndFrameEb(TRenderer* self, bool present) {
-    __real__ZN9TRenderer8EndFrameEb(self, present);
-    if (!present) return;
+// Every frame the window manager presents passes here.
+void OnPresent() {
     double expected = 0;
     gFirstPresent.compare_exchange_strong(expected, BootSeconds());
     ++gPresents;

@@ -10,12 +10,6 @@
 TTextLayer::TTextLayer() = default;
 TTextLayer::~TTextLayer() = default;
 
-void TTextLayer::Invalidate() {
-    mKey.clear();
-    mState = kNone;
-    mOverflow.clear();
-}
-
 // A picture gives the same pixels only where spans light exactly their own
 // pixels, and only on the frame: a render target's alpha modes draw spans
 // and textures differently.
@@ -26,25 +20,31 @@ bool TTextLayer::CanKeep() {
     return draw->SpansAreExact() && !draw->mQuickSpans && !draw->HasBatchSink();
 }
 
-bool TTextLayer::DrawState(const std::function<void()>& drawSpans) {
+TTextLayer::Step TTextLayer::Next() {
     if (!CanKeep()) {
         mState = kNone;
-        return false;
+        return kCallerDraws;
     }
     if (mState == kKept) {
         Show();
-        return true;
+        return kShown;
     }
     if (mState == kNone) {
         mState = kSeenOnce;
-        return false;
+        return kCallerDraws;
     }
     // The same state twice in a row: keep it.
+    return kRecord;
+}
+
+void TTextLayer::StartRecording(std::vector<TKzSpan>& spans) {
     TKzMiniVecDraw& draw = *TKzMiniVecDraw::GetInstance();
-    std::vector<TKzSpan> spans;
     draw.Flush();
     draw.SetSpanRecorder(&spans);
-    drawSpans();
+}
+
+bool TTextLayer::Keep(const std::vector<TKzSpan>& spans) {
+    TKzMiniVecDraw& draw = *TKzMiniVecDraw::GetInstance();
     draw.SetSpanRecorder(nullptr);
     if (!Build(spans)) {
         // Too large to keep: drawn as spans, tried again when the state changes.

@@ -6,7 +6,6 @@
 // order, so the frame gets exactly the pixels the spans would give.
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,34 +21,43 @@ public:
     TTextLayer& operator=(const TTextLayer&) = delete;
 
     // Draws the text for the given state (a plain value, zero-filled before
-    // it is set, whose bytes are equal when the spans would be the same). The second draw in a row with the same
-    // state records the spans from drawSpans and keeps them as the picture;
-    // later draws with that state show the picture. Returns false when the
-    // caller has to draw the spans itself: a new state, or nothing to keep
-    // them in.
-    template <class Key>
-    bool Draw(const Key& key, const std::function<void()>& drawSpans) {
+    // it is set, whose bytes are equal when the spans would be the same).
+    // The second draw in a row with the same state records the spans from
+    // drawSpans and keeps them as the picture; later draws with that state
+    // show the picture. Returns false when the caller has to draw the spans
+    // itself: a new state, or nothing to keep them in.
+    template <class Key, class DrawSpans>
+    bool Draw(const Key& key, DrawSpans&& drawSpans) {
         const bool same = mKey.size() == sizeof(Key) && std::memcmp(mKey.data(), &key, sizeof(Key)) == 0;
         if (!same) {
             mKey.assign(reinterpret_cast<const unsigned char*>(&key), reinterpret_cast<const unsigned char*>(&key) + sizeof(Key));
             mState = kNone;
         }
-        return DrawState(drawSpans);
+        switch (Next()) {
+        case kShown:
+            return true;
+        case kCallerDraws:
+            return false;
+        case kRecord:
+            break;
+        }
+        std::vector<TKzSpan> spans;
+        StartRecording(spans);
+        drawSpans();
+        return Keep(spans);
     }
-    // The text changed: the next draws start over.
-    void Invalidate();
-
-    // Diagnostics.
-    bool HasPicture() const { return mState == kKept; }
-    size_t GetOverflowCount() const { return mOverflow.size(); }
-
     // Largest picture kept, in pixels per side.
     static constexpr int kMaxSide = 2048;
 
 private:
     enum State { kNone, kSeenOnce, kKept };
+    enum Step { kShown, kCallerDraws, kRecord };
     static bool CanKeep();
-    bool DrawState(const std::function<void()>& drawSpans);
+    // Shows a kept picture, or says who draws this time.
+    Step Next();
+    static void StartRecording(std::vector<TKzSpan>& spans);
+    // Keeps the recorded spans as the picture and shows it (or draws them).
+    bool Keep(const std::vector<TKzSpan>& spans);
     bool Build(const std::vector<TKzSpan>& spans);
     void Show();
 

@@ -33,15 +33,10 @@ struct RoadSeen {
     size_t stops = 0;  // on the road
     int frames = 0;
     float cashBeforePurchase = -1;
-    int boughtIndex = -1;  // the catalogue index of the purchase, once made
-    bool purchaseWindow = false;
-    std::vector<std::string> statsWindows;
-    int wornGarment = -1;
     float soundVolume = -1;
     int customersDragged = 0;
     int stationClicks = 0;
     int sublevelState = -1;
-    bool closedSign = false, timeUp = false;
     bool cheated = false;
     bool dressedUp = false;
     bool saved = false;

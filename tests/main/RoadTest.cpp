@@ -23,7 +23,6 @@
 #include "app/TPlatformData.h"
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
-#include "fs/TFile.h"
 #include "game/core/BaseGame.h"
 #include "game/core/GameUserData.h"
 #include "game/core/ScreenTransitions.h"
@@ -136,36 +135,25 @@ void PlaySpa(RoadDriver& d) {
 }
 
 // The shop's one purchase: the first offer clicked, bought and confirmed,
-// then the shop closed. The purchase windows come with the shop's overlays;
-// without their scripts the shop is only closed.
+// then the shop closed.
 void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
-    const bool windows = TFile::Exists("scripts/windows/wndpurchaseitem.lua");
-    if (windows) {
-        road.push_back({"the purchase window (WndPurchaseItem)", [&] { return d.FindOnTop("btnBuy") != nullptr; },
-                        [&] {
-                            d.Seen().purchaseWindow = true;
-                            d.Press("btnBuy");
-                        }});
-        road.push_back({"the shop after buying (WndUpgradeActivity)",
-                        [&] { return d.Find("WndUpgradeActivity") && d.Find("btnFinish") && !d.Find("WndPurchaseItem"); },
-                        [&] { d.Press("btnFinish"); }, 3000,
-                        [&] {
-                            if (!d.FindOnTop("WndPurchaseConfirm") && !d.FindOnTop("WndPurchaseEcoRecommendation"))
-                                return;
-                            // The confirmation keeps only "no" when the cash is short.
-                            if (d.FindOnTop("btnYes")) {
-                                d.Press("btnYes");
-                            } else {
-                                d.Seen().purchaseNote = "the cash was short for the first offer";
-                                d.Press("btnNo");
-                            }
-                        },
-                        20});
-    } else {
-        d.Seen().purchaseNote = "no purchase window scripts: the shop was only closed";
-        road.push_back({"the shop's finish button", [&] { return d.Find("btnFinish") != nullptr; },
-                        [&] { d.Press("btnFinish"); }});
-    }
+    road.push_back({"the purchase window (WndPurchaseItem)", [&] { return d.FindOnTop("btnBuy") != nullptr; },
+                    [&] { d.Press("btnBuy"); }});
+    road.push_back({"the shop after buying (WndUpgradeActivity)",
+                    [&] { return d.Find("WndUpgradeActivity") && d.Find("btnFinish") && !d.Find("WndPurchaseItem"); },
+                    [&] { d.Press("btnFinish"); }, 3000,
+                    [&] {
+                        if (!d.FindOnTop("WndPurchaseConfirm") && !d.FindOnTop("WndPurchaseEcoRecommendation"))
+                            return;
+                        // The confirmation keeps only "no" when the cash is short.
+                        if (d.FindOnTop("btnYes")) {
+                            d.Press("btnYes");
+                        } else {
+                            d.Seen().purchaseNote = "the cash was short for the first offer";
+                            d.Press("btnNo");
+                        }
+                    },
+                    20});
     road.push_back({"the second sublevel after the shop (wndgame.lua)",
                     [&] {
                         QVR::Core::ScreenTransitions* fades = QVR::Core::ScreenTransitions::Get();
@@ -283,10 +271,8 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                         // The sign and the bell's window go; the last
                         // customers are served before the results come.
                         if (d.TopIs("wndspaclosedtag.lua")) {
-                            d.Seen().closedSign = true;
                             d.Press("closeTagWindow");
                         } else if (d.TopIs("wndspatimeup.lua")) {
-                            d.Seen().timeUp = true;
                             d.Press("btnOk");
                         } else {
                             PlaySpa(d);
@@ -313,7 +299,7 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                         auto* shop = dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity());
                         d.Seen().cashBeforePurchase = Game()->GetUserData().cash;
                         d.Seen().offers = shop->GetOfferedEntities().size();
-                        if (!shop->GetOfferedEntities().empty() && TFile::Exists("scripts/windows/wndpurchaseitem.lua"))
+                        if (!shop->GetOfferedEntities().empty())
                             d.Input().Click(RoadDriver::Centre(shop->GetOfferedEntities().front()));
                     },
                     3000, [&] { AnswerInterposed(d); }});
@@ -403,6 +389,7 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     }
     ASSERT_EQ(status, 0);
     EXPECT_GT(seen.customersDragged, 0);
+    EXPECT_GT(seen.stationClicks, 0);
     ASSERT_EQ(seen.failedWaitingFor, "") << "after " << seen.reached.size() << " screens, " << seen.frames
                                          << " frames";
     ASSERT_EQ(seen.reached.size(), seen.stops) << "the game ended before the road did";
@@ -427,14 +414,10 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     EXPECT_GT(seen.offers, 0u) << "the shop offers something at the second sublevel";
     EXPECT_FLOAT_EQ(r.cash, seen.cashAfterPurchase);
     CheckMinigames(seen, r, profile.minigameBest);
-    if (seen.purchaseWindow) {
-        EXPECT_EQ(seen.purchaseNote, "");
-        EXPECT_TRUE(seen.boughtAny);
-        EXPECT_LT(seen.cashAfterPurchase, seen.cashBeforePurchase);
-        bool bought = false;
-        for (uint16_t b : r.upgradeBought) bought |= b != 0;
-        EXPECT_TRUE(bought) << "the purchase is kept";
-    } else {
-        std::printf("road: %s\n", seen.purchaseNote.c_str());
-    }
+    EXPECT_EQ(seen.purchaseNote, "");
+    EXPECT_TRUE(seen.boughtAny);
+    EXPECT_LT(seen.cashAfterPurchase, seen.cashBeforePurchase);
+    bool bought = false;
+    for (uint16_t b : r.upgradeBought) bought |= b != 0;
+    EXPECT_TRUE(bought) << "the purchase is kept";
 }
