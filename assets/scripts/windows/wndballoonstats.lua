@@ -8,16 +8,16 @@ MakeDialog
 {
   WndBalloonStats
   {
-    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 640, h = 480,
+    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 672, h = 420,
     Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.4 },
     QvrText
     {
-      name = "txtTitle", x = 40, y = 30, w = 560, h = 44, label = "dialog_sublevel_stats_title",
+      name = "txtTitle", x = 56, y = 30, w = 560, h = 44, label = "dialog_sublevel_stats_title",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
     },
     QvrText
     {
-      name = "txtStageCompletion", x = 40, y = 84, w = 560, h = 40, label = "#",
+      name = "txtStageCompletion", x = 56, y = 84, w = 560, h = 40, label = "#",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.55, 0.25, 0.05, 1) },
     },
     QvrText { name = "lblIngredients", x = 60, y = 170, w = 290, h = 36, label = "stats_ingredients_gathered", font = kFont },
@@ -26,7 +26,7 @@ MakeDialog
     QvrText { name = "txtIncenseMade", x = 360, y = 220, w = 120, h = 36, label = "#0", font = kFont },
     Button
     {
-      name = "btnStatsContinue", x = kCenter, y = 380, w = 220, h = 56, close = true, default = true, cancel = true,
+      name = "btnStatsContinue", x = kCenter, y = 340, w = 220, h = 56, close = true, default = true, cancel = true,
       graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
       Text
       {

@@ -9,16 +9,16 @@ MakeDialog
 {
   WndMixerStats
   {
-    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 800, h = 560,
+    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 840, h = 525,
     Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.75 },
     QvrText
     {
-      name = "txtTitle", x = 40, y = 30, w = 720, h = 44, label = "dialog_sublevel_stats_title",
+      name = "txtTitle", x = 60, y = 30, w = 720, h = 44, label = "dialog_sublevel_stats_title",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
     },
     QvrText
     {
-      name = "txtStageCompletion", x = 40, y = 84, w = 720, h = 40, label = "#",
+      name = "txtStageCompletion", x = 60, y = 84, w = 720, h = 40, label = "#",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.55, 0.25, 0.05, 1) },
     },
     Bitmap { name = "bmpMentor", x = 600, y = 150, image = "level/mixer/texture/mentor" },

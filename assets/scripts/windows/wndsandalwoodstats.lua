@@ -9,17 +9,17 @@ MakeDialog
 {
   WndSandalwoodStats
   {
-    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 640, h = 480,
+    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 672, h = 420,
     Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.4 },
     Bitmap { name = "bmpMentor", x = 470, y = 150, image = "level/sandalwood/texture/mentor" },
     QvrText
     {
-      name = "txtTitle", x = 40, y = 30, w = 560, h = 44, label = "sandalwood_stats_title",
+      name = "txtTitle", x = 56, y = 30, w = 560, h = 44, label = "sandalwood_stats_title",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
     },
     QvrText
     {
-      name = "txtStageCompletion", x = 40, y = 84, w = 560, h = 40, label = "#",
+      name = "txtStageCompletion", x = 56, y = 84, w = 560, h = 40, label = "#",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.55, 0.25, 0.05, 1) },
     },
     QvrText { name = "lblCorrect", x = 60, y = 160, w = 260, h = 36, label = "correct_catches", font = kFont },
@@ -30,7 +30,7 @@ MakeDialog
     QvrText { name = "txtIncense", x = 330, y = 260, w = 120, h = 36, label = "#x 0", font = kFont },
     Button
     {
-      name = "btnStatsContinue", x = kCenter, y = 380, w = 220, h = 56, close = true, default = true, cancel = true,
+      name = "btnStatsContinue", x = kCenter, y = 340, w = 220, h = 56, close = true, default = true, cancel = true,
       graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
       Text
       {
