@@ -13,7 +13,7 @@
 #include "base/TClock.h"
 #include "base/TPlatform.h"
 #include "fs/FileIndex.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/LevelGame.h"
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TRenderer.h"

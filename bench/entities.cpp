@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TSprite.h"

@@ -24,7 +24,7 @@
 
 #include <box2d/box2d.h>
 
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBelt.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/Hole.h"

@@ -13,7 +13,7 @@
 
 #include "DemoSpaBench.h"
 #include "base/TPlatform.h"
-#include "game/core/ActivityManager.h"
+#include "game/core/activities/ActivityManager.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"

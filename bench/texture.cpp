@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/TMath.h"
-#include "game/core/ColorMatrix.h"
-#include "game/core/TextureManager.h"
+#include "game/core/drawing/ColorMatrix.h"
+#include "game/core/drawing/TextureManager.h"
 #include "graphics/TTexture.h"
 
 using QVR::Core::ColorMatrix;

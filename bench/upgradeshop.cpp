@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "DemoSpaBench.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseGame.h"
-#include "game/core/Entity.h"
-#include "game/core/GuiScript.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"

@@ -4,6 +4,10 @@
 Reads every #include "..." of src/ and game/ and fails, naming file and line,
 on an include of a module that the table in layout.txt does not allow, on an
 include that names no module, and on a cycle in the table or between modules.
+A module may be a sub-folder ("game/core/entities"); the longest name in the
+table wins. An allowed name also allows its sub-folders. An allowed name
+marked "^" is an include upwards that the table permits by name; it is left
+out of the cycle checks.
 Usage: check_layout.py [repository root]
 """
 import os
@@ -16,14 +20,24 @@ GENERATED = {"BuildInfo.h"}
 
 
 def read_table(path):
+    """{module: {allowed module: True when it is an upward include}}."""
     table = {}
     for number, line in enumerate(open(path, encoding="utf-8"), 1):
         line = line.split("#", 1)[0].strip()
         if not line:
             continue
         name, _, allowed = line.partition(":")
-        table[name.strip()] = set(allowed.split())
+        table[name.strip()] = {a.lstrip("^"): a.startswith("^") for a in allowed.split()}
     return table
+
+
+def game_module(parts, table):
+    """The longest game module naming the folders of `parts` (file name last)."""
+    for depth in range(len(parts) - 1, 1, -1):
+        name = "/".join(parts[:depth])
+        if name in table:
+            return name
+    return None
 
 
 def module_of(path, table):
@@ -32,19 +46,33 @@ def module_of(path, table):
     if parts[0] == "src" and len(parts) > 2:
         return parts[1] if parts[1] in table else None
     if parts[0] == "game" and len(parts) > 2:
-        name = "game/" + parts[1]
-        return name if name in table else None
+        return game_module(parts, table)
     return None
 
 
 def target_of(include, table):
     """The module an include names ("gui/TWindow.h" -> gui)."""
     parts = include.split("/")
-    if parts[0] == "game" and len(parts) > 2 and "game/" + parts[1] in table:
-        return "game/" + parts[1]
+    if parts[0] == "game" and len(parts) > 2:
+        found = game_module(parts, table)
+        if found:
+            return found
     if len(parts) > 1 and parts[0] in table:
         return parts[0]
     return None
+
+
+def allowance(allowed, target):
+    """None when `allowed` does not allow `target`, else whether it is upward."""
+    for name, upward in allowed.items():
+        if target == name or target.startswith(name + "/"):
+            return upward
+    return None
+
+
+def one_way(graph):
+    """The graph without its upward edges."""
+    return {node: {n for n, up in edges.items() if not up} for node, edges in graph.items()}
 
 
 def find_cycle(graph):
@@ -79,9 +107,9 @@ def main():
     errors = []
     for name, allowed in table.items():
         for other in allowed:
-            if other not in table:
+            if other not in table and not any(m.startswith(other + "/") for m in table):
                 errors.append(f"layout.txt: {name} allows the unknown module {other}")
-    cycle = find_cycle(table)
+    cycle = find_cycle(one_way(table))
     if cycle:
         errors.append("layout.txt: the table has a cycle: " + " -> ".join(cycle))
 
@@ -108,10 +136,12 @@ def main():
                         if target is None:
                             errors.append(f"{path}:{number}: \"{include}\" names no module")
                         elif target != module:
-                            used.setdefault(module, set()).add(target)
-                            if target not in table[module]:
+                            upward = allowance(table[module], target)
+                            if upward is None:
                                 errors.append(f"{path}:{number}: {module} may not include {target} (\"{include}\")")
-    cycle = find_cycle(used)
+                            else:
+                                used.setdefault(module, {})[target] = upward
+    cycle = find_cycle(one_way(used))
     if cycle:
         errors.append("modules include each other: " + " -> ".join(cycle))
     for error in errors:

@@ -9,8 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseMiniGame.h"
+#include "RoadDriver.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/BaseMiniGame.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/minigames/balloon/Balloon.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
@@ -33,7 +34,6 @@
 #include "game/minigames/sandalwood/Sandalwood.h"
 #include "game/minigames/sandalwood/TreeProduct.h"
 #include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
-#include "RoadDriver.h"
 
 namespace road {
 

@@ -19,14 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "RoadDriver.h"
 #include "app/PlatformMain.h"
 #include "app/TPlatformData.h"
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GameUserData.h"
-#include "game/core/ScreenTransitions.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/object/ScreenTransitions.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/main/GameMain.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/minigames/customization/Garment.h"
@@ -38,9 +39,8 @@
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
-#include "support/VfsFixture.h"
-#include "RoadDriver.h"
 #include "support/FloorPlayer.h"
+#include "support/VfsFixture.h"
 
 namespace road {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/MersenneTwister.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/GameUserData.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/spa/level/LevelGame.h"
 
 class DemoLevelGame : public QVR::Tovereld2::LevelGame {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fs/FileIndex.h"
-#include "game/core/Entity.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/props/TreatmentBin.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 
-#include "game/core/BaseGame.h"
+#include "game/core/object/BaseGame.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"

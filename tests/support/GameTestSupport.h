@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "base/TTaskList.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseActivity.h"
-#include "game/core/BaseGame.h"
-#include "game/core/Entity.h"
-#include "game/core/GameWindowRoles.h"
-#include "game/core/ScreenAspect.h"
-#include "game/core/ScreenTransitions.h"
-#include "game/core/TutorialGuide.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/activities/TutorialGuide.h"
+#include "game/core/display/ScreenAspect.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/object/ScreenTransitions.h"
+#include "game/core/screens/GameWindowRoles.h"
 #include "gui/TWindow.h"
 
 namespace gametest {

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "game/core/navigation/CurrentNavGraph.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/navigation/ShortestPathSearch.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "game/core/navigation/PathPlanner.h"
 
 namespace QVR::Core {

@@ -1,7 +1,7 @@
 #include "game/core/widgets/LevelButtonOverrideAction.h"
 
-#include "game/core/BaseGame.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "script/TScript.h"
 
 namespace QVR::Core {

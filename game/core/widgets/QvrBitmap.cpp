@@ -1,7 +1,7 @@
 #include "game/core/widgets/QvrBitmap.h"
 
-#include "game/core/WindowHelpers.h"
 #include "game/core/widgets/WidgetSupport.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TTexture.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/TClock.h"
-#include "game/core/TextSprite.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/widgets/WidgetSupport.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
 #include "script/TLuaObjectWrapper.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "fs/TStringTable.h"
-#include "game/core/ColorMatrix.h"
-#include "game/core/TextureManager.h"
-#include "game/core/TransformMath.h"
+#include "game/core/drawing/ColorMatrix.h"
+#include "game/core/drawing/TextureManager.h"
+#include "game/core/entities/TransformMath.h"
 #include "graphics/TDrawParams.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TSprite.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/core/ParticleHelpers.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ParticleHelpers.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/balloon/BalloonHitTest.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "game/minigames/balloon/Bird.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 class TLuaParticleSystem;
 class TSound;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/MersenneTwister.h"
+#include "game/core/entities/Entity.h"
 #include "gui/TWindow.h"
-#include "game/core/Entity.h"
 
 namespace QVR::SpaBalloon {
 

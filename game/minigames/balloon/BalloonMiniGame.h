@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/TMath.h"
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/BaseMiniGame.h"
 
 class MersenneTwister;
 class TTextGraphic;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/balloon/BalloonHitTest.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "graphics/TSprite.h"

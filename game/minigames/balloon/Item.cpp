@@ -1,6 +1,6 @@
 #include "game/minigames/balloon/Item.h"
 
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/balloon/Balloon.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "graphics/TSprite.h"

@@ -3,7 +3,7 @@
 // power; it stays hidden until the field recycles it at the right.
 
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 namespace QVR::SpaBalloon {
 

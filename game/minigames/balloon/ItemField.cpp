@@ -1,7 +1,7 @@
 #include "game/minigames/balloon/ItemField.h"
 
 #include "base/DebugLog.h"
-#include "game/core/DisplayMode.h"
+#include "game/core/display/DisplayMode.h"
 #include "game/minigames/balloon/BalloonHitTest.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "game/minigames/balloon/Item.h"

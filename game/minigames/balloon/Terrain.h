@@ -2,7 +2,7 @@
 // One terrain tile; the strip moves it.
 
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 namespace QVR::SpaBalloon {
 

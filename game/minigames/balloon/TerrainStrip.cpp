@@ -1,8 +1,8 @@
 #include "game/minigames/balloon/TerrainStrip.h"
 
 #include "base/TClock.h"
-#include "game/core/DisplayMode.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/display/DisplayMode.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/balloon/BalloonHitTest.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "game/minigames/balloon/Terrain.h"

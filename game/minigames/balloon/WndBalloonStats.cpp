@@ -1,7 +1,7 @@
 #include "game/minigames/balloon/WndBalloonStats.h"
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 
 namespace QVR::SpaBalloon {

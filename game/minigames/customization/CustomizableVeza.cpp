@@ -1,8 +1,8 @@
 #include "game/minigames/customization/CustomizableVeza.h"
 
 #include "base/DebugLog.h"
-#include "game/core/GameUserData.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/minigames/customization/Garment.h"
 #include "graphics/TSprite.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/BaseActivity.h"
+#include "game/core/activities/BaseActivity.h"
 
 namespace QVR::Core {
 class TextSprite;

@@ -1,6 +1,6 @@
 #include "game/minigames/deliverytruck/ArrowPanel.h"
 
-#include "game/core/TransformMath.h"
+#include "game/core/entities/TransformMath.h"
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/DeliveryTruckHost.h"
 #include "game/minigames/deliverytruck/DirectionArrow.h"

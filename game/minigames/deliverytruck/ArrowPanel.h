@@ -5,7 +5,7 @@
 // direction on that block and closes the panel. It lives as long as the
 // activity and is hidden while closed.
 
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::SpaDeliveryTruck {
 

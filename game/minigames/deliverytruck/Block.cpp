@@ -1,8 +1,8 @@
 #include "game/minigames/deliverytruck/Block.h"
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
-#include "game/core/TransformMath.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/entities/TransformMath.h"
 #include "game/minigames/deliverytruck/ArrowPanel.h"
 #include "game/minigames/deliverytruck/DeliveryTruckHost.h"
 #include "game/minigames/deliverytruck/DirectionArrow.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/TMath.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 class MersenneTwister;
 

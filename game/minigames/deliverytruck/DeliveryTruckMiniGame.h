@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/TMath.h"
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/BaseMiniGame.h"
 #include "game/minigames/deliverytruck/DeliveryTruckHost.h"
 #include "game/minigames/deliverytruck/TruckHost.h"
 

@@ -3,7 +3,7 @@
 // when it hits it. A permanent obstacle stays where it is; others go when hit.
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::SpaDeliveryTruck {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/City.h"
 #include "game/minigames/deliverytruck/DeliveryTruckHost.h"

@@ -15,7 +15,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 class TLuaParticleSystem;
 class TSound;

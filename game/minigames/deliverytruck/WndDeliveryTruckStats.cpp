@@ -1,6 +1,6 @@
 #include "game/minigames/deliverytruck/WndDeliveryTruckStats.h"
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/deliverytruck/DeliveryTruckMiniGame.h"
 
 namespace QVR::SpaDeliveryTruck {

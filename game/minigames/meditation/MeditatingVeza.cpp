@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"

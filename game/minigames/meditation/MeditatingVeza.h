@@ -9,7 +9,7 @@
 
 #include "base/TClock.h"
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;

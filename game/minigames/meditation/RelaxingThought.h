@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "game/core/StateMachine.h"
+#include "game/core/entities/StateMachine.h"
 #include "game/minigames/meditation/MeditationParams.h"
 #include "game/minigames/meditation/VezaThought.h"
 

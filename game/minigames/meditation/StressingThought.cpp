@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/MersenneTwister.h"
-#include "game/core/ScreenAspect.h"
+#include "game/core/display/ScreenAspect.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/minigames/meditation/RelaxingThought.h"
 #include "game/minigames/meditation/ThoughtManager.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/TClock.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/StateMachine.h"
 #include "game/minigames/meditation/MeditationParams.h"
 #include "game/minigames/meditation/VezaThought.h"
 

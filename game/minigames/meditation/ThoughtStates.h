@@ -1,7 +1,7 @@
 #pragma once
 // The state singletons of the relaxing and the stressing thoughts.
 
-#include "game/core/StateMachine.h"
+#include "game/core/entities/StateMachine.h"
 
 namespace QVR::SpaMeditation {
 

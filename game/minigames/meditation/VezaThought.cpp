@@ -5,7 +5,7 @@
 #include "base/DebugLog.h"
 #include "base/MersenneTwister.h"
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"

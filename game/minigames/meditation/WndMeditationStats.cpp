@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "game/core/GameUserData.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 
 namespace QVR::SpaMeditation {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/ParticleHelpers.h"
+#include "game/core/activities/ParticleHelpers.h"
 #include "game/minigames/mixerminigame/Bottle.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
 #include "game/minigames/mixerminigame/MixerHost.h"

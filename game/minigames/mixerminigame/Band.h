@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "base/TString.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "game/minigames/mixerminigame/ConveyorSettings.h"
-#include "game/core/Entity.h"
-#include "game/core/MovableEntity.h"
 
 class TLuaParticleSystem;
 class TSound;

@@ -3,8 +3,8 @@
 // waits there, is filled when a wheel is complete, slides down and bounces
 // onto its place on the stack. Its speed is vertical, positive downwards.
 
-#include "game/core/MovableEntity.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/MovableEntity.h"
+#include "game/core/entities/StateMachine.h"
 
 class TString;
 class TTexture;

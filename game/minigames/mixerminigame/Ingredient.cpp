@@ -1,7 +1,7 @@
 #include "game/minigames/mixerminigame/Ingredient.h"
 
 #include "base/TClock.h"
-#include "game/core/ParticleHelpers.h"
+#include "game/core/activities/ParticleHelpers.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
 #include "game/minigames/mixerminigame/IngredientDispenser.h"
 #include "game/minigames/mixerminigame/MixerHost.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/DraggableEntity.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/DraggableEntity.h"
+#include "game/core/entities/StateMachine.h"
 
 class TClock;
 class TLuaParticleSystem;

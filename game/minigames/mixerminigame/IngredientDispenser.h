@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::MixerMinigame {
 

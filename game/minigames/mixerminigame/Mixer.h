@@ -13,7 +13,7 @@
 
 #include "base/MersenneTwister.h"
 #include "base/TString.h"
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/BaseMiniGame.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
 #include "game/minigames/mixerminigame/ConveyorSettings.h"
 #include "game/minigames/mixerminigame/MixerHost.h"

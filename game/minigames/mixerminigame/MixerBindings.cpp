@@ -3,7 +3,7 @@
 // The level script's functions, globals of the GUI script bound to the mixer
 // constructed last; they do nothing once it is deleted.
 
-#include "game/core/GuiScript.h"
+#include "game/core/scripting/GuiScript.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"
 

@@ -1,7 +1,7 @@
 #include "game/minigames/mixerminigame/MixerRewards.h"
 
 #include "base/DebugLog.h"
-#include "game/core/GameUserData.h"
+#include "game/core/profiles/GameUserData.h"
 
 namespace QVR::MixerMinigame {
 

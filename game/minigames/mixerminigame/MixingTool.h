@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 class TTexture;
 

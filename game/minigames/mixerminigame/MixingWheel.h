@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::MixerMinigame {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 class TTexture;
 

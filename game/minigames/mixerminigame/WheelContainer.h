@@ -4,7 +4,7 @@
 // are radians per update (not per second); only the acceleration towards a
 // new target speed is scaled by the frame time.
 
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 namespace QVR::MixerMinigame {
 

@@ -1,6 +1,6 @@
 #include "game/minigames/mixerminigame/WndMixerStats.h"
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/mixerminigame/Mixer.h"
 #include "gui/TWindow.h"
 

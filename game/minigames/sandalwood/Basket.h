@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 class TSprite;
 

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "gui/TWindow.h"
-#include "game/core/ScriptConstructorRegistry.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/minigames/sandalwood/Basket.h"
 #include "game/minigames/sandalwood/Sandalwood.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"
+#include "gui/TWindow.h"
 #include "script/TLuaObjectWrapper.h"
 
 namespace QVR::SandalwoodMinigame {

@@ -1,9 +1,9 @@
 #include "game/minigames/sandalwood/Mentor.h"
 
 #include "base/DebugLog.h"
-#include "game/core/AnimationHelpers.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/drawing/AnimationHelpers.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/tweening/ScriptTables.h"

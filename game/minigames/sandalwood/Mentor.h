@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/TMath.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/sandalwood/ProductPick.h"
-#include "game/core/Entity.h"
 #include "graphics/TLuaParticleSystem.h"
 
 class TLuaTable;

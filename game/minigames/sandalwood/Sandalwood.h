@@ -15,7 +15,7 @@
 
 #include "base/TClock.h"
 #include "base/TMath.h"
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/BaseMiniGame.h"
 #include "game/minigames/sandalwood/ProductPick.h"
 
 class MersenneTwister;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "base/TClock.h"
-#include "game/core/DisplayMode.h"
-#include "game/core/TopModalClock.h"
-#include "game/core/TransformMath.h"
+#include "game/core/display/DisplayMode.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/entities/TransformMath.h"
 #include "game/minigames/sandalwood/Sandalwood.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/TMath.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 namespace QVR::SandalwoodMinigame {
 

@@ -1,7 +1,7 @@
 #include "game/minigames/sandalwood/WndSandalwoodStats.h"
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/sandalwood/Sandalwood.h"
 
 namespace QVR::SandalwoodMinigame {

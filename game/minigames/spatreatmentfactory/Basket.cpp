@@ -5,7 +5,7 @@
 #include <box2d/b2_body.h>
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/spatreatmentfactory/IngredientScore.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
 #include "graphics/TSprite.h"

@@ -11,7 +11,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 
 class TSound;

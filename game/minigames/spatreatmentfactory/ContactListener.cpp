@@ -4,8 +4,8 @@
 
 #include <box2d/b2_fixture.h>
 
-#include "game/core/DraggableEntity.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/DraggableEntity.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/spatreatmentfactory/Basket.h"
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBelt.h"

@@ -7,8 +7,8 @@
 #include <box2d/b2_prismatic_joint.h>
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
-#include "game/core/TransformMath.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/entities/TransformMath.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBeltGenerator.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"

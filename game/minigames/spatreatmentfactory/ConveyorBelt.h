@@ -13,7 +13,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/DraggableEntity.h"
+#include "game/core/entities/DraggableEntity.h"
 
 class TAnimatedSprite;
 class b2Body;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBelt.h"
 
 namespace QVR::SpaTreatmentFactory {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "game/core/GuiScript.h"
-#include "game/core/TextSprite.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/minigames/spatreatmentfactory/Basket.h"
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBelt.h"

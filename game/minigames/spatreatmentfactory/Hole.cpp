@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
 #include "graphics/TAnimatedSprite.h"

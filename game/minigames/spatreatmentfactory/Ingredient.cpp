@@ -4,7 +4,7 @@
 
 #include <box2d/b2_body.h>
 
-#include "game/core/TransformMath.h"
+#include "game/core/entities/TransformMath.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/TMath.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 class b2Body;
 

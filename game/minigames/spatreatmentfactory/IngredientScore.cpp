@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/core/TextSprite.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "graphics/TSprite.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::Core {
 class TextSprite;

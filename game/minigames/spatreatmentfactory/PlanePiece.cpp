@@ -6,7 +6,7 @@
 #include <box2d/b2_revolute_joint.h>
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
 #include "game/minigames/spatreatmentfactory/PlanePieceGenerator.h"
 #include "graphics/TSprite.h"

@@ -10,7 +10,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/DraggableEntity.h"
+#include "game/core/entities/DraggableEntity.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 
 class b2Body;

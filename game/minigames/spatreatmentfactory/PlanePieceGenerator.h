@@ -8,7 +8,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 
 namespace QVR::SpaTreatmentFactory {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/BaseMiniGame.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "script/TLuaBinding.h"
 

@@ -3,7 +3,7 @@
 // The level scripts' functions, globals of the GUI script bound to the
 // activity constructed last; they do nothing once it is deleted.
 
-#include "game/core/GuiScript.h"
+#include "game/core/scripting/GuiScript.h"
 #include "script/TScript.h"
 
 namespace QVR::SpaTreatmentFactory {

@@ -1,6 +1,6 @@
 #include "game/minigames/spatreatmentfactory/WndTreatmentFactoryStats.h"
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"
 
 namespace QVR::SpaTreatmentFactory {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/TextSprite.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"

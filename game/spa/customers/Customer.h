@@ -16,8 +16,8 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/DraggableEntity.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/DraggableEntity.h"
+#include "game/core/entities/StateMachine.h"
 #include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "fs/TFile.h"
-#include "gui/TWindow.h"
-#include "game/core/TextSprite.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/spa/customers/Customer.h"
@@ -16,6 +15,7 @@
 #include "graphics/TRenderer.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
+#include "gui/TWindow.h"
 #include "script/TScript.h"
 #include "sound/TSound.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fs/TFile.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"

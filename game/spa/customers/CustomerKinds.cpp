@@ -1,6 +1,6 @@
 #include "game/spa/customers/CustomerKinds.h"
 
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/customers/CustomerKindTables.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"

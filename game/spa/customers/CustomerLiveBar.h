@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/TMath.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::Tovereld2 {
 

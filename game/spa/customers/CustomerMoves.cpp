@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "game/core/EntityMessage.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/GameClass.h"
+#include "game/core/entities/GameClass.h"
 #include "game/spa/customers/RandomBag.h"
 #include "script/TLuaBinding.h"
 

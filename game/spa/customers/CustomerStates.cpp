@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "game/core/EntityMessage.h"
-#include "game/core/MousePosition.h"
-#include "game/core/ScreenAspect.h"
+#include "game/core/display/ScreenAspect.h"
+#include "game/core/entities/EntityMessage.h"
 #include "game/core/navigation/WalkController.h"
+#include "game/core/object/MousePosition.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerLiveBar.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/core/StateMachine.h"
+#include "game/core/entities/StateMachine.h"
 
 namespace QVR::Tovereld2 {
 

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationStates.h"
 #include "graphics/TSprite.h"

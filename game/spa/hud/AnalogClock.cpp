@@ -1,8 +1,8 @@
 #include "game/spa/hud/AnalogClock.h"
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
-#include "game/core/TransformMath.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/entities/TransformMath.h"
 #include "game/spa/level/SpaHost.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/ClockWidget.h"
+#include "game/core/activities/ClockWidget.h"
 
 namespace QVR::Tovereld2 {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/core/ProgressBar.h"
+#include "game/core/drawing/ProgressBar.h"
 #include "game/core/tweening/EasingRegistry.h"
 
 namespace QVR::Tovereld2 {

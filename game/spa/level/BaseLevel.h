@@ -13,17 +13,17 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/BaseActivity.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/spa/customers/CustomerSpawner.h"
 #include "game/spa/level/LevelDecorations.h"
 #include "game/spa/level/LevelFlow.h"
 #include "game/spa/level/LevelRegistry.h"
-#include "game/spa/stations/StationMinigameLevel.h"
-#include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/level/LevelResults.h"
 #include "game/spa/level/LevelScriptApi.h"
 #include "game/spa/level/LevelTables.h"
+#include "game/spa/stations/StationMinigameLevel.h"
+#include "game/spa/upgrades/ShopLevel.h"
 #include "script/TLuaBinding.h"
 
 class TText;

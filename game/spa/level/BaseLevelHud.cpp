@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "game/core/AnimationHelpers.h"
-#include "game/core/AspectHelpers.h"
+#include "game/core/display/AspectHelpers.h"
+#include "game/core/drawing/AnimationHelpers.h"
+#include "game/core/drawing/ColorMatrix.h"
+#include "game/core/drawing/TextureManager.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
-#include "game/core/ColorMatrix.h"
-#include "game/core/Entity.h"
-#include "game/core/GameUserData.h"
-#include "game/core/TextureManager.h"
 #include "game/spa/hud/ScoreBar.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"

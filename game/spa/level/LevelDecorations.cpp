@@ -1,7 +1,7 @@
 #include "game/spa/level/LevelDecorations.h"
 
 #include "base/DebugLog.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/spa/level/LevelTables.h"

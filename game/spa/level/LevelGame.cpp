@@ -1,8 +1,8 @@
 #include "game/spa/level/LevelGame.h"
 
-#include "game/core/BaseGame.h"
-#include "game/core/GlowManager.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/drawing/GlowManager.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/spa/level/LevelTutorial.h"
 
 namespace QVR::Tovereld2 {

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "base/MersenneTwister.h"
-#include "game/core/AnimationHelpers.h"
-#include "game/core/GameUserData.h"
-#include "game/core/MessageDispatcher.h"
-#include "game/core/NumberedTexture.h"
+#include "game/core/drawing/AnimationHelpers.h"
+#include "game/core/drawing/NumberedTexture.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/core/navigation/NavGraph.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStations.h"

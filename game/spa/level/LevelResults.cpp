@@ -1,7 +1,7 @@
 #include "game/spa/level/LevelResults.h"
 
 #include "base/DebugLog.h"
-#include "game/core/GameUserData.h"
+#include "game/core/profiles/GameUserData.h"
 
 namespace QVR::Tovereld2 {
 

@@ -1,6 +1,6 @@
 #include "game/spa/props/CreditLine.h"
 
-#include "game/core/DisplayMode.h"
+#include "game/core/display/DisplayMode.h"
 #include "graphics/TSprite.h"
 #include "text/TTextGraphic.h"
 

@@ -5,7 +5,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 
 class TTextGraphic;
 

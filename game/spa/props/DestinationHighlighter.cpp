@@ -1,7 +1,7 @@
 #include "game/spa/props/DestinationHighlighter.h"
 
 #include "base/TPlatform.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/level/SpaHost.h"
 #include "graphics/TSprite.h"

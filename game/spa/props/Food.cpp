@@ -1,10 +1,10 @@
 #include "game/spa/props/Food.h"
 
-#include "gui/TWindow.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/level/SpaHost.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
+#include "gui/TWindow.h"
 
 namespace QVR::Tovereld2 {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/core/DraggableEntity.h"
+#include "game/core/entities/DraggableEntity.h"
 
 namespace QVR::Tovereld2 {
 

@@ -2,7 +2,7 @@
 // "Treatment" and "TreatmentBin", each with a description table.
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/props/Decoration.h"

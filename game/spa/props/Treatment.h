@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/TMath.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 class TLuaTable;
 class TTexture;

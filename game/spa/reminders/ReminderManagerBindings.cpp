@@ -1,6 +1,6 @@
 // The script function the hint window's script closes itself with.
 
-#include "game/core/GuiScript.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/stations/StationKindConfig.h"
 #include "game/spa/stations/StationLinks.h"

@@ -2,7 +2,7 @@
 // kinds, each with a description table, and the host they join.
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/stations/StationCashRegister.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
 #include "game/spa/stations/StationChangingRoomOut.h"

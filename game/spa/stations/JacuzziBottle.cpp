@@ -1,8 +1,8 @@
 #include "game/spa/stations/JacuzziBottle.h"
 
 #include "base/DebugLog.h"
-#include "game/core/MessageDispatcher.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/entities/MessageDispatcher.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/stations/StationJacuzzi.h"

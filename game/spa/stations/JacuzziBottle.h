@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "game/core/DraggableEntity.h"
+#include "game/core/entities/DraggableEntity.h"
 
 class TSprite;
 class TTexture;

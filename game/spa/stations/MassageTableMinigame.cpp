@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMassageTable.h"

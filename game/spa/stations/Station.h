@@ -20,8 +20,8 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/Entity.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/entities/StateMachine.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;

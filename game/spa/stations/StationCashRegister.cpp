@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "game/core/EntityMessage.h"
+#include "game/core/entities/EntityMessage.h"
 #include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"

@@ -4,8 +4,8 @@
 
 #include "base/DebugLog.h"
 #include "fs/TFile.h"
-#include "game/core/MessageDispatcher.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/entities/MessageDispatcher.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/props/Food.h"

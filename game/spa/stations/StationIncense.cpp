@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/DebugLog.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/MessageDispatcher.h"
-#include "game/core/ProgressBar.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/drawing/ProgressBar.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/MessageDispatcher.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/props/Marker.h"

@@ -2,7 +2,7 @@
 
 #include "base/DebugLog.h"
 #include "fs/TFile.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/Animator.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/stations/JacuzziBottle.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "base/DebugLog.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GuiScript.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/scripting/GuiScript.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/stations/StationMinigameLevel.h"
 #include "game/spa/windows/WndStationMinigame.h"

@@ -9,7 +9,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/BaseActivity.h"
+#include "game/core/activities/BaseActivity.h"
 
 class TLuaBindings;
 class TLuaTable;

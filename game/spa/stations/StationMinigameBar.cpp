@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "game/core/BaseGame.h"
+#include "game/core/object/BaseGame.h"
 #include "game/spa/stations/StationMinigameGauge.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"

@@ -10,7 +10,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 namespace QVR::Tovereld2 {
 

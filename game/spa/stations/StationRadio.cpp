@@ -1,7 +1,7 @@
 #include "game/spa/stations/StationRadio.h"
 
 #include "base/DebugLog.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/core/EntityMessage.h"
+#include "game/core/entities/EntityMessage.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
 

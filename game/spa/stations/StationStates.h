@@ -14,7 +14,7 @@
 // service, 3 service done, 11 your turn, and from the item 4 treatment
 // applied, 13 pot applied, 14 tanning started; the heroine 0 go to it.
 
-#include "game/core/StateMachine.h"
+#include "game/core/entities/StateMachine.h"
 
 namespace QVR::Tovereld2 {
 

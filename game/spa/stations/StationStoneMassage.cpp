@@ -1,7 +1,7 @@
 #include "game/spa/stations/StationStoneMassage.h"
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationKindConfig.h"

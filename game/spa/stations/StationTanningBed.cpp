@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "base/DebugLog.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/ScriptConstructorRegistry.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/Animator.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/stations/StationConfiguredValues.h"

@@ -1,7 +1,7 @@
 #include "game/spa/stations/StoneMassagePot.h"
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/stations/StationLinks.h"

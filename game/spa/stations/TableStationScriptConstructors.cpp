@@ -2,7 +2,7 @@
 // chair and the massage table, each with a description table.
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationMassageTable.h"
 #include "game/spa/stations/StationTreatmentChair.h"

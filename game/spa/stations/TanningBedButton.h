@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 
 class TLuaTable;
 class TSprite;

@@ -1,7 +1,7 @@
 #include "game/spa/stations/TanningBedMinigame.h"
 
 #include "base/DebugLog.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"

@@ -12,7 +12,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/core/TutorialGuide.h"
+#include "game/core/activities/TutorialGuide.h"
 
 class TSound;
 class TSprite;

@@ -2,9 +2,9 @@
 
 #include "base/TPlatform.h"
 #include "fs/TStringTable.h"
-#include "game/core/BaseGame.h"
-#include "game/core/DraggableEntity.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/entities/DraggableEntity.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "gui/TText.h"

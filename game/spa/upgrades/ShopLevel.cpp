@@ -1,8 +1,8 @@
 #include "game/spa/upgrades/ShopLevel.h"
 
-#include "game/core/BaseActivity.h"
-#include "game/core/BaseGame.h"
-#include "game/core/Entity.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/object/BaseGame.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 

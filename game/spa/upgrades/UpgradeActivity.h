@@ -12,8 +12,8 @@
 
 #include "base/TMath.h"
 #include "base/TTaskList.h"
-#include "game/core/BaseActivity.h"
-#include "game/core/GameClass.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/entities/GameClass.h"
 #include "game/spa/upgrades/UpgradeEntry.h"
 
 class TLuaBindings;

@@ -1,6 +1,6 @@
 // The shop's script functions, bound to the newest shop.
 
-#include "game/core/GuiScript.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"

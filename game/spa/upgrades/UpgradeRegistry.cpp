@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "base/DebugLog.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GameUserData.h"
-#include "game/core/UpgradeCatalogue.h"
-#include "game/core/UpgradeState.h"
+#include "game/core/entities/UpgradeState.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UpgradeCatalogue.h"
 #include "game/spa/level/LuaTableWalk.h"
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"

@@ -1,6 +1,6 @@
 // The catalogue script's one function, and the load that runs the script.
 
-#include "game/core/GuiScript.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"

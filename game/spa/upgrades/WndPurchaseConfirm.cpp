@@ -1,10 +1,10 @@
 #include "game/spa/upgrades/WndPurchaseConfirm.h"
 
 #include "base/DebugLog.h"
-#include "game/core/Entity.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/upgrades/PurchaseDialog.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"

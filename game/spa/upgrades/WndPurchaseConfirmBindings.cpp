@@ -1,6 +1,6 @@
 // The confirm dialog's script functions, bound to the newest dialog.
 
-#include "game/core/GuiScript.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/upgrades/WndPurchaseConfirm.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"

@@ -1,6 +1,6 @@
 #include "game/spa/upgrades/WndPurchaseItem.h"
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/upgrades/PurchaseDialog.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"

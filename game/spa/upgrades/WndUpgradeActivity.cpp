@@ -1,10 +1,10 @@
 #include "game/spa/upgrades/WndUpgradeActivity.h"
 
 #include "fs/TStringTable.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/QvrBitmap.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "gui/TText.h"

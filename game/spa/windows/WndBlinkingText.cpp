@@ -1,6 +1,6 @@
 #include "game/spa/windows/WndBlinkingText.h"
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "graphics/TRenderer.h"
 #include "gui/TWindowManager.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/TClock.h"
-#include "game/core/BlinkingTextLabel.h"
+#include "game/core/drawing/BlinkingTextLabel.h"
 #include "gui/TWindow.h"
 
 namespace QVR::Core {

@@ -1,9 +1,9 @@
 #include "game/spa/windows/WndChangePlayer.h"
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/GuiScript.h"
-#include "game/core/UserProfiles.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/screens/GameWindowTypes.h"
+#include "game/core/scripting/GuiScript.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TButton.h"
 #include "gui/TText.h"
 #include "script/TLuaBinding.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fs/TFile.h"
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/props/CreditLine.h"
 #include "graphics/TRenderer.h"
 #include "gui/TWindowManager.h"

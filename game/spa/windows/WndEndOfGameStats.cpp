@@ -1,10 +1,10 @@
 #include "game/spa/windows/WndEndOfGameStats.h"
 
-#include "game/core/BaseGame.h"
-#include "game/core/GameUserData.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"

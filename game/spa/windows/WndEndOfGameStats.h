@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/TString.h"
-#include "game/core/GameWindowRoles.h"
+#include "game/core/screens/GameWindowRoles.h"
 #include "gui/TWindow.h"
 
 class TSprite;

@@ -1,7 +1,7 @@
 #include "game/spa/windows/WndGame.h"
 
-#include "game/core/BaseGame.h"
-#include "game/core/GameWindowTypes.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 

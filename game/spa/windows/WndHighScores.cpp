@@ -1,8 +1,8 @@
 #include "game/spa/windows/WndHighScores.h"
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/UserProfiles.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/screens/GameWindowTypes.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TText.h"
 
 namespace QVR::Tovereld2 {

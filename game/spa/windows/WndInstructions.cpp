@@ -1,8 +1,8 @@
 #include "game/spa/windows/WndInstructions.h"
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/GuiScript.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/screens/GameWindowTypes.h"
+#include "game/core/scripting/GuiScript.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TWindowManager.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"

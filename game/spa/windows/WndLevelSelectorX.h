@@ -24,7 +24,7 @@
 #include "base/TMath.h"
 #include "base/TString.h"
 #include "base/TTaskList.h"
-#include "game/core/ColorMatrix.h"
+#include "game/core/drawing/ColorMatrix.h"
 #include "game/core/widgets/LevelButtonOverrideAction.h"
 #include "gui/TWindow.h"
 

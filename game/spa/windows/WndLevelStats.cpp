@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/GuiScript.h"
-#include "game/core/HideLabelsSpider.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/screens/GameWindowTypes.h"
+#include "game/core/scripting/GuiScript.h"
+#include "game/core/widgets/HideLabelsSpider.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/windows/LevelStatsSource.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/GameWindowRoles.h"
+#include "game/core/screens/GameWindowRoles.h"
 #include "gui/TWindow.h"
 
 class TAssetMap;

@@ -1,8 +1,8 @@
 #include "game/spa/windows/WndMessage.h"
 
-#include "game/core/BaseActivity.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GameWindowTypes.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"

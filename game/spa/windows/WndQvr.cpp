@@ -1,6 +1,6 @@
 #include "game/spa/windows/WndQvr.h"
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 
 namespace QVR::Core {
 

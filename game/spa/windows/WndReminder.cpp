@@ -1,8 +1,8 @@
 #include "game/spa/windows/WndReminder.h"
 
 #include "base/TClock.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
 

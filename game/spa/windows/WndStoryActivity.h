@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/StoryPage.h"
-#include "game/core/StoryWindow.h"
+#include "game/core/screens/StoryPage.h"
+#include "game/core/screens/StoryWindow.h"
 #include "gui/TWindow.h"
 
 class TLuaBindings;

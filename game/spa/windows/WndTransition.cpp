@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/TPlatform.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/ScreenTransitions.h"
-#include "game/core/Transition.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/object/ScreenTransitions.h"
+#include "game/core/screens/GameWindowTypes.h"
+#include "game/core/screens/Transition.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "graphics/TDrawParams.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"

@@ -1,8 +1,8 @@
 #include "game/spa/windows/WndUserName.h"
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TWindowManager.h"
 
 namespace QVR::Tovereld2 {

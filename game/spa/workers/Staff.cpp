@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "base/DebugLog.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/workers/WorkerLevel.h"

@@ -1,9 +1,9 @@
 #include "game/spa/workers/Veza.h"
 
 #include "base/DebugLog.h"
-#include "game/core/GarmentRecord.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/core/navigation/WalkController.h"
+#include "game/core/profiles/GarmentRecord.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/workers/WorkerLevel.h"

@@ -4,8 +4,8 @@
 
 #include "base/DebugLog.h"
 #include "base/TClock.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "game/spa/stations/Station.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/core/MovableEntity.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/MovableEntity.h"
+#include "game/core/entities/StateMachine.h"
 #include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;

@@ -2,7 +2,7 @@
 // "FoodHelper", "MassageHelper" and "Janitor", each with a description table.
 
 #include "base/DebugLog.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"

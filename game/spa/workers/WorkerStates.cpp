@@ -1,6 +1,6 @@
 #include "game/spa/workers/WorkerStates.h"
 
-#include "game/core/EntityMessage.h"
+#include "game/core/entities/EntityMessage.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/workers/Worker.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The four states every worker runs; stations drive them with messages.
 
-#include "game/core/StateMachine.h"
+#include "game/core/entities/StateMachine.h"
 
 namespace QVR::Tovereld2 {
 

@@ -9,7 +9,7 @@
 
 #include "base/TPlatform.h"
 #include "fs/FileIndex.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/balloon/BalloonHitTest.h"
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TDisplayHooks.h"

@@ -2,7 +2,7 @@
 // script, starting by name with the properties tables, the running list and
 // the overlay slot.
 
-#include "game/core/ActivityManager.h"
+#include "game/core/activities/ActivityManager.h"
 
 #include <memory>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ActivityFactory.h"
-#include "game/core/BaseActivity.h"
-#include "game/core/ClockWidget.h"
-#include "game/core/DraggableEntity.h"
-#include "game/core/BaseGame.h"
-#include "game/core/ScreenAspect.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/activities/ClockWidget.h"
+#include "game/core/display/ScreenAspect.h"
+#include "game/core/entities/DraggableEntity.h"
+#include "game/core/object/BaseGame.h"
 #include "graphics/TSprite.h"
 #include "gui/TWindowScript.h"
 #include "script/TLuaObjectWrapper.h"

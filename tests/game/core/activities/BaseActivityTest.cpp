@@ -2,7 +2,7 @@
 // drawing, keys, the screen aspect, deferred removal, particles, stories,
 // assets and its script functions.
 
-#include "game/core/BaseActivity.h"
+#include "game/core/activities/BaseActivity.h"
 
 #include <memory>
 #include <string>
@@ -11,10 +11,10 @@
 #include "ActivityTestSupport.h"
 #include "base/TEvent.h"
 #include "fs/TAsset.h"
-#include "game/core/CheatMode.h"
-#include "game/core/Entity.h"
-#include "game/core/MessageDispatcher.h"
-#include "game/core/WidescreenBorders.h"
+#include "game/core/display/WidescreenBorders.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/entities/MessageDispatcher.h"
+#include "game/core/object/CheatMode.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TSprite.h"

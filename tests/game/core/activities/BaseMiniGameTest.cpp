@@ -2,7 +2,7 @@
 // stories to the end, the eased score, durations, the tutorial, resets, the
 // way on to a level, and its script functions.
 
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/BaseMiniGame.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "ActivityTestSupport.h"
-#include "game/core/ActivityFactory.h"
-#include "game/core/BaseGame.h"
-#include "game/core/Entity.h"
-#include "game/core/GameWindowRoles.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/TutorialGuide.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/activities/TutorialGuide.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/screens/GameWindowRoles.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TText.h"
 #include "support/GameTestSupport.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ActivityTestSupport.h"
-#include "game/core/ActivityManager.h"
+#include "game/core/activities/ActivityManager.h"
 
 using namespace QVR::Core;
 using activitytest::ActivityTest;

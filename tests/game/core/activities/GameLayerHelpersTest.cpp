@@ -6,20 +6,20 @@
 #include <string>
 
 #include "ActivityTestSupport.h"
-#include "game/core/AnimationHelpers.h"
-#include "game/core/AspectHelpers.h"
-#include "game/core/BlinkingTextLabel.h"
-#include "game/core/NumberedTexture.h"
-#include "game/core/ScreenAspect.h"
-#include "game/core/TextSprite.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/display/AspectHelpers.h"
+#include "game/core/display/ScreenAspect.h"
+#include "game/core/drawing/AnimationHelpers.h"
+#include "game/core/drawing/BlinkingTextLabel.h"
+#include "game/core/drawing/NumberedTexture.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/tweening/KeyframeSequence.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/WindowHelpers.h"
+#include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "gui/TWindowStyle.h"
-#include "graphics/TSprite.h"
 #include "text/TTextGraphic.h"
 
 using namespace QVR::Core;

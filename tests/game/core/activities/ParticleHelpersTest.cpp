@@ -1,11 +1,11 @@
 // Particle effects started in, and finished for, the current activity.
 
-#include "game/core/ParticleHelpers.h"
+#include "game/core/activities/ParticleHelpers.h"
 
 #include <memory>
 
 #include "ActivityTestSupport.h"
-#include "game/core/BaseGame.h"
+#include "game/core/object/BaseGame.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "script/TScript.h"
 #include "support/GameTestSupport.h"

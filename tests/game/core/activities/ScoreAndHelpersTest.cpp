@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ActivityTestSupport.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/ScriptHelpers.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/scripting/ScriptHelpers.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TImage.h"
 
 using namespace QVR::Core;

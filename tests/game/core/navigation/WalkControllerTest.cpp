@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "game/core/navigation/CurrentNavGraph.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/navigation/NavGraphLoader.h"

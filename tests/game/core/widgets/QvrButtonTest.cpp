@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "FrameworkWidgetTest.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/widgets/QvrButton.h"
-#include "game/core/TextSprite.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TTexture.h"
 #include "support/TexturePixels.h"
-#include "FrameworkWidgetTest.h"
 
 using QVR::Core::QvrButton;
 using QVR::Core::Tweening::Animator;

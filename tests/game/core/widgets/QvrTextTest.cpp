@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/TextSprite.h"
-#include "game/core/widgets/QvrText.h"
 #include "FrameworkWidgetTest.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/widgets/QvrText.h"
 
 using QVR::Core::QvrText;
 

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "game/core/BaseGame.h"
-#include "game/core/GameWindowTypes.h"
+#include "FrameworkWidgetTest.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/LevelButtonOverrideAction.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/TCustomTextEdit.h"
 #include "support/GameTestSupport.h"
-#include "FrameworkWidgetTest.h"
 
 using namespace QVR::Core;
 

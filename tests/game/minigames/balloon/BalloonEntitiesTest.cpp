@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/balloon/Balloon.h"
 #include "game/minigames/balloon/Bird.h"
 #include "game/minigames/balloon/Item.h"

@@ -14,10 +14,10 @@
 #include "base/TClock.h"
 #include "base/TPlatform.h"
 #include "fs/TPrefs.h"
-#include "game/core/ActivityFactory.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/minigames/balloon/Balloon.h"
 #include "game/minigames/balloon/Bird.h"
 #include "game/minigames/balloon/Item.h"
@@ -26,8 +26,8 @@
 #include "game/minigames/balloon/TerrainStrip.h"
 #include "support/GameTestSupport.h"
 #include "support/LogCapture.h"
-#include "text/TTextGraphic.h"
 #include "tests/game/minigames/balloon/BalloonTestSupport.h"
+#include "text/TTextGraphic.h"
 
 using namespace QVR::SpaBalloon;
 using namespace balloontest;

@@ -12,7 +12,7 @@
 
 #include "base/MersenneTwister.h"
 #include "fs/TAsset.h"
-#include "game/core/GameUserData.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/balloon/BalloonHitTest.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "support/RecordingTexture.h"

@@ -1,6 +1,6 @@
 // The balloon flight's statistics window from its demo script.
 
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "game/minigames/balloon/WndBalloonStats.h"
 #include "tests/game/spa/windows/StatsWindowTestSupport.h"

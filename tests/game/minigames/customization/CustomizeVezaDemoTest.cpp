@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fs/TAsset.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/GameUserData.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/customization/CustomizableVeza.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/minigames/customization/Garment.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ActivityFactory.h"
-#include "game/core/GameUserData.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/minigames/customization/CustomizableVeza.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/minigames/customization/Garment.h"

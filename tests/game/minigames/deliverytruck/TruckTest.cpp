@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TruckTestSupport.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/deliverytruck/Block.h"
 #include "game/minigames/deliverytruck/City.h"
 #include "game/minigames/deliverytruck/ItemPlacement.h"

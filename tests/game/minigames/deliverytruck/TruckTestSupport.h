@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/TString.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/minigames/deliverytruck/ArrowPanel.h"
 #include "game/minigames/deliverytruck/DeliveryTruckHost.h"
 #include "graphics/TSprite.h"

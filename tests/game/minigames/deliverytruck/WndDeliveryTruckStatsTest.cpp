@@ -1,6 +1,6 @@
 // The delivery truck's statistics window from its demo script.
 
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/deliverytruck/DeliveryTruckMiniGame.h"
 #include "game/minigames/deliverytruck/WndDeliveryTruckStats.h"
 #include "tests/game/spa/windows/StatsWindowTestSupport.h"

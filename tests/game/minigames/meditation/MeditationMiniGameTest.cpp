@@ -14,21 +14,21 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/ActivityFactory.h"
-#include "game/core/ProgressBar.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/drawing/ProgressBar.h"
 #include "game/minigames/meditation/BorderSpawner.h"
 #include "game/minigames/meditation/MeditatingVeza.h"
 #include "game/minigames/meditation/RelaxingThought.h"
 #include "game/minigames/meditation/StressingThought.h"
 #include "game/minigames/meditation/ThoughtManager.h"
 #include "game/minigames/meditation/ThoughtStates.h"
-#include "gui/TWindow.h"
 #include "graphics/TSprite.h"
+#include "gui/TWindow.h"
 #include "support/LogCapture.h"
 #include "support/RecordingTexture.h"
-#include "text/TTextGraphic.h"
 #include "tests/game/minigames/meditation/MeditationTestSupport.h"
+#include "text/TTextGraphic.h"
 
 using namespace QVR::SpaMeditation;
 using namespace meditationtest;

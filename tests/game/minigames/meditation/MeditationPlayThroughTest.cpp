@@ -11,9 +11,9 @@
 
 #include "base/TPlatform.h"
 #include "fs/TPrefs.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/minigames/meditation/RelaxingThought.h"
 #include "game/minigames/meditation/StressingThought.h"

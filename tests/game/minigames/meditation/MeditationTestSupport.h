@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/MersenneTwister.h"
-#include "game/core/GameUserData.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/meditation/BorderSpawner.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/minigames/meditation/ThoughtStates.h"

@@ -1,7 +1,7 @@
 // The meditation game's statistics window from its demo script.
 
-#include "game/core/GameUserData.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/minigames/meditation/WndMeditationStats.h"
 #include "gui/TImage.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseGame.h"
-#include "game/core/GameUserData.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/minigames/mixerminigame/Mixer.h"
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "game/minigames/mixerminigame/Slot.h"

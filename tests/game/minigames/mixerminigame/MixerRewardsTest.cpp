@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/core/GameUserData.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/mixerminigame/MixerRewards.h"
 
 using QVR::MixerMinigame::MixerRewards;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/GameUserData.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/TutorialGuide.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/activities/TutorialGuide.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/mixerminigame/Band.h"
 #include "game/minigames/mixerminigame/Bottle.h"
 #include "game/minigames/mixerminigame/Ingredient.h"

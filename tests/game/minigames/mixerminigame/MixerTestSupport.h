@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/MersenneTwister.h"
-#include "game/core/Entity.h"
-#include "game/core/GuiScript.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/minigames/mixerminigame/ColorTable.h"
 #include "game/minigames/mixerminigame/MixerHost.h"
 #include "game/minigames/mixerminigame/WheelSet.h"

@@ -1,8 +1,8 @@
 // The mixer's statistics window from its demo script: values and mentor,
 // and the treatment rows by the highest level reached.
 
-#include "game/core/GameUserData.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/mixerminigame/Mixer.h"
 #include "game/minigames/mixerminigame/WndMixerStats.h"
 #include "gui/TImage.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "game/core/DisplayMode.h"
+#include "game/core/display/DisplayMode.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TSprite.h"
 #include "gui/TWindow.h"

@@ -3,7 +3,7 @@
 
 #include "game/minigames/sandalwood/Mentor.h"
 
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "graphics/TSprite.h"

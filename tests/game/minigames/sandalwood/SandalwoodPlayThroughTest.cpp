@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "game/core/ActivityManager.h"
-#include "game/core/ScoreCounter.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "gui/TWindow.h"
 #include "script/TLuaBinding.h"
 #include "support/GameTestSupport.h"

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/core/ActivityFactory.h"
-#include "game/core/DisplayMode.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/display/DisplayMode.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "gui/TWindow.h"
 #include "tests/game/minigames/sandalwood/SandalwoodTestSupport.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/MersenneTwister.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/GameUserData.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/minigames/sandalwood/Basket.h"
 #include "game/minigames/sandalwood/GardenerVeza.h"
 #include "game/minigames/sandalwood/Mentor.h"

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/core/GameWindowTypes.h"
-#include "game/core/ScoreCounter.h"
-#include "game/core/WindowHelpers.h"
-#include "game/core/widgets/WidgetSupport.h"
+#include "game/core/activities/ScoreCounter.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/QvrText.h"
+#include "game/core/widgets/WidgetSupport.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/minigames/sandalwood/Sandalwood.h"
 #include "game/minigames/sandalwood/WndSandalwoodStats.h"
 #include "game/spa/windows/WndEndOfGameStats.h"

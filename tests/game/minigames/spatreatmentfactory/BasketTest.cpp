@@ -7,13 +7,13 @@
 
 #include <box2d/b2_body.h>
 
+#include "game/core/drawing/TextSprite.h"
 #include "game/minigames/spatreatmentfactory/Basket.h"
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
 #include "game/minigames/spatreatmentfactory/ContactListener.h"
 #include "game/minigames/spatreatmentfactory/Ingredient.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/IngredientScore.h"
-#include "game/core/TextSprite.h"
 #include "support/LogCapture.h"
 #include "tests/game/minigames/spatreatmentfactory/FactoryTestSupport.h"
 

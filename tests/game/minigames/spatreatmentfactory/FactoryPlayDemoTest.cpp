@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/DraggableEntity.h"
+#include "game/core/entities/DraggableEntity.h"
 #include "game/minigames/spatreatmentfactory/Basket.h"
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
 #include "game/minigames/spatreatmentfactory/ConveyorBeltGenerator.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/MersenneTwister.h"
-#include "game/core/Entity.h"
-#include "game/core/GuiScript.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/minigames/spatreatmentfactory/FactoryHost.h"
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
 #include "game/minigames/spatreatmentfactory/TreatmentFactoryMiniGame.h"

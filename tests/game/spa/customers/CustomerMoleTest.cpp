@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CustomerFloorSupport.h"
-#include "game/core/MousePosition.h"
+#include "game/core/object/MousePosition.h"
 #include "game/spa/customers/CustomerStates.h"
 
 namespace customertest {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CustomerTestSupport.h"
-#include "game/core/EntityMessage.h"
-#include "game/core/StateMachine.h"
+#include "game/core/entities/EntityMessage.h"
+#include "game/core/entities/StateMachine.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/customers/CustomerLiveBar.h"
 #include "graphics/TAnimatedSprite.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/MessageDispatcher.h"
-#include "game/core/TextSprite.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/tweening/KeyframeSequence.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/spa/hud/AnalogClock.h"
 #include "game/spa/hud/AnimatedProgressBar.h"
 #include "game/spa/hud/ScoreBar.h"

@@ -9,7 +9,7 @@
 #include "../../core/activities/ActivityTestSupport.h"
 #include "base/MersenneTwister.h"
 #include "fs/FileIndex.h"
-#include "game/core/ActivityManager.h"
+#include "game/core/activities/ActivityManager.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/CustomerKindTables.h"
 #include "game/spa/level/BaseLevel.h"

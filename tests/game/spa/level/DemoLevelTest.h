@@ -9,8 +9,8 @@
 
 #include "../../core/activities/ActivityTestSupport.h"
 #include "fs/FileIndex.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
 #include "graphics/TTexture.h"

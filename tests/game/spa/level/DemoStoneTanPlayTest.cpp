@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "DemoLevelTest.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/entities/MessageDispatcher.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"

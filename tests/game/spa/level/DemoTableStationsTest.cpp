@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "DemoLevelTest.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/CheatMode.h"
-#include "game/core/GameUserData.h"
-#include "game/core/MessageDispatcher.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/entities/MessageDispatcher.h"
+#include "game/core/object/CheatMode.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/spa/level/LevelDecorations.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TLuaParticleSystem.h"

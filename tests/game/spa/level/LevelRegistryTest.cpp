@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Entity.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/entities/MovableEntity.h"
 #include "game/spa/level/LevelRegistry.h"
 
 using namespace QVR::Tovereld2;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/core/GameUserData.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/spa/level/LevelResults.h"
 
 using namespace QVR::Tovereld2;

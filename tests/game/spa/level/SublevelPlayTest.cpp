@@ -12,8 +12,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "game/core/GameUserData.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"
@@ -21,8 +21,8 @@
 #include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
-#include "support/HeadlessGame.h"
 #include "sound/TSound.h"
+#include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
 using headless::ScriptedPlayer;

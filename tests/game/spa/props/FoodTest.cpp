@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/DraggableEntity.h"
-#include "game/core/EntityMessage.h"
+#include "game/core/entities/DraggableEntity.h"
+#include "game/core/entities/EntityMessage.h"
 #include "game/spa/props/Food.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"

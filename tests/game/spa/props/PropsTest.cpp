@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/MovableEntity.h"
-#include "game/core/TopModalClock.h"
+#include "game/core/entities/MovableEntity.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/core/navigation/WalkController.h"
 #include "game/spa/props/CreditLine.h"
 #include "game/spa/props/Decoration.h"

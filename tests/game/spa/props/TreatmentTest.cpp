@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/props/Marker.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/props/TreatmentBin.h"

@@ -10,7 +10,7 @@
 
 #include "base/TClock.h"
 #include "fs/TStringTable.h"
-#include "game/core/Entity.h"
+#include "game/core/entities/Entity.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "graphics/TSprite.h"
 #include "gui/TText.h"

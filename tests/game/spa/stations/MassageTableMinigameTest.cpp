@@ -8,7 +8,7 @@
 #include <string>
 
 #include "StationMinigameTestSupport.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/StationMassageTable.h"
 

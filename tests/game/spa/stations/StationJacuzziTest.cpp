@@ -1,7 +1,7 @@
 // The jacuzzi and its bottles: the janitor's refill, picking, dragging,
 // pouring and using a bottle, and the bottles that go back to the shelf.
 
-#include "game/core/DraggableEntity.h"
+#include "game/core/entities/DraggableEntity.h"
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/StationJacuzzi.h"
 #include "tests/game/spa/stations/StockStationSupport.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "StationMinigameTestSupport.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "graphics/TSprite.h"
 
 using namespace QVR::Core;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/core/ProgressBar.h"
+#include "game/core/drawing/ProgressBar.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "lua/lua.h"
 #include "script/TScript.h"

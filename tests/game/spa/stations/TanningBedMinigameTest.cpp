@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "StationMinigameTestSupport.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/stations/StationTanningBed.h"
 #include "game/spa/stations/TanningBedButton.h"
 #include "game/spa/stations/TanningBedMinigame.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "../windows/GameWindowTestSupport.h"
-#include "game/core/Entity.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/MovableEntity.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/entities/MovableEntity.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/upgrades/PurchaseDialog.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"

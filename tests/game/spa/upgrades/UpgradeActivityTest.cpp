@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/TPlatform.h"
-#include "game/core/Entity.h"
-#include "game/core/GameUserData.h"
-#include "game/core/GuiScript.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/core/GameUserData.h"
-#include "game/core/GuiScript.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/scripting/GuiScript.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "support/ScriptTestSupport.h"
 

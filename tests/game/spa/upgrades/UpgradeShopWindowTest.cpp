@@ -8,8 +8,8 @@
 #include <string>
 
 #include "../windows/GameWindowTestSupport.h"
-#include "game/core/Entity.h"
-#include "game/core/GameWindowTypes.h"
+#include "game/core/entities/Entity.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/TClock.h"
-#include "game/core/ActivityFactory.h"
-#include "game/core/ActivityManager.h"
-#include "game/core/BaseActivity.h"
-#include "game/core/BaseGame.h"
-#include "game/core/BaseMiniGame.h"
+#include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/activities/BaseMiniGame.h"
+#include "game/core/object/BaseGame.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/WidgetTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameWindowTestSupport.h"
-#include "game/core/CheatMode.h"
+#include "game/core/object/CheatMode.h"
 #include "game/spa/windows/WndGame.h"
 #include "game/spa/windows/WndMessage.h"
 #include "game/spa/windows/WndQvr.h"

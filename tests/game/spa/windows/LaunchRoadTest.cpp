@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "GameWindowTestSupport.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/ProgressBar.h"
-#include "game/core/TransitionCallbacks.h"
+#include "game/core/drawing/ProgressBar.h"
+#include "game/core/object/TransitionCallbacks.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/windows/WndGame.h"
 #include "game/spa/windows/WndLoading.h"
 #include "game/spa/windows/WndMessage.h"

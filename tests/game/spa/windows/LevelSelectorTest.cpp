@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/TEvent.h"
 #include "GameWindowTestSupport.h"
-#include "game/core/CheatMode.h"
-#include "game/core/GameUserData.h"
-#include "game/core/GameWindowTypes.h"
+#include "base/TEvent.h"
+#include "game/core/object/CheatMode.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/LevelButtonOverrideAction.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/spa/windows/LevelSelectorActions.h"

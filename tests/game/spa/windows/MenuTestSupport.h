@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "GameWindowTestSupport.h"
 #include "base/TPlatform.h"
 #include "fs/TStringTable.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/UserProfiles.h"
-#include "GameWindowTestSupport.h"
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "sound/TSoundManager.h"
 #include "sound/virtual/VirtualAudioDevice.h"
 #include "support/MvecTestFont.h"

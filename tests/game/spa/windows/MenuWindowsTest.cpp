@@ -7,15 +7,15 @@
 
 #include <string>
 
-#include "game/core/TextSprite.h"
-#include "game/core/UserProfiles.h"
+#include "MenuTestSupport.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/spa/windows/WndChangePlayer.h"
 #include "game/spa/windows/WndMainMenu.h"
 #include "game/spa/windows/WndUserName.h"
 #include "gui/TButton.h"
-#include "MenuTestSupport.h"
 
 using namespace QVR::Core;
 using namespace QVR::Tovereld2;

@@ -7,9 +7,10 @@
 
 #include <string>
 
+#include "MenuTestSupport.h"
 #include "base/TPlatform.h"
-#include "game/core/SoundGroups.h"
-#include "game/core/UserProfiles.h"
+#include "game/core/object/SoundGroups.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/spa/props/CreditLine.h"
 #include "game/spa/windows/WndCredits.h"
 #include "game/spa/windows/WndHighScores.h"
@@ -20,7 +21,6 @@
 #include "gui/TMessage.h"
 #include "gui/TSlider.h"
 #include "gui/TText.h"
-#include "MenuTestSupport.h"
 
 using namespace QVR::Core;
 using namespace QVR::Tovereld2;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/core/GameWindowTypes.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/spa/windows/FindQvrBitmap.h"
 #include "game/spa/windows/MarkerWindows.h"

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "GameWindowTestSupport.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/WindowHelpers.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/windows/WndEndOfGameStats.h"
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TSprite.h"

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/TEvent.h"
 #include "GameWindowTestSupport.h"
-#include "game/core/GameWindowTypes.h"
-#include "game/core/StoryPage.h"
-#include "game/core/StoryWindow.h"
-#include "game/core/TextSprite.h"
+#include "base/TEvent.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/screens/GameWindowTypes.h"
+#include "game/core/screens/StoryPage.h"
+#include "game/core/screens/StoryWindow.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"

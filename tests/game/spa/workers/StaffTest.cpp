@@ -2,7 +2,7 @@
 // constructors of the heroine and the staff.
 
 #include "WorkerTestSupport.h"
-#include "game/core/ScriptConstructorRegistry.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 
 namespace workertest {
 namespace {

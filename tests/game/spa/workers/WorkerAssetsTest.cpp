@@ -6,8 +6,8 @@
 
 #include "WorkerTestSupport.h"
 #include "fs/FileIndex.h"
-#include "game/core/ScriptConstructorRegistry.h"
 #include "game/core/navigation/NavGraphLoader.h"
+#include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "graphics/TTexture.h"
 #include "script/TScript.h"
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <string>
 
-#include "game/core/GarmentRecord.h"
 #include "game/core/navigation/CurrentNavGraph.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/navigation/WalkController.h"
+#include "game/core/profiles/GarmentRecord.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/WorkerLevel.h"

@@ -1,0 +1,143 @@
+#include "game/core/display/DisplayMode.h"
+
+#include <SDL.h>
+
+#include "base/TPlatform.h"
+#include "game/core/display/ScreenAspect.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/scripting/GuiScript.h"
+#include "lua/lua.h"
+#include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
+
+namespace QVR::Core {
+
+namespace {
+
+DisplayMode::SavedFullScreenSource gSavedFullScreen = nullptr;
+
+// The picture the game draws; only desktops larger in both directions
+// change its layout.
+constexpr int kPictureWidth = 1024;
+constexpr int kPictureHeight = 768;
+
+}  // namespace
+
+bool GetDesktopSize(int* width, int* height) {
+    *width = 0;
+    *height = 0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumVideoDisplays() < 1) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+}
+
+// ---- default backend
+
+TScript* DisplayMode::Backend::GetScript() { return GetGuiScript(); }
+
+bool DisplayMode::Backend::GetDesktopSize(int* width, int* height) { return QVR::Core::GetDesktopSize(width, height); }
+
+void DisplayMode::Backend::InitDisplay(int width, int height, bool fullScreen) {
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->InitDisplay(width, height, fullScreen ? 1 : 0);
+}
+
+bool DisplayMode::Backend::IsFullScreen() {
+    TPlatform* platform = TPlatform::GetInstance();
+    return platform && platform->IsFullscreen();
+}
+
+void DisplayMode::Backend::ShowCursor(bool visible) {
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(visible);
+}
+
+bool DisplayMode::Backend::GetSavedFullScreen(bool* fullScreen) {
+    return gSavedFullScreen && gSavedFullScreen(fullScreen);
+}
+
+DisplayMode::Backend& DisplayMode::DefaultBackend() {
+    static Backend backend;
+    return backend;
+}
+
+void DisplayMode::SetSavedFullScreenSource(SavedFullScreenSource source) { gSavedFullScreen = source; }
+DisplayMode::SavedFullScreenSource DisplayMode::GetSavedFullScreenSource() { return gSavedFullScreen; }
+
+// ---- the record
+
+DisplayMode& DisplayMode::Instance() {
+    static DisplayMode instance(DefaultBackend());
+    return instance;
+}
+
+DisplayMode::DisplayMode(Backend& backend) : mBackend(backend) {
+    if (TScript* script = mBackend.GetScript())
+        mBindings.Global(script->GetState(), "ToggleFullScreen", this, &DisplayMode::ToggleFullScreen);
+}
+
+void DisplayMode::ReadConfiguration() {
+    TScript* script = mBackend.GetScript();
+    if (!script) return;
+    lua_State* L = script->GetState();
+    // The configuration script may leave handlers on its globals: read them
+    // so that a failing one cannot end the program.
+    auto global = [L](const char* name) { LuaSafeGetGlobal(L, name); };
+    global("width");
+    if (lua_type(L, -1) == LUA_TNUMBER) mWidth = LuaNumberToInt(lua_tonumber(L, -1));
+    global("height");
+    if (lua_type(L, -1) == LUA_TNUMBER) mHeight = LuaNumberToInt(lua_tonumber(L, -1));
+    global("fullscreen");
+    if (lua_type(L, -1) == LUA_TBOOLEAN) mFullScreen = lua_toboolean(L, -1) != 0;
+    global("cursor");
+    if (lua_type(L, -1) == LUA_TBOOLEAN) mCursor = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 4);
+}
+
+void DisplayMode::Init(const TString& scriptFile) {
+    if (TScript* script = mBackend.GetScript()) {
+        // Every start-up publishes to its own script: the record outlives the
+        // script it was built with.
+        mBindings.Global(script->GetState(), "ToggleFullScreen", this, &DisplayMode::ToggleFullScreen);
+        // A failed run is logged by the script layer; the defaults stay.
+        script->RunScript(scriptFile);
+        lua_settop(script->GetState(), 0);
+    }
+    ReadConfiguration();
+    bool full = mFullScreen;
+    bool saved = false;
+    if (mBackend.GetSavedFullScreen(&saved)) full = saved;
+    SetFullScreen(full);
+    mBackend.ShowCursor(mCursor);
+}
+
+bool DisplayMode::SetFullScreen(bool full) {
+    ScreenAspect& aspect = ScreenAspect::Instance();
+    bool layoutChanged = true;
+    if (!full) {
+        aspect.Reset();
+        mBackend.InitDisplay(mWidth, mHeight, false);
+        if (mBackend.IsFullScreen()) {
+            if (TScript* script = mBackend.GetScript()) script->RunScript(kWindowedFailedDialog);
+        }
+    } else {
+        int width = 0, height = 0;
+        const bool known = mBackend.GetDesktopSize(&width, &height);
+        if (known) aspect.Compute(static_cast<unsigned>(width), static_cast<unsigned>(height));
+        layoutChanged = known && width > kPictureWidth && height > kPictureHeight;
+        mBackend.InitDisplay(mWidth, mHeight, true);
+    }
+    if (BaseGame* game = BaseGame::Instance()) {
+        game->OnDisplayChanged(layoutChanged);
+        if (layoutChanged) aspect.Save();
+    }
+    return true;
+}
+
+bool DisplayMode::ToggleFullScreen(bool keepCurrent) {
+    const bool now = mBackend.IsFullScreen();
+    return SetFullScreen(keepCurrent ? now : !now);
+}
+
+}  // namespace QVR::Core

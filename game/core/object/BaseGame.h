@@ -1,0 +1,157 @@
+#pragma once
+// The single game object. It owns the activity manager, the background
+// music, the current player's progress record, the game's random generator,
+// the heroine's picture, the asset maps of the launches in progress and the
+// glow textures. The game window drives it once per frame: it updates the
+// current activity, asks whether it has finished, and then sends the player
+// back to the level selector (or to the ending) through a screen
+// transition. It forwards drawing, mouse and keys to the current activity
+// and publishes five script functions.
+
+#include <cstdint>
+#include <memory>
+
+#include "base/MersenneTwister.h"
+#include "base/TMath.h"
+#include "base/TString.h"
+#include "base/TTaskList.h"
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/entities/GameClass.h"
+#include "game/core/object/AssetMapStack.h"
+#include "game/core/object/BGMManager.h"
+#include "game/core/profiles/GameUserData.h"
+
+class TAnimatedTexture;
+class TLuaBindings;
+class TTexture;
+struct TPoint;
+struct lua_State;
+
+namespace QVR::Core {
+
+class BaseActivity;
+class BaseGame;
+
+namespace Texture {
+class GlowManager;
+}
+
+// After the display device was restored the heroine's picture loads again.
+class GameRefreshTask : public TTask {
+public:
+    explicit GameRefreshTask(BaseGame* game) : mGame(game) {}
+    bool IsReady(int) override { return mGame != nullptr; }
+    // Reloads the heroine's picture and stays; false once the game is gone.
+    bool Run() override;
+    // The game object went: the task stays listed but never runs again.
+    void Detach() { mGame = nullptr; }
+
+private:
+    BaseGame* mGame;
+};
+
+class BaseGame {
+public:
+    static constexpr const char* kHeroineTexture = "common/characters/veza/veza.xml";
+    static constexpr const char* kLevelSelectorWindow = "wndlevelselectorx.lua";
+    static constexpr const char* kEndingWindow = "wndendingcomic.lua";
+    static constexpr const char* kFinishTutorialButton = "btnFinishTutorial";
+
+    // Makes the game object (an existing one is kept) and answers it.
+    static BaseGame* Create();
+    // Clears the instance, detaches the refresh task, deletes the game.
+    static void Destroy();
+    // The game object, or null.
+    static BaseGame* Instance();
+
+    // The activity classes the framework cannot name: start-up registers the
+    // spa level's class and the minigames' (null unregisters the level's).
+    static void SetSpaLevelClass(GameClassId id);
+    static void AddMinigameClass(GameClassId id);
+    static void ClearActivityClasses();
+
+    BaseGame(const BaseGame&) = delete;
+    BaseGame& operator=(const BaseGame&) = delete;
+
+    // ---- forwarding to the current activity (false or nothing without one)
+    BaseActivity* GetCurrentActivity() const { return mActivities.GetCurrentActivity(); }
+    bool OnMouseDown(const TPoint& point);
+    bool OnMouse2(const TPoint& point);
+    bool OnMouseUp(const TPoint& point);
+    bool OnMouseMove(const TPoint& point);
+    // Shift+Ctrl+C toggles the cheats; any other key goes to the activity.
+    bool OnKey(int character, int flags);
+    void OnDisplayChanged(bool layoutChanged);
+    // Draws the activity inside a 2D block of the renderer.
+    void Draw();
+    // Once per frame: updates the activity and, once it has finished (or a
+    // script asked), goes back to the level selector.
+    bool Update();
+    // Starts the transition to the level selector (or the ending) that pops
+    // every running activity; nothing while a transition runs.
+    bool ShowLevelSelector();
+    // "ReturnToLevelSelector": honoured at the next Update.
+    void RequestReturnToLevelSelector() { mReturnRequested = true; }
+    bool IsReturnRequested() const { return mReturnRequested; }
+
+    // ---- activity classes
+    bool IsSpaLevel(const BaseActivity* activity) const;
+    bool IsMinigame(const BaseActivity* activity) const;
+    // "CurrentActivityIsMinigame".
+    bool CurrentActivityIsMinigame() const { return IsMinigame(GetCurrentActivity()); }
+
+    // ---- progress and resources
+    void AddEarnings(float amount) { mUserData.totalEarnings += amount; }
+    void AddCash(float amount) { mUserData.cash += amount; }
+    float GetCash() const { return mUserData.cash; }
+    // An entity description was read: an eco upgrade and the incense
+    // "incense1" count as bought in the progress record.
+    void OnEntityDescribed(const TString& entityName, bool ecoUpgrade);
+    // Loads the upgrade catalogue; true.
+    bool LoadUpgradeCatalogue();
+    std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& source, uint8_t blurSize,
+                                             const TVec4& colour, float strength, uint8_t quality);
+    // Shows or hides the button "btnFinishTutorial" wherever it is.
+    void ShowFinishTutorialButton(bool show);
+
+    // ---- the heroine's picture
+    void LoadHeroineTexture();
+    // Loads it first when it is empty.
+    std::shared_ptr<TAnimatedTexture> GetHeroineTexture();
+    void ReleaseHeroineTexture();
+    // Empties it and loads it again while a spa level runs.
+    void ReloadHeroineTexture();
+    bool HasHeroineTexture() const { return mHeroineTexture != nullptr; }
+
+    // ---- owned parts
+    ActivityManager& GetActivityManager() { return mActivities; }
+    BGMManager& GetBGMManager() { return mMusic; }
+    Tovereld2::GameUserData& GetUserData() { return mUserData; }
+    MersenneTwister& GetRandom() { return mRandom; }
+    AssetMapStack& GetAssetMaps() { return mAssetMaps; }
+    Texture::GlowManager& GetGlowManager() { return *mGlow; }
+
+private:
+    BaseGame();
+    ~BaseGame();
+
+    // The five script functions (BaseGameBindings.cpp).
+    void BindScriptFunctions(lua_State* L);
+    void SwapToModalWithTransition(const TString& name);
+    void DoModalWithTransition(const TString& name);
+    void FadeOut();
+
+    bool mReturnRequested = false;
+    ActivityManager mActivities;
+    BGMManager mMusic;
+    Tovereld2::GameUserData mUserData;
+    MersenneTwister mRandom;
+    std::shared_ptr<TAnimatedTexture> mHeroineTexture;
+    AssetMapStack mAssetMaps;
+    std::unique_ptr<Texture::GlowManager> mGlow;
+    GameRefreshTask* mRefreshTask = nullptr;  // the platform's list owns it, when there is one
+    bool mRefreshTaskOwned = false;
+    std::unique_ptr<TLuaBindings> mBindings;
+};
+
+}  // namespace QVR::Core

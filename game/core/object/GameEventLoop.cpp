@@ -1,0 +1,73 @@
+#include "game/core/object/GameEventLoop.h"
+
+#include "base/TEvent.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/object/MousePosition.h"
+
+namespace QVR::Core {
+
+namespace {
+
+// While one of these is open the game is paused already, or must not be.
+const char* const kNoPauseWindows[] = {"pausemenu", "WndStoryActivity", "WndTutorialPopUp", "TutorialWindowComplete"};
+
+}  // namespace
+
+bool GameEventLoop::PauseWindowOpen() {
+    for (const char* name : kNoPauseWindows)
+        if (mHost.WindowExists(name)) return true;
+    return false;
+}
+
+void GameEventLoop::OnActivate(bool active) {
+    BaseGame* game = BaseGame::Instance();
+    if (!game) return;
+    if (active) {
+        game->OnDisplayChanged(false);
+        return;
+    }
+    BaseActivity* activity = game->GetCurrentActivity();
+    if (!activity || PauseWindowOpen()) return;
+    if (game->IsSpaLevel(activity))
+        activity->Pause();
+    else
+        mHost.RunScriptString(kPauseMinigameScript);
+}
+
+bool GameEventLoop::Dispatch(const TEvent& event) {
+    switch (event.type) {
+    case kEventQuit:
+        return false;
+    case kEventClose:
+        // Without a confirmation window, closing ends the game at once; with
+        // one, the window manager hands the request to the GUI script. That
+        // plain resume reaches only the loop that waits, and after a launch
+        // the game window's dialog wait holds the coroutine for good, so the
+        // question itself goes in as a command.
+        if (!mHost.WindowExists(kQuitWindow)) return false;
+        mHost.RunScriptString(kCloseRequestScript);
+        break;
+    case kEventActivate:
+        OnActivate(event.data != 0);
+        break;
+    case kEventFullScreen:
+        mHost.ReapplyDisplayMode();
+        break;
+    case kEventMouseMove:
+        MousePosition::Instance().Set(event.x, event.y);
+        break;
+    default:
+        break;
+    }
+    mHost.HandleEvent(event);
+    return true;
+}
+
+void GameEventLoop::Run() {
+    TEvent event;
+    mHost.GetEvent(&event);
+    while (Dispatch(event)) mHost.GetEvent(&event);
+}
+
+}  // namespace QVR::Core

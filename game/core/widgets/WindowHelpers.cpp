@@ -1,0 +1,101 @@
+#include "game/core/widgets/WindowHelpers.h"
+
+#include "base/DebugLog.h"
+#include "base/TString.h"
+#include "game/core/widgets/QvrButton.h"
+#include "gui/TImage.h"
+#include "gui/TModalWindow.h"
+#include "gui/TText.h"
+#include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
+#include "gui/TWindowStyle.h"
+#include "lua/lua.h"
+#include "script/TLuaBinding.h"
+#include "script/TLuaObjectWrapper.h"
+
+namespace QVR::Core {
+
+namespace {
+
+// Calls the GUI library's opener with the path as its argument, so nothing
+// of the name is ever read as Lua text.
+TScript* RunWindowCall(const char* function, const TString& file) {
+    TWindowManager* wm = GetWindowManager();
+    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
+    if (!script) return nullptr;
+    lua_State* L = script->GetState();
+    const int top = lua_gettop(L);
+    script->PushParent(wm->GetTopModal());
+    LuaSafeGetGlobal(L, function);
+    if (lua_isfunction(L, -1)) {
+        PushLuaString(L, TString("scripts/windows/") + file);
+        if (script->RunFunction(1, 0) != 0)
+            DebugLog("%s: could not open %s", function, file.CStr());
+    } else {
+        DebugLog("%s: no such GUI function", function);
+    }
+    script->PopWindow();
+    lua_settop(L, top);
+    return script;
+}
+
+// Half a length, the integer part taken as the placement rule does.
+int CentredAt(int reference, int size, int coordinate) {
+    return static_cast<int>(reference * 0.5 + (coordinate - TWindow::kCenter)) - static_cast<int>(size * 0.5);
+}
+
+}  // namespace
+
+TScript* DoModalScript(const TString& file) { return RunWindowCall("DoModal", file); }
+
+TScript* SwapToModalScript(const TString& file) { return RunWindowCall("SwapToModal", file); }
+
+void SetWindowVisible(bool visible, TWindow* window) {
+    if (!window) return;
+    const uint32_t flags = window->GetFlags();
+    window->SetFlags(visible ? flags | TWindow::kVisible : flags & ~uint32_t(TWindow::kVisible));
+}
+
+TImage* FindImageWindow(const TString& name, TWindow* window) {
+    if (!window) return nullptr;
+    TWindow* found = window->FindChild(name, -1);
+    return found && found->IsKindOf(&TImage::kClass) ? static_cast<TImage*>(found) : nullptr;
+}
+
+void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style) {
+    if (!window) return;
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    TWindow* reference = window->GetParent() ? window->GetParent() : root;
+    if (!reference) return;
+    TRect area = reference->GetScreenRect();
+    if (area.Width() == 0 && area.Height() == 0 && root) area = root->GetScreenRect();
+
+    int x = style.GetInt("x", 0);
+    int y = style.GetInt("y", 0);
+    if (x >= TWindow::kCenter - area.Width()) x = CentredAt(area.Width(), window->Width(), x);
+    if (y >= TWindow::kCenter - area.Height()) y = CentredAt(area.Height(), window->Height(), y);
+    window->SetPosition(x, y);
+}
+
+bool WindowExists(const TString& name) {
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    return root && root->FindChild(name, -1);
+}
+
+TText* FindChildText(TWindow* window, const TString& name) { return FindChildWindow<TText>(window, name); }
+
+QvrButton* FindChildButton(TWindow* window, const TString& name) { return FindChildWindow<QvrButton>(window, name); }
+
+TWindow* GetRootWindow() {
+    TWindowManager* wm = GetWindowManager();
+    return wm ? wm->GetScreen() : nullptr;
+}
+
+TWindow* GetTopModalWindow() {
+    TWindowManager* wm = GetWindowManager();
+    return wm ? wm->GetTopModal() : nullptr;
+}
+
+}  // namespace QVR::Core

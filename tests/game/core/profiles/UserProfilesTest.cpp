@@ -1,0 +1,604 @@
+// Player profiles over a real preferences store in a temporary user folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/TPlatform.h"
+#include "fs/StringCipher.h"
+#include "fs/TPrefs.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/scripting/GuiScript.h"
+#include "sound/TSoundManager.h"
+#include "sound/virtual/VirtualAudioDevice.h"
+#include "support/GameTestSupport.h"
+#include "support/ScriptTestSupport.h"
+
+using namespace QVR::Core;
+using QVR::Tovereld2::GameUserData;
+
+namespace {
+
+constexpr char kGameKey[] = "wjqkvmzrKPTF";
+constexpr int kRecordSize = static_cast<int>(GameUserData::kSize);
+
+// The game object, whose progress record the profiles load and store.
+class ProgressGame : public gametest::GameScope {
+public:
+    ProgressGame() : data((*this)->GetUserData()) {}
+    GameUserData& data;
+};
+
+std::vector<uint8_t> Bytes(const GameUserData& record) {
+    const auto* p = static_cast<const uint8_t*>(record.Data());
+    return std::vector<uint8_t>(p, p + kRecordSize);
+}
+
+// A record that differs from a reset one, and from other seeds', early and
+// late in its bytes.
+GameUserData Record(uint8_t seed) {
+    GameUserData r;
+    r.highestLevel = seed % 10;
+    r.cash = 10.0f * seed;
+    r.SetSublevelState(seed % 10, 2, 5 + seed % 4);
+    r.teaStock = seed;
+    r.upgradeBought[seed % 59] = 1;
+    r.pendingLevelStory = seed % 10;
+    return r;
+}
+
+class ProfilesTest : public ScriptTest {
+protected:
+    ProfilesTest() {
+        TPlatform::SetConfig("encryptionkey", kGameKey);
+        TPlatform::SetConfig("installkey", "/games/spa");
+        sound = std::make_unique<TSoundManager>(std::make_unique<VirtualAudioDevice>(1024), false);
+        EXPECT_TRUE(sound->Init());
+        BaseGame::Destroy();
+    }
+    ~ProfilesTest() override {
+        UserProfiles::Destroy();
+        SetGuiScriptOverride(nullptr);
+        sound.reset();
+        TPlatform::ClearConfig();
+    }
+
+    std::string PrefsPath() const { return tmp / "user/prefs.dat"; }
+    std::string File() const { return tmp.Read("user/prefs.dat"); }
+    // What is on disk, through a store of its own.
+    static std::unique_ptr<TPrefs> OnDisk() { return std::make_unique<TPrefs>(false); }
+    float Group(int group) const { return sound->GetGroupVolume(group); }
+
+    // Players named in order, the last one current.
+    static std::unique_ptr<UserProfiles> WithPlayers(std::initializer_list<const char*> names) {
+        auto profiles = std::make_unique<UserProfiles>(nullptr);
+        for (const char* name : names) EXPECT_TRUE(profiles->InsertUser(name)) << name;
+        return profiles;
+    }
+
+    std::unique_ptr<TSoundManager> sound;
+};
+
+TEST_F(ProfilesTest, AnEmptyStoreHasNoPlayerAndDefaultVolumes) {
+    UserProfiles profiles(nullptr);
+    EXPECT_EQ(profiles.UserCount(), 0);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "");
+    EXPECT_FALSE(profiles.GetCurrentUserIndex());
+    EXPECT_FALSE(profiles.FirstTimePlayed());
+    EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.85f);
+    EXPECT_FLOAT_EQ(profiles.GetMusicVolume(), 0.85f);
+    EXPECT_FLOAT_EQ(Group(1000), 0.85f) << "applied at construction";
+    EXPECT_FLOAT_EQ(Group(1001), 0.85f);
+    EXPECT_FALSE(profiles.GetFullScreen());
+    ASSERT_EQ(profiles.GetHighScores().size(), 5u);
+    for (const HighScoreEntry& e : profiles.GetHighScores()) {
+        EXPECT_STREQ(e.name, "");
+        EXPECT_EQ(e.score, 0.0f);
+    }
+    EXPECT_STREQ(profiles.GetUserName(0).CStr(), "");
+    EXPECT_EQ(File(), "") << "reading writes nothing";
+}
+
+TEST_F(ProfilesTest, InsertChangeAndDeleteKeepIndicesInStepWithTheStore) {
+    {
+        auto profiles = WithPlayers({"Ann", "Bo"});
+        // A third player goes after the last one and becomes current.
+        ASSERT_TRUE(profiles->InsertUser("Cy"));
+        EXPECT_EQ(profiles->UserCount(), 3);
+        EXPECT_EQ(profiles->GetCurrentUserIndex(), 2);
+        EXPECT_STREQ(profiles->GetCurrentUser().CStr(), "Cy");
+        EXPECT_TRUE(profiles->FirstTimePlayed());
+        profiles->MarkAsPlayed();
+        EXPECT_FALSE(profiles->FirstTimePlayed());
+        profiles->SetVolumes(0.25f, 0.75f);
+        profiles->ChangeUser(1);
+        EXPECT_STREQ(profiles->GetCurrentUser().CStr(), "Bo");
+        EXPECT_TRUE(profiles->FirstTimePlayed());
+    }
+    // A new object reads the same state back.
+    UserProfiles profiles(nullptr);
+    EXPECT_EQ(profiles.UserCount(), 3);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Bo");
+    EXPECT_EQ(profiles.GetCurrentUserIndex(), 1);
+    EXPECT_STREQ(profiles.GetUserName(2).CStr(), "Cy");
+    EXPECT_TRUE(profiles.UserExists("Ann"));
+    EXPECT_FALSE(profiles.UserExists("ann"));
+
+    // Deleting the middle one: the third moves down to 1, the first becomes
+    // current.
+    profiles.DeleteUser(1);
+    EXPECT_EQ(profiles.UserCount(), 2);
+    EXPECT_FALSE(profiles.UserExists("Bo"));
+    EXPECT_STREQ(profiles.GetUserName(1).CStr(), "Cy");
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Ann");
+    EXPECT_EQ(profiles.GetCurrentUserIndex(), 0);
+    profiles.ChangeUser(1);
+    EXPECT_EQ(profiles.GetCurrentUserIndex(), 1);
+    EXPECT_FALSE(profiles.FirstTimePlayed()) << "Cy's own values moved with her";
+    EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(Group(1001), 0.75f) << "changing applies the player's volumes";
+    {
+        UserProfiles again(nullptr);
+        EXPECT_EQ(again.UserCount(), 2);
+        EXPECT_STREQ(again.GetCurrentUser().CStr(), "Cy");
+        EXPECT_EQ(again.GetCurrentUserIndex(), 1);
+    }
+
+    // An index without a player: no current player, nothing stored.
+    const std::string before = File();
+    profiles.ChangeUser(7);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "");
+    EXPECT_FALSE(profiles.GetCurrentUserIndex());
+    EXPECT_FLOAT_EQ(Group(1000), 0.85f) << "the defaults apply";
+    EXPECT_EQ(File(), before);
+    EXPECT_STREQ(UserProfiles(nullptr).GetCurrentUser().CStr(), "Cy");
+
+    // Deleting outside the players changes nothing, not even the current one.
+    profiles.ChangeUser(1);
+    const std::string withCy = File();
+    for (int bad : {2, 5, -1, -100}) profiles.DeleteUser(bad);
+    EXPECT_EQ(profiles.UserCount(), 2);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Cy");
+    EXPECT_EQ(File(), withCy);
+
+    // Deleting every player leaves none and no current name.
+    profiles.DeleteUser(0);
+    profiles.DeleteUser(0);
+    EXPECT_EQ(profiles.UserCount(), 0);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "");
+    UserProfiles empty(nullptr);
+    EXPECT_EQ(empty.UserCount(), 0);
+    EXPECT_STREQ(empty.GetCurrentUser().CStr(), "");
+    EXPECT_FALSE(empty.UserExists("Cy"));
+}
+
+TEST_F(ProfilesTest, InsertRefusesEmptyAndTakenNamesSoNoProgressIsShared) {
+    auto profiles = WithPlayers({"Ann"});
+    const GameUserData annRecord = Record(3);
+    ASSERT_TRUE(profiles->SaveUserData(annRecord));
+    ASSERT_TRUE(profiles->InsertUser("Bo"));
+    const std::string before = File();
+    EXPECT_FALSE(profiles->InsertUser("Ann"));
+    EXPECT_FALSE(profiles->InsertUser(""));
+    EXPECT_EQ(profiles->UserCount(), 2);
+    EXPECT_STREQ(profiles->GetCurrentUser().CStr(), "Bo") << "a refused name changes no player";
+    EXPECT_EQ(File(), before);
+    std::vector<uint8_t> stored(kRecordSize);
+    ASSERT_EQ(OnDisk()->GetBinary("userdata", stored.data(), kRecordSize, 0), 0);
+    EXPECT_EQ(stored, Bytes(annRecord));
+}
+
+// Without a current player (no name, or a name that is nobody's) writes for
+// it store nothing: never into another player's slot, never a nameless one.
+TEST_F(ProfilesTest, WritesWithoutACurrentPlayerStoreNothing) {
+    const char* stale[] = {"", "Zed"};
+    for (const char* current : stale) {
+        SCOPED_TRACE(std::string("current '") + current + "'");
+        remove(PrefsPath().c_str());
+        {
+            auto seed = WithPlayers({"Ann"});
+        }
+        {
+            TPrefs prefs(true);
+            ASSERT_TRUE(prefs.SetString("currentuser", current, -1, true));
+        }
+        const std::string before = File();
+        UserProfiles profiles(nullptr);
+        EXPECT_STREQ(profiles.GetCurrentUser().CStr(), current);
+        EXPECT_FALSE(profiles.GetCurrentUserIndex());
+        profiles.SetVolumes(0.1f, 0.2f);
+        profiles.SetTrashCanEnabled(1);
+        profiles.MarkAsPlayed();
+        EXPECT_FALSE(profiles.SaveUserData(Record(9)));
+        EXPECT_EQ(File(), before);
+        EXPECT_EQ(profiles.UserCount(), 1);
+        EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.85f);
+        EXPECT_FALSE(profiles.FirstTimePlayed());
+        EXPECT_EQ(profiles.IsTrashCanEnabled(), 0);
+        UserProfiles again(nullptr);
+        again.ChangeUser(0);
+        EXPECT_TRUE(again.FirstTimePlayed()) << "Ann's own flag is untouched";
+        EXPECT_FLOAT_EQ(again.GetSoundVolume(), 0.85f);
+    }
+}
+
+TEST_F(ProfilesTest, VolumesAreStoredTruncatedInThousandths) {
+    struct Case {
+        float sound, music;
+        int storedSound, storedMusic;
+        float readSound, readMusic;
+    };
+    const Case cases[] = {
+        {0.5f, 0.33f, 500, 330, 0.5f, 0.33f},
+        // Truncated in double from the float: 0.29f is 0.28999999...
+        {0.29f, 1.0f, 289, 1000, 0.289f, 1.0f},
+        {0.0f, 0.999f, 0, 999, 0.0f, 0.999f},
+    };
+    auto profiles = WithPlayers({"Ann"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedSound);
+        profiles->SetVolumes(c.sound, c.music);
+        auto disk = OnDisk();
+        EXPECT_EQ(disk->GetInt("soundvolume", -1, 0), c.storedSound);
+        EXPECT_EQ(disk->GetInt("musicvolume", -1, 0), c.storedMusic);
+        EXPECT_FLOAT_EQ(profiles->GetSoundVolume(), c.readSound);
+        EXPECT_FLOAT_EQ(profiles->GetMusicVolume(), c.readMusic);
+        // Storing does not apply; a new start or ApplyVolumes does.
+        sound->SetGroupVolume(1000, 0.01f);
+        UserProfiles restarted(nullptr);
+        EXPECT_FLOAT_EQ(Group(1000), c.readSound);
+        EXPECT_FLOAT_EQ(Group(1001), c.readMusic);
+    }
+    profiles->SetTrashCanEnabled(1);
+    EXPECT_EQ(UserProfiles(nullptr).IsTrashCanEnabled(), 1);
+}
+
+TEST_F(ProfilesTest, HighScoresKeepTheBestFiveStably) {
+    auto read = [](const UserProfiles& p) {
+        std::vector<std::pair<std::string, float>> out;
+        for (const HighScoreEntry& e : p.GetHighScores()) out.emplace_back(e.name, e.score);
+        return out;
+    };
+    auto profiles = WithPlayers({"Old"});
+    for (float s : {20.0f, 100.0f, 60.0f, 40.0f, 80.0f}) profiles->SubmitHighScore(s);
+    using T = std::vector<std::pair<std::string, float>>;
+    EXPECT_EQ(read(*profiles), (T{{"Old", 100}, {"Old", 80}, {"Old", 60}, {"Old", 40}, {"Old", 20}}));
+
+    ASSERT_TRUE(profiles->InsertUser("New"));
+    profiles->SubmitHighScore(70);
+    EXPECT_EQ(read(*profiles), (T{{"Old", 100}, {"Old", 80}, {"New", 70}, {"Old", 60}, {"Old", 40}}));
+    const std::string before = File();
+    profiles->SubmitHighScore(40);  // equal to the lowest: does not enter
+    EXPECT_EQ(File(), before);
+    profiles->SubmitHighScore(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(File(), before);
+    profiles->SubmitHighScore(60);  // below the old 60
+    const T expected{{"Old", 100}, {"Old", 80}, {"New", 70}, {"Old", 60}, {"New", 60}};
+    EXPECT_EQ(read(*profiles), expected);
+    EXPECT_EQ(read(UserProfiles(nullptr)), expected) << "kept across starts";
+
+    // Stored as 20 raw bytes: the name zero-padded, the score little-endian.
+    auto disk = OnDisk();
+    EXPECT_EQ(disk->GetBinary("hs2", nullptr, 0, -1), 20);
+    uint8_t bytes[20];
+    ASSERT_EQ(disk->GetBinary("hs2", bytes, 20, -1), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 16), std::string("New\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(std::vector<uint8_t>(bytes + 16, bytes + 20), (std::vector<uint8_t>{0x00, 0x00, 0x8c, 0x42}));
+}
+
+TEST_F(ProfilesTest, HighScoreNamesAreCutToFifteenBytesOnACharacterBoundary) {
+    struct Case {
+        const char* name;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Abcdefghijklmnopqrst", "Abcdefghijklmno"},  // 20 characters -> 15
+        {"Abcdefghijklmno", "Abcdefghijklmno"},
+        // "\xc3\xa9" would take bytes 15 and 16: it goes whole.
+        {"Abcdefghijklmn\xc3\xa9z", "Abcdefghijklmn"},
+        {"Abcdefghijklm\xc3\xa9z", "Abcdefghijklm\xc3\xa9"},
+        {"\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac", "\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac\xe2\x82\xac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        remove(PrefsPath().c_str());
+        auto profiles = WithPlayers({c.name});
+        profiles->SubmitHighScore(5);
+        EXPECT_STREQ(profiles->GetHighScores()[0].name, c.stored);
+        EXPECT_STREQ(UserProfiles(nullptr).GetHighScores()[0].name, c.stored);
+    }
+}
+
+TEST_F(ProfilesTest, DamagedHighScoreBlocksReadAsEmptyEntries) {
+    auto block = [](const char* name, float score, size_t size) {
+        std::vector<uint8_t> b(size, 0);
+        memcpy(b.data(), name, std::min<size_t>(strlen(name), 16));
+        uint32_t bits;
+        memcpy(&bits, &score, 4);
+        for (int i = 0; i < 4 && 16 + i < static_cast<int>(size); ++i) b[16 + i] = static_cast<uint8_t>(bits >> (8 * i));
+        return b;
+    };
+    {
+        TPrefs prefs(true);
+        const std::vector<std::vector<uint8_t>> blocks = {
+            block("Ann", 90, 19),                                      // short
+            block("Bo", 80, 21),                                       // long
+            block("ABCDEFGHIJKLMNOP", 70, 20),                         // no terminating zero
+            block("Cy", std::numeric_limits<float>::infinity(), 20),  // no score of ours
+            block("Abcdefghijklmn\xc3", 50, 20),                       // a character cut in half
+        };
+        for (size_t i = 0; i < blocks.size(); ++i)
+            prefs.SetBinary(TString::Format("hs%i", static_cast<int>(i)), blocks[i].data(),
+                            static_cast<int>(blocks[i].size()), -1, false);
+        ASSERT_TRUE(prefs.Save());
+    }
+    UserProfiles profiles(nullptr);
+    const auto& scores = profiles.GetHighScores();
+    ASSERT_EQ(scores.size(), 5u);
+    EXPECT_STREQ(scores[0].name, "");
+    EXPECT_EQ(scores[0].score, 0.0f);
+    EXPECT_STREQ(scores[1].name, "");
+    EXPECT_STREQ(scores[2].name, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(scores[2].score, 70.0f);
+    EXPECT_STREQ(scores[3].name, "");
+    EXPECT_EQ(scores[3].score, 0.0f);
+    EXPECT_STREQ(scores[4].name, "Abcdefghijklmn");
+    EXPECT_EQ(scores[4].score, 50.0f);
+}
+
+TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectsRecord) {
+    auto profiles = WithPlayers({"Ann"});
+    // Without a game object there is nobody to load into.
+    profiles->LoadUserData();
+    profiles->ClearUserData();
+
+    ProgressGame game;
+    const GameUserData record = Record(1);
+    ASSERT_TRUE(profiles->SaveUserData(record));
+    profiles->LoadUserData();
+    EXPECT_EQ(Bytes(game.data), Bytes(record));
+
+    // A shorter stored item loads over a reset record; a longer or empty one
+    // leaves it reset. Loading stores nothing.
+    const std::vector<uint8_t> stored = Bytes(Record(2));
+    struct Case {
+        size_t size;
+        bool loads;
+    };
+    for (const Case c : {Case{100, true}, Case{kRecordSize - 1, true}, Case{kRecordSize + 1, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> item = stored;
+        item.resize(c.size, 0x55);
+        {
+            TPrefs prefs(true);
+            ASSERT_TRUE(prefs.SetBinary("userdata", item.data(), static_cast<int>(item.size()), 0, true));
+        }
+        UserProfiles reread(nullptr);
+        game.data = Record(7);
+        const std::string before = File();
+        reread.LoadUserData();
+        std::vector<uint8_t> expected = Bytes(GameUserData());
+        if (c.loads) std::copy(item.begin(), item.end(), expected.begin());
+        EXPECT_EQ(Bytes(game.data), expected);
+        EXPECT_EQ(File(), before) << "nothing stored";
+    }
+
+    profiles->ClearUserData();
+    EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
+
+    // No current player: a reset record.
+    profiles->ChangeUser(3);
+    game.data = Record(4);
+    profiles->LoadUserData();
+    EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
+
+    // A new or changed player drops the heroine's picture.
+    for (const char* name : {"common/characters/veza/veza.xml", "common/characters/veza/veza.png"}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+        PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    ASSERT_NE(game->GetHeroineTexture(), nullptr);
+    profiles->InsertUser("Bo");
+    EXPECT_FALSE(game->HasHeroineTexture()) << "a new player";
+    game->GetHeroineTexture();
+    profiles->ChangeUser(0);
+    EXPECT_FALSE(game->HasHeroineTexture()) << "another player";
+}
+
+// Builds a store of three players, then garbles one chunk of the middle
+// player in the file as a disk fault would.
+TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
+    const GameUserData annRecord = Record(11), cyRecord = Record(33);
+    {
+        auto profiles = WithPlayers({"Ann"});
+        profiles->SetVolumes(0.4f, 0.6f);
+        profiles->SaveUserData(annRecord);
+        profiles->InsertUser("Bo");
+        profiles->SetVolumes(0.1f, 0.1f);
+        profiles->InsertUser("Cy");
+        profiles->SetVolumes(0.75f, 0.3f);
+        profiles->SaveUserData(cyRecord);
+        profiles->SubmitHighScore(42);
+    }
+    // Find Bo's "name" chunk and fill its payload with whole blocks that do
+    // not decipher.
+    std::string file = File();
+    StringCipher cipher(kGameKey);
+    bool garbled = false;
+    for (size_t at = 0; at + 8 <= file.size() && !garbled;) {
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= static_cast<uint32_t>(static_cast<uint8_t>(file[at + 4 + i])) << (8 * i);
+        ASSERT_LE(at + 8 + length, file.size());
+        if (file.compare(at, 4, "KVPR") == 0) {
+            std::string plain(length, '\0');
+            cipher.Decrypt(file.data() + at + 8, static_cast<int>(length), plain.data(), static_cast<int>(length), false);
+            plain.resize(static_cast<size_t>(cipher.GetLastLength()));
+            if (plain.compare(2, std::string::npos, std::string("name\0Bo\0", 8)) == 0) {
+                file.replace(at + 8, length, std::string(length, '\x7f'));
+                garbled = true;
+            }
+        }
+        at += 8 + length;
+    }
+    ASSERT_TRUE(garbled);
+    tmp.Write("user/prefs.dat", file);
+
+    auto check = [&](UserProfiles& profiles) {
+        EXPECT_EQ(profiles.UserCount(), 3);
+        EXPECT_TRUE(profiles.UserExists("Ann"));
+        EXPECT_TRUE(profiles.UserExists("Cy"));
+        EXPECT_STREQ(profiles.GetUserName(1).CStr(), "") << "only Bo's name is lost";
+        EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Cy");
+        EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.75f);
+        EXPECT_EQ(profiles.GetHighScores()[0].score, 42.0f);
+        ProgressGame game;
+        profiles.LoadUserData();
+        EXPECT_EQ(Bytes(game.data), Bytes(cyRecord));
+        profiles.ChangeUser(0);
+        EXPECT_FLOAT_EQ(profiles.GetMusicVolume(), 0.6f);
+        profiles.LoadUserData();
+        EXPECT_EQ(Bytes(game.data), Bytes(annRecord));
+        profiles.ChangeUser(1);
+        EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "") << "a nameless player cannot be picked";
+        profiles.ChangeUser(2);
+    };
+    {
+        UserProfiles profiles(nullptr);
+        check(profiles);
+    }
+    // The next save (the changes above) keeps everyone; the damaged file was
+    // copied aside before it was replaced.
+    EXPECT_EQ(tmp.Read("user/prefs.dat.bad"), file);
+    EXPECT_FALSE(OnDisk()->IsDamaged());
+    UserProfiles after(nullptr);
+    check(after);
+}
+
+TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {
+    {
+        auto profiles = WithPlayers({"Ann"});
+    }
+    const std::string before = File();
+    ASSERT_EQ(mkdir((PrefsPath() + ".tmp").c_str(), 0755), 0);
+    {
+        UserProfiles profiles(nullptr);
+        EXPECT_TRUE(profiles.InsertUser("Bo")) << "the player exists for this run";
+        profiles.SubmitHighScore(10);
+        EXPECT_EQ(File(), before);
+        UserProfiles reread(nullptr);
+        EXPECT_EQ(reread.UserCount(), 1);
+        EXPECT_STREQ(reread.GetCurrentUser().CStr(), "Ann");
+    }
+    rmdir((PrefsPath() + ".tmp").c_str());
+}
+
+TEST_F(ProfilesTest, ScriptFunctionsReachTheProfilesAndDieWithThem) {
+    ProgressGame game;
+    {
+        UserProfiles profiles(script);
+        Run("added = InsertUser('Ann') and InsertUser('Bo') and not InsertUser('Ann') and 1 or 0");
+        Run("count = UserCount() name1 = GetUserName(1.9) current = GetCurrentUser()");
+        EXPECT_EQ(Number("added"), 1);
+        EXPECT_EQ(Number("count"), 2);
+        EXPECT_EQ(String("name1"), "Bo") << "numbers are truncated";
+        EXPECT_EQ(String("current"), "Bo");
+        Run("first = FirstTimePlayed() and 1 or 0 MarkAsPlayed() after = FirstTimePlayed() and 1 or 0");
+        EXPECT_EQ(Number("first"), 1);
+        EXPECT_EQ(Number("after"), 0);
+        Run("exists = UserExists('Ann') and not UserExists('Cy') and 1 or 0");
+        EXPECT_EQ(Number("exists"), 1);
+        Run("ChangeUser(0) changed = GetCurrentUser() DeleteUser(0) left = GetCurrentUser() n = UserCount()");
+        EXPECT_EQ(String("changed"), "Ann");
+        EXPECT_EQ(String("left"), "Bo");
+        EXPECT_EQ(Number("n"), 1);
+        game.data.cash = 5.0f;
+        Run("SaveWindowMode() LoadUserData()");
+        EXPECT_EQ(Bytes(game.data), Bytes(GameUserData())) << "Bo has no record yet";
+        game.data.cash = 5.0f;
+        Run("ClearUserData()");
+        EXPECT_EQ(Bytes(game.data), Bytes(GameUserData()));
+        EXPECT_FALSE(profiles.GetFullScreen()) << "no platform: windowed";
+        EXPECT_EQ(OnDisk()->GetInt("fullscreen", -1, -1), 0);
+    }
+    EXPECT_NE(script->DoLuaString("UserCount()"), 0) << "a dead object is not reached";
+}
+
+TEST_F(ProfilesTest, TheProgramsProfilesGiveTheSavedWindowModeOnceAPlayerExists) {
+    SetGuiScriptOverride(script);
+    bool full = true;
+    EXPECT_FALSE(UserProfiles::GetSavedFullScreenChoice(&full)) << "no player: the script decides";
+    EXPECT_TRUE(full);
+    UserProfiles::Instance().InsertUser("Ann");
+    Run("n = UserCount()");
+    EXPECT_EQ(Number("n"), 1) << "published to the GUI script";
+    ASSERT_TRUE(UserProfiles::GetSavedFullScreenChoice(&full));
+    EXPECT_FALSE(full);
+    {
+        TPrefs prefs(true);
+        prefs.SetInt("fullscreen", 1, -1, true);
+    }
+    UserProfiles::Destroy();
+    ASSERT_TRUE(UserProfiles::GetSavedFullScreenChoice(&full));
+    EXPECT_TRUE(full);
+}
+
+// Best scores of minigames: the first three places in the record's bytes
+// 440-451, later ones in the player's own item, an unknown name nowhere.
+TEST_F(ProfilesTest, MinigameBestScoresStayInsideTheirPlaces) {
+    UserProfiles::Instance().InsertUser("Ann");
+    ProgressGame game;
+    GameUserData& record = game.data;
+    record.treatmentStock[0] = 7;
+    record.treatmentStock[2] = 9;
+    record.teaStock = 11;
+    auto stored = [] {
+        std::vector<uint8_t> bytes(GameUserData::kSize);
+        EXPECT_EQ(OnDisk()->GetBinary("userdata", bytes.data(), kRecordSize, 0), 0);
+        return bytes;
+    };
+    auto floatAt = [](const std::vector<uint8_t>& bytes, size_t at) {
+        float v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        return v;
+    };
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(record.GetMinigameBestScore(i), -1.0f);
+        EXPECT_TRUE(record.SetMinigameBestScore(i, 10.5f + i));
+    }
+    ASSERT_TRUE(UserProfiles::Instance().SaveUserData(record));
+    const std::vector<uint8_t> before = stored();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(floatAt(before, 440 + 4 * i), 10.5f + i);
+
+    EXPECT_EQ(record.GetMinigameBestScore(4), -1.0f);
+    EXPECT_TRUE(record.SetMinigameBestScore(4, 17.5f));
+    EXPECT_FALSE(record.SetMinigameBestScore(1000, 99.0f));
+    EXPECT_FALSE(record.SetMinigameBestScore(-1, 99.0f));
+    EXPECT_EQ(record.GetMinigameBestScore(1000), -1.0f);
+    EXPECT_TRUE(log.Contains("minigame 1000 is not among the minigames"));
+    ASSERT_TRUE(UserProfiles::Instance().SaveUserData(record));
+    EXPECT_EQ(stored(), before) << "the stocks at 452-467 and the rest untouched";
+
+    // Another start of the program: everything read back.
+    UserProfiles::Destroy();
+    UserProfiles::Instance().LoadUserData();
+    EXPECT_EQ(record.teaStock, 11);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(record.GetMinigameBestScore(i), 10.5f + i);
+    EXPECT_EQ(record.GetMinigameBestScore(4), 17.5f);
+    EXPECT_EQ(record.GetMinigameBestScore(3), -1.0f);
+    // Another player has none.
+    UserProfiles::Instance().InsertUser("Bo");
+    EXPECT_EQ(record.GetMinigameBestScore(4), -1.0f);
+}
+
+}  // namespace
