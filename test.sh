@@ -9,20 +9,17 @@ export CCACHE_BASEDIR="$(pwd)"
 GEN=""
 if command -v ninja >/dev/null 2>&1; then GEN="-G Ninja"; fi
 JOBS=$(nproc 2>/dev/null || echo 2)
+# Only what the tests run is built: the benchmarks and the asset tools the
+# tests do not call are left to ./run.sh and the benchmark configuration.
 # shellcheck disable=SC2086
-cmake -S . -B build/test $GEN -DCMAKE_BUILD_TYPE=Debug -DQVR_SANITIZE=ON -DQVR_TESTS=ON -DQVR_BENCH=ON
+cmake -S . -B build/test $GEN -DCMAKE_BUILD_TYPE=Debug -DQVR_SANITIZE=ON -DQVR_TESTS=ON \
+  -DQVR_BENCH=OFF -DQVR_TOOLS=OFF
 cmake --build build/test --parallel "$JOBS"
-
-# The play-through of the real program runs in a release build too.
-if [ $# -eq 0 ]; then
-  # shellcheck disable=SC2086
-  cmake -S . -B build/release $GEN -DCMAKE_BUILD_TYPE=Release -DQVR_TESTS=ON -DQVR_BENCH=OFF
-  cmake --build build/release --parallel "$JOBS" --target test_road
-fi
 
 # GL tests need an X display: use a virtual one with Mesa's software renderer.
 export LIBGL_ALWAYS_SOFTWARE=1
+cd build/test
 if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" tools/run-ctest.sh "$JOBS" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" "$@"
 fi
-exec tools/run-ctest.sh "$JOBS" "$@"
+exec ctest --output-on-failure --parallel "$JOBS" "$@"

@@ -45,12 +45,16 @@ set(QVR_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LIBGL_ALWAYS_SOFTWARE=1")
 
-# qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY] [SERIAL] [LABELS ...])
-# One GoogleTest executable; each TEST becomes a CTest test. DISPLAY marks
-# tests that need an X display (test.sh provides Xvfb); SERIAL ones run with
-# no other test beside them (they move the display's one pointer).
+# qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY]
+#               [OWN_DISPLAY] [ISOLATE suite ...])
+# One GoogleTest executable. Each test suite becomes a CTest test ("Suite.*")
+# that runs the suite's tests in one process; the suites named in ISOLATE
+# (tests that start whole programs or end their process) get one CTest test
+# per test ("Suite.Test"). DISPLAY marks tests that need an X display
+# (test.sh provides Xvfb); OWN_DISPLAY ones get a virtual display of their
+# own, since they move its one pointer, and start first: they are the longest.
 function(qvr_add_tests target)
-  cmake_parse_arguments(A "DISPLAY;SERIAL" "DIR" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "DISPLAY;OWN_DISPLAY" "DIR" "SOURCES;LIBS;ISOLATE" ${ARGN})
   set(srcs ${A_SOURCES})
   if(A_DIR)
     file(GLOB dsrcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
@@ -64,27 +68,31 @@ function(qvr_add_tests target)
     QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(env ${QVR_TEST_ENV})
-  if(NOT A_DISPLAY)
-    list(APPEND env "SDL_VIDEODRIVER=dummy")
+  # Every test file reads the test framework's headers: parse them once.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <functional> <map> <memory> <string> <vector>)
+  set(launcher /usr/bin/env ${QVR_TEST_ENV})
+  if(NOT A_DISPLAY AND NOT A_OWN_DISPLAY)
+    list(APPEND launcher "SDL_VIDEODRIVER=dummy")
   endif()
-  # A list does not survive test discovery as a property value (every test
-  # would see only the first variable), so the variables go in through env
-  # as the tests' launcher.
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
-  set(props TIMEOUT 600)
-  if(A_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
+  set(props TIMEOUT 1200)
+  if(A_OWN_DISPLAY)
+    set(launcher xvfb-run -a -s "-screen 0 1920x1080x24" ${launcher})
+    list(APPEND props COST 100000)
   endif()
-  if(A_LABELS)
-    # Only the first label survives discovery, for the same reason.
-    list(GET A_LABELS 0 label)
-    list(APPEND props LABELS "${label}")
-  endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+  # The tests are listed when CTest starts, from the program as built.
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(TARGET_FILE [=[$<TARGET_FILE:${target}>]=])
+set(LAUNCHER [=[${launcher}]=])
+set(CTEST_FILE [=[${ctest_file}]=])
+set(PREFIX_PROPS [=[${props}]=])
+set(ISOLATE [=[${A_ISOLATE}]=])
+include([=[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]=])
+include([=[${ctest_file}]=])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # qvr_add_bench(<target> SOURCES ... LIBS ...)
