@@ -81,16 +81,17 @@ Canvas Swap() {
 }
 
 Canvas Recommendation() {
-    constexpr int kW = 120, kH = 30;
+    // Thin, so that it stays above the price tag of the entity it marks.
+    constexpr int kW = 120, kH = 18;
     Canvas c(kW, kH);
     // A banner with notched ends.
     auto banner = [](float x, float y, float inset) {
         const float body = Box(x, y, inset, inset, kW - inset, kH - inset, 4);
-        const float notch = std::min(std::fabs(y - kH / 2.0f) + x - 9, std::fabs(y - kH / 2.0f) + (kW - x) - 9);
+        const float notch = std::min(std::fabs(y - kH / 2.0f) + x - 6, std::fabs(y - kH / 2.0f) + (kW - x) - 6);
         return std::max(body, -notch);
     };
     c.Shape([&](float x, float y) { return banner(x, y, 0.5f); }, Hex(0x1F7A3A));
-    c.Shape([&](float x, float y) { return banner(x, y, 2.5f); }, Hex(0x3DB35F));
+    c.Shape([&](float x, float y) { return banner(x, y, 2.0f); }, Hex(0x3DB35F));
     return c;
 }
 

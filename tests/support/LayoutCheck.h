@@ -226,6 +226,22 @@ private:
 
 }  // namespace detail
 
+// The screen rectangle a sprite's shown tree covers, drawn under its
+// parents' transforms; empty when it shows nothing (or a parent is hidden).
+inline TRect SpriteScreenBounds(TSprite& sprite) {
+    std::vector<TSprite*> parents;
+    for (TSprite* p = sprite.GetParent(); p; p = p->GetParent()) {
+        if (!p->IsVisible()) return TRect(0, 0, 0, 0);
+        parents.push_back(p);
+    }
+    TDrawParams params;
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it) params = TDrawParams::Concatenate((*it)->params, params);
+    TRect bounds(0, 0, 0, 0);
+    bool any = false;
+    detail::ShownBounds(sprite, params, &bounds, &any);
+    return any ? bounds : TRect(0, 0, 0, 0);
+}
+
 // Every fault of the shown windows at and below `root`.
 inline std::vector<std::string> Check(TWindow* root, const Options& options = {}) {
     std::vector<std::string> faults;

@@ -51,7 +51,7 @@ end
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndChangePlayer
   {
     name = "changeplayer", x = kCenter, y = kCenter, w = 672, h = 420,

@@ -7,7 +7,7 @@ local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "comm
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap { name = "panel", x = kCenter, y = kCenter, image = "common/gui/panel_medium" },
   WndCredits
   {

@@ -33,4 +33,4 @@ for i = 0, 4 do
   })
 end
 
-MakeDialog { Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" }, WndHighScores(content) }
+MakeDialog { Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true }, WndHighScores(content) }

@@ -5,7 +5,7 @@ local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "comm
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndInstructions
   {
     name = "instructions", x = kCenter, y = kCenter, w = 800, h = 600,

@@ -40,7 +40,7 @@ end
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     name = "panel", x = kCenter, y = kCenter, image = "common/gui/panel_large",
@@ -81,8 +81,8 @@ MakeDialog
       },
       QvrBitmap
       {
-        name = "bmpGreenPoints", x = kMarkX, y = 276, w = 48, h = 48, image = "common/gui/leaf_medium",
-        positionMatrix = { x = 9, y = 9 },
+        name = "bmpGreenPoints", x = kMarkX, y = 276, w = 48, h = 48, image = "common/gui/green_mark",
+        positionMatrix = { x = 13, y = 13 },
       },
       QvrText
       {

@@ -39,11 +39,11 @@ MakeDialog
   WndOptions
   {
     name = "options", x = 0, y = 0, w = 1024, h = 768,
-    Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
-    Bitmap { name = "panel", x = 176, y = 174, image = "common/gui/panel_medium" },
+    Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
+    Bitmap { name = "panel", x = 176, y = 224, image = "common/gui/panel_medium" },
     Text
     {
-      name = "heading", x = kCenter, y = 220, w = 400, h = 44, label = "options_heading",
+      name = "heading", x = kCenter, y = 262, w = 400, h = 44, label = "options_heading",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
     },
     Label("sfxlevel2", "options_sound", 260, 22),
@@ -64,7 +64,7 @@ MakeDialog
     Text { name = "txtTrashCan", x = 0, y = 0, w = 200, h = 22, label = "options_trashcan" },
     QvrButton
     {
-      name = "btnClose", x = kCenter, y = 524, label = "dialog_close", graphics = kFaces,
+      name = "btnClose", x = kCenter, y = 556, label = "dialog_close", graphics = kFaces,
       font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
       command = Close,
     },

@@ -1,9 +1,10 @@
 -- The upgrade shop's confirmation, opened with DoModal over the purchase or
 -- variation window. The window sets the question (or says the cash is
--- short, then only "btnNo" stays, moved by the window towards the middle of
--- the screen: the dialog spans the screen, so that place lies on the panel).
--- Yes buys; no undoes the preview and closes the purchase or variation
--- window; both close this dialog.
+-- short; then only "btnNo" stays, and the window moves it to the screen x
+-- of half the dialog's width less 0.35 of the button's width: the dialog
+-- starts at the screen's left edge and is 958 wide, so the button lands in
+-- the middle of the panel). Yes buys; no undoes the preview and closes the
+-- purchase or variation window; both close this dialog.
 
 local kText = { "fonts/arial.mvec", 20, FColor(0.11, 0.30, 0.33, 1) }
 local kButton = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
@@ -11,10 +12,10 @@ local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "commo
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndPurchaseConfirm
   {
-    name = "WndPurchaseConfirm", x = 0, y = 0, w = 1024, h = 768,
-    Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+    name = "WndPurchaseConfirm", x = 0, y = 0, w = 958, h = 768,
     Bitmap { name = "bmpPanel", x = 272, y = 234, image = "common/gui/panel" },
     Text
     {

@@ -8,7 +8,7 @@ local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "commo
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Window
   {
     name = "WndPurchaseEcoRecommendation", x = kCenter, y = kCenter, w = 480, h = 300,

@@ -21,6 +21,11 @@ MakeDialog
   {
     name = "WndPurchaseItemVariation", x = kCenter, y = kCenter, w = 672, h = 420, imageAlpha = 0.6,
     Bitmap { name = "bmpPanel", x = 0, y = 0, image = "common/gui/panel_medium" },
+    Text
+    {
+      name = "heading", x = kCenter, y = 22, w = 240, h = 36, label = "shop_variation_heading",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 22, kInk },
+    },
     Bitmap { name = "2", x = kTechX, y = kPictureY },
     Bitmap { name = "3", x = kEcoX, y = kPictureY },
     Bitmap { name = "0", x = kTechX, y = kPictureY },

@@ -12,7 +12,7 @@ end
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     -- Closing the game window again while this asks is left to it.

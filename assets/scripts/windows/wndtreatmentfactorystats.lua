@@ -47,7 +47,7 @@ local kContinue = Button
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndTreatmentFactoryStats
   {
     name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 800, h = 600,

@@ -19,7 +19,7 @@ end
 
 MakeDialog
 {
-  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade" },
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndUserName
   {
     -- The game's text edit hands Enter to the window of this name.

@@ -94,6 +94,32 @@ public:
         missingLabels.clear();
     }
 
+    // The shop's markers on the floor: each price tag and the "recommended"
+    // banner on the screen, and the banner clear of every tag.
+    void CheckShopMarkers(UpgradeActivity& shop) {
+        const TRect screenArea(0, 0, 1024, 768);
+        auto named = [](const TRect& r) {
+            return std::to_string(r.left) + ".." + std::to_string(r.right) + " x " + std::to_string(r.top) + ".." +
+                   std::to_string(r.bottom);
+        };
+        const TRect banner = shop.IsRecommendationShown() && shop.GetRecommendationSprite()
+                                 ? layoutcheck::SpriteScreenBounds(*shop.GetRecommendationSprite())
+                                 : TRect(0, 0, 0, 0);
+        if (!layoutcheck::detail::Empty(banner) && !layoutcheck::detail::Inside(banner, screenArea))
+            faults.push_back("the recommended banner at " + named(banner) + " runs off the screen");
+        for (QVR::Core::Entity* entity : shop.GetOfferedEntities()) {
+            std::shared_ptr<TSprite> tag = shop.GetOverlay(entity);
+            if (!tag) continue;
+            const TRect r = layoutcheck::SpriteScreenBounds(*tag);
+            const std::string name = entity->GetName().CStr();
+            if (!layoutcheck::detail::Empty(r) && !layoutcheck::detail::Inside(r, screenArea))
+                faults.push_back("the price tag of " + name + " at " + named(r) + " runs off the screen");
+            if (!layoutcheck::detail::Empty(TRect::Intersect(r, banner)))
+                faults.push_back("the price tag of " + name + " at " + named(r) + " covers the recommended banner at " +
+                                 named(banner));
+        }
+    }
+
     GameUserData& Record() { return game->GetUserData(); }
     std::string Log() { return log.Text(); }
     // Closes the top modal level (a story or dialog the check is done with).
@@ -279,7 +305,12 @@ const Screen kScreens[] = {
     {"ResultsOfALostDay", [](ScreenLayoutTest& t) { Results(t, 1, 0, 0); }},
     {"ResultsOfAnExpertDay", [](ScreenLayoutTest& t) { Results(t, 1, 130, 12); }},
     {"ResultsOfTheTutorialDay", [](ScreenLayoutTest& t) { Results(t, 0, 0, 0); }},
-    {"Shop", [](ScreenLayoutTest& t) { ASSERT_NE(t.StartShop(), nullptr) << t.TopName() << "\n" << t.Log(); }},
+    {"Shop",
+     [](ScreenLayoutTest& t) {
+         UpgradeActivity* shop = t.StartShop();
+         ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
+         t.CheckShopMarkers(*shop);
+     }},
     {"ShopPurchase", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 0, nullptr); }},
     {"ShopNotEnoughCash", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 0, "wndpurchaseconfirm.lua"); }},
     {"ShopConfirmPurchase", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 500, "wndpurchaseconfirm.lua"); }},
