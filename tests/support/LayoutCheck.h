@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "fs/TStringTable.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
@@ -240,6 +239,19 @@ inline TRect SpriteScreenBounds(TSprite& sprite) {
     bool any = false;
     detail::ShownBounds(sprite, params, &bounds, &any);
     return any ? bounds : TRect(0, 0, 0, 0);
+}
+
+// The screen rectangle the laid-out lines of a text sprite cover (its box
+// is mostly empty around a short text); empty when it shows nothing.
+inline TRect TextScreenBounds(QVR::Core::TextSprite& sprite) {
+    const TRect picture = SpriteScreenBounds(sprite);
+    if (detail::Empty(picture)) return picture;
+    sprite.Render();
+    TRect lines;
+    sprite.GetTextGraphic().GetLineBounds(lines, 1.0f);
+    const int m = QVR::Core::TextSprite::kMargin;
+    return TRect(picture.left + m + lines.left, picture.top + m + lines.top, picture.left + m + lines.right,
+                 picture.top + m + lines.bottom);
 }
 
 // Every fault of the shown windows at and below `root`.

@@ -4,8 +4,9 @@
 // player sees. A screen passes when no text runs past its window or box, no
 // shown window lies outside its parent, no picture is larger than its
 // window, no text shows the missing-label mark, no label was missing from
-// the string table while the screen opened, and the watermark's corner is
-// clear. A new dialog joins the table of screens below.
+// the string table while the screen opened, the watermark's corner is clear,
+// in the shop the floor's markers stay on the screen and off each other, and
+// the selector's hint arrow covers no level's name. A new dialog joins the table of screens below.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "game/core/widgets/QvrButton.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/windows/WndLevelSelectorX.h"
 #include "gui/TText.h"
 #include "support/HeadlessGame.h"
 #include "support/LayoutCheck.h"
@@ -97,30 +99,28 @@ public:
     // The shop's markers on the floor: each price tag and the "recommended"
     // banner on the screen, and the banner clear of every tag.
     void CheckShopMarkers(UpgradeActivity& shop) {
+        using layoutcheck::detail::Box;
         const TRect screenArea(0, 0, 1024, 768);
-        auto named = [](const TRect& r) {
-            return std::to_string(r.left) + ".." + std::to_string(r.right) + " x " + std::to_string(r.top) + ".." +
-                   std::to_string(r.bottom);
-        };
         const TRect banner = shop.IsRecommendationShown() && shop.GetRecommendationSprite()
                                  ? layoutcheck::SpriteScreenBounds(*shop.GetRecommendationSprite())
                                  : TRect(0, 0, 0, 0);
         if (!layoutcheck::detail::Empty(banner) && !layoutcheck::detail::Inside(banner, screenArea))
-            faults.push_back("the recommended banner at " + named(banner) + " runs off the screen");
+            faults.push_back("the recommended banner at " + Box(banner) + " runs off the screen");
         for (QVR::Core::Entity* entity : shop.GetOfferedEntities()) {
             std::shared_ptr<TSprite> tag = shop.GetOverlay(entity);
             if (!tag) continue;
             const TRect r = layoutcheck::SpriteScreenBounds(*tag);
             const std::string name = entity->GetName().CStr();
             if (!layoutcheck::detail::Empty(r) && !layoutcheck::detail::Inside(r, screenArea))
-                faults.push_back("the price tag of " + name + " at " + named(r) + " runs off the screen");
+                faults.push_back("the price tag of " + name + " at " + Box(r) + " runs off the screen");
             if (!layoutcheck::detail::Empty(TRect::Intersect(r, banner)))
-                faults.push_back("the price tag of " + name + " at " + named(r) + " covers the recommended banner at " +
-                                 named(banner));
+                faults.push_back("the price tag of " + name + " at " + Box(r) + " covers the recommended banner at " +
+                                 Box(banner));
         }
     }
 
     GameUserData& Record() { return game->GetUserData(); }
+    TWindow* Root() const { return screen; }
     std::string Log() { return log.Text(); }
     // Closes the top modal level (a story or dialog the check is done with).
     void PopTop() { wm->PopModal(); }
@@ -216,6 +216,31 @@ void Selector(ScreenLayoutTest& t) {
     t.Frames(5);
 }
 
+// A new player's selector: the map at its start, the welcome over it and
+// the hint arrow beside the first level, clear of every level's name.
+void NewPlayersSelector(ScreenLayoutTest& t) {
+    t.Record().levelSelectorWelcomeShown = 0;
+    t.Open("wndlevelselectorx.lua");
+    t.Frames(5);
+    TWindow* found = t.Root()->FindChild("WndLevelSelectorX", -1);
+    ASSERT_TRUE(found && found->IsKindOf(&QVR::Core::WndLevelSelectorX::kClass));
+    auto* selector = static_cast<QVR::Core::WndLevelSelectorX*>(found);
+    std::shared_ptr<TSprite> arrow = selector->GetArrowPicture();
+    ASSERT_TRUE(arrow && selector->IsArrowVisible()) << "the welcome brings the hint arrow";
+    // Where the arrow reaches while it nudges back and forth.
+    TRect pointer = layoutcheck::SpriteScreenBounds(*arrow);
+    for (int i = 0; i < 40; ++i) {
+        t.Frame();
+        pointer = TRect::Union(pointer, layoutcheck::SpriteScreenBounds(*arrow));
+    }
+    for (const auto& label : selector->GetLevelLabels()) {
+        const TRect name = layoutcheck::TextScreenBounds(*label);
+        if (!layoutcheck::detail::Empty(TRect::Intersect(pointer, name)))
+            t.faults.push_back("the hint arrow at " + layoutcheck::detail::Box(pointer) + " covers the level name \"" +
+                               std::string(label->GetText().CStr()) + "\" at " + layoutcheck::detail::Box(name));
+    }
+}
+
 void Story(ScreenLayoutTest& t, const char* script, int pages) {
     ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
     t.Open("wndstoryactivity.lua");
@@ -278,6 +303,7 @@ const Screen kScreens[] = {
     {"Credits", MenuDialog("wndcredits.lua", 200)},
     {"QuitQuestion", MenuDialog("wndquit.lua")},
     {"LevelSelectorWithItsWelcome", Selector},
+    {"LevelSelectorOfANewPlayer", NewPlayersSelector},
     {"ReplayQuestion",
      [](ScreenLayoutTest& t) {
          t.Record().levelSelectorWelcomeShown = 1;
@@ -289,6 +315,16 @@ const Screen kScreens[] = {
     {"IntroductionStory", [](ScreenLayoutTest& t) { Story(t, "stories/intro2.lua", 3); }},
     {"EntryStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_entry.lua", 1); }},
     {"LevelHud", [](ScreenLayoutTest& t) { ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log(); }},
+    {"TutorialHint",
+     [](ScreenLayoutTest& t) {
+         ASSERT_TRUE(t.StartPlainLevel("demo_spa", 0)) << t.TopName() << "\n" << t.Log();
+         TWindow* hint = nullptr;
+         for (int i = 0; i < 1200 && !(hint && (hint->GetFlags() & TWindow::kVisible)); ++i) {
+             t.Frame();
+             hint = t.Root()->FindChild("WndTutorialPopUp", -1);
+         }
+         ASSERT_TRUE(hint && (hint->GetFlags() & TWindow::kVisible)) << "the tutorial's first hint";
+     }},
     {"Pause",
      [](ScreenLayoutTest& t) {
          ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
