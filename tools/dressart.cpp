@@ -149,7 +149,7 @@ Canvas Background() {
         }
     // A curtain on the left and a shelf frame behind the icons.
     c.Shape([](float x, float y) { return Box(x, y, 0, 0, 40, 620); }, Hex(0x8e3b46));
-    c.Shape([](float x, float y) { return Box(x, y, 458, 110, 900, 470, 16); }, Hex(0xd9c3a3, 0.75f));
+    c.Shape([](float x, float y) { return Box(x, y, 458, 98, 900, 516, 16); }, Hex(0xd9c3a3, 0.75f));
     c.Shape([](float x, float y) { return Box(x, y, 10, 80, 170, 210, 10); }, Hex(0xfffaf0, 0.8f));
     return c;
 }
@@ -205,17 +205,24 @@ int main(int argc, char** argv) {
     mentor.Shape([](float x, float y) { return Ellipse(x, y, 60, 160, 48, 60); }, Hex(0xe08a1e));
     save(assets / "level" / "meditation" / "texture" / "mentor.png", mentor);
 
-    // The "new" overlay of a newly unlocked garment.
-    Canvas sale(56, 22);
-    sale.Shape([](float x, float y) { return Box(x, y, 1, 1, 55, 21, 9); }, Hex(0xf5d547));
-    sale.Shape([](float x, float y) { return std::fabs(Box(x, y, 2, 2, 54, 20, 8)) - 0.8f; }, Hex(0xb8860b));
+    // The "new" overlay of a newly unlocked garment, also the shop's tag of
+    // a small station or a helper for sale: tall enough for the shop's two
+    // lines, "New!" over the price.
+    Canvas sale(60, 36);
+    sale.Shape([](float x, float y) { return Box(x, y, 1, 1, 59, 35, 9); }, Hex(0xf5d547));
+    sale.Shape([](float x, float y) { return std::fabs(Box(x, y, 2, 2, 58, 34, 8)) - 0.8f; }, Hex(0xb8860b));
     save(assets / "common" / "stations" / "overlays" / "sale_small.png", sale);
 
     save(custom / "background.png", Background());
     save(tex / "vezadressed.png", Figure());
-    Canvas wearing(72, 20);
-    wearing.Shape([](float x, float y) { return Box(x, y, 1, 1, 71, 19, 8); }, Hex(0x9fe0a8));
-    wearing.Shape([](float x, float y) { return std::fabs(Box(x, y, 2, 2, 70, 18, 7)) - 0.8f; }, Hex(0x2f7d3a));
+    // The "wearing" marker, centred on a worn garment's icon: a green ring
+    // round the icon and, along its top, the band the "wearing" label is
+    // written on. The band lies over the icon's empty top margin, so the
+    // garment itself stays in sight.
+    Canvas wearing(80, 84);
+    wearing.Shape([](float x, float y) { return std::fabs(Box(x, y, 5, 8, 75, 78, 12)) - 1.6f; }, Hex(0x2f7d3a));
+    wearing.Shape([](float x, float y) { return Box(x, y, 0, 0, 80, 18, 8); }, Hex(0x2f7d3a));
+    wearing.Shape([](float x, float y) { return Box(x, y, 1.5f, 1.5f, 78.5f, 16.5f, 7); }, Hex(0x9fe0a8));
     save(tex / "wearing.png", wearing);
 
     for (const GarmentArt& g : kGarments) {

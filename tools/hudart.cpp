@@ -393,6 +393,13 @@ int main(int argc, char** argv) {
     panel.Paint([](float x, float y) { return RoundBox(x, y, 4, 4, 436, 106, 13); },
                 [](float, float y) { return Lerp(Rgb(0xFFFDF5), Rgb(0xF1EAD6), y / 110); });
     SavePicture(gui / "reminder_panel.png", panel);
+    // The same ground, smaller, for the level selector's reminders: up to
+    // four stand side by side along the top of the map.
+    Picture small(246, 74);
+    small.Paint([](float x, float y) { return RoundBox(x, y, 1, 1, 245, 73, 14); }, Rgb(0x7FB7A8));
+    small.Paint([](float x, float y) { return RoundBox(x, y, 4, 4, 242, 70, 11); },
+                [](float, float y) { return Lerp(Rgb(0xFFFDF5), Rgb(0xF1EAD6), y / 74); });
+    SavePicture(gui / "reminder_small.png", small);
     // What the mark bursts throw.
     Picture star(16, 16);
     star.Paint([](float x, float y) { return Star(x, y, 8, 8.5f, 7.5f); }, Rgb(0xFFFFFF));

@@ -1,7 +1,8 @@
 // Paints the pictures of the title screen and the game's frame from code, so
 // they can be rebuilt: the title background, the side bands shown beside the
-// 4:3 picture on wide desktops, the dialog panel, the buttons, the slider
-// parts, the mouse cursor and the upgrade shop's bars.
+// 4:3 picture on wide desktops, the dialog panels in three sizes with the
+// shade laid under a dialog, the story pages' panel behind their texts, the buttons, the slider parts, the mouse cursor
+// and the upgrade shop's bars.
 //
 //   screenart <assets folder>
 
@@ -241,19 +242,28 @@ Canvas SideBand() {
     return c;
 }
 
-// A translucent rounded panel for dialogs.
+// A rounded panel for dialogs, opaque inside its rim so that nothing of the
+// screen behind shows through it.
 Canvas Panel(int w, int h) {
     Canvas c(w, h);
     c.Shape([=](float x, float y) { return RoundBox(x, y, 2, 4, w - 2.0f, h - 0.0f, 22); },
             [](float, float) { return Hex(0x000000, 0.25f); }, 4.0f);
     c.Shape([=](float x, float y) { return RoundBox(x, y, 0, 0, w - 4.0f, h - 6.0f, 22); },
-            [=](float, float y) { return Mix(Hex(0xfdf8f2, 0.96f), Hex(0xe9f4f2, 0.96f), y / h); });
+            [=](float, float y) { return Mix(Hex(0xfdf8f2), Hex(0xe9f4f2), y / h); });
     c.Shape(
         [=](float x, float y) {
             const float outer = RoundBox(x, y, 0, 0, w - 4.0f, h - 6.0f, 22);
             return std::max(outer, -(outer + 3));
         },
         [](float, float) { return Hex(0x5fb3b8); });
+    return c;
+}
+
+// Laid over the screen under a dialog: the screen stays in sight, darker,
+// so the dialog reads as the one thing to answer.
+Canvas Shade(int w, int h) {
+    Canvas c(w, h);
+    c.Fill([](float, float) { return Hex(0x0b2226, 0.45f); });
     return c;
 }
 
@@ -382,6 +392,10 @@ int main(int argc, char** argv) {
     save(root / "common" / "screens" / "title_background.jpg", Jpeg(TitleBackground(), 0.9f));
     save(root / "common" / "screens" / "full_screen.png", Png(SideBand()));
     save(root / "common" / "gui" / "panel.png", Png(Panel(480, 300)));
+    save(root / "common" / "gui" / "panel_medium.png", Png(Panel(672, 420)));
+    save(root / "common" / "gui" / "panel_large.png", Png(Panel(800, 600)));
+    save(root / "common" / "gui" / "shade.png", Png(Shade(1024, 768)));
+    save(root / "common" / "screens" / "story_panel.png", Png(Panel(800, 440)));
     const char* const states[] = {"normal", "pressed", "over"};
     for (int i = 0; i < 3; ++i)
         save(root / "common" / "gui" / (std::string("button_") + states[i] + ".png"), Png(Button(220, 56, i)));

@@ -1,7 +1,8 @@
 // Paints the pictures of the level selector and the story screen from code,
 // so they can be rebuilt: the map background (two and a half screens wide),
 // the ten level pictures, the sublevel discs and medals, the marker's star,
-// the scroll and play buttons, one button per minigame, the bar behind them,
+// the scroll and play buttons, one button per minigame with its sign, the
+// bar behind them and its end under the dress-up button,
 // the scroll hint arrow, the story's finish button and its demo characters.
 //
 //   selectorart <assets folder>
@@ -186,9 +187,68 @@ Canvas RoundButton(int size, uint32_t colour, int state) {
     return c;
 }
 
-Canvas Bar(int w, int h) {
+// A minigame's button: its colour's disc with a white sign of the game, so
+// the bar tells the games apart before their labels are read.
+Canvas MinigameButton(int size, uint32_t colour, int game) {
+    Canvas c(size, size);
+    const float s = size / 64.0f, m = size / 2.0f;
+    c.Disc(m, m, m - 1, Hex(0x1f3a40));
+    c.Disc(m, m, m - 4, Hex(colour));
+    const Rgba ink = Hex(0xffffff), shade = Hex(0x1f3a40, 0.55f);
+    auto at = [&](float x, float y) { return std::make_pair(m + x * s, m + y * s); };
+    switch (game) {
+    case 1:  // balloon flight: the envelope and its basket
+        c.Disc(m, m - 6 * s, 14 * s, ink);
+        c.Polygon({at(-9, 2), at(9, 2), at(3, 12), at(-3, 12)}, ink);
+        c.Box(m - 5 * s, m + 13 * s, m + 5 * s, m + 20 * s, 2 * s, ink);
+        break;
+    case 2:  // meditation: a lotus of three petals
+        c.Polygon({at(0, -16), at(7, -2), at(0, 10), at(-7, -2)}, ink);
+        c.Polygon({at(-19, -4), at(-4, 2), at(-2, 10), at(-14, 6)}, ink);
+        c.Polygon({at(19, -4), at(4, 2), at(2, 10), at(14, 6)}, ink);
+        c.Box(m - 16 * s, m + 12 * s, m + 16 * s, m + 16 * s, 2 * s, ink);
+        break;
+    case 3:  // treatment factory: a jar with its lid
+        c.Box(m - 11 * s, m - 8 * s, m + 11 * s, m + 18 * s, 5 * s, ink);
+        c.Box(m - 13 * s, m - 17 * s, m + 13 * s, m - 9 * s, 2 * s, ink);
+        c.Box(m - 6 * s, m - 2 * s, m - 2 * s, m + 12 * s, 2 * s, shade);
+        break;
+    case 4:  // delivery truck: the box, the cab and two wheels
+        c.Box(m - 20 * s, m - 12 * s, m + 4 * s, m + 8 * s, 2 * s, ink);
+        c.Polygon({at(5, -4), at(14, -4), at(20, 3), at(20, 8), at(5, 8)}, ink);
+        c.Disc(m - 11 * s, m + 11 * s, 5 * s, ink);
+        c.Disc(m + 12 * s, m + 11 * s, 5 * s, ink);
+        c.Disc(m - 11 * s, m + 11 * s, 2 * s, shade);
+        c.Disc(m + 12 * s, m + 11 * s, 2 * s, shade);
+        break;
+    case 5:  // sandalwood garden: a tree
+        c.Box(m - 3 * s, m + 2 * s, m + 3 * s, m + 19 * s, 1 * s, ink);
+        c.Disc(m, m - 6 * s, 13 * s, ink);
+        c.Disc(m - 10 * s, m + 2 * s, 8 * s, ink);
+        c.Disc(m + 10 * s, m + 2 * s, 8 * s, ink);
+        break;
+    case 6:  // mixer: a bowl and its spoon
+        c.Polygon({at(7, -18), at(11, -16), at(1, 0), at(-3, -2)}, ink);
+        c.Polygon({at(-18, -2), at(18, -2), at(12, 14), at(-12, 14)}, ink);
+        c.Box(m - 8 * s, m + 14 * s, m + 8 * s, m + 18 * s, 1 * s, ink);
+        break;
+    case 7:  // dress-up: a dress
+        c.Polygon({at(-7, -18), at(7, -18), at(9, -6), at(18, 18), at(-18, 18), at(-9, -6)}, ink);
+        c.Polygon({at(-7, -18), at(-12, -13), at(-9, -6)}, ink);
+        c.Polygon({at(7, -18), at(12, -13), at(9, -6)}, ink);
+        c.Box(m - 9 * s, m - 7 * s, m + 9 * s, m - 4 * s, 1 * s, shade);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+// The minigames' bar, opaque so its two parts show as one where they meet;
+// the end's left side runs past the picture, so only its right end is round.
+Canvas Bar(int w, int h, bool end) {
     Canvas c(w, h);
-    c.Box(0, 0, static_cast<float>(w), static_cast<float>(h), 14, Hex(0x23444a, 0.8f));
+    c.Box(end ? -20.0f : 0.0f, 0, static_cast<float>(w), static_cast<float>(h), 14, Hex(0x23444a));
     return c;
 }
 
@@ -258,8 +318,9 @@ int main(int argc, char** argv) {
                                       "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame"};
     const uint32_t colours[8] = {0x9a9a9a, 0xe65a5a, 0x8a6ae6, 0x5ab0e6, 0xe6c25a, 0x7a5a3a, 0xe65ac8, 0x5ae6a0};
     for (int i = 0; i < 8; ++i)
-        save(select / "minigames" / (std::string(minigames[i]) + ".png"), RoundButton(72, colours[i], 0));
-    save(select / "left_bar.png", Bar(700, 96));
+        save(select / "minigames" / (std::string(minigames[i]) + ".png"), MinigameButton(64, colours[i], i));
+    save(select / "left_bar.png", Bar(700, 96, false));
+    save(select / "left_bar_end.png", Bar(108, 96, true));
     save(root / "common" / "stations" / "overlays" / "arrow_level_selector.png", HintArrow());
     save(root / "common" / "characters" / "story" / "veza.png", Character(0x55bf52));
     save(root / "common" / "characters" / "story" / "guest.png", Character(0x5a7ae6));

@@ -18,8 +18,9 @@ using namespace paint;
 
 constexpr float kPi = 3.14159265f;
 
-// A rounded tag with a darker rim and a lighter top half, the price area
-// left plain for the shop's text.
+// A rounded tag with a darker rim and a lighter top half. The shop writes
+// its label and price from the tag's left edge, so the tag's sign stands at
+// its right end, clear of the text.
 Canvas Tag(int w, int h, const Rgba& colour) {
     Canvas c(w, h);
     c.Shape([&](float x, float y) { return Box(x, y, 1, 1, w - 1.0f, h - 1.0f, 9); }, Shade(colour, 0.55f));
@@ -28,7 +29,7 @@ Canvas Tag(int w, int h, const Rgba& colour) {
     return c;
 }
 
-// An upward arrow in the top-left corner of a tag.
+// An upward arrow.
 void UpArrow(Canvas& c, float cx, float cy, const Rgba& colour) {
     c.Shape(
         [&](float x, float y) {
@@ -62,34 +63,35 @@ void SwapArrows(Canvas& c, float cx, float cy, float r, const Rgba& colour) {
 
 Canvas Sale() {
     Canvas c = Tag(96, 56, Hex(0xF2C231));
-    c.Shape([](float x, float y) { return Circle(x, y, 12, 12, 5); }, Hex(0xFFFFFF));
-    c.Shape([](float x, float y) { return Circle(x, y, 12, 12, 2.2f); }, Hex(0x9A6B08));
+    c.Shape([](float x, float y) { return Circle(x, y, 82, 28, 6); }, Hex(0xFFFFFF));
+    c.Shape([](float x, float y) { return Circle(x, y, 82, 28, 2.6f); }, Hex(0x9A6B08));
     return c;
 }
 
 Canvas Upgrade() {
     Canvas c = Tag(96, 56, Hex(0x3C8FD8));
-    UpArrow(c, 13, 12, Hex(0xFFFFFF));
+    UpArrow(c, 82, 26, Hex(0xFFFFFF));
     return c;
 }
 
 Canvas Swap() {
     Canvas c = Tag(96, 56, Hex(0x12939E));
-    SwapArrows(c, 14, 14, 7, Hex(0xFFFFFF));
+    SwapArrows(c, 81, 28, 7, Hex(0xFFFFFF));
     return c;
 }
 
 Canvas Recommendation() {
-    constexpr int kW = 120, kH = 30;
+    // Thin, so that it stays above the price tag of the entity it marks.
+    constexpr int kW = 120, kH = 18;
     Canvas c(kW, kH);
     // A banner with notched ends.
     auto banner = [](float x, float y, float inset) {
         const float body = Box(x, y, inset, inset, kW - inset, kH - inset, 4);
-        const float notch = std::min(std::fabs(y - kH / 2.0f) + x - 9, std::fabs(y - kH / 2.0f) + (kW - x) - 9);
+        const float notch = std::min(std::fabs(y - kH / 2.0f) + x - 6, std::fabs(y - kH / 2.0f) + (kW - x) - 6);
         return std::max(body, -notch);
     };
     c.Shape([&](float x, float y) { return banner(x, y, 0.5f); }, Hex(0x1F7A3A));
-    c.Shape([&](float x, float y) { return banner(x, y, 2.5f); }, Hex(0x3DB35F));
+    c.Shape([&](float x, float y) { return banner(x, y, 2.0f); }, Hex(0x3DB35F));
     return c;
 }
 

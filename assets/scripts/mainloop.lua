@@ -24,6 +24,8 @@ local function NextMessage()
     end
     if command then
       gYieldResult = command()
+      -- The game window's level closed for the way back to the menu.
+      if gReopenMenu then return nil end
     end
     if message or not command then
       return message
@@ -42,6 +44,23 @@ function AskToQuit()
   if quit then
     PostMessage(CreateNamedMessage(kQuitNow, "quit"))
   end
+end
+
+-- The level selector's way back to the menu. Before the first launch the
+-- selector stands in the menu's own level: the menu comes back in its
+-- place. After a launch it stands in the game window's level, inside whose
+-- wait the flow then is: that level closes, and the flow opens the menu
+-- again once it is back in its own loop.
+function BackToMainMenu()
+  local close = CreateCloseMessage()
+  if close.name == gMenuLevel then
+    gBackOnMenu = true
+    SwapToModalWithTransition("wndmainmenu.lua")
+    return
+  end
+  gReopenMenu = true
+  FadeOut()
+  PostMessage(close)
 end
 
 -- The player change; it opens again after a deletion or a new player, and
@@ -74,12 +93,23 @@ return function()
   LoadUserData()
 
   -- The menu plays its own music and asks for a name while nobody plays.
-  PushModal(kMenu)
+  gMenuLevel = PushModal(kMenu)
   ReadFile(kMenu)
   DoFitToChildren()
   local onMenu = true
   while true do
     local message = NextMessage()
+    if gBackOnMenu then
+      gBackOnMenu = false
+      onMenu = true
+    end
+    if gReopenMenu then
+      gReopenMenu = false
+      onMenu = true
+      gMenuLevel = PushModal(kMenu)
+      ReadFile(kMenu)
+      DoFitToChildren()
+    end
     if message and message.type == kButtonPress and onMenu then
       local name = message.name
       if name == "btnPlay" then

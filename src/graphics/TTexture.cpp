@@ -53,6 +53,7 @@ void TTexture::ReleaseDeviceObjects() {
 }
 
 void TTexture::RestoreDeviceObjects() {
+    ++mRestoreCount;
     if (mData) mData->Restore();
 }
 

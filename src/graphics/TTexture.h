@@ -25,6 +25,9 @@ public:
     ~TTexture() override;
     void ReleaseDeviceObjects() override;
     void RestoreDeviceObjects() override;
+    // Counts the device restores the texture went through: a render target
+    // comes back from one empty, so whoever drew into it draws again.
+    unsigned GetRestoreCount() const { return mRestoreCount; }
 
     static std::shared_ptr<TTexture> FromAsset(const TAsset* asset) { return AssetCast<TTexture>(asset); }
 
@@ -71,6 +74,7 @@ private:
     static std::shared_ptr<TTexture> Create(const TString& key, uint8_t flags);
 
     std::unique_ptr<TTextureData> mData;
+    unsigned mRestoreCount = 0;
 };
 
 // The four vertices of a textured quad: corners (top left, top right,

@@ -25,6 +25,8 @@ TTextLayer::Step TTextLayer::Next() {
         mState = kNone;
         return kCallerDraws;
     }
+    // A device restore empties the texture: the picture is made again.
+    if (mState == kKept && mTexture && mTexture->GetRestoreCount() != mTextureRestores) mState = kNone;
     if (mState == kKept) {
         Show();
         return kShown;
@@ -83,6 +85,7 @@ bool TTextLayer::Build(const std::vector<TKzSpan>& spans) {
         mTexture = TTexture::CreateRenderTarget(w0, h0, true);
         if (!mTexture) return false;
     }
+    mTextureRestores = mTexture->GetRestoreCount();
     uint32_t* pixels = nullptr;
     int pitch = 0;
     if (!mTexture->Lock(&pixels, &pitch) || !pixels) return false;

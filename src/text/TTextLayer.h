@@ -64,6 +64,8 @@ private:
     std::vector<unsigned char> mKey;
     State mState = kNone;
     std::shared_ptr<TTexture> mTexture;
+    // The texture's restore count when the picture went into it.
+    unsigned mTextureRestores = 0;
     int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
     std::vector<TKzSpan> mOverflow;
 };

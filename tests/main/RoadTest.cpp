@@ -205,6 +205,27 @@ void AddDressUp(RoadDriver& d, std::vector<Stop>& road) {
                     }});
 }
 
+// The selector's menu button, and Play on the menu that comes back. Before
+// the first launch the selector stands in the menu's own level; after one, in
+// the game window's level.
+void AddBackToMenu(RoadDriver& d, std::vector<Stop>& road, const std::string& when) {
+    road.push_back({"the selector's way back to the menu, " + when,
+                    [&] {
+                        return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btnMainMenu") &&
+                               !Game()->GetCurrentActivity() && !Fading();
+                    },
+                    [&] { d.Press("btnMainMenu"); }});
+    road.push_back({"the main menu from the selector, " + when,
+                    [&] { return d.FindOnTop("mainmenu") && d.FindOnTop("btnOptions") && !Fading(); },
+                    [&] { d.Press("btnPlay"); }});
+    // A garment still waiting is offered again as the selector opens.
+    road.push_back({"the level selector from the menu, " + when,
+                    [&] { return d.FindOnTop("WndLevelSelectorX") && !Fading(); }, nullptr, 3000,
+                    [&] {
+                        if (d.FindOnTop("PlayCustomization")) d.Press("btnOK");
+                    }});
+}
+
 std::vector<Stop> BuildRoad(RoadDriver& d) {
     std::vector<Stop> road;
     road.push_back({"the player's name (dialogs/requestname.lua)", [&] { return d.TopIs("dialogs/requestname.lua"); },
@@ -243,6 +264,8 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     [&] { d.Press("btnPlay"); }});
     road.push_back({"the selector's welcome (wndlevelselectorwelcome.lua)",
                     [&] { return d.FindOnTop("WndLevelSelectorWelcome") != nullptr; }, [&] { d.Press("btnOK"); }});
+    // The selector leads back to the menu, and Play to the selector again.
+    AddBackToMenu(d, road, "before the first launch");
     road.push_back({"level selector (wndlevelselectorx.lua)",
                     [&] { return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_0"); },
                     [&] {
@@ -284,6 +307,7 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     [&] { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); },
                     nullptr});
     AddMinigames(d, road);
+    AddBackToMenu(d, road, "after the launches");
     road.push_back({"the selector's second sublevel",
                     [&] {
                         return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_1") &&

@@ -173,8 +173,9 @@ public:
     // harness's screen shows and loads the activity's asset lists, then
     // opens the game window and starts the activity. Windows left over from
     // an earlier launch go first. False when nothing runs within a few
-    // seconds.
-    bool StartSublevel(const char* name, int sublevel) {
+    // seconds. A minigame (isLevel false) starts the same way, with the
+    // asset lists of a minigame.
+    bool StartSublevel(const char* name, int sublevel, bool isLevel = true) {
         // What still runs ends, as on the way back to the level selector.
         while (game->GetCurrentActivity()) game->GetActivityManager().PopActivity();
         // The loading window closes the level it replaced: a fresh one each
@@ -193,7 +194,7 @@ public:
         QVR::Core::LoadingWindowRole* role =
             QVR::Core::LoadingWindowRole::Of(top ? top->FindChild("WndLoading", -1) : nullptr);
         if (!role) return false;
-        role->LoadAssetList(name, sublevel, true);
+        role->LoadAssetList(name, sublevel, isLevel);
         for (int i = 0; i < 2000 && !game->GetCurrentActivity(); ++i) Frame();
         TWindow* area = wm->GetTopModal() ? wm->GetTopModal()->FindChild("WndGameParent", -1) : nullptr;
         gameModal = area ? area->GetModalParent() : nullptr;

@@ -2,8 +2,8 @@
 -- balloon3.lua make the later ones faster). The screen is 1024 x 768; every
 -- velocity moves four times its value in pixels per second.
 
+-- The clock and the score stand on the sky; the flight needs no dock.
 SetClock(900, 20)
-SetHudDock(0, 688)
 SetScoreTextPosition(40, 24)
 SetScoreFactor({ scoreFactor = 0.5 })
 

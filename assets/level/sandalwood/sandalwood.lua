@@ -1,8 +1,8 @@
 -- The sandalwood garden of every sublevel: the HUD, the garden's tables,
 -- the gardener with her basket and the mentor with her command row.
 
+-- The clock and the score stand on the garden; it needs no dock.
 SetClock(900, 20)
-SetHudDock(0, 688)
 SetScoreTextPosition(40, 24)
 
 -- A product every 0.35 to 0.7 seconds.

@@ -25,17 +25,17 @@ MakeDialog
   },
   QvrButton
   {
-    name = "customApply", x = 480, y = 520, w = 140, h = 56, graphics = kFaces, label = "customization_apply",
+    name = "customApply", x = 480, y = 530, w = 140, h = 56, graphics = kFaces, label = "customization_apply",
     font = kButtonFont, command = function() Save() end,
   },
   QvrButton
   {
-    name = "txtResetCustomization", x = 640, y = 520, w = 140, h = 56, graphics = kFaces,
+    name = "txtResetCustomization", x = 640, y = 530, w = 140, h = 56, graphics = kFaces,
     label = "customization_reset", font = kButtonFont, command = function() SetDefaultClothes() end,
   },
   QvrButton
   {
-    name = "txtBackCustomization", x = 800, y = 520, w = 140, h = 56, graphics = kFaces,
+    name = "txtBackCustomization", x = 800, y = 530, w = 140, h = 56, graphics = kFaces,
     label = "customization_back", font = kButtonFont, command = function() Close() end,
   },
 }

@@ -1,17 +1,19 @@
--- The incense runs low: the balloon flight brings more. It lies over the selector for a few seconds.
+-- The incense runs low: the balloon flight brings more.
+-- It lies along the top of the selector for a few seconds, in a place of its
+-- own beside the other reminders.
 
 MakeDialog
 {
   WndReminder
   {
-    name = "BalloonReminder", x = 560, y = 20, w = 440, h = 110, lifeTime = 6000,
+    name = "BalloonReminder", x = 8, y = 20, w = 246, h = 74, lifeTime = 6000,
     Bitmap
     {
-      x = 0, y = 0, image = "common/gui/reminder_panel",
+      x = 0, y = 0, image = "common/gui/reminder_small",
       Text
       {
-        name = "txtReminder", x = 20, y = 12, w = 400, h = 86, label = "selector_reminder_balloon",
-        flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 20, FColor(0.2, 0.25, 0.27, 1) },
+        name = "txtReminder", x = 12, y = 6, w = 222, h = 62, label = "selector_reminder_balloon",
+        flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 15, FColor(0.2, 0.25, 0.27, 1) },
       },
     },
   },

@@ -7,9 +7,10 @@ local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
 local kRadio = { "widgets/radio0", "widgets/radio1", "widgets/radio2", "widgets/radio3" }
 
--- Where the first button and label go, and the spacing of the rows.
-cbxPy = 90
-lblPy = 92
+-- Where the first button and label go, and the spacing of the rows: six
+-- players fit above the buttons.
+cbxPy = 84
+lblPy = 85
 space = 40
 
 local function Choose()
@@ -32,7 +33,7 @@ end
 local function ActionButton(name, x, label, command)
   return QvrButton
   {
-    name = name, x = x, y = 380, label = label, graphics = kFaces, sound = "audio/sfx/sfx_pop.ogg",
+    name = name, x = x, y = 340, label = label, graphics = kFaces, sound = "audio/sfx/sfx_pop.ogg",
     font = { "fonts/arial_rounded.mvec", 22, FColor(1, 1, 1, 1) }, command = command,
   }
 end
@@ -40,29 +41,30 @@ end
 local rows = { BeginGroup() }
 for slot = 0, UserCount() - 1 do
   local name = GetUserName(slot)
-  table.insert(rows, Button { name = name, type = kRadio, x = 80, y = 0, graphics = kRadio })
+  table.insert(rows, Button { name = name, type = kRadio, x = 180, y = 0, graphics = kRadio })
   table.insert(rows, Text
   {
-    name = "lbl" .. name, x = 120, y = 0, w = 360, h = 30, label = "#" .. name,
+    name = "lbl" .. name, x = 224, y = 0, w = 360, h = 30, label = "#" .. name, flags = kVAlignCenter,
     font = { "fonts/arial.mvec", 22, kInk },
   })
 end
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndChangePlayer
   {
-    name = "changeplayer", x = kCenter, y = kCenter, w = 720, h = 460,
-    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.5 },
+    name = "changeplayer", x = kCenter, y = kCenter, w = 672, h = 420,
+    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel_medium" },
     Text
     {
       name = "heading", x = kCenter, y = 24, w = 600, h = 44, label = "changeplayer_heading",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
     },
     Group(rows),
-    ActionButton("btnOK", 10, "dialog_ok", Choose),
-    ActionButton("btnDelete", 250, "changeplayer_delete", Delete),
-    ActionButton("btnNew", 490, "changeplayer_new", function() CloseWindow("new") end),
+    ActionButton("btnOK", 18, "dialog_ok", Choose),
+    ActionButton("btnDelete", 234, "changeplayer_delete", Delete),
+    ActionButton("btnNew", 450, "changeplayer_new", function() CloseWindow("new") end),
   },
 }
 

@@ -54,11 +54,11 @@ MakeDialog
   },
   Text
   {
-    name = "txtGreenPointsScore", x = 714, y = 694, w = 112, h = 28, label = "", flags = kVAlignCenter,
+    name = "txtGreenPointsScore", x = 730, y = 694, w = 96, h = 28, label = "", flags = kVAlignCenter,
     font = kSmallFont,
   },
   -- Where the spa's "closed" tag hangs after closing time.
-  Window { name = "closeTagWindow", x = 440, y = 560, w = 144, h = 56 },
+  Window { name = "closeTagWindow", x = 402, y = 560, w = 220, h = 56 },
   QvrButton
   {
     name = "btnFinishTutorial", x = 412, y = 700, graphics = kFaces, label = "dialog_ok",

@@ -5,8 +5,8 @@ local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "comm
 
 local content =
 {
-  name = "highscores", x = kCenter, y = kCenter, w = 640, h = 440,
-  Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.35 },
+  name = "highscores", x = kCenter, y = kCenter, w = 672, h = 420,
+  Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel_medium" },
   Text
   {
     name = "heading", x = kCenter, y = 24, w = 500, h = 44, label = "highscores_heading",
@@ -14,23 +14,23 @@ local content =
   },
   QvrButton
   {
-    name = "btnClose", x = kCenter, y = 360, label = "dialog_close", graphics = kFaces, close = true,
+    name = "btnClose", x = kCenter, y = 338, label = "dialog_close", graphics = kFaces, close = true,
     font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
     command = function() CloseWindow(true) end,
   },
 }
 for i = 0, 4 do
-  local y = 90 + i * 50
+  local y = 82 + i * 48
   table.insert(content, Text
   {
-    name = "txtPlayerName" .. i, x = 80, y = y, w = 300, h = 36, label = "#",
+    name = "txtPlayerName" .. i, x = 90, y = y, w = 300, h = 36, label = "#", flags = kVAlignCenter,
     font = { "fonts/arial.mvec", 24, kInk },
   })
   table.insert(content, Text
   {
-    name = "txtPlayerScore" .. i, x = 400, y = y, w = 160, h = 36, label = "#", flags = kHAlignRight,
+    name = "txtPlayerScore" .. i, x = 398, y = y, w = 180, h = 36, label = "#", flags = kHAlignRight + kVAlignCenter,
     font = { "fonts/arial.mvec", 24, kInk },
   })
 end
 
-MakeDialog { WndHighScores(content) }
+MakeDialog { Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true }, WndHighScores(content) }

@@ -5,19 +5,21 @@ local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "comm
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndInstructions
   {
-    name = "instructions", x = kCenter, y = kCenter, w = 800, h = 560,
-    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.7 },
+    name = "instructions", x = kCenter, y = kCenter, w = 800, h = 600,
+    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel_large" },
     Text
     {
       name = "heading", x = kCenter, y = 20, w = 600, h = 44, label = "instructions_heading",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
     },
-    Window { name = "ContentWindow", x = 40, y = 80, w = 720, h = 380 },
+    -- The pages are as large as this.
+    Window { name = "ContentWindow", x = 40, y = 76, w = 716, h = 432 },
     QvrButton
     {
-      name = "btnClose", x = kCenter, y = 480, label = "dialog_close", graphics = kFaces,
+      name = "btnClose", x = kCenter, y = 520, label = "dialog_close", graphics = kFaces,
       font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
       command = function() CloseWindow(true) end,
     },

@@ -57,3 +57,6 @@ MakeDialog
     },
   },
 }
+
+-- A first start has nobody to welcome back: the line waits for the name.
+if UserCount() == 0 then EnableWindow("welcome", false) end

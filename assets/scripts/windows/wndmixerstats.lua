@@ -1,44 +1,80 @@
 -- The mixer's statistics window: the outcome, the bottles produced and the
 -- treatments given (the rows of treatments not reached yet are hidden by
--- the window), with the mentor; the button closes it.
+-- the window, which centres the others), with the mentor; the button closes
+-- it.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
-local kFont = { "fonts/arial_rounded.mvec", 26, kInk }
+local kLabelFont = { "fonts/arial_rounded.mvec", 20, kInk }
+local kValueFont = { "fonts/arial_rounded.mvec", 26, kInk }
 
-MakeDialog
-{
-  WndMixerStats
+-- Every minigame's statistics window has the same panel: the title and the
+-- outcome across the top, the rows of labels and values below them (left
+-- of the mentor when there is one, else in the middle), Continue at the
+-- bottom, where it stands for every minigame.
+local function Row(label, labelText, value, valueText, y, x)
+  return Group
   {
-    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 840, h = 525,
-    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.75 },
+    QvrText { name = label, x = x, y = y, w = 280, h = 40, label = labelText, flags = kVAlignCenter, font = kLabelFont },
+    QvrText { name = value, x = x + 290, y = y, w = 110, h = 40, label = valueText, flags = kVAlignCenter, font = kValueFont },
+  }
+end
+
+local function Heading(title)
+  return Group
+  {
     QvrText
     {
-      name = "txtTitle", x = 60, y = 30, w = 720, h = 44, label = "dialog_sublevel_stats_title",
+      name = "txtTitle", x = 48, y = 28, w = 700, h = 48, label = title,
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
     },
     QvrText
     {
-      name = "txtStageCompletion", x = 60, y = 84, w = 720, h = 40, label = "#",
+      name = "txtStageCompletion", x = 48, y = 84, w = 700, h = 44, label = "#",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.55, 0.25, 0.05, 1) },
     },
+  }
+end
+
+local kContinue = Button
+{
+  name = "btnStatsContinue", x = kCenter, y = 516, w = 220, h = 56, close = true, default = true, cancel = true,
+  graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
+  Text
+  {
+    name = "label", x = 0, y = 0, w = 220, h = 52, label = "stats_continue", flags = kHAlignCenter + kVAlignCenter,
+    font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
+  },
+}
+
+MakeDialog
+{
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
+  WndMixerStats
+  {
+    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 800, h = 600,
+    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel_large" },
+    Heading("dialog_sublevel_stats_title"),
+    -- The minigame's table puts the mentor beside the rows.
     Bitmap { name = "bmpMentor", x = 600, y = 150, image = "level/mixer/texture/mentor" },
-    QvrText { name = "lblWheels", x = 60, y = 150, w = 290, h = 36, label = "stats_bottles", font = kFont },
-    QvrText { name = "txtWheels", x = 360, y = 150, w = 120, h = 36, label = "#0", font = kFont },
-    Bitmap { name = "bmpChocolate", x = 200, y = 250, image = "common/stations/treatments/chocolate" },
-    QvrText { name = "txtTreatmentsChocolate", x = 140, y = 262, w = 56, h = 30, label = "#x 0", flags = kHAlignRight, font = kFont },
-    Bitmap { name = "bmpAloe", x = 360, y = 250, image = "common/stations/treatments/aloe" },
-    QvrText { name = "txtTreatmentsAloe", x = 300, y = 262, w = 56, h = 30, label = "#x 0", flags = kHAlignRight, font = kFont },
-    Bitmap { name = "bmpButter", x = 520, y = 250, image = "common/stations/treatments/butter" },
-    QvrText { name = "txtTreatmentsButter", x = 460, y = 262, w = 56, h = 30, label = "#x 0", flags = kHAlignRight, font = kFont },
-    Button
+    Row("lblWheels", "stats_bottles", "txtWheels", "#0", 180, 56),
+    Bitmap { name = "bmpChocolate", x = 200, y = 300, image = "common/stations/treatments/chocolate" },
+    QvrText
     {
-      name = "btnStatsContinue", x = kCenter, y = 460, w = 220, h = 56, close = true, default = true, cancel = true,
-      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
-      Text
-      {
-        name = "label", x = 0, y = 0, w = 220, h = 52, label = "stats_continue", flags = kHAlignCenter + kVAlignCenter,
-        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
-      },
+      name = "txtTreatmentsChocolate", x = 140, y = 308, w = 56, h = 34, label = "#x 0", flags = kHAlignRight,
+      font = { "fonts/arial_rounded.mvec", 22, kInk },
     },
+    Bitmap { name = "bmpAloe", x = 360, y = 300, image = "common/stations/treatments/aloe" },
+    QvrText
+    {
+      name = "txtTreatmentsAloe", x = 300, y = 308, w = 56, h = 34, label = "#x 0", flags = kHAlignRight,
+      font = { "fonts/arial_rounded.mvec", 22, kInk },
+    },
+    Bitmap { name = "bmpButter", x = 520, y = 300, image = "common/stations/treatments/butter" },
+    QvrText
+    {
+      name = "txtTreatmentsButter", x = 460, y = 308, w = 56, h = 34, label = "#x 0", flags = kHAlignRight,
+      font = { "fonts/arial_rounded.mvec", 22, kInk },
+    },
+    kContinue,
   },
 }

@@ -14,8 +14,14 @@ local function Slider_(name)
   }
 end
 
-local function Label(name, label)
-  return Text { name = name, x = 0, y = 0, w = 260, h = 22, label = label, font = { "fonts/arial.mvec", 18, kInk } }
+-- The window places the labels; the full-screen label stands left of its
+-- box, so it is only as wide as the room there.
+local function Label(name, label, w, h)
+  return Text
+  {
+    name = name, x = 0, y = 0, w = w, h = h, label = label, flags = kVAlignCenter,
+    font = { "fonts/arial.mvec", 16, kInk },
+  }
 end
 
 local function SwitchWindowMode()
@@ -33,17 +39,18 @@ MakeDialog
   WndOptions
   {
     name = "options", x = 0, y = 0, w = 1024, h = 768,
-    Bitmap { name = "panel", x = 272, y = 250, image = "common/gui/panel", scale = 1.1 },
+    Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
+    Bitmap { name = "panel", x = 176, y = 224, image = "common/gui/panel_medium" },
     Text
     {
-      name = "heading", x = kCenter, y = 284, w = 400, h = 44, label = "options_heading",
+      name = "heading", x = kCenter, y = 262, w = 400, h = 44, label = "options_heading",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
     },
-    Label("sfxlevel2", "options_sound"),
+    Label("sfxlevel2", "options_sound", 260, 22),
     Slider_("soundVolumeSlider"),
-    Label("musiclevel2", "options_music"),
+    Label("musiclevel2", "options_music", 260, 22),
     Slider_("musicVolumeSlider"),
-    Label("fullscreen2", "options_fullscreen"),
+    Label("fullscreen2", "options_fullscreen", 78, 38),
     Button
     {
       name = "checkboxFullscreen", type = kToggle, x = 0, y = 0, command = SwitchWindowMode,
@@ -57,7 +64,7 @@ MakeDialog
     Text { name = "txtTrashCan", x = 0, y = 0, w = 200, h = 22, label = "options_trashcan" },
     QvrButton
     {
-      name = "btnClose", x = kCenter, y = 520, label = "dialog_close", graphics = kFaces,
+      name = "btnClose", x = kCenter, y = 556, label = "dialog_close", graphics = kFaces,
       font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
       command = Close,
     },

@@ -8,6 +8,7 @@ local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "commo
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Window
   {
     name = "WndPurchaseEcoRecommendation", x = kCenter, y = kCenter, w = 480, h = 300,
@@ -19,12 +20,12 @@ MakeDialog
     },
     QvrButton
     {
-      name = "btnYes", x = 20, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_yes", font = kButton,
+      name = "btnYes", x = 18, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_yes", font = kButton,
       command = function() CloseWindow(true) DoModal("scripts/windows/wndpurchaseconfirm.lua") end,
     },
     QvrButton
     {
-      name = "btnNo", x = 240, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_no", font = kButton,
+      name = "btnNo", x = 238, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_no", font = kButton,
       command = function() CloseWindow(false) end,
     },
   },

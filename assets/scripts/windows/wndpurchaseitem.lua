@@ -3,8 +3,9 @@
 -- price and cash are filled in by the window; "Buy" asks for confirmation
 -- while the catalogue still offers the item, "Close" undoes the preview.
 
-local kTitle = { "fonts/arial_rounded.mvec", 22, FColor(1, 1, 1, 1) }
-local kText = { "fonts/arial.mvec", 16, FColor(0.11, 0.30, 0.33, 1) }
+local kInk = FColor(0.11, 0.30, 0.33, 1)
+local kTitle = { "fonts/arial_rounded.mvec", 22, kInk }
+local kText = { "fonts/arial.mvec", 16, kInk }
 local kButton = { "fonts/arial_rounded.mvec", 20, FColor(1, 1, 1, 1) }
 local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 
@@ -14,13 +15,13 @@ MakeDialog
   {
     name = "WndPurchaseItem", x = 0, y = 0, w = 480, h = 300,
     Bitmap { name = "bmpPanel", x = 0, y = 0, image = "common/gui/panel" },
-    Text { name = "txtTitle", x = 24, y = 18, w = 432, h = 30, label = "#", font = kTitle },
+    Text { name = "txtTitle", x = 24, y = 16, w = 432, h = 32, label = "#", flags = kVAlignCenter, font = kTitle },
     Text { name = "txtDescription", x = 24, y = 56, w = 432, h = 96, label = "#", font = kText },
     Text { name = "txtCost", x = 24, y = 158, w = 432, h = 24, label = "#", font = kText },
     Text { name = "txtDisposablaCash", x = 24, y = 186, w = 432, h = 24, label = "#", font = kText },
     Button
     {
-      name = "btnBuy", x = 20, y = 226, w = 220, h = 56, graphics = kFaces,
+      name = "btnBuy", x = 18, y = 222, w = 220, h = 56, graphics = kFaces,
       command = function()
         if ShowConfirmBuyWindow() then DoModal("scripts/windows/wndpurchaseconfirm.lua") end
       end,
@@ -29,7 +30,7 @@ MakeDialog
     },
     Button
     {
-      name = "btnClose", x = 240, y = 226, w = 220, h = 56, graphics = kFaces,
+      name = "btnClose", x = 238, y = 222, w = 220, h = 56, graphics = kFaces,
       command = function() DestroyPurchaseWindow() end,
       Text { name = "label", x = 0, y = 0, w = 220, h = 52, label = "shop_close", flags = kHAlignCenter + kVAlignCenter,
              font = kButton },

@@ -12,6 +12,7 @@ end
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     -- Closing the game window again while this asks is left to it.
@@ -23,13 +24,13 @@ MakeDialog
     },
     Button
     {
-      name = "btnYes", x = 14, y = 200, graphics = kFaces, default = true,
+      name = "btnYes", x = 18, y = 200, graphics = kFaces, default = true,
       command = function() CloseWindow(true) end,
       Label("quit_yes"),
     },
     Button
     {
-      name = "btnNo", x = 242, y = 200, graphics = kFaces, close = true, cancel = true,
+      name = "btnNo", x = 238, y = 200, graphics = kFaces, close = true, cancel = true,
       Label("quit_no"),
     },
   },

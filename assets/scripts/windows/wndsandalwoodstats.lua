@@ -3,40 +3,61 @@
 -- mentor's picture; the button closes it.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
-local kFont = { "fonts/arial_rounded.mvec", 26, kInk }
+local kLabelFont = { "fonts/arial_rounded.mvec", 20, kInk }
+local kValueFont = { "fonts/arial_rounded.mvec", 26, kInk }
 
-MakeDialog
-{
-  WndSandalwoodStats
+-- Every minigame's statistics window has the same panel: the title and the
+-- outcome across the top, the rows of labels and values below them (left
+-- of the mentor when there is one, else in the middle), Continue at the
+-- bottom, where it stands for every minigame.
+local function Row(label, labelText, value, valueText, y, x)
+  return Group
   {
-    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 672, h = 420,
-    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel", scale = 1.4 },
-    Bitmap { name = "bmpMentor", x = 470, y = 150, image = "level/sandalwood/texture/mentor" },
+    QvrText { name = label, x = x, y = y, w = 280, h = 40, label = labelText, flags = kVAlignCenter, font = kLabelFont },
+    QvrText { name = value, x = x + 290, y = y, w = 110, h = 40, label = valueText, flags = kVAlignCenter, font = kValueFont },
+  }
+end
+
+local function Heading(title)
+  return Group
+  {
     QvrText
     {
-      name = "txtTitle", x = 56, y = 30, w = 560, h = 44, label = "sandalwood_stats_title",
+      name = "txtTitle", x = 48, y = 28, w = 700, h = 48, label = title,
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
     },
     QvrText
     {
-      name = "txtStageCompletion", x = 56, y = 84, w = 560, h = 40, label = "#",
+      name = "txtStageCompletion", x = 48, y = 84, w = 700, h = 44, label = "#",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.55, 0.25, 0.05, 1) },
     },
-    QvrText { name = "lblCorrect", x = 60, y = 160, w = 260, h = 36, label = "correct_catches", font = kFont },
-    QvrText { name = "txtCorrect", x = 330, y = 160, w = 120, h = 36, label = "#0", font = kFont },
-    QvrText { name = "lblMultiplier", x = 60, y = 210, w = 260, h = 36, label = "stats_reward_per_row", font = kFont },
-    QvrText { name = "txtMultiplier", x = 330, y = 210, w = 120, h = 36, label = "#x 1", font = kFont },
-    QvrText { name = "lblIncense", x = 60, y = 260, w = 260, h = 36, label = "points", font = kFont },
-    QvrText { name = "txtIncense", x = 330, y = 260, w = 120, h = 36, label = "#x 0", font = kFont },
-    Button
-    {
-      name = "btnStatsContinue", x = kCenter, y = 340, w = 220, h = 56, close = true, default = true, cancel = true,
-      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
-      Text
-      {
-        name = "label", x = 0, y = 0, w = 220, h = 52, label = "stats_continue", flags = kHAlignCenter + kVAlignCenter,
-        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
-      },
-    },
+  }
+end
+
+local kContinue = Button
+{
+  name = "btnStatsContinue", x = kCenter, y = 516, w = 220, h = 56, close = true, default = true, cancel = true,
+  graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
+  Text
+  {
+    name = "label", x = 0, y = 0, w = 220, h = 52, label = "stats_continue", flags = kHAlignCenter + kVAlignCenter,
+    font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
+  },
+}
+
+MakeDialog
+{
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
+  WndSandalwoodStats
+  {
+    name = "WndEndOfGameStats", x = kCenter, y = kCenter, w = 800, h = 600,
+    Bitmap { name = "panel", x = 0, y = 0, image = "common/gui/panel_large" },
+    Heading("sandalwood_stats_title"),
+    -- The minigame's table puts the mentor beside the rows.
+    Bitmap { name = "bmpMentor", x = 470, y = 150, image = "level/sandalwood/texture/mentor" },
+    Row("lblCorrect", "correct_catches", "txtCorrect", "#0", 180, 56),
+    Row("lblMultiplier", "stats_reward_per_row", "txtMultiplier", "#x 1", 236, 56),
+    Row("lblIncense", "points", "txtIncense", "#x 0", 292, 56),
+    kContinue,
   },
 }

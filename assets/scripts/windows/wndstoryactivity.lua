@@ -1,6 +1,7 @@
 -- The story screen: the story window with its background, characters and
 -- texts, and beside it the page buttons and the finish button, which reads
--- "skip" until the last page. The story script run in it (by the window's
+-- "skip" until the last page. The texts stand on a panel, so they read as
+-- well over the spa as over a page's own background. The story script run in it (by the window's
 -- scriptName, or by whoever opened it) builds the pages with StoryPage.
 
 local kText = FColor(0.11, 0.30, 0.33, 1)
@@ -16,8 +17,10 @@ MakeDialog
     name = "WndStoryActivity", x = 0, y = 0, w = 1024, h = 768, RightCharX = 820, RightCharY = 450,
     QvrBitmap { name = "storyBG", x = 0, y = 0, w = 1024, h = 768 },
     Bitmap { name = "CountryBG", x = 0, y = 0, w = 0, h = 0 },
-    QvrBitmap { name = "LeftImage", x = 0, y = 0, w = 160, h = 300 },
-    QvrBitmap { name = "RightImage", x = 0, y = 0, w = 160, h = 300 },
+    Bitmap { name = "storyPanel", x = 112, y = 40, image = "common/screens/story_panel" },
+    -- As large as the tallest character (the dress-up figure).
+    QvrBitmap { name = "LeftImage", x = 0, y = 0, w = 200, h = 440 },
+    QvrBitmap { name = "RightImage", x = 0, y = 0, w = 200, h = 440 },
     QvrText
     {
       name = "TextTitle", x = 112, y = 60, w = 800, h = 80, label = "#",

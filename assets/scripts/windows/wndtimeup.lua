@@ -3,6 +3,7 @@
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     name = "WndTimeUp", x = kCenter, y = kCenter, image = "common/gui/panel",

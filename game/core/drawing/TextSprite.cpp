@@ -10,13 +10,6 @@
 
 namespace QVR::Core {
 
-namespace {
-
-// The margin between the box and the text area, on every side.
-constexpr int kMargin = 2;
-
-}  // namespace
-
 TextSpriteRefreshTask::~TextSpriteRefreshTask() {
     // The list may go first (at shutdown): the sprite must not reach back.
     if (mSprite) mSprite->mRefreshTask = nullptr;

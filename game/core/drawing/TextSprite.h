@@ -41,6 +41,8 @@ public:
     enum : int { kFixed = 0, kFitLeft = 1, kFitRight = 2, kFitCentre = 3 };
     // The texture side never exceeds this.
     static constexpr int kMaxTextureSide = 1024;
+    // Between the box and the text area, on every side.
+    static constexpr int kMargin = 2;
 
     static TClassId ClassId();
     const char* GetClassName() const override { return "TextSprite"; }
@@ -70,6 +72,9 @@ public:
     bool IsChanged() const { return mChanged; }
     int GetLineCount() const;
     TString GetText() const;
+    // The laid-out text inside the box's text area (the box less its margin
+    // on every side), for measuring it against the box.
+    const TTextGraphic& GetTextGraphic() const { return *mText; }
 
     // Sizes the box and rebuilds the texture when something changed; cheap
     // otherwise.

@@ -415,6 +415,10 @@ int WndLevelSelectorX::GetBackgroundWidth() const {
     return mBackground ? static_cast<int>(mBackground->GetWidth()) : 0;
 }
 
+std::shared_ptr<TSprite> WndLevelSelectorX::GetArrowPicture() const {
+    return mArrowSprite ? mArrowSprite->GetSprite() : nullptr;
+}
+
 int WndLevelSelectorX::GetScrollX() const {
     // The container's left, or the map root's while there is none.
     for (TWindow* child : GetChildren())

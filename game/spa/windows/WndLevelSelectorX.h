@@ -155,6 +155,8 @@ public:
     std::shared_ptr<TSprite> GetMapRoot() const { return mMapRoot; }
     bool IsArrowVisible() const { return mArrowVisible; }
     bool HasArrow() const { return mArrowSprite != nullptr; }
+    // The hint arrow's picture; null while there is no arrow.
+    std::shared_ptr<TSprite> GetArrowPicture() const;
     const std::vector<std::shared_ptr<TextSprite>>& GetLevelLabels() const { return mLevelLabels; }
     const std::map<int, std::shared_ptr<TSprite>>& GetLevelSprites() const { return mLevelSpriteByLevel; }
     size_t GetParticleCount() const { return mParticles.size(); }

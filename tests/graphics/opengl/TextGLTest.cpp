@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/TPlatform.h"
+#include "fs/TAsset.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TDxDisplayHandler.h"
 #include "graphics/TMemoryTextureData.h"
@@ -193,6 +194,32 @@ TEST_F(TextGLTest, KeptTextGivesExactlyTheSpansPixels) {
     const std::vector<uint32_t> keptSmaller = frame(*t, 0.5f);
     Text third(TTextGraphic::Create(kSecond, 300, 90, 0, "__DEFAULT", 18, TVec4(0.9f, 0.8f, 0.1f, 0.8f)), TTextGraphic::Delete);
     EXPECT_EQ(keptSmaller, frame(*third, 0.5f)) << "a smaller text kept in the larger texture";
+}
+
+// The kept picture lives in a render target, which a device restore (the
+// switch to full screen) empties: the text must show again, not the empty
+// texture.
+TEST_F(TextGLTest, KeptTextShowsAgainAfterTheDeviceWasRestored) {
+    TAssetManager assets;  // restores what it holds, as the platform's does
+    std::unique_ptr<TTextGraphic, void (*)(TTextGraphic*)> t(
+        TTextGraphic::Create("<b>Options</b> Full screen", 300, 90, 0, "__DEFAULT", 18, TVec4(0.1f, 0.2f, 0.3f, 1)),
+        TTextGraphic::Delete);
+    const auto frame = [&] {
+        EXPECT_TRUE(BeginWhiteFrame());
+        t->DrawVector(TVec2(10, 6), 100, 1, 2, 1);
+        renderer->End2d();
+        renderer->EndFrame(false);
+        return ReadBack();
+    };
+    const std::vector<uint32_t> drawn = frame();
+    frame();
+    const uint64_t hits = draw->GetCacheHits();
+    ASSERT_EQ(frame(), drawn);
+    ASSERT_EQ(draw->GetCacheHits(), hits) << "the third frame shows the kept picture";
+
+    assets.ReleaseAll();
+    assets.RestoreAll();
+    for (int i = 0; i < 3; i++) EXPECT_EQ(frame(), drawn) << "frame " << i << " after the restore";
 }
 
 TEST_F(TextGLTest, StatisticsOverlayShowsText) {

@@ -5,6 +5,7 @@ local kText = FColor(0.11, 0.30, 0.33, 1)
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     name = "PlayCustomization", x = kCenter, y = kCenter, image = "common/gui/panel",

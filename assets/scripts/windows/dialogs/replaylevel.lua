@@ -5,6 +5,7 @@ local kText = FColor(0.11, 0.30, 0.33, 1)
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     name = "ReplayLevel", x = kCenter, y = kCenter, image = "common/gui/panel",
@@ -15,14 +16,14 @@ MakeDialog
     },
     Button
     {
-      name = "btnYes", x = 20, y = 220, w = 220, h = 56, default = true, graphics = kButtonFaces,
+      name = "btnYes", x = 18, y = 220, w = 220, h = 56, default = true, graphics = kButtonFaces,
       command = function() CloseWindow(true) end,
       Text { name = "label", x = 0, y = 0, w = 220, h = 52, label = "selector_yes", flags = kHAlignCenter + kVAlignCenter,
              font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) } },
     },
     Button
     {
-      name = "btnNo", x = 240, y = 220, w = 220, h = 56, close = true, cancel = true, graphics = kButtonFaces,
+      name = "btnNo", x = 238, y = 220, w = 220, h = 56, close = true, cancel = true, graphics = kButtonFaces,
       Text { name = "label", x = 0, y = 0, w = 220, h = 52, label = "selector_no", flags = kHAlignCenter + kVAlignCenter,
              font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) } },
     },

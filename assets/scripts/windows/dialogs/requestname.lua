@@ -12,11 +12,14 @@ local function Accept()
     return
   end
   LoadUserData()
+  -- The menu behind welcomes the new player by name.
+  EnableWindow("welcome", true)
   CloseWindow(true)
 end
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   WndUserName
   {
     -- The game's text edit hands Enter to the window of this name.

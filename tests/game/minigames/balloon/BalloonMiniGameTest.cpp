@@ -50,8 +50,8 @@ protected:
         std::string text = AssetText("level/balloon/balloon.lua");
         ASSERT_FALSE(text.empty());
         // Its HUD calls belong to a started activity.
-        for (const char* call : {"SetClock(900, 20)", "SetHudDock(0, 688)", "SetScoreTextPosition(40, 24)",
-                                 "SetScoreFactor({ scoreFactor = 0.5 })"}) {
+        for (const char* call :
+             {"SetClock(900, 20)", "SetScoreTextPosition(40, 24)", "SetScoreFactor({ scoreFactor = 0.5 })"}) {
             const size_t at = text.find(call);
             ASSERT_NE(at, std::string::npos) << call;
             text.erase(at, std::strlen(call));

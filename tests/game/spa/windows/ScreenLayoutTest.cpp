@@ -1,0 +1,489 @@
+// The layout check over every screen and dialog of the demo: each is opened
+// on the null display from the shipped window scripts and assets, as the
+// game opens it, and the check (support/LayoutCheck.h) walks what the
+// player sees. A screen passes when no text runs past its window or box, no
+// shown window lies outside its parent, no picture is larger than its
+// window, no text shows the missing-label mark, no label was missing from
+// the string table while the screen opened, the watermark's corner is clear,
+// in the shop the floor's markers stay on the screen and off each other, and
+// the selector's hint arrow covers no level's name. A new dialog joins the table of screens below.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/core/activities/BaseMiniGame.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/windows/WndLevelSelectorX.h"
+#include "gui/TText.h"
+#include "support/HeadlessGame.h"
+#include "support/LayoutCheck.h"
+#include "support/LogCapture.h"
+
+using QVR::Tovereld2::BaseLevel;
+using QVR::Tovereld2::GameUserData;
+using QVR::Tovereld2::UpgradeActivity;
+
+namespace {
+
+constexpr const char* kMissingLabelLine = " ##### : Missing string for label '";
+
+class ScreenLayoutTest : public headless::HeadlessGame {
+public:
+    ScreenLayoutTest() {
+        // Labels go through the string table, as once the game has loaded it.
+        wm->SwapScriptFlag(true);
+        SetLogObserver([this](const std::string& line) {
+            if (line.rfind(kMissingLabelLine, 0) != 0) return;
+            const size_t from = std::string(kMissingLabelLine).size();
+            missingLabels.push_back(line.substr(from, line.find('\'', from) - from));
+        });
+    }
+    ~ScreenLayoutTest() override { SetLogObserver(nullptr); }
+
+    // Runs Lua text in the GUI script with the top modal level as parent.
+    void Gui(const std::string& text) {
+        TWindow* parent = wm->GetTopModal() ? static_cast<TWindow*>(wm->GetTopModal()) : screen;
+        EXPECT_EQ(wm->RunScriptString(parent, text.c_str()), 0) << text << "\n" << log.Text();
+    }
+    // Opens a window script of scripts/windows/ as a new modal level, as
+    // DoModal does, without waiting for it to close.
+    void Open(const std::string& file) {
+        Gui("local f = 'scripts/windows/" + file + "' PushModal(f) ReadFile(f) DoFitToChildren()");
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    TWindow* Find(const char* name) { return wm->GetTopModal() ? wm->GetTopModal()->FindChild(name, -1) : nullptr; }
+    // What lies over the game closes as a player closes it: a story by its
+    // finish button, the tutorial's window by its button.
+    bool CloseStory() {
+        return (Find("WndStoryActivity") && Press("btnFinish")) || (Find("TutorialWindow") && Press("btnStartTutorial"));
+    }
+    // Presses a button as a click does.
+    bool Press(const char* name) {
+        TWindow* w = Find(name);
+        if (QVR::Core::QvrButton* button = QVR::Core::QvrButton::Cast(w))
+            button->RunAction(QVR::Core::QvrButton::kRelease);
+        else if (TButtonRole* engineButton = w ? TButtonRole::Of(w) : nullptr)
+            engineButton->Press();
+        else
+            return false;
+        Frames(3);
+        return true;
+    }
+    std::string TopName() const {
+        return wm->GetTopModal() ? wm->GetTopModal()->Name().CStr() : std::string("no modal level");
+    }
+
+    // The faults of everything shown now, each line after `state` when the
+    // screen is checked in more than one state.
+    void CheckNow(const std::string& state = "") {
+        layoutcheck::Options options;
+        options.overhang = {"buttonContainer", "left_bar"};
+        options.keepClear = WatermarkCorner();
+        for (const std::string& fault : layoutcheck::Check(screen, options))
+            faults.push_back(state.empty() ? fault : state + ": " + fault);
+        for (const std::string& label : missingLabels)
+            faults.push_back((state.empty() ? "" : state + ": ") + "no string for the label '" + label + "'");
+        missingLabels.clear();
+    }
+
+    // The shop's markers on the floor: each price tag and the "recommended"
+    // banner on the screen, and the banner clear of every tag.
+    void CheckShopMarkers(UpgradeActivity& shop) {
+        using layoutcheck::detail::Box;
+        const TRect screenArea(0, 0, 1024, 768);
+        const TRect banner = shop.IsRecommendationShown() && shop.GetRecommendationSprite()
+                                 ? layoutcheck::SpriteScreenBounds(*shop.GetRecommendationSprite())
+                                 : TRect(0, 0, 0, 0);
+        if (!layoutcheck::detail::Empty(banner) && !layoutcheck::detail::Inside(banner, screenArea))
+            faults.push_back("the recommended banner at " + Box(banner) + " runs off the screen");
+        for (QVR::Core::Entity* entity : shop.GetOfferedEntities()) {
+            std::shared_ptr<TSprite> tag = shop.GetOverlay(entity);
+            if (!tag) continue;
+            const TRect r = layoutcheck::SpriteScreenBounds(*tag);
+            const std::string name = entity->GetName().CStr();
+            if (!layoutcheck::detail::Empty(r) && !layoutcheck::detail::Inside(r, screenArea))
+                faults.push_back("the price tag of " + name + " at " + Box(r) + " runs off the screen");
+            if (!layoutcheck::detail::Empty(TRect::Intersect(r, banner)))
+                faults.push_back("the price tag of " + name + " at " + Box(r) + " covers the recommended banner at " +
+                                 Box(banner));
+        }
+    }
+
+    GameUserData& Record() { return game->GetUserData(); }
+    TWindow* Root() const { return screen; }
+    std::string Log() { return log.Text(); }
+    // Closes the top modal level (a story or dialog the check is done with).
+    void PopTop() { wm->PopModal(); }
+
+    // A spa sublevel with nothing over the game: its stories are closed
+    // and the upgrade shop, when it opens, is left at once.
+    bool StartPlainLevel(const char* key, int sublevel) {
+        if (!StartSublevel(key, sublevel)) return false;
+        for (int i = 0; i < 120; ++i) {
+            if (UpgradeActivity* shop = UpgradeActivity::Current(); shop && GameOnTop()) shop->DestroyUpgradeWindow();
+            if (GameOnTop() || !CloseStory()) Frame();
+        }
+        return Level() != nullptr && game->GetCurrentActivity() == Level() && GameOnTop();
+    }
+    // The upgrade shop of the first level's second sublevel, its story read.
+    UpgradeActivity* StartShop() {
+        if (!StartSublevel("demo_spa", 1)) return nullptr;
+        for (int i = 0; i < 120; ++i)
+            if (GameOnTop() || !CloseStory()) Frame();
+        return GameOnTop() ? UpgradeActivity::Current() : nullptr;
+    }
+    QVR::Core::Entity* Offered(UpgradeActivity& shop, const char* name) {
+        for (QVR::Core::Entity* entity : shop.GetOfferedEntities())
+            if (entity->GetName() == name) return entity;
+        return nullptr;
+    }
+    // A minigame from its first sublevel, its stories and tutorial window
+    // checked and closed on the way.
+    QVR::Core::BaseMiniGame* StartMinigame(const char* name, int sublevel) {
+        if (!StartSublevel(name, sublevel, false)) return nullptr;
+        for (int i = 0; i < 300; ++i) {
+            if (!GameOnTop()) {
+                CheckNow(std::string("over the game: ") + wm->GetTopModal()->Name().CStr());
+                if (!CloseStory() && !Press("btnStartTutorial")) wm->PopModal();
+                Frames(3);
+            } else {
+                Frame();
+            }
+        }
+        return dynamic_cast<QVR::Core::BaseMiniGame*>(game->GetCurrentActivity());
+    }
+    // The minigame ends: its time-up window, then its statistics with the
+    // rows of the highest level reached.
+    void EndMinigame(QVR::Core::BaseMiniGame& minigame, int highestLevel) {
+        Record().highestLevel = highestLevel;
+        minigame.SetDuration(0);
+        for (int i = 0; i < 600 && !minigame.IsTimeUpShown(); ++i) Frame();
+        Frames(5);
+        CheckNow("time up");
+        minigame.ShowEndOfGameStats();
+        Frames(10);
+    }
+
+    // Where the watermark's text stands ("Demo build" at size 15 from the
+    // top left, over every screen).
+    static TRect WatermarkCorner() { return TRect(0, 0, 90, 20); }
+
+    std::vector<std::string> faults;
+    std::vector<std::string> missingLabels;
+};
+
+struct Screen {
+    const char* name;
+    std::function<void(ScreenLayoutTest&)> open;
+};
+
+void MainMenu(ScreenLayoutTest& t) {
+    t.Open("wndmainmenu.lua");
+    t.Frames(5);
+}
+
+// A dialog of the main menu over it.
+std::function<void(ScreenLayoutTest&)> MenuDialog(const char* file, int frames = 5) {
+    return [file, frames](ScreenLayoutTest& t) {
+        MainMenu(t);
+        t.Open(file);
+        t.Frames(frames);
+    };
+}
+
+void Selector(ScreenLayoutTest& t) {
+    // Everything open, the welcome not yet shown, a garment waiting and the
+    // stocks low: the welcome, the wardrobe's dialog and every reminder.
+    GameUserData& record = t.Record();
+    record.UnlockAll();
+    record.levelSelectorWelcomeShown = 0;
+    record.newGarmentPending = 1;
+    record.incenseStock = 0;
+    record.teaStock = 0;
+    record.treatmentUnlocked[0] = 1;
+    record.treatmentStock[0] = 0;
+    t.Open("wndlevelselectorx.lua");
+    t.Frames(5);
+}
+
+// A new player's selector: the map at its start, the welcome over it and
+// the hint arrow beside the first level, clear of every level's name.
+void NewPlayersSelector(ScreenLayoutTest& t) {
+    t.Record().levelSelectorWelcomeShown = 0;
+    t.Open("wndlevelselectorx.lua");
+    t.Frames(5);
+    TWindow* found = t.Root()->FindChild("WndLevelSelectorX", -1);
+    ASSERT_TRUE(found && found->IsKindOf(&QVR::Core::WndLevelSelectorX::kClass));
+    auto* selector = static_cast<QVR::Core::WndLevelSelectorX*>(found);
+    std::shared_ptr<TSprite> arrow = selector->GetArrowPicture();
+    ASSERT_TRUE(arrow && selector->IsArrowVisible()) << "the welcome brings the hint arrow";
+    // Where the arrow reaches while it nudges back and forth.
+    TRect pointer = layoutcheck::SpriteScreenBounds(*arrow);
+    for (int i = 0; i < 40; ++i) {
+        t.Frame();
+        pointer = TRect::Union(pointer, layoutcheck::SpriteScreenBounds(*arrow));
+    }
+    for (const auto& label : selector->GetLevelLabels()) {
+        const TRect name = layoutcheck::TextScreenBounds(*label);
+        if (!layoutcheck::detail::Empty(TRect::Intersect(pointer, name)))
+            t.faults.push_back("the hint arrow at " + layoutcheck::detail::Box(pointer) + " covers the level name \"" +
+                               std::string(label->GetText().CStr()) + "\" at " + layoutcheck::detail::Box(name));
+    }
+}
+
+void Story(ScreenLayoutTest& t, const char* script, int pages) {
+    ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+    t.Open("wndstoryactivity.lua");
+    t.Gui(std::string("ReadFile('") + script + "')");
+    t.Frames(5);
+    for (int page = 1; page < pages; ++page) {
+        t.CheckNow("page " + std::to_string(page));
+        t.Gui("OnBtnNext()");
+        t.Frames(5);
+    }
+}
+
+void Results(ScreenLayoutTest& t, int sublevel, float money, float greenPoints) {
+    ASSERT_TRUE(t.StartPlainLevel("demo_spa", sublevel)) << t.TopName() << "\n" << t.Log();
+    BaseLevel* level = t.Level();
+    if (money > 0) level->AddMoney(money, 0);
+    if (greenPoints > 0) level->AddGreenPoints(greenPoints);
+    level->ShowResults();
+    // The labels show once the window's delay has passed.
+    t.Frames(60);
+}
+
+void ShopDialog(ScreenLayoutTest& t, const char* entity, float cash, const char* confirm) {
+    UpgradeActivity* shop = t.StartShop();
+    ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
+    t.game->AddCash(cash);
+    QVR::Core::Entity* offered = t.Offered(*shop, entity);
+    ASSERT_NE(offered, nullptr) << entity;
+    ASSERT_TRUE(shop->OpenEntity(offered)) << entity;
+    t.Frames(5);
+    if (confirm) {
+        t.CheckNow(entity);
+        t.Open(confirm);
+        t.Frames(5);
+    }
+}
+
+void Minigame(ScreenLayoutTest& t, const char* name, int sublevel, int highestLevel) {
+    QVR::Core::BaseMiniGame* minigame = t.StartMinigame(name, sublevel);
+    ASSERT_NE(minigame, nullptr) << name << "\n" << t.Log();
+    t.CheckNow("playing");
+    t.EndMinigame(*minigame, highestLevel);
+}
+
+const Screen kScreens[] = {
+    {"NameEntry", [](ScreenLayoutTest& t) { t.Open("dialogs/requestname.lua"); }},
+    {"MainMenu", MainMenu},
+    {"Options", MenuDialog("wndoptions.lua")},
+    {"ChangePlayer",
+     [](ScreenLayoutTest& t) {
+         for (const char* name : {"Anna", "Maximiliana Ros", "Bo"}) QVR::Core::UserProfiles::Instance().InsertUser(name);
+         MenuDialog("wndchangeplayer.lua")(t);
+     }},
+    {"HighScores",
+     [](ScreenLayoutTest& t) {
+         for (float score : {12345.67f, 880.5f, 42.0f}) QVR::Core::UserProfiles::Instance().SubmitHighScore(score);
+         MenuDialog("wndhighscores.lua")(t);
+     }},
+    {"HowToPlay", MenuDialog("wndinstructions.lua")},
+    {"Credits", MenuDialog("wndcredits.lua", 200)},
+    {"QuitQuestion", MenuDialog("wndquit.lua")},
+    {"LevelSelectorWithItsWelcome", Selector},
+    {"LevelSelectorOfANewPlayer", NewPlayersSelector},
+    {"ReplayQuestion",
+     [](ScreenLayoutTest& t) {
+         t.Record().levelSelectorWelcomeShown = 1;
+         t.Open("wndlevelselectorx.lua");
+         t.Frames(5);
+         t.Open("dialogs/replaylevel.lua");
+         t.Frames(5);
+     }},
+    {"IntroductionStory", [](ScreenLayoutTest& t) { Story(t, "stories/intro2.lua", 3); }},
+    {"EntryStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_entry.lua", 1); }},
+    {"LevelHud", [](ScreenLayoutTest& t) { ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log(); }},
+    {"TutorialHint",
+     [](ScreenLayoutTest& t) {
+         ASSERT_TRUE(t.StartPlainLevel("demo_spa", 0)) << t.TopName() << "\n" << t.Log();
+         TWindow* hint = nullptr;
+         for (int i = 0; i < 1200 && !(hint && (hint->GetFlags() & TWindow::kVisible)); ++i) {
+             t.Frame();
+             hint = t.Root()->FindChild("WndTutorialPopUp", -1);
+         }
+         ASSERT_TRUE(hint && (hint->GetFlags() & TWindow::kVisible)) << "the tutorial's first hint";
+     }},
+    {"Pause",
+     [](ScreenLayoutTest& t) {
+         ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+         t.Open("wndpause.lua");
+         t.Frames(5);
+     }},
+    {"ClosingTime",
+     [](ScreenLayoutTest& t) {
+         ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+         t.Open("wndspatimeup.lua");
+         t.Open("wndspaclosedtag.lua");
+         t.Frames(5);
+     }},
+    {"ResultsOfALostDay", [](ScreenLayoutTest& t) { Results(t, 1, 0, 0); }},
+    {"ResultsOfAnExpertDay", [](ScreenLayoutTest& t) { Results(t, 1, 130, 12); }},
+    {"ResultsOfTheTutorialDay", [](ScreenLayoutTest& t) { Results(t, 0, 0, 0); }},
+    {"Shop",
+     [](ScreenLayoutTest& t) {
+         UpgradeActivity* shop = t.StartShop();
+         ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
+         t.CheckShopMarkers(*shop);
+     }},
+    {"ShopPurchase", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 0, nullptr); }},
+    {"ShopNotEnoughCash", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 0, "wndpurchaseconfirm.lua"); }},
+    {"ShopConfirmPurchase", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 500, "wndpurchaseconfirm.lua"); }},
+    {"ShopHire", [](ScreenLayoutTest& t) { ShopDialog(t, "massagehelper", 500, "wndpurchaseconfirm.lua"); }},
+    {"ShopVariation", [](ScreenLayoutTest& t) { ShopDialog(t, "shiatsumat1", 0, nullptr); }},
+    {"ShopEcoRecommendation",
+     [](ScreenLayoutTest& t) { ShopDialog(t, "shiatsumat1", 500, "wndpurchaseecorecommendation.lua"); }},
+    {"ShopPrerequisite", [](ScreenLayoutTest& t) { ShopDialog(t, "foodhelper", 0, nullptr); }},
+    {"Balloon", [](ScreenLayoutTest& t) { Minigame(t, "BalloonMiniGame", 0, 9); }},
+    {"Meditation", [](ScreenLayoutTest& t) { Minigame(t, "MeditationMiniGame", 0, 9); }},
+    {"TreatmentFactory", [](ScreenLayoutTest& t) { Minigame(t, "TreatmentFactoryMiniGame", 0, 9); }},
+    {"TreatmentFactoryInTheFirstLevels", [](ScreenLayoutTest& t) { Minigame(t, "TreatmentFactoryMiniGame", 0, 0); }},
+    {"TreatmentFactoryInTheMiddleLevels",
+     [](ScreenLayoutTest& t) { Minigame(t, "TreatmentFactoryMiniGame", 0, 5); }},
+    {"DeliveryTruck", [](ScreenLayoutTest& t) { Minigame(t, "DeliveryTruckMiniGame", 1, 9); }},
+    {"DeliveryTruckTutorial", [](ScreenLayoutTest& t) { Minigame(t, "DeliveryTruckMiniGame", 0, 9); }},
+    {"Sandalwood", [](ScreenLayoutTest& t) { Minigame(t, "Sandalwood", 0, 9); }},
+    {"Mixer", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 9); }},
+    {"MixerInTheFirstLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 0); }},
+    {"MixerInTheMiddleLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 5); }},
+    {"MixerTutorial", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 0, 9); }},
+    {"DressUp",
+     [](ScreenLayoutTest& t) {
+         t.Record().UnlockAll();
+         ASSERT_TRUE(t.StartSublevel("CustomizeVezaGame", 0, false)) << t.Log();
+         for (int i = 0; i < 300; ++i) {
+             if (!t.GameOnTop()) {
+                 t.CheckNow("its story");
+                 if (!t.CloseStory()) t.PopTop();
+             }
+             t.Frame();
+         }
+     }},
+};
+
+// One window under a 300 x 200 box at the top left of the screen, and the
+// fault the check must name ("" for none).
+struct Case {
+    const char* what;
+    const char* window;
+    const char* fault;
+};
+
+const Case kCases[] = {
+    {"a word wider than its text window",
+     "Text { name = 'probe', x = 20, y = 40, w = 60, h = 30, label = '#Unbreakablewordhere', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     "/probe: text \"Unbreakablewordhere\" needs"},
+    {"more lines than the text window holds",
+     "Text { name = 'probe', x = 20, y = 40, w = 200, h = 24, label = '#One two three four five six seven eight nine', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     "/probe: text \"One two"},
+    {"a text that fits",
+     "Text { name = 'probe', x = 20, y = 40, w = 200, h = 24, label = '#One two', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     ""},
+    {"a framework text past its box",
+     "QvrText { name = 'probe', x = 20, y = 40, w = 80, h = 24, label = '#A sentence that wraps twice', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     "/probe: text \"A sentence that wraps twice\" needs"},
+    {"a button label longer than its face",
+     "QvrButton { name = 'probe', x = 20, y = 40, graphics = { 'common/gui/qvr_button_small_up' }, "
+     "label = '#A label far too long for it', font = { 'fonts/arial_rounded.mvec', 24, FColor(1, 1, 1, 1) } }",
+     "/probe: label \"A label far too long for it\" needs"},
+    {"a button window narrower than its face",
+     "QvrButton { name = 'probe', x = 20, y = 40, w = 60, h = 56, graphics = { 'common/gui/qvr_button_up' } }",
+     "/probe: the button's picture covers 0..200"},
+    {"a window outside its parent",
+     "Window { name = 'probe', x = 250, y = 40, w = 100, h = 20 }", "/probe: lies at 250..350 x 40..60, outside"},
+    {"a hidden window outside its parent",
+     "QvrButton { name = 'probe', x = 250, y = 40, graphics = { 'common/gui/qvr_button_up' }, "
+     "enableVisibility = false }",
+     ""},
+    {"a picture larger than its window",
+     "QvrBitmap { name = 'probe', x = 20, y = 40, w = 100, h = 50, image = 'common/gui/panel' }",
+     "/probe: the picture covers 0..480 x 0..300"},
+    {"a label the string table lacks",
+     "Text { name = 'probe', x = 20, y = 40, w = 200, h = 30, label = 'no_such_label_anywhere', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     "/probe: shows \"#####\""},
+    {"a button partly off the panel it stands on",
+     "Bitmap { name = 'panel', x = 10, y = 10, image = 'common/gui/panel', scale = 0.4 }, "
+     "QvrButton { name = 'probe', x = 60, y = 100, graphics = { 'common/gui/qvr_button_small_up' } }",
+     "/probe: at 60..160 x 100..156 stands partly off the picture panel at 10..202 x 10..130"},
+    {"a map that scrolls past its window", "Window { name = 'buttonContainer', x = 0, y = 0, w = 2000, h = 200 }", ""},
+    {"a text in the watermark's corner",
+     "Text { name = 'probe', x = 0, y = 0, w = 200, h = 30, label = '#Cash', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     "/probe: its text at"},
+};
+
+TEST_F(ScreenLayoutTest, TheCheckNamesEachKindOfFault) {
+    layoutcheck::Options options;
+    options.overhang = {"buttonContainer"};
+    options.keepClear = WatermarkCorner();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Gui(std::string("PushModal('probe') MakeDialog { Window { name = 'box', x = 0, y = 0, w = 300, h = 200, ") +
+            c.window + " } }");
+        Frames(2);
+        const std::vector<std::string> found = layoutcheck::Check(Find("box"), options);
+        if (*c.fault == 0) {
+            EXPECT_TRUE(found.empty()) << layoutcheck::Join(found);
+        } else {
+            ASSERT_EQ(found.size(), 1u) << layoutcheck::Join(found);
+            EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
+        }
+        wm->PopModal();
+        wm->DeleteScheduledWindows();
+    }
+}
+
+// The screen's name in test output.
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
+class EveryScreen : public ScreenLayoutTest, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(EveryScreen, FitsItsWindows) {
+    GetParam().open(*this);
+    CheckNow();
+    EXPECT_TRUE(faults.empty()) << layoutcheck::Join(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, EveryScreen, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+// The check catches a text made wider than its window on a screen that
+// passes: the fault names the window and the text.
+TEST_F(ScreenLayoutTest, AWidenedTextOnAPassingScreenIsNamed) {
+    MenuDialog("wndoptions.lua")(*this);
+    CheckNow();
+    ASSERT_TRUE(faults.empty()) << layoutcheck::Join(faults);
+
+    Gui("SetLabel('heading', 'Options for sound, music and the screen, all of them')");
+    CheckNow();
+    ASSERT_EQ(faults.size(), 1u) << layoutcheck::Join(faults);
+    EXPECT_NE(faults[0].find("/heading: text \"Options for sound"), std::string::npos) << faults[0];
+}
+
+}  // namespace
