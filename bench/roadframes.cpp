@@ -6,9 +6,11 @@
 // counted for the screen it showed, once the screen runs steadily (the
 // frames that load a screen and fade it in are not its own; the loading
 // screen's are reported apart from the busiest). Reports each screen's mean and 99th
-// percentile, and the busiest screen's. Needs a display (Xvfb will do).
+// percentile, and the busiest screen's, with the draw calls each frame sent to
+// OpenGL. Needs a display (Xvfb will do).
 //
-// Goal: the busiest screen's 99th percentile under 2 ms (the frame cap is 12 ms).
+// Goals: the busiest screen's 99th percentile under 2 ms (the frame cap is
+// 12 ms); at most 20 draw calls a frame on the spa level.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -35,6 +37,8 @@
 #include "game/spa/windows/WndTransition.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
 #include "gui/TWindowManager.h"
 
 #include "PresentHook.h"
@@ -49,15 +53,31 @@ double ThreadCpuMs() {
 
 std::string gScreen;
 std::map<std::string, std::vector<double>> gFrames;
+std::map<std::string, std::vector<int>> gDrawCalls;
 double gLastCpu = -1;
+int gLastDrawCalls = -1;
+
+// Draw calls the OpenGL device sent since its display was made; -1 without one.
+int DrawCallsSoFar() {
+    TRenderer* renderer = TRenderer::Peek();
+    TDxDisplayHandler* handler = renderer ? renderer->GetDisplayHandler() : nullptr;
+    auto* device = handler ? dynamic_cast<TGLDisplayDevice*>(handler->GetDevice()) : nullptr;
+    return device ? device->GetFlushCount() : -1;
+}
 
 }  // namespace
 
 // Every frame the window manager presents passes here.
 void OnPresent() {
     const double now = ThreadCpuMs();
-    if (gLastCpu >= 0 && !gScreen.empty()) gFrames[gScreen].push_back(now - gLastCpu);
+    const int calls = DrawCallsSoFar();
+    if (gLastCpu >= 0 && !gScreen.empty()) {
+        gFrames[gScreen].push_back(now - gLastCpu);
+        // A new display starts counting again.
+        if (gLastDrawCalls >= 0 && calls >= gLastDrawCalls) gDrawCalls[gScreen].push_back(calls - gLastDrawCalls);
+    }
     gLastCpu = now;
+    gLastDrawCalls = calls;
 }
 
 namespace {
@@ -244,9 +264,10 @@ static void BM_RoadFrameCpu(benchmark::State& state) {
     setenv("XDG_CONFIG_HOME", home, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string busiest;
-    double busiestP99 = 0;
+    double busiestP99 = 0, spaDrawCalls = 0;
     for (auto _ : state) {
         gFrames.clear();
+        gDrawCalls.clear();
         ApplyGameSettings();
         const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple";
         PlatformMain(commandLine.c_str(), DrivenGameMain, true);
@@ -255,8 +276,13 @@ static void BM_RoadFrameCpu(benchmark::State& state) {
             const double p99 = Percentile(frames, 0.99);
             double sum = 0;
             for (double f : frames) sum += f;
-            std::printf("%-28s frames %5zu  mean %6.3f ms  p99 %6.3f ms\n", screen.c_str(), frames.size(),
-                        sum / static_cast<double>(frames.size()), p99);
+            const std::vector<int>& calls = gDrawCalls[screen];
+            double callSum = 0;
+            for (int c : calls) callSum += c;
+            const double meanCalls = calls.empty() ? 0 : callSum / static_cast<double>(calls.size());
+            std::printf("%-28s frames %5zu  mean %6.3f ms  p99 %6.3f ms  draw calls %6.1f\n", screen.c_str(),
+                        frames.size(), sum / static_cast<double>(frames.size()), p99, meanCalls);
+            if (screen == "demo_spa") spaDrawCalls = meanCalls;
             // The loading screen's frames carry the next screen's loading
             // steps: shown, but no screen's steady cost.
             if (screen == "loading") continue;
@@ -270,6 +296,7 @@ static void BM_RoadFrameCpu(benchmark::State& state) {
     state.SetLabel("busiest: " + busiest);
     state.counters["busiest_p99_ms"] = busiestP99;
     state.counters["screens"] = static_cast<double>(gFrames.size());
+    state.counters["spa_draw_calls"] = spaDrawCalls;
     const std::string clean = std::string("rm -rf ") + home;
     if (std::system(clean.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", home);
 }

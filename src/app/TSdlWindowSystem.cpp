@@ -6,6 +6,7 @@
 
 #include "app/VirtualKeys.h"
 #include "base/DebugLog.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void TSdlWindowSystem::GetDesktopSize(int* width, int* height) const {
 bool TSdlWindowSystem::CreateWindow(const char* title, int width, int height) {
     if (!mVideo) return false;
     const uint32_t flags = SDL_WINDOW_HIDDEN;
+    TGLDisplayDevice::PrepareWindowAttributes();
     mWindow = SDL_CreateWindow(title, 0, 0, width, height, flags | SDL_WINDOW_OPENGL);
     if (!mWindow) mWindow = SDL_CreateWindow(title, 0, 0, width, height, flags);
     if (!mWindow) {

@@ -12,6 +12,8 @@
 #include "graphics/TDXContext.h"
 #include "graphics/TDisplayPlatform.h"
 #include "graphics/TDrawParams.h"
+#include "graphics/TMemoryTextureData.h"
+#include "graphics/TProbeDevice.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
 #include "graphics/TVertexList.h"
@@ -191,7 +193,8 @@ bool TDxDisplayHandler::BeginDraw() {
     ++s.workingCount;
     const TRect target = DrawTargetRect();
     ApplyViewportRect(s.screenRect, target, __LINE__);
-    s.context->Clear(TDisplayDevice::kClearZBuffer);
+    // A hit test's CPU device keeps no depth.
+    if (!mProbing) s.context->Clear(TDisplayDevice::kClearZBuffer);
     ApplyViewportRect(s.viewport, target, __LINE__);
     s.sceneBegun = true;
     return true;
@@ -382,6 +385,13 @@ void TDxDisplayHandler::BindSurface(TDeviceTexture* surface, bool bound) {
     s.textureSurface = surface;
     s.textureBound = bound;
     s.device->SetTexture(surface);
+    if (mProbing && surface) {
+        // The CPU device reads the texture's own copy of its texels.
+        auto* data = s.texture ? dynamic_cast<TMemoryTextureData*>(s.texture->GetData()) : nullptr;
+        if (data && !(data->flags & TTextureData::kMipmap) && data->Pixels())
+            mProbe->SetTextureSource(data->Pixels(), static_cast<int>(data->surfaceWidth),
+                                     static_cast<int>(data->surfaceHeight), static_cast<int>(data->surfaceWidth));
+    }
     SetTextureStages(s.blendMode);
 }
 
@@ -672,7 +682,8 @@ bool TDxDisplayHandler::BeginRenderTargetSurface(const TTextureSurface& surface,
     s.device->SetRenderTarget(drawTarget);
     PushViewport(0, 0, surface.width, surface.height);
     s.renderTargetViewport = s.viewport;
-    DisplayHooks().invalidate();
+    // A hit test leaves the display's back buffer alone.
+    if (!mProbing) DisplayHooks().invalidate();
     if (!BeginDraw()) {
         s.renderTargetTexture.reset();
         s.renderTargetSurface = TTextureSurface();
@@ -778,6 +789,53 @@ void TDxDisplayHandler::DrawRectSurface(int left, int top, int right, int bottom
     if (target && !target->hasAlpha) value |= 0xFF000000u;
     const int result = s.device->ColorFill(surface, r, value);
     if (result != kDeviceOk) Report(result, __LINE__);
+}
+
+bool TDxDisplayHandler::BeginProbe() {
+    DisplayState& s = *mState;
+    if (mProbing || !s.device || s.dxBroken) return false;
+    if (!mProbe) mProbe = std::make_unique<TProbeDevice>();
+    if (!mProbeTarget) mProbeTarget = mProbe->CreateTexture(4, 4, TDeviceTexture::kRenderTarget | TDeviceTexture::kAlpha);
+    TProbeDevice& d = *mProbe;
+    // The states the display starts from that drawing does not set again.
+    d.SetAmbient(0xFFFFFFFF);
+    d.SetAlphaTest(true, 1);
+    d.SetShadeFlat(false);
+    d.SetMaterial(TDeviceMaterial());
+    d.SetTransform(TTransformKind::Projection, s.projection);
+    d.ResetKnown();
+    mProbeSavedDevice = s.device;
+    mProbeSavedScratch = std::move(s.renderTargetScratch);
+    s.renderTargetScratch = std::move(mProbeScratch);
+    s.device = mProbe.get();
+    mProbing = true;
+    if (!BeginRenderTargetSurface({mProbeTarget.get(), 4, 4, false, true}, 4)) {
+        int ignored = 0;
+        EndProbe(&ignored);
+        return false;
+    }
+    return true;
+}
+
+bool TDxDisplayHandler::EndProbe(int* alpha) {
+    DisplayState& s = *mState;
+    if (!mProbing) return false;
+    EndRenderTarget();
+    uint32_t pixel = 0;
+    mProbeTarget->Read(1, 1, 1, 1, &pixel, 1);
+    *alpha = static_cast<int>(pixel >> 24);
+    const bool known = mProbe->IsKnown();
+    mProbeScratch = std::move(s.renderTargetScratch);
+    s.renderTargetScratch = std::move(mProbeSavedScratch);
+    s.device = mProbeSavedDevice;
+    mProbeSavedDevice = nullptr;
+    mProbing = false;
+    // The display's texture binding is the display's again.
+    s.texture.reset();
+    s.textureSurface = nullptr;
+    s.textureBound = false;
+    if (s.device) s.device->SetTexture(nullptr);
+    return known;
 }
 
 // Ten 16 x 16 tiles, white with black corner texels, drawn point-filtered

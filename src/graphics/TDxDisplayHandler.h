@@ -16,6 +16,7 @@
 #include "graphics/TPlatformDisplay.h"
 
 class TDXContext;
+class TProbeDevice;
 class TTexture;
 class TTask;
 struct TVertexList;
@@ -169,6 +170,14 @@ public:
     // exactly on pixels, once per run.
     void CalibrateTexelOffset() override;
 
+    // Hit tests: a 4 x 4 alpha target (mode 4) whose draws a CPU device
+    // follows instead of the display. BeginProbe opens it (false without a
+    // usable display); EndProbe closes the display's side again and gives
+    // the alpha of pixel (1, 1), or false when a draw could not be followed.
+    bool BeginProbe();
+    bool EndProbe(int* alpha);
+    bool IsProbing() const { return mProbing; }
+
     // Options.
     void SetRenderOption(const TString& key, const TString& value);
     TString GetRenderOption(const TString& key) const;
@@ -222,6 +231,12 @@ private:
     void Report(int result, int line);
 
     std::unique_ptr<DisplayState> mState;
+    // The hit tests' CPU device, its target and scratch, and what it stands in for.
+    std::unique_ptr<TProbeDevice> mProbe;
+    std::unique_ptr<TDeviceTexture> mProbeTarget, mProbeScratch;
+    TDisplayDevice* mProbeSavedDevice = nullptr;
+    std::unique_ptr<TDeviceTexture> mProbeSavedScratch;
+    bool mProbing = false;
     static constexpr uint32_t kCursorPollInterval = 16;
     uint32_t mLastCursorPoll = 0;
     TStageState mStage;

@@ -95,6 +95,18 @@ void TRenderer::DrawOverlay() {
     if (began) End2d();
 }
 
+TRenderer::TProbeResult TRenderer::ProbeAlpha(const std::function<void()>& draw, int* alpha) {
+    if (mState.inFrame || mState.inRenderTarget) return TProbeResult::Refused;
+    TDxDisplayHandler* handler = mLink->handler;
+    if (!handler->BeginProbe()) return TProbeResult::Refused;
+    mState.inRenderTarget = true;
+    mState.inFrame = true;
+    draw();
+    mState.inRenderTarget = false;
+    mState.inFrame = false;
+    return handler->EndProbe(alpha) ? TProbeResult::Known : TProbeResult::Unknown;
+}
+
 bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode) {
     if (IsPlainSurface(texture) || mState.inFrame || mState.inRenderTarget) return false;
     const bool r = mLink->handler->BeginRenderTarget(texture, mode);

@@ -104,6 +104,13 @@ public:
     // A display is set up and what it draws can be read back.
     bool DrawsPixels() const;
 
+    // Hit tests: `draw` draws into a 4 x 4 alpha render target (mode 4)
+    // that a CPU device follows; `alpha` gets pixel (1, 1)'s. Refused like
+    // BeginRenderTarget (a frame or target open, no usable display);
+    // Unknown when a draw could not be followed on the CPU.
+    enum class TProbeResult { Refused, Known, Unknown };
+    TProbeResult ProbeAlpha(const std::function<void()>& draw, int* alpha);
+
 private:
     TRenderer();
     ~TRenderer();

@@ -192,30 +192,60 @@ Draw2dScope::~Draw2dScope() {
     if (TRenderer* renderer = TRenderer::Peek()) renderer->End2d();
 }
 
-bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, int depth) {
+bool TSprite::HitTestBounds(int x, int y, const TDrawParams& parent, int depth) {
     if (!mTexture && !TPlatform::IsEnabled("hittestchildren")) return false;
     if (!mVisible) return false;
     const TRect r = GetBounds(parent, depth);
-    if (!(r.left <= x && x < r.right && r.top <= y && y < r.bottom)) return false;
-    if (threshold < 0) return true;
+    return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+}
 
+void TSprite::DrawHitProbe(int x, int y, const TDrawParams& parent, int depth) {
+    TRenderer* renderer = TRenderer::Peek();
+    // Pixel (1, 1) starts transparent; the tested point is drawn onto it.
+    renderer->FillRect(TRect(1, 1, 2, 2), TVec4(0, 0, 0, 0), nullptr);
+    Draw2dScope scope(renderer->Begin2d());
+    TDrawParams p = parent;
+    p.matrix[2].x -= static_cast<float>(x - 1);
+    p.matrix[2].y -= static_cast<float>(y - 1);
+    Draw(p, depth);
+}
+
+namespace {
+
+// 16-bit displays keep four bits of alpha.
+int EffectiveThreshold(const TRenderer& renderer, int threshold) {
+    if (threshold > 240 && renderer.GetOption("16bitmode").ToInt() != 0) threshold &= ~0xF;
+    return threshold;
+}
+
+}  // namespace
+
+bool TSprite::HitTest(int x, int y, const TDrawParams& parent, int threshold, int depth) {
+    if (!HitTestBounds(x, y, parent, depth)) return false;
+    if (threshold < 0) return true;
     TRenderer* renderer = TRenderer::Peek();
     if (!renderer || !renderer->DrawsPixels()) return HitTestMemoryPixels(x, y, parent, threshold, depth);
+    int alpha = 0;
+    switch (renderer->ProbeAlpha([&] { DrawHitProbe(x, y, parent, depth); }, &alpha)) {
+        case TRenderer::TProbeResult::Refused: return false;
+        case TRenderer::TProbeResult::Known: return alpha >= EffectiveThreshold(*renderer, threshold);
+        case TRenderer::TProbeResult::Unknown: break;
+    }
+    return HitTestOnDisplay(x, y, parent, threshold, depth);
+}
+
+bool TSprite::HitTestOnDisplay(int x, int y, const TDrawParams& parent, int threshold, int depth) {
+    if (!HitTestBounds(x, y, parent, depth)) return false;
+    if (threshold < 0) return true;
+    TRenderer* renderer = TRenderer::Peek();
+    if (!renderer) return false;
     std::shared_ptr<TTexture>& target = HitTestTarget();
     if (!target) target = TTexture::CreateRenderTarget(4, 4, true);
     if (!target || !renderer->BeginRenderTarget(target, 4)) return false;
-    // Pixel (1, 1) starts transparent; the tested point is drawn onto it.
-    renderer->FillRect(TRect(1, 1, 2, 2), TVec4(0, 0, 0, 0), nullptr);
-    {
-        Draw2dScope scope(renderer->Begin2d());
-        TDrawParams p = parent;
-        p.matrix[2].x -= static_cast<float>(x - 1);
-        p.matrix[2].y -= static_cast<float>(y - 1);
-        Draw(p, depth);
-    }
+    DrawHitProbe(x, y, parent, depth);
     renderer->EndRenderTarget();
 
-    if (threshold > 240 && renderer->GetOption("16bitmode").ToInt() != 0) threshold &= ~0xF;
+    threshold = EffectiveThreshold(*renderer, threshold);
     // Only read: a lock would upload the unchanged pixels again on unlock.
     if (auto* data = dynamic_cast<TMemoryTextureData*>(target->GetData())) {
         const uint32_t* pixels = data->Pixels();

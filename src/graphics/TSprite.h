@@ -35,9 +35,14 @@ public:
     virtual TRect GetBounds(const TDrawParams& parent, int depth);
     // threshold < 0: the bounds alone decide; otherwise the drawn pixel's
     // alpha must reach it. Sprites without a texture take part only when
-    // the setting "hittestchildren" is on. Without a display that draws
-    // pixels (headless) the textures' memory copies decide.
+    // the setting "hittestchildren" is on. The pixel is computed on the CPU
+    // from the textures' copies, the way the display would draw it; only
+    // draws the CPU cannot follow are drawn on the display and read back.
+    // Without a display that draws pixels (headless) the textures' memory
+    // copies decide texel by texel.
     virtual bool HitTest(int x, int y, const TDrawParams& parent, int threshold, int depth);
+    // The same test drawn on the display and read back.
+    bool HitTestOnDisplay(int x, int y, const TDrawParams& parent, int threshold, int depth);
     virtual void SetTexture(const std::shared_ptr<TTexture>& texture);
     virtual void SortChildren();
 
@@ -65,6 +70,10 @@ private:
     // The alpha test read from the textures' memory copies, for a process
     // without a display that draws pixels.
     bool HitTestMemoryPixels(int x, int y, const TDrawParams& parent, int threshold, int depth);
+    // What an alpha hit test draws: the point at pixel (1, 1), cleared first.
+    void DrawHitProbe(int x, int y, const TDrawParams& parent, int depth);
+    // Bounds and visibility; false when they already say no.
+    bool HitTestBounds(int x, int y, const TDrawParams& parent, int depth);
 
     TSprite* mParent = nullptr;
     bool mVisible = true;

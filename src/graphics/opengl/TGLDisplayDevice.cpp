@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "graphics/TTargetTransform.h"
+#include "graphics/opengl/TAtlasPacker.h"
 
 namespace {
 
@@ -43,47 +46,108 @@ void PinGlLibraries() {
     dl_iterate_phdr(&PinGlLibrary, nullptr);
 }
 
+// A caller's vertex, whatever its format.
 struct Raw32 {
     uint32_t w[8];
+    float F(int i) const {
+        float f;
+        std::memcpy(&f, &w[i], 4);
+        return f;
+    }
+    void SetF(int i, float f) { std::memcpy(&w[i], &f, 4); }
 };
 static_assert(sizeof(Raw32) == 32);
 
-// Batches larger than this are sent before more vertices are added.
-constexpr size_t kMaxBatchVertices = 1 << 16;
+// A vertex as batches send it: transformed to the clip space of the whole
+// target, with what the fragment needs to find its texel and its clip.
+struct BatchVertex {
+    float x, y, z, w;
+    uint32_t color;     // ARGB
+    float u, v;         // the texture's own coordinates
+    uint16_t rect[4];   // place in an atlas page: x, y, width, height (texels)
+    int16_t clip[4];    // GL window coordinates: left, bottom, right, top
+    float point;        // 1: point sampling inside an atlas page
+};
+static_assert(sizeof(BatchVertex) == 48);
+
+// Atlas pages and what goes into them. A page is a texture like any other,
+// so its texels are filtered exactly as a picture's own texture would be.
+constexpr int kAtlasPageSize = 4096;
+constexpr int kAtlasMaxSide = 512;
+// The stream buffers: filled front to back, renewed when full (a new
+// buffer costs its clearing, so not every frame).
+constexpr size_t kStreamVertexBytes = size_t(2) << 20;
+constexpr size_t kStreamIndexBytes = size_t(512) << 10;
+// A batch fits the stream buffers, its indices 16 bits.
+constexpr size_t kMaxBatchVertices = kStreamVertexBytes / sizeof(BatchVertex);
+constexpr size_t kMaxBatchIndices = kStreamIndexBytes / sizeof(uint16_t) - 2;
+static_assert(kMaxBatchVertices < 65536);
+// Textures keep their texels in the order uploads bring them (blue, green,
+// red, alpha): the driver's fast paths read them as they are.
+constexpr GLint kTexelFormat = GL_RGBA;
+// Frames a texture drawn into stays out of the pages.
+constexpr int kQuietFrames = 30;
+// Untextured rectangles at least this large become clears.
+constexpr int kClearMinArea = 4096;
 
 const char* const kVertexShader = R"(
 layout(location = 0) in vec4 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
-uniform mat4 uMatrix;
+layout(location = 3) in vec4 aRect;
+layout(location = 4) in vec4 aClip;
+layout(location = 5) in float aPoint;
 uniform vec4 uMaterial;
 out vec4 vColor;
 out vec2 vUV;
+flat out vec4 vRect;
+flat out vec4 vClip;
+flat out float vPoint;
 void main() {
-#if FORMAT == 1
-    float w = aPos.w > 0.0 ? 1.0 / aPos.w : 1.0;
-    gl_Position = (uMatrix * vec4(aPos.xyz, 1.0)) * w;
-#else
-    gl_Position = uMatrix * vec4(aPos.xyz, 1.0);
-#endif
-#if FORMAT == 2
+    gl_Position = aPos;
+#if UNLIT
     vColor = uMaterial;
 #else
     vColor = aColor.zyxw;
 #endif
     vUV = aUV;
+    vRect = aRect;
+    vClip = aClip;
+    vPoint = aPoint;
 }
 )";
 
 const char* const kFragmentShader = R"(
 in vec4 vColor;
 in vec2 vUV;
+flat in vec4 vRect;
+flat in vec4 vClip;
+flat in float vPoint;
 uniform sampler2D uTex;
+uniform sampler2D uAtlas;
+uniform vec2 uInvSize;
 uniform vec4 uFactor;
 uniform float uAlphaRef;
 out vec4 oColor;
 void main() {
+#if CLIP
+    if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x >= vClip.z || gl_FragCoord.y >= vClip.w)
+        discard;
+#endif
+#if ATLAS
+    // Texels of the picture's own, found in its page; point sampling takes
+    // the centre of the texel, where filtering returns that texel alone.
+    vec2 own = vUV * vRect.zw;
+    own = mix(own, floor(own) + 0.5, vPoint);
+    vec4 t = texture(uAtlas, (vRect.xy + own) * uInvSize);
+#else
     vec4 t = texture(uTex, vUV);
+#endif
+#if COPY
+    // Opaque texels on pixels one to one, white: the texel is the result.
+    oColor = t;
+    return;
+#endif
     vec4 d = vColor;
     vec4 f = uFactor;
     vec3 c1 = CARG1;
@@ -122,17 +186,13 @@ void main() {
 }
 )";
 
-const char* ArgSource(uint8_t arg, bool alpha) {
+std::string ArgSource(uint8_t arg, bool alpha) {
     const int base = arg & 0x0F;
     const bool replicate = (arg & kArgAlphaReplicate) != 0;
     const char* v = base == kArgTexture ? "t" : base == kArgFactor ? "f" : "d";
-    static char buf[4][16];
-    static int slot = 0;
-    char* out = buf[slot++ & 3];
-    if (alpha) snprintf(out, 16, "%s.a", v);
-    else if (replicate) snprintf(out, 16, "vec3(%s.a)", v);
-    else snprintf(out, 16, "%s.rgb", v);
-    return out;
+    if (alpha) return std::string(v) + ".a";
+    if (replicate) return std::string("vec3(") + v + ".a)";
+    return std::string(v) + ".rgb";
 }
 
 const char* OpSource(TStageOp op, bool alpha) {
@@ -172,24 +232,6 @@ GLint GLAddress(TAddress a) {
 
 float Channel(uint32_t argb, int shift) { return float((argb >> shift) & 255) / 255.0f; }
 
-// Row-vector product a * b.
-TMat4 Mul(const TMat4& a, const TMat4& b) {
-    TMat4 r;
-    for (int i = 0; i < 4; ++i) {
-        const float in[4] = {a.m[i].x, a.m[i].y, a.m[i].z, a.m[i].w};
-        float out[4] = {0, 0, 0, 0};
-        for (int k = 0; k < 4; ++k) {
-            const TVec4& row = b.m[k];
-            out[0] += in[k] * row.x;
-            out[1] += in[k] * row.y;
-            out[2] += in[k] * row.z;
-            out[3] += in[k] * row.w;
-        }
-        r.m[i] = TVec4(out[0], out[1], out[2], out[3]);
-    }
-    return r;
-}
-
 GLuint CompileShader(GLenum kind, const std::string& source) {
     const GLuint s = glCreateShader(kind);
     const char* text = source.c_str();
@@ -207,14 +249,102 @@ GLuint CompileShader(GLenum kind, const std::string& source) {
     return s;
 }
 
+GLuint LinkProgram(GLuint vs, GLuint fs) {
+    if (!vs || !fs) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        DebugLog("GL program link failed");
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
 struct Program {
     GLuint id = 0;
-    GLint matrix = -1, material = -1, factor = -1, alphaRef = -1, tex = -1;
+    GLint material = -1, factor = -1, alphaRef = -1, invSize = -1;
+    // What was last given to the uniforms.
+    uint32_t lastFactor = 0;
+    float lastAlphaRef = -1.0f;
+    float lastInvSize[2] = {-1.0f, -1.0f};
+    float lastMaterial[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    bool fresh = true;
+};
+
+// Program variants: the texture stage, alpha test, lighting, atlas and clip.
+constexpr uint64_t kProgramAlphaTest = 1ull << 32, kProgramUnlit = 1ull << 33, kProgramAtlas = 1ull << 34,
+                   kProgramClip = 1ull << 35, kProgramCopy = 1ull << 36;
+
+uint64_t StageKey(const TStageState& s) {
+    return uint64_t(s.colorArg1 & 0x3F) | uint64_t(s.colorArg2 & 0x3F) << 6 | uint64_t(s.colorOp) << 12 |
+           uint64_t(s.alphaArg1 & 0x3F) << 16 | uint64_t(s.alphaArg2 & 0x3F) << 22 | uint64_t(s.alphaOp) << 28;
+}
+
+TStageState StageOf(uint64_t key) {
+    TStageState s;
+    s.colorArg1 = uint8_t(key & 0x3F);
+    s.colorArg2 = uint8_t(key >> 6 & 0x3F);
+    s.colorOp = TStageOp(key >> 12 & 0xF);
+    s.alphaArg1 = uint8_t(key >> 16 & 0x3F);
+    s.alphaArg2 = uint8_t(key >> 22 & 0x3F);
+    s.alphaOp = TStageOp(key >> 28 & 0xF);
+    return s;
+}
+
+// The stage every ordinary draw uses: texture times diffuse colour.
+bool IsPlainStage(const TStageState& s) {
+    const auto diffuseLike = [](uint8_t a) { return a == kArgCurrent || a == kArgDiffuse; };
+    const bool colour = s.colorArg1 == kArgTexture && diffuseLike(s.colorArg2) && s.colorOp == TStageOp::Modulate;
+    const bool alpha = (s.alphaOp == TStageOp::Modulate && s.alphaArg1 == kArgTexture && diffuseLike(s.alphaArg2)) ||
+                       (s.alphaOp == TStageOp::SelectArg1 && s.alphaArg1 == kArgFactor && (s.factor >> 24) == 255);
+    return colour && alpha;
+}
+
+// What GL holds now, so that only changes are sent.
+struct GLShadow {
+    GLuint program = ~0u;
+    int blend = -1;
+    GLenum blendSrc = ~0u, blendDst = ~0u;
+    int cull = -1;
+    GLenum cullFace = ~0u;
+    int depthTest = -1, depthMask = -1, depthClamp = -1;
+    GLint viewport[4] = {-1, -1, -1, -1};
+    int scissor = -1;
+    GLint scissorBox[4] = {-1, -1, -1, -1};
+    GLuint texture = ~0u, sampler = ~0u, vao = ~0u;
+    GLuint atlas = ~0u, atlasSampler = ~0u;  // unit 1
 };
 
 }  // namespace
 
 struct GLTexture;
+
+struct AtlasPage {
+    GLuint tex = 0, fbo = 0;
+    TAtlasPacker packer{kAtlasPageSize};
+    int whiteX = 0, whiteY = 0;  // a 2 x 2 white block, bordered
+};
+
+// What a batch keeps constant: anything else varies per vertex.
+struct BatchKey {
+    GLuint texture = 0;
+    uint32_t sampler = 0;
+    uint64_t program = 0;
+    bool blend = false;
+    TBlend src = TBlend::One, dst = TBlend::Zero;
+    TCull cull = TCull::None;
+    bool zEnable = false, zWrite = false, clipping = true;
+    int alphaRef = 0;
+    uint32_t factor = 0xFFFFFFFF;
+    float material[4] = {0, 0, 0, 0};
+    float invSize[2] = {1, 1};
+    bool operator==(const BatchKey&) const = default;
+};
 
 struct TGLDisplayDevice::Impl {
     SDL_Window* window = nullptr;
@@ -227,25 +357,60 @@ struct TGLDisplayDevice::Impl {
     TString vendor, renderer, version;
     GLint maxTextureSize = 0;
 
+    // The window's back buffer survives a swap (software rasterisers).
+    bool keepsWindowBuffer = false;
+    // Frames go straight into the window; its drawable size then. Once
+    // something tests depth on the back buffer, the off-screen one (which has
+    // a depth buffer) serves for good.
+    bool direct = false;
+    bool depthWanted = false;
+    bool backDepthAttached = false;
+    int windowW = 0, windowH = 0;
+
     GLuint backFbo = 0, backColor = 0, backDepth = 0;
-    GLuint vao[3] = {0, 0, 0};
-    GLuint vbo = 0, ibo = 0, white = 0;
-    std::unordered_map<uint32_t, Program> programs;
+    GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
+    size_t vboUsed = 0, iboUsed = 0;
+    std::unordered_map<uint64_t, Program> programs;
     std::unordered_map<uint32_t, GLuint> samplers;
     std::set<GLTexture*> textures;
+    std::vector<std::unique_ptr<AtlasPage>> pages;
+    int frame = 0;  // presents so far
     GLTexture* overlay = nullptr;
     int overlayX = 0, overlayY = 0;
     GLuint overlayProgram = 0, overlayVao = 0;
     GLint overlayRect = -1;
+    // In the window, what the overlay covers until the next frame touches it.
+    GLuint underTex = 0, underFbo = 0;
+    int underW = 0, underH = 0;
+    TRect underRect;  // GL window coordinates
+    bool overlayShown = false;
 
     TDeviceRenderState state;
     GLTexture* texture = nullptr;
     GLTexture* target = nullptr;
+    GLShadow shadow;
 
-    TVertexFormat batchFormat = TVertexFormat::Lit;
-    std::vector<Raw32> vertices;
-    std::vector<uint32_t> indices;
+    // The batch being collected.
+    std::vector<BatchVertex> vertices;
+    std::vector<uint16_t> indices;
+    BatchKey batchKey;
+    bool batchNeedsClip = false, batchClipUniform = true, batchOpaque = true;
+    // Every draw puts texels on pixels one to one; every vertex is white.
+    bool batchExact = true, batchWhite = true;
+    int16_t batchClip[4] = {0, 0, 0, 0};
     int flushCount = 0;
+    // Scratch for one draw.
+    std::vector<Raw32> raw;
+    std::vector<uint16_t> rawIndices;
+    std::vector<int> rawMap;
+    std::vector<float> windowX, windowY;
+
+    // Vertex transforms to the clip space of the whole target.
+    bool transformDirty = true;
+    TTargetTransform transform;
+    float targetW = 1, targetH = 1;
+    bool targetFlip = false;
+    int16_t vertexClip[4] = {0, 0, 0, 0};
 
     ~Impl();
     bool CreateObjects();
@@ -256,40 +421,139 @@ struct TGLDisplayDevice::Impl {
     bool Stretched(int windowWidth, int windowHeight) const {
         return fullScreen && windowWidth > 0 && windowHeight > 0 && (windowWidth != width || windowHeight != height);
     }
+    // A hidden window keeps no pixels of its own: its picture stays off-screen.
+    bool WantsDirect(int ww, int wh) const {
+        const uint32_t flags = window ? SDL_GetWindowFlags(window) : 0;
+        const bool shown = (flags & SDL_WINDOW_SHOWN) && !(flags & SDL_WINDOW_HIDDEN);
+        return keepsWindowBuffer && !depthWanted && shown && !Stretched(ww, wh) && ww >= width && wh >= height;
+    }
+    void UseBackDepth();
+    void SwitchDirect(bool on, int ww, int wh);
     void ClearEverything();
-    const Program* GetProgram();
-    GLuint GetSampler(bool mipmaps);
+    Program* GetProgram(uint64_t key);
+    GLuint GetSampler(uint32_t key);
+    uint32_t SamplerKey(bool mipmaps) const {
+        return uint32_t(state.filter) | uint32_t(state.addressU) << 1 | uint32_t(state.addressV) << 3 |
+               uint32_t(mipmaps) << 5;
+    }
+    // The back buffer's framebuffer and GL size, and whether rows flip.
+    GLuint BackFramebuffer() const { return direct ? 0 : backFbo; }
+    int BackGLHeight() const { return direct ? windowH : height; }
     void BindTarget();
     int TargetWidth() const;
     int TargetHeight() const;
+    // A rectangle of the back buffer (row 0 on top) in GL window coordinates.
+    TRect BackRect(const TRect& r) const {
+        return direct ? TRect(r.left, windowH - r.bottom, r.right, windowH - r.top) : r;
+    }
     void Forget(GLTexture* t);
+    void UpdateTransforms();
     template <class Index>
     void Append(TPrimitive type, TVertexFormat format, const Raw32* src, int count, const Index* idx, int indexCount);
-    // What a call that draws answers first: no device, a lost one, or OK.
+    bool TryClear(TVertexFormat format, const Raw32* src);
+    void Emit(TVertexFormat format, GLTexture* t, AtlasPage* page, bool atlas);
     int SurfaceStatus() const { return !context ? kDeviceNoObject : lost ? kDeviceSurfaceLost : kDeviceOk; }
     template <class Index>
     int DrawIndexed(TPrimitive type, TVertexFormat format, const void* src, int count, const Index* idx,
                     int indexCount);
     void AppendLine(const Raw32& a, const Raw32& b);
     void AppendPoint(const Raw32& a);
+    void RestoreUnderOverlay();
+    void OrphanStream();
+    void UseProgram(Program& p);
+    void SetBlend(bool on, GLenum src, GLenum dst);
+    void SetScissor(bool on, const TRect& glRect);
+    void SetGLViewport(int x, int y, int w, int h);
+    void BindTexture(GLuint tex, GLuint sampler);
+    void ForgetShadow() { shadow = GLShadow(); }
+
+    // Atlas pages.
+    AtlasPage* NewPage();
+    AtlasPage* AnyPage();
+    bool Place(GLTexture* t);
+    void Detach(GLTexture* t);
+    void Attach(GLTexture* t);
+    void ClearRegion(AtlasPage* page, int x, int y, int w, int h);
+    void UploadWhite(AtlasPage* page);
+    GLuint PageFramebuffer(AtlasPage* page);
 };
 
 struct GLTexture final : TDeviceTexture {
     TGLDisplayDevice::Impl* dev;
     GLuint tex = 0;
     GLuint fbo = 0;
-    // Made but not yet cleared: cleared on first use unless an upload of the
-    // whole texture comes first, so a texture filled at once skips the
-    // framebuffer and the clear.
-    bool blank = false;
+    bool storage = false;     // a texture of its own: level 0 allocated
+    AtlasPage* page = nullptr;
+    int ax = 0, ay = 0;       // its first texel in the page
+    // Nothing written yet: reads as transparent black; the first upload of
+    // the whole texture fills it without clearing first.
+    bool blank = true;
+    // Texels of alpha 255 (as far as uploads tell): the rectangle from the
+    // top-left corner that holds only such texels (a picture's own area;
+    // its padding may be transparent).
+    int opaqueW = 0, opaqueH = 0;
+    void SetOpaque(int w, int h) {
+        opaqueW = w;
+        opaqueH = h;
+    }
+    // Whether filtering can read only opaque texels: half a texel beyond
+    // what is drawn, or nothing beyond when texels land on pixels exactly.
+    bool IsOpaque(float u0, float v0, float u1, float v1, bool exact) const {
+        const float w = float(mWidth), h = float(mHeight), margin = exact ? 0.0f : 0.5f;
+        return u0 * w >= 0.0f && v0 * h >= 0.0f && u1 * w + margin <= float(opaqueW) &&
+               v1 * h + margin <= float(opaqueH);
+    }
+    // The frame the device last drew into it, and how often it went back
+    // into a page.
+    int lastWrite = -1000;
+    int attachments = 0;
 
     GLTexture(TGLDisplayDevice::Impl* d, int w, int h, unsigned flags) : TDeviceTexture(w, h, flags), dev(d) {}
     ~GLTexture() override {
         if (dev) dev->Forget(this);
     }
 
+    bool Inside(int x, int y, int w, int h) const {
+        return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= mWidth && y + h <= mHeight;
+    }
+    bool IsLost() const override { return !dev || (!tex && !page); }
+
+    void EnsureStorage() {
+        if (storage || !tex) return;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        dev->shadow.texture = ~0u;
+        storage = true;
+    }
+
+    // Makes a blank texture transparent black.
+    void Settle() {
+        if (!blank) return;
+        blank = false;
+        SetOpaque(0, 0);
+        if (page) {
+            dev->ClearRegion(page, ax - 1, ay - 1, mWidth + 2, mHeight + 2);
+            return;
+        }
+        if (!tex) return;
+        EnsureStorage();
+        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer());
+        glDisable(GL_SCISSOR_TEST);
+        dev->shadow.scissor = 0;
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (mFlags & kMipmaps) {
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            dev->shadow.texture = ~0u;
+        }
+        dev->BindTarget();
+    }
+
+    // The framebuffer of a texture of its own (made on first need).
     GLuint Framebuffer() {
         if (!fbo && tex) {
+            EnsureStorage();
             glGenFramebuffers(1, &fbo);
             glBindFramebuffer(GL_FRAMEBUFFER, fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
@@ -297,64 +561,132 @@ struct GLTexture final : TDeviceTexture {
                 DebugLog("GL: texture framebuffer incomplete (%dx%d)", mWidth, mHeight);
             dev->BindTarget();
         }
-        Settle();
         return fbo;
     }
 
-    // New textures start transparent black, as cleared surfaces do.
-    void Settle() {
-        if (!blank || !tex) return;
-        blank = false;
-        glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer());
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (mFlags & kMipmaps) {
-            glBindTexture(GL_TEXTURE_2D, tex);
-            glGenerateMipmap(GL_TEXTURE_2D);
+    // A framebuffer to read the texture from, and where its texels start.
+    GLuint ReadFramebuffer(int* ox, int* oy) {
+        Settle();
+        if (page) {
+            *ox = ax;
+            *oy = ay;
+            return dev->PageFramebuffer(page);
         }
-        dev->BindTarget();
+        *ox = *oy = 0;
+        return Framebuffer();
     }
 
-    bool Inside(int x, int y, int w, int h) const {
-        return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= mWidth && y + h <= mHeight;
+    // What the device draws into: a texture of its own.
+    GLuint DrawFramebuffer() {
+        dev->Detach(this);
+        Settle();
+        return Framebuffer();
+    }
+
+    static bool AllOpaque(const uint32_t* pixels, int w, int h, int pitch) {
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = pixels + size_t(y) * size_t(pitch);
+            for (int x = 0; x < w; ++x)
+                if ((row[x] >> 24) != 255) return false;
+        }
+        return true;
+    }
+    // The opaque rectangle at the top-left corner: as wide as the first
+    // row's opaque run, as high as the rows that keep it.
+    static void OpaqueCorner(const uint32_t* pixels, int w, int h, int pitch, int* ow, int* oh) {
+        int run = 0;
+        while (run < w && (pixels[run] >> 24) == 255) ++run;
+        int rows = 0;
+        while (run > 0 && rows < h && AllOpaque(pixels + size_t(rows) * size_t(pitch), run, 1, pitch)) ++rows;
+        *ow = rows > 0 ? run : 0;
+        *oh = rows;
+    }
+
+    // Writes into the bound texture.
+    static void SubImage(int x, int y, int w, int h, const uint32_t* pixels, int pitch) {
+        if (w <= 0 || h <= 0) return;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     }
 
     int Upload(int x, int y, int w, int h, const uint32_t* pixels, int pitch) override {
-        if (!dev || !tex) return kDeviceSurfaceLost;
+        if (!dev || (!tex && !page)) return kDeviceSurfaceLost;
         if (!Inside(x, y, w, h) || pitch < w || !pixels) return kDeviceInvalidParams;
         if (w == 0 || h == 0) return kDeviceOk;
         dev->Flush();
-        if (x == 0 && y == 0 && w == mWidth && h == mHeight) blank = false;
-        else Settle();
-        glBindTexture(GL_TEXTURE_2D, tex);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+        const bool whole = x == 0 && y == 0 && w == mWidth && h == mHeight;
+        if (whole) {
+            blank = false;
+            int ow = 0, oh = 0;
+            OpaqueCorner(pixels, w, h, pitch, &ow, &oh);
+            SetOpaque(ow, oh);
+        } else {
+            Settle();
+            const bool touches = x < opaqueW && y < opaqueH;
+            if (touches && !AllOpaque(pixels, w, h, pitch)) SetOpaque(0, 0);
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        if (page) {
+            glBindTexture(GL_TEXTURE_2D, page->tex);
+            dev->shadow.texture = ~0u;
+            SubImage(ax + x, ay + y, w, h, pixels, pitch);
+            // The border repeats the edge texels the upload touched.
+            const size_t last = size_t(h - 1) * size_t(pitch);
+            if (x == 0) SubImage(ax - 1, ay + y, 1, h, pixels, pitch);
+            if (x + w == mWidth) SubImage(ax + mWidth, ay + y, 1, h, pixels + (w - 1), pitch);
+            if (y == 0) SubImage(ax + x, ay - 1, w, 1, pixels, pitch);
+            if (y + h == mHeight) SubImage(ax + x, ay + mHeight, w, 1, pixels + last, pitch);
+            if (x == 0 && y == 0) SubImage(ax - 1, ay - 1, 1, 1, pixels, pitch);
+            if (x + w == mWidth && y == 0) SubImage(ax + mWidth, ay - 1, 1, 1, pixels + (w - 1), pitch);
+            if (x == 0 && y + h == mHeight) SubImage(ax - 1, ay + mHeight, 1, 1, pixels + last, pitch);
+            if (x + w == mWidth && y + h == mHeight)
+                SubImage(ax + mWidth, ay + mHeight, 1, 1, pixels + last + (w - 1), pitch);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            return kDeviceOk;
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
+        dev->shadow.texture = ~0u;
+        if (!storage && whole) {
+            // Made with its pixels: one upload, nothing cleared first.
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+            glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, mWidth, mHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+            storage = true;
+            if (glGetError() == GL_OUT_OF_MEMORY) {
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+                return kDeviceOutOfVideoMemory;
+            }
+        } else {
+            EnsureStorage();
+            glBindTexture(GL_TEXTURE_2D, tex);
+            SubImage(x, y, w, h, pixels, pitch);
+        }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         if (mFlags & kMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
         return kDeviceOk;
     }
 
     int Read(int x, int y, int w, int h, uint32_t* pixels, int pitch) override {
-        if (!dev || !tex) return kDeviceSurfaceLost;
+        if (!dev || (!tex && !page)) return kDeviceSurfaceLost;
         if (!Inside(x, y, w, h) || pitch < w || !pixels) return kDeviceInvalidParams;
         if (w == 0 || h == 0) return kDeviceOk;
         dev->Flush();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer());
+        int ox = 0, oy = 0;
+        const GLuint read = ReadFramebuffer(&ox, &oy);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
         glPixelStorei(GL_PACK_ROW_LENGTH, pitch);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        glReadPixels(ox + x, oy + y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         dev->BindTarget();
         return kDeviceOk;
     }
 
-    bool IsLost() const override { return !dev || !tex; }
-
     void ReleaseNames() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (tex) glDeleteTextures(1, &tex);
         fbo = tex = 0;
+        storage = false;
+        page = nullptr;
     }
 };
 
@@ -366,20 +698,159 @@ int TGLDisplayDevice::Impl::TargetWidth() const { return target ? target->GetWid
 int TGLDisplayDevice::Impl::TargetHeight() const { return target ? target->GetHeight() : height; }
 
 void TGLDisplayDevice::Impl::BindTarget() {
-    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : backFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : BackFramebuffer());
 }
 
 void TGLDisplayDevice::Impl::Forget(GLTexture* t) {
-    if (texture == t || target == t) Flush();
+    // A batch may still read its texels.
+    Flush();
     if (texture == t) texture = nullptr;
     if (overlay == t) overlay = nullptr;
     if (target == t) {
         target = nullptr;
+        transformDirty = true;
         if (context) BindTarget();
+    }
+    if (t->page) {
+        t->page->packer.Free(t->ax - 1, t->ay - 1, t->GetWidth() + 2, t->GetHeight() + 2);
+        t->page = nullptr;
     }
     if (context) t->ReleaseNames();
     textures.erase(t);
 }
+
+// ---------------------------------------------------------------------------
+// Atlas pages
+
+GLuint TGLDisplayDevice::Impl::PageFramebuffer(AtlasPage* page) {
+    if (!page->fbo) {
+        glGenFramebuffers(1, &page->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, page->fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, page->tex, 0);
+        BindTarget();
+    }
+    return page->fbo;
+}
+
+void TGLDisplayDevice::Impl::ClearRegion(AtlasPage* page, int x, int y, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, PageFramebuffer(page));
+    SetScissor(true, TRect(x, y, x + w, y + h));
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BindTarget();
+}
+
+void TGLDisplayDevice::Impl::UploadWhite(AtlasPage* page) {
+    const std::vector<uint32_t> whitePixels(16, 0xFFFFFFFFu);
+    glBindTexture(GL_TEXTURE_2D, page->tex);
+    shadow.texture = ~0u;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, page->whiteX - 1, page->whiteY - 1, 4, 4, GL_BGRA, GL_UNSIGNED_BYTE,
+                    whitePixels.data());
+}
+
+AtlasPage* TGLDisplayDevice::Impl::NewPage() {
+    if (kAtlasPageSize > maxTextureSize) return nullptr;
+    Flush();
+    auto page = std::make_unique<AtlasPage>();
+    glGenTextures(1, &page->tex);
+    glBindTexture(GL_TEXTURE_2D, page->tex);
+    shadow.texture = ~0u;
+    // Filtered and clamped (the borders do the rest); no sampler object is
+    // bound to the pages' unit unless every texel lands on a pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, kAtlasPageSize, kAtlasPageSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteTextures(1, &page->tex);
+        return nullptr;
+    }
+    // Nothing is cleared: each place is cleared or filled whole when taken.
+    int x = 0, y = 0;
+    page->packer.Allocate(4, 4, &x, &y);
+    page->whiteX = x + 1;
+    page->whiteY = y + 1;
+    UploadWhite(page.get());
+    pages.push_back(std::move(page));
+    return pages.back().get();
+}
+
+AtlasPage* TGLDisplayDevice::Impl::AnyPage() { return pages.empty() ? NewPage() : pages.front().get(); }
+
+bool TGLDisplayDevice::Impl::Place(GLTexture* t) {
+    const int w = t->GetWidth() + 2, h = t->GetHeight() + 2;
+    int x = 0, y = 0;
+    AtlasPage* chosen = nullptr;
+    for (auto& page : pages)
+        if (page->packer.Allocate(w, h, &x, &y)) {
+            chosen = page.get();
+            break;
+        }
+    if (!chosen) {
+        chosen = NewPage();
+        if (!chosen || !chosen->packer.Allocate(w, h, &x, &y)) return false;
+    }
+    t->page = chosen;
+    t->ax = x + 1;
+    t->ay = y + 1;
+    return true;
+}
+
+// Moves a texture out of its page into a texture of its own, pixels and all.
+void TGLDisplayDevice::Impl::Detach(GLTexture* t) {
+    if (!t->page) return;
+    Flush();
+    AtlasPage* page = t->page;
+    const int w = t->GetWidth(), h = t->GetHeight();
+    glGenTextures(1, &t->tex);
+    glBindTexture(GL_TEXTURE_2D, t->tex);
+    shadow.texture = ~0u;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    t->storage = true;
+    if (!t->blank) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, PageFramebuffer(page));
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->ax, t->ay, w, h);
+        BindTarget();
+    }
+    page->packer.Free(t->ax - 1, t->ay - 1, w + 2, h + 2);
+    t->page = nullptr;
+}
+
+// Moves a texture of its own that is no longer drawn into back into a page.
+void TGLDisplayDevice::Impl::Attach(GLTexture* t) {
+    if (t->page || !t->tex || t->blank) return;
+    const GLuint from = t->Framebuffer();
+    if (!Place(t)) return;
+    Flush();
+    ++t->attachments;
+    const int w = t->GetWidth(), h = t->GetHeight(), x = t->ax, y = t->ay;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindTexture(GL_TEXTURE_2D, t->page->tex);
+    // The picture, then the border that repeats its edges.
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 0, 0, w, h);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x - 1, y, 0, 0, 1, h);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x + w, y, w - 1, 0, 1, h);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y - 1, 0, 0, w, 1);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y + h, 0, h - 1, w, 1);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x - 1, y - 1, 0, 0, 1, 1);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x + w, y - 1, w - 1, 0, 1, 1);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x - 1, y + h, 0, h - 1, 1, 1);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x + w, y + h, w - 1, h - 1, 1, 1);
+    if (t->fbo) glDeleteFramebuffers(1, &t->fbo);
+    glDeleteTextures(1, &t->tex);
+    t->fbo = t->tex = 0;
+    t->storage = false;
+    shadow.texture = ~0u;
+    BindTarget();
+}
+
+// ---------------------------------------------------------------------------
+// GL objects
 
 bool TGLDisplayDevice::Impl::CreateObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
@@ -390,17 +861,22 @@ bool TGLDisplayDevice::Impl::CreateObjects() {
     vendor = str(GL_VENDOR);
     renderer = str(GL_RENDERER);
     version = str(GL_VERSION);
+    // These copy the back buffer to the window and keep it.
+    const std::string_view r = renderer.View();
+    keepsWindowBuffer = r.find("llvmpipe") != std::string_view::npos ||
+                        r.find("softpipe") != std::string_view::npos || r.find("swrast") != std::string_view::npos;
+    ForgetShadow();
 
-    glGenRenderbuffers(1, &backColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, backColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &backDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, backDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glGenTextures(1, &backColor);
+    glBindTexture(GL_TEXTURE_2D, backColor);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &backFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
+    // The depth buffer joins when something tests depth: without one the
+    // driver fills pictures faster.
+    backDepthAttached = false;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         DebugLog("GL: back buffer %dx%d incomplete", width, height);
         return false;
@@ -409,39 +885,51 @@ bool TGLDisplayDevice::Impl::CreateObjects() {
 
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ibo);
-    glGenVertexArrays(3, vao);
-    for (int f = 0; f < 3; ++f) {
-        glBindVertexArray(vao[f]);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        const auto format = static_cast<TVertexFormat>(f);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, format == TVertexFormat::Transformed ? 4 : 3, GL_FLOAT, GL_FALSE, 32, nullptr);
-        if (format != TVertexFormat::Unlit) {
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 32, reinterpret_cast<void*>(16));
-        }
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
-    }
-    glBindVertexArray(0);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
+    const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+    const GLsizei stride = sizeof(BatchVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, u)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, rect)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, clip)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, point)));
+    shadow.vao = vao;
+    vboUsed = iboUsed = 0;
 
     // An unbound stage reads opaque white.
     const uint32_t whitePixel = 0xFFFFFFFF;
     glGenTextures(1, &white);
     glBindTexture(GL_TEXTURE_2D, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &whitePixel);
+    glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &whitePixel);
 
     glDisable(GL_DITHER);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     state = TDeviceRenderState();
     state.viewport = {0, 0, width, height, 0.0f, 1.0f};
+    transformDirty = true;
     glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    direct = false;
+    int ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window, &ww, &wh);
+    if (WantsDirect(ww, wh)) SwitchDirect(true, ww, wh);
+    ForgetShadow();
     return true;
 }
 
@@ -451,7 +939,17 @@ void TGLDisplayDevice::Impl::DestroyObjects() {
     texture = nullptr;
     target = nullptr;
     overlay = nullptr;
+    overlayShown = false;
     for (GLTexture* t : textures) t->ReleaseNames();
+    for (auto& page : pages) {
+        if (page->fbo) glDeleteFramebuffers(1, &page->fbo);
+        if (page->tex) glDeleteTextures(1, &page->tex);
+    }
+    pages.clear();
+    if (underFbo) glDeleteFramebuffers(1, &underFbo);
+    if (underTex) glDeleteTextures(1, &underTex);
+    underFbo = underTex = 0;
+    underW = underH = 0;
     if (overlayProgram) glDeleteProgram(overlayProgram);
     if (overlayVao) glDeleteVertexArrays(1, &overlayVao);
     overlayProgram = overlayVao = 0;
@@ -459,80 +957,210 @@ void TGLDisplayDevice::Impl::DestroyObjects() {
     programs.clear();
     for (auto& [key, s] : samplers) glDeleteSamplers(1, &s);
     samplers.clear();
-    if (vao[0]) glDeleteVertexArrays(3, vao);
+    if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (ibo) glDeleteBuffers(1, &ibo);
     if (white) glDeleteTextures(1, &white);
     if (backFbo) glDeleteFramebuffers(1, &backFbo);
-    if (backColor) glDeleteRenderbuffers(1, &backColor);
+    if (backColor) glDeleteTextures(1, &backColor);
     if (backDepth) glDeleteRenderbuffers(1, &backDepth);
-    vao[0] = vao[1] = vao[2] = vbo = ibo = white = backFbo = backColor = backDepth = 0;
+    vao = vbo = ibo = white = backFbo = backColor = backDepth = 0;
+    direct = false;
+    depthWanted = false;
+    backDepthAttached = false;
+    ForgetShadow();
 }
 
-const Program* TGLDisplayDevice::Impl::GetProgram() {
-    const TStageState& s = state.stage;
-    const uint32_t key = uint32_t(batchFormat) | uint32_t(s.colorArg1 & 0x3F) << 2 | uint32_t(s.colorArg2 & 0x3F) << 8 |
-                         uint32_t(s.colorOp) << 14 | uint32_t(s.alphaArg1 & 0x3F) << 16 |
-                         uint32_t(s.alphaArg2 & 0x3F) << 22 | uint32_t(s.alphaOp) << 28 |
-                         uint32_t(state.alphaTest) << 30;
+// Moves the picture between the window and the off-screen framebuffer.
+void TGLDisplayDevice::Impl::SwitchDirect(bool on, int ww, int wh) {
+    if (on == direct) return;
+    Flush();
+    RestoreUnderOverlay();
+    SetScissor(false, TRect());
+    if (on) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlitFramebuffer(0, 0, width, height, 0, wh, width, wh - height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFbo);
+        glBlitFramebuffer(0, windowH - height, width, windowH, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    direct = on;
+    windowW = ww;
+    windowH = wh;
+    transformDirty = true;
+    BindTarget();
+}
+
+// A draw on the back buffer tests or writes depth: the off-screen back
+// buffer takes over and gets its depth buffer, cleared.
+void TGLDisplayDevice::Impl::UseBackDepth() {
+    if (direct) {
+        depthWanted = true;
+        SwitchDirect(false, windowW, windowH);
+    }
+    depthWanted = true;
+    if (backDepthAttached) return;
+    if (!backDepth) {
+        glGenRenderbuffers(1, &backDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, backDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backDepth);
+    SetScissor(false, TRect());
+    glDepthMask(GL_TRUE);
+    shadow.depthMask = 1;
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    backDepthAttached = true;
+    BindTarget();
+}
+
+Program* TGLDisplayDevice::Impl::GetProgram(uint64_t key) {
     auto it = programs.find(key);
     if (it != programs.end()) return it->second.id ? &it->second : nullptr;
-
-    char defines[512];
-    snprintf(defines, sizeof(defines),
-             "#version 330 core\n#define FORMAT %d\n#define ALPHA_TEST %d\n#define CARG1 %s\n#define CARG2 %s\n"
-             "#define AARG1 %s\n#define AARG2 %s\n#define COP %s\n#define AOP %s\n",
-             int(batchFormat), state.alphaTest ? 1 : 0, ArgSource(s.colorArg1, false), ArgSource(s.colorArg2, false),
-             ArgSource(s.alphaArg1, true), ArgSource(s.alphaArg2, true), OpSource(s.colorOp, false),
-             OpSource(s.alphaOp, true));
+    const TStageState s = StageOf(key);
+    const std::string defines =
+        std::string("#version 330 core\n") + "#define UNLIT " + ((key & kProgramUnlit) ? "1" : "0") +
+        "\n#define ALPHA_TEST " + ((key & kProgramAlphaTest) ? "1" : "0") + "\n#define ATLAS " +
+        ((key & kProgramAtlas) ? "1" : "0") + "\n#define CLIP " + ((key & kProgramClip) ? "1" : "0") + "\n#define COPY " + ((key & kProgramCopy) ? "1" : "0") +
+        "\n#define CARG1 " + ArgSource(s.colorArg1, false) + "\n#define CARG2 " + ArgSource(s.colorArg2, false) +
+        "\n#define AARG1 " + ArgSource(s.alphaArg1, true) + "\n#define AARG2 " + ArgSource(s.alphaArg2, true) +
+        "\n#define COP " + OpSource(s.colorOp, false) + "\n#define AOP " + OpSource(s.alphaOp, true) + "\n";
     Program p;
-    const GLuint vs = CompileShader(GL_VERTEX_SHADER, std::string(defines) + kVertexShader);
-    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, std::string(defines) + kFragmentShader);
-    if (vs && fs) {
-        p.id = glCreateProgram();
-        glAttachShader(p.id, vs);
-        glAttachShader(p.id, fs);
-        glLinkProgram(p.id);
-        GLint ok = 0;
-        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            DebugLog("GL program link failed");
-            glDeleteProgram(p.id);
-            p.id = 0;
-        }
-    }
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, defines + kVertexShader);
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, defines + kFragmentShader);
+    p.id = LinkProgram(vs, fs);
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
     if (p.id) {
-        p.matrix = glGetUniformLocation(p.id, "uMatrix");
         p.material = glGetUniformLocation(p.id, "uMaterial");
         p.factor = glGetUniformLocation(p.id, "uFactor");
         p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
-        p.tex = glGetUniformLocation(p.id, "uTex");
+        p.invSize = glGetUniformLocation(p.id, "uInvSize");
         glUseProgram(p.id);
-        glUniform1i(p.tex, 0);
+        shadow.program = p.id;
+        glUniform1i(glGetUniformLocation(p.id, "uTex"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uAtlas"), 1);
     }
     auto& slot = programs[key];
     slot = p;
     return slot.id ? &slot : nullptr;
 }
 
-GLuint TGLDisplayDevice::Impl::GetSampler(bool mipmaps) {
-    const uint32_t key = uint32_t(state.filter) | uint32_t(state.addressU) << 1 | uint32_t(state.addressV) << 3 |
-                         uint32_t(mipmaps) << 5;
+GLuint TGLDisplayDevice::Impl::GetSampler(uint32_t key) {
     auto it = samplers.find(key);
     if (it != samplers.end()) return it->second;
+    const auto filter = TFilter(key & 1);
+    const auto u = TAddress(key >> 1 & 3), v = TAddress(key >> 3 & 3);
+    const bool mipmaps = (key >> 5 & 1) != 0;
     GLuint s = 0;
     glGenSamplers(1, &s);
-    const bool point = state.filter == TFilter::Point;
+    const bool point = filter == TFilter::Point;
     GLint minFilter = point ? GL_NEAREST : GL_LINEAR;
     if (mipmaps) minFilter = point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
     glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GLAddress(state.addressU));
-    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GLAddress(state.addressV));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GLAddress(u));
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GLAddress(v));
     samplers[key] = s;
     return s;
+}
+
+// ---------------------------------------------------------------------------
+// GL state, sent only when it changes
+
+void TGLDisplayDevice::Impl::UseProgram(Program& p) {
+    if (shadow.program != p.id) {
+        glUseProgram(p.id);
+        shadow.program = p.id;
+    }
+}
+
+void TGLDisplayDevice::Impl::SetBlend(bool on, GLenum src, GLenum dst) {
+    if (shadow.blend != int(on)) {
+        if (on) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        shadow.blend = on;
+    }
+    if (on && (shadow.blendSrc != src || shadow.blendDst != dst)) {
+        glBlendFunc(src, dst);
+        shadow.blendSrc = src;
+        shadow.blendDst = dst;
+    }
+}
+
+void TGLDisplayDevice::Impl::SetScissor(bool on, const TRect& r) {
+    if (shadow.scissor != int(on)) {
+        if (on) glEnable(GL_SCISSOR_TEST);
+        else glDisable(GL_SCISSOR_TEST);
+        shadow.scissor = on;
+    }
+    if (!on) return;
+    const GLint box[4] = {r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height())};
+    if (std::memcmp(box, shadow.scissorBox, sizeof(box)) != 0) {
+        glScissor(box[0], box[1], box[2], box[3]);
+        std::memcpy(shadow.scissorBox, box, sizeof(box));
+    }
+}
+
+void TGLDisplayDevice::Impl::SetGLViewport(int x, int y, int w, int h) {
+    const GLint box[4] = {x, y, w, h};
+    if (std::memcmp(box, shadow.viewport, sizeof(box)) != 0) {
+        glViewport(x, y, w, h);
+        std::memcpy(shadow.viewport, box, sizeof(box));
+    }
+}
+
+void TGLDisplayDevice::Impl::BindTexture(GLuint tex, GLuint sampler) {
+    if (shadow.texture != tex) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        shadow.texture = tex;
+    }
+    if (shadow.sampler != sampler) {
+        glBindSampler(0, sampler);
+        shadow.sampler = sampler;
+    }
+}
+
+void TGLDisplayDevice::Impl::OrphanStream() {
+    if (!vbo) return;
+    if (shadow.vao != vao) {
+        glBindVertexArray(vao);
+        shadow.vao = vao;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
+    vboUsed = iboUsed = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Batches
+
+// Device coordinates to the clip space of the whole target: the viewport's
+// projection, pixel centres moved by half a pixel, y downwards (row 0 on
+// top; in the window GL's rows run the other way), z from 0..1 to -1..1, and
+// the viewport placed inside the target.
+void TGLDisplayDevice::Impl::UpdateTransforms() {
+    transformDirty = false;
+    const TDeviceViewport& vp = state.viewport;
+    targetFlip = !target && direct;
+    targetW = float(target ? target->GetWidth() : direct ? windowW : width);
+    targetH = float(target ? target->GetHeight() : direct ? windowH : height);
+    transform = TTargetTransform::Make(state, int(targetW), int(targetH), targetFlip);
+    // The viewport clips, in GL window coordinates.
+    TRect clip(vp.x, vp.y, vp.x + vp.width, vp.y + vp.height);
+    if (targetFlip) clip = TRect(clip.left, windowH - clip.bottom, clip.right, windowH - clip.top);
+    vertexClip[0] = int16_t(std::clamp(clip.left, -32768, 32767));
+    vertexClip[1] = int16_t(std::clamp(clip.top, -32768, 32767));
+    vertexClip[2] = int16_t(std::clamp(clip.right, -32768, 32767));
+    vertexClip[3] = int16_t(std::clamp(clip.bottom, -32768, 32767));
 }
 
 void TGLDisplayDevice::Impl::Flush() {
@@ -541,182 +1169,214 @@ void TGLDisplayDevice::Impl::Flush() {
         indices.clear();
         return;
     }
-    const Program* p = GetProgram();
+    if (!target && direct) RestoreUnderOverlay();
+    const BatchKey& k = batchKey;
+    // Clipping: none when everything lies inside its clip, the scissor when
+    // the whole batch shares one, else each fragment tests its own.
+    const bool perFragment = batchNeedsClip && !batchClipUniform;
+    // Texel centres on pixel centres: point sampling reads the same texels
+    // as filtering, cheaper; opaque white ones are copied as they are.
+    const bool own = !(k.program & kProgramAtlas);
+    const bool pointSampled = own && batchExact;
+    const bool copy = pointSampled && batchOpaque && batchWhite && !perFragment && k.factor == 0xFFFFFFFF &&
+                      IsPlainStage(StageOf(k.program)) &&
+                      !(k.program & (kProgramAlphaTest | kProgramUnlit)) && k.src == TBlend::SrcAlpha &&
+                      k.dst == TBlend::InvSrcAlpha;
+    Program* p = GetProgram(k.program | (perFragment ? kProgramClip : 0) | (copy ? kProgramCopy : 0));
     if (!p) {
         vertices.clear();
         indices.clear();
         return;
     }
     ++flushCount;
-    glUseProgram(p->id);
+    UseProgram(*p);
+    if (p->fresh || p->lastFactor != k.factor) {
+        const uint32_t f = k.factor;
+        glUniform4f(p->factor, Channel(f, 16), Channel(f, 8), Channel(f, 0), Channel(f, 24));
+        p->lastFactor = f;
+    }
+    if (p->fresh || p->lastAlphaRef != float(k.alphaRef)) {
+        glUniform1f(p->alphaRef, float(k.alphaRef));
+        p->lastAlphaRef = float(k.alphaRef);
+    }
+    if ((k.program & kProgramAtlas) &&
+        (p->fresh || p->lastInvSize[0] != k.invSize[0] || p->lastInvSize[1] != k.invSize[1])) {
+        glUniform2f(p->invSize, k.invSize[0], k.invSize[1]);
+        p->lastInvSize[0] = k.invSize[0];
+        p->lastInvSize[1] = k.invSize[1];
+    }
+    if ((k.program & kProgramUnlit) && (p->fresh || std::memcmp(p->lastMaterial, k.material, sizeof(k.material)))) {
+        glUniform4f(p->material, k.material[0], k.material[1], k.material[2], k.material[3]);
+        std::memcpy(p->lastMaterial, k.material, sizeof(k.material));
+    }
+    p->fresh = false;
 
-    // Device coordinates to OpenGL clip space: pixel centres move by half a
-    // pixel, y turns downwards (row 0 on top) and z goes from 0..1 to -1..1.
-    const TDeviceViewport& vp = state.viewport;
-    const float w = float(vp.width), h = float(vp.height);
-    TMat4 m;
-    if (batchFormat == TVertexFormat::Transformed) {
-        m.m[0] = TVec4(2.0f / w, 0, 0, 0);
-        m.m[1] = TVec4(0, 2.0f / h, 0, 0);
-        m.m[2] = TVec4(0, 0, 2.0f, 0);
-        m.m[3] = TVec4((0.5f - float(vp.x)) * 2.0f / w - 1.0f, (0.5f - float(vp.y)) * 2.0f / h - 1.0f, -1.0f, 1.0f);
-    } else {
-        TMat4 c;
-        c.m[0] = TVec4(1, 0, 0, 0);
-        c.m[1] = TVec4(0, -1, 0, 0);
-        c.m[2] = TVec4(0, 0, 2, 0);
-        c.m[3] = TVec4(1.0f / w, 1.0f / h, -1.0f, 1.0f);
-        m = Mul(Mul(Mul(state.world, state.view), state.projection), c);
+    // An opaque picture over anything gives the same pixels unblended.
+    const bool opaqueNormal = batchOpaque && k.src == TBlend::SrcAlpha && k.dst == TBlend::InvSrcAlpha &&
+                              k.alphaRef == 0 && !(k.program & kProgramAlphaTest);
+    SetBlend(k.blend && !opaqueNormal, GLBlend(k.src), GLBlend(k.dst));
+    const bool flip = targetFlip;
+    const int cull = k.cull == TCull::None ? 0 : 1;
+    if (shadow.cull != cull) {
+        if (cull) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        shadow.cull = cull;
     }
-    glUniformMatrix4fv(p->matrix, 1, GL_FALSE, &m.m[0].x);
-    const uint32_t f = state.stage.factor;
-    glUniform4f(p->factor, Channel(f, 16), Channel(f, 8), Channel(f, 0), Channel(f, 24));
-    glUniform1f(p->alphaRef, float(state.alphaReference));
-    if (batchFormat == TVertexFormat::Unlit) {
-        // No lights: ambient light times the material's ambient, plus emissive.
-        const TDeviceMaterial& mat = state.material;
-        const uint32_t a = state.ambient;
-        auto lit = [](float l, float ma, float e) { return std::fmin(1.0f, std::fmax(0.0f, l * ma + e)); };
-        glUniform4f(p->material, lit(Channel(a, 16), mat.ambient.x, mat.emissive.x),
-                    lit(Channel(a, 8), mat.ambient.y, mat.emissive.y), lit(Channel(a, 0), mat.ambient.z, mat.emissive.z),
-                    mat.diffuse.w);
+    if (cull) {
+        // GL's rows run downwards in the framebuffers and upwards in the window.
+        const bool front = (k.cull == TCull::Clockwise) != flip;
+        const GLenum face = front ? GL_FRONT : GL_BACK;
+        if (shadow.cullFace != face) {
+            glCullFace(face);
+            shadow.cullFace = face;
+        }
+    }
+    const int depthTest = k.zEnable && !target ? 1 : 0;
+    if (shadow.depthTest != depthTest) {
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        shadow.depthTest = depthTest;
+    }
+    if (shadow.depthMask != int(k.zWrite)) {
+        glDepthMask(k.zWrite ? GL_TRUE : GL_FALSE);
+        shadow.depthMask = k.zWrite;
+    }
+    const int depthClamp = k.clipping ? 0 : 1;
+    if (shadow.depthClamp != depthClamp) {
+        if (depthClamp) glEnable(GL_DEPTH_CLAMP);
+        else glDisable(GL_DEPTH_CLAMP);
+        shadow.depthClamp = depthClamp;
+    }
+    SetGLViewport(0, 0, int(targetW), int(targetH));
+    if (batchNeedsClip && batchClipUniform)
+        SetScissor(true, TRect(batchClip[0], batchClip[1], batchClip[2], batchClip[3]));
+    else
+        SetScissor(false, TRect());
+    if (k.program & kProgramAtlas) {
+        // The page's own filtering, or point sampling where every texel
+        // lands on a pixel.
+        const GLuint sampler = batchExact ? GetSampler(uint32_t(TFilter::Point)) : 0;
+        if (shadow.atlas != k.texture || shadow.atlasSampler != sampler) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, k.texture);
+            glActiveTexture(GL_TEXTURE0);
+            glBindSampler(1, sampler);
+            shadow.atlas = k.texture;
+            shadow.atlasSampler = sampler;
+        }
+    } else {
+        BindTexture(k.texture, GetSampler(pointSampled ? (k.sampler & ~1u) | uint32_t(TFilter::Point) : k.sampler));
     }
 
-    if (state.blendEnable) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GLBlend(state.srcBlend), GLBlend(state.dstBlend));
-    } else {
-        glDisable(GL_BLEND);
+    if (shadow.vao != vao) {
+        glBindVertexArray(vao);
+        shadow.vao = vao;
     }
-    if (state.cull == TCull::None) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(state.cull == TCull::Clockwise ? GL_FRONT : GL_BACK);
-    }
-    if (state.zEnable && !target) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(state.zWrite ? GL_TRUE : GL_FALSE);
-    if (state.clipping) glDisable(GL_DEPTH_CLAMP);
-    else glEnable(GL_DEPTH_CLAMP);
-    glViewport(vp.x, vp.y, vp.width, vp.height);
-    glDepthRange(vp.minZ, vp.maxZ);
-
-    glActiveTexture(GL_TEXTURE0);
-    const bool mip = texture && (texture->GetFlags() & TDeviceTexture::kMipmaps);
-    glBindTexture(GL_TEXTURE_2D, texture && texture->tex ? texture->tex : white);
-    glBindSampler(0, GetSampler(mip));
-
-    glBindVertexArray(vao[int(batchFormat)]);
+    const size_t vbytes = vertices.size() * sizeof(BatchVertex);
+    const size_t ibytes = (indices.size() * sizeof(uint16_t) + 3) & ~size_t(3);
+    if (vboUsed + vbytes > kStreamVertexBytes || iboUsed + ibytes > kStreamIndexBytes) OrphanStream();
+    // The ranges written lie beyond everything drawn since the buffers
+    // were renewed: nothing needs to wait for the draws before.
+    const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Raw32)), vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
+    if (void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(vboUsed), GLsizeiptr(vbytes), access)) {
+        std::memcpy(dst, vertices.data(), vbytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    if (void* dst = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, GLintptr(iboUsed), GLsizeiptr(ibytes), access)) {
+        std::memcpy(dst, indices.data(), indices.size() * sizeof(uint16_t));
+        glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
+    }
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<void*>(iboUsed), GLint(vboUsed / sizeof(BatchVertex)));
+    vboUsed += vbytes;
+    iboUsed += ibytes;
     vertices.clear();
     indices.clear();
 }
 
-void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
-    if (!overlay || !overlay->tex || ww <= 0 || wh <= 0) return;
-    if (!overlayProgram) {
-        const GLuint vs = CompileShader(GL_VERTEX_SHADER, kOverlayVertexShader);
-        const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kOverlayFragmentShader);
-        if (vs && fs) {
-            overlayProgram = glCreateProgram();
-            glAttachShader(overlayProgram, vs);
-            glAttachShader(overlayProgram, fs);
-            glLinkProgram(overlayProgram);
-            overlayRect = glGetUniformLocation(overlayProgram, "uRect");
-            glUseProgram(overlayProgram);
-            glUniform1i(glGetUniformLocation(overlayProgram, "uTex"), 0);
+// A quad of one opaque colour, untextured, on whole pixels: a clear of its
+// pixels gives the same bytes and costs no shading.
+bool TGLDisplayDevice::Impl::TryClear(TVertexFormat format, const Raw32* src) {
+    // An opaque colour passes any alpha test.
+    if (texture || format == TVertexFormat::Unlit || state.zEnable) return false;
+    if (state.blendEnable && !(state.srcBlend == TBlend::SrcAlpha && state.dstBlend == TBlend::InvSrcAlpha))
+        return false;
+    if (!IsPlainStage(state.stage) || state.stage.factor != 0xFFFFFFFF) return false;
+    const uint32_t colour = src[0].w[4];
+    if ((colour >> 24) != 255) return false;
+    if (transformDirty) UpdateTransforms();
+    const float* m = format == TVertexFormat::Transformed ? transform.screen : transform.world;
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        if (src[i].w[4] != colour) return false;
+        const float x = src[i].F(0), y = src[i].F(1), z = src[i].F(2);
+        float cx = x * m[0] + y * m[4] + z * m[8] + m[12];
+        float cy = x * m[1] + y * m[5] + z * m[9] + m[13];
+        float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
+        if (format == TVertexFormat::Transformed) {
+            const float rhw = src[i].F(3);
+            cw *= rhw > 0.0f ? 1.0f / rhw : 1.0f;
+            cx *= rhw > 0.0f ? 1.0f / rhw : 1.0f;
+            cy *= rhw > 0.0f ? 1.0f / rhw : 1.0f;
         }
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        glGenVertexArrays(1, &overlayVao);
+        if (cw != 1.0f) return false;
+        xs[i] = (cx + 1.0f) * 0.5f * targetW;
+        ys[i] = (cy + 1.0f) * 0.5f * targetH;
+        // Corners on whole pixels only: no pixel centre lies on an edge.
+        if (std::fabs(xs[i] - std::round(xs[i])) > 1e-3f || std::fabs(ys[i] - std::round(ys[i])) > 1e-3f) return false;
+        xs[i] = std::round(xs[i]);
+        ys[i] = std::round(ys[i]);
     }
-    // Window rows run bottom-up; the back buffer's area is its top-left part,
-    // or the whole window when full screen stretches it (the image keeps its size).
-    const bool stretched = Stretched(ww, wh);
-    const float ox = stretched ? float(overlayX) * float(ww) / float(width) : float(overlayX);
-    const float oy = stretched ? float(overlayY) * float(wh) / float(height) : float(overlayY);
-    const float x0 = 2.0f * ox / float(ww) - 1.0f;
-    const float x1 = 2.0f * (ox + float(overlay->GetWidth())) / float(ww) - 1.0f;
-    const float y0 = 1.0f - 2.0f * oy / float(wh);
-    const float y1 = 1.0f - 2.0f * (oy + float(overlay->GetHeight())) / float(wh);
-    glUseProgram(overlayProgram);
-    glUniform4f(overlayRect, x0, y0, x1, y1);
-    glEnable(GL_SCISSOR_TEST);
-    if (stretched)
-        glScissor(0, 0, ww, wh);
-    else
-        glScissor(0, wh - height, width, height);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glViewport(0, 0, ww, wh);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, overlay->tex);
-    glBindSampler(0, 0);
-    glBindVertexArray(overlayVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-}
-
-// What a loss leaves: every texture and the back buffer without their pixels.
-void TGLDisplayDevice::Impl::ClearEverything() {
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 0);
-    for (GLTexture* t : textures) {
-        if (!t->tex) continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, t->Framebuffer());
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
+    // Axis-aligned: each edge keeps x or y.
+    const bool aligned = (xs[0] == xs[3] && xs[1] == xs[2] && ys[0] == ys[1] && ys[2] == ys[3]) ||
+                         (xs[0] == xs[1] && xs[2] == xs[3] && ys[0] == ys[3] && ys[1] == ys[2]);
+    if (!aligned) return false;
+    const int l = int(std::min({xs[0], xs[1], xs[2]})), r = int(std::max({xs[0], xs[1], xs[2]}));
+    const int b = int(std::min({ys[0], ys[1], ys[2]})), t = int(std::max({ys[0], ys[1], ys[2]}));
+    const TRect area = TRect::Intersect(TRect(l, b, r, t), TRect(vertexClip[0], vertexClip[1], vertexClip[2],
+                                                                vertexClip[3]));
+    if (area.Width() <= 0 || area.Height() <= 0) return true;
+    if (area.Width() * area.Height() < kClearMinArea) return false;
+    Flush();
+    if (!target && direct) RestoreUnderOverlay();
+    SetScissor(true, area);
+    glClearColor(Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    BindTarget();
+    return true;
 }
 
 // A line becomes a one-pixel-wide rectangle along it, so spans light the same
 // pixels on every driver.
 void TGLDisplayDevice::Impl::AppendLine(const Raw32& a, const Raw32& b) {
-    float ax, ay, bx, by;
-    memcpy(&ax, &a.w[0], 4);
-    memcpy(&ay, &a.w[1], 4);
-    memcpy(&bx, &b.w[0], 4);
-    memcpy(&by, &b.w[1], 4);
-    float dx = bx - ax, dy = by - ay;
+    const float ax = a.F(0), ay = a.F(1), bx = b.F(0), by = b.F(1);
+    const float dx = bx - ax, dy = by - ay;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len == 0.0f) return;
     const float nx = -dy / len * 0.5f, ny = dx / len * 0.5f;
-    const auto base = uint32_t(vertices.size());
+    const auto base = uint16_t(raw.size());
     auto put = [this](const Raw32& src, float x, float y) {
         Raw32 v = src;
-        memcpy(&v.w[0], &x, 4);
-        memcpy(&v.w[1], &y, 4);
-        vertices.push_back(v);
+        v.SetF(0, x);
+        v.SetF(1, y);
+        raw.push_back(v);
     };
     put(a, ax - nx, ay - ny);
     put(b, bx - nx, by - ny);
     put(b, bx + nx, by + ny);
     put(a, ax + nx, ay + ny);
-    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+    for (uint16_t i : {0, 1, 2, 0, 2, 3}) rawIndices.push_back(uint16_t(base + i));
 }
 
 void TGLDisplayDevice::Impl::AppendPoint(const Raw32& a) {
-    float x, y;
-    memcpy(&x, &a.w[0], 4);
-    memcpy(&y, &a.w[1], 4);
+    const float x = a.F(0);
     Raw32 l = a, r = a;
-    const float lx = x - 0.5f, rx = x + 0.5f;
-    memcpy(&l.w[0], &lx, 4);
-    memcpy(&r.w[0], &rx, 4);
+    l.SetF(0, x - 0.5f);
+    r.SetF(0, x + 0.5f);
     AppendLine(l, r);
 }
 
@@ -725,10 +1385,8 @@ void TGLDisplayDevice::Impl::Append(TPrimitive type, TVertexFormat format, const
                                     const Index* idx, int indexCount) {
     const int n = idx ? indexCount : count;
     if (n <= 0) return;
-    if (format != batchFormat || vertices.size() + size_t(count) + size_t(n) * 4 > kMaxBatchVertices) {
-        Flush();
-        batchFormat = format;
-    }
+    raw.clear();
+    rawIndices.clear();
     auto at = [&](int i) -> int {
         const int64_t k = idx ? int64_t(idx[i]) : i;
         return k < count ? int(k) : -1;
@@ -742,37 +1400,370 @@ void TGLDisplayDevice::Impl::Append(TPrimitive type, TVertexFormat format, const
             for (int i = 0; i + 1 < n; i += step)
                 if (at(i) >= 0 && at(i + 1) >= 0) AppendLine(src[at(i)], src[at(i + 1)]);
         }
+    } else {
+        // Only the vertices the primitives use.
+        if (idx) rawMap.assign(size_t(count), -1);
+        auto use = [&](int i) -> int {
+            if (!idx) {
+                if (raw.size() <= size_t(i)) raw.insert(raw.end(), src + raw.size(), src + i + 1);
+                return i;
+            }
+            if (rawMap[size_t(i)] < 0) {
+                rawMap[size_t(i)] = int(raw.size());
+                raw.push_back(src[i]);
+            }
+            return rawMap[size_t(i)];
+        };
+        auto tri = [&](int a, int b, int c) {
+            const int ia = at(a), ib = at(b), ic = at(c);
+            if (ia < 0 || ib < 0 || ic < 0) return;
+            const int ra = use(ia), rb = use(ib), rc = use(ic);
+            rawIndices.push_back(uint16_t(ra));
+            rawIndices.push_back(uint16_t(rb));
+            rawIndices.push_back(uint16_t(rc));
+        };
+        switch (type) {
+            case TPrimitive::TriangleList:
+                for (int i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
+                break;
+            case TPrimitive::TriangleFan:
+                for (int i = 1; i + 1 < n; ++i) tri(0, i, i + 1);
+                break;
+            case TPrimitive::TriangleStrip:
+                for (int i = 0; i + 2 < n; ++i) {
+                    if (i & 1) tri(i + 1, i, i + 2);
+                    else tri(i, i + 1, i + 2);
+                }
+                break;
+            default: break;
+        }
+    }
+    if (rawIndices.empty()) return;
+    if (raw.size() > kMaxBatchVertices || rawIndices.size() > kMaxBatchIndices) {
+        DebugLog("GL: a draw of %zu vertices was left out", raw.size());
         return;
     }
-    const auto base = uint32_t(vertices.size());
-    vertices.insert(vertices.end(), src, src + count);
-    auto tri = [&](int a, int b, int c) {
-        const int ia = at(a), ib = at(b), ic = at(c);
-        if (ia < 0 || ib < 0 || ic < 0) return;
-        indices.push_back(base + uint32_t(ia));
-        indices.push_back(base + uint32_t(ib));
-        indices.push_back(base + uint32_t(ic));
-    };
-    switch (type) {
-        case TPrimitive::TriangleList:
-            for (int i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
-            break;
-        case TPrimitive::TriangleFan:
-            for (int i = 1; i + 1 < n; ++i) tri(0, i, i + 1);
-            break;
-        case TPrimitive::TriangleStrip:
-            for (int i = 0; i + 2 < n; ++i) {
-                if (i & 1) tri(i + 1, i, i + 2);
-                else tri(i, i + 1, i + 2);
-            }
-            break;
-        default: break;
+
+    // Where the texels come from: a page of the atlas, or a texture of its own.
+    GLTexture* t = texture;
+    if (t && t->page) {
+        bool fits = state.addressU == TAddress::Clamp && state.addressV == TAddress::Clamp;
+        // Past half a texel beyond the picture, the border no longer answers
+        // for clamping.
+        const float mu = 0.5f / float(t->GetWidth()), mv = 0.5f / float(t->GetHeight());
+        for (size_t i = 0; fits && i < raw.size(); ++i) {
+            const float u = raw[i].F(6), v = raw[i].F(7);
+            fits = u >= -mu && u <= 1.0f + mu && v >= -mv && v <= 1.0f + mv;
+        }
+        if (!fits) Detach(t);
     }
+    // A small texture drawn into before goes back to a page once that stops
+    // for a while (a few times at most: some are drawn into now and then).
+    if (t && !t->page && t != overlay && t != target && frame - t->lastWrite > kQuietFrames && t->attachments < 3 &&
+        t->GetWidth() <= kAtlasMaxSide && t->GetHeight() <= kAtlasMaxSide &&
+        !(t->GetFlags() & TDeviceTexture::kMipmaps) && state.addressU == TAddress::Clamp &&
+        state.addressV == TAddress::Clamp)
+        Attach(t);
+    AtlasPage* page = nullptr;
+    if (t) {
+        t->Settle();
+        page = t->page;
+    } else {
+        // Untextured draws read a white block: the page at hand's, if any.
+        if (!vertices.empty() && (batchKey.program & kProgramAtlas))
+            for (auto& candidate : pages)
+                if (candidate->tex == batchKey.texture) page = candidate.get();
+        if (!page) page = AnyPage();
+    }
+    Emit(format, t, page, page != nullptr);
+}
+
+void TGLDisplayDevice::Impl::Emit(TVertexFormat format, GLTexture* t, AtlasPage* page, bool atlas) {
+    BatchKey key;
+    key.texture = atlas ? page->tex : t ? t->tex : white;
+    key.sampler = atlas ? 0 : SamplerKey(t && (t->GetFlags() & TDeviceTexture::kMipmaps));
+    // Blending by source alpha leaves the target as it was wherever alpha is
+    // 0: there the alpha test changes nothing.
+    const bool alphaBlend = state.blendEnable && state.srcBlend == TBlend::SrcAlpha &&
+                            (state.dstBlend == TBlend::InvSrcAlpha || state.dstBlend == TBlend::One);
+    const bool alphaTest = state.alphaTest && !(alphaBlend && state.alphaReference <= 1);
+    key.program = StageKey(state.stage) | (alphaTest ? kProgramAlphaTest : 0) |
+                  (format == TVertexFormat::Unlit ? kProgramUnlit : 0) | (atlas ? kProgramAtlas : 0);
+    key.blend = state.blendEnable;
+    if (key.blend) {
+        key.src = state.srcBlend;
+        key.dst = state.dstBlend;
+    }
+    key.cull = state.cull;
+    key.zEnable = state.zEnable;
+    key.zWrite = state.zWrite;
+    key.clipping = state.clipping;
+    key.alphaRef = alphaTest ? state.alphaReference : 0;
+    key.factor = state.stage.factor;
+    if (format == TVertexFormat::Unlit) {
+        // No lights: ambient light times the material's ambient, plus emissive.
+        const TDeviceMaterial& mat = state.material;
+        const uint32_t a = state.ambient;
+        auto lit = [](float l, float ma, float e) { return std::fmin(1.0f, std::fmax(0.0f, l * ma + e)); };
+        key.material[0] = lit(Channel(a, 16), mat.ambient.x, mat.emissive.x);
+        key.material[1] = lit(Channel(a, 8), mat.ambient.y, mat.emissive.y);
+        key.material[2] = lit(Channel(a, 0), mat.ambient.z, mat.emissive.z);
+        key.material[3] = mat.diffuse.w;
+    }
+    if (atlas) key.invSize[0] = key.invSize[1] = 1.0f / float(kAtlasPageSize);
+    if (!target && (key.zEnable || key.zWrite) && (!backDepthAttached || direct)) {
+        Flush();
+        UseBackDepth();
+    }
+    if (!vertices.empty() && (!(key == batchKey) || vertices.size() + raw.size() > kMaxBatchVertices ||
+                              indices.size() + rawIndices.size() > kMaxBatchIndices))
+        Flush();
+    if (vertices.empty()) {
+        batchKey = key;
+        batchNeedsClip = false;
+        batchClipUniform = true;
+        batchOpaque = true;
+        batchExact = true;
+        batchWhite = true;
+        if (transformDirty) UpdateTransforms();
+        std::memcpy(batchClip, vertexClip, sizeof(batchClip));
+    }
+    if (transformDirty) UpdateTransforms();
+
+    const bool white = !t;
+    uint16_t rect[4] = {0, 0, 0, 0};
+    if (atlas) {
+        if (white) {
+            rect[0] = uint16_t(page->whiteX);
+            rect[1] = uint16_t(page->whiteY);
+            rect[2] = rect[3] = 2;
+        } else {
+            rect[0] = uint16_t(t->ax);
+            rect[1] = uint16_t(t->ay);
+            rect[2] = uint16_t(t->GetWidth());
+            rect[3] = uint16_t(t->GetHeight());
+        }
+    }
+    const float point = atlas && !white && state.filter == TFilter::Point ? 1.0f : 0.0f;
+    const float* m = format == TVertexFormat::Transformed ? transform.screen : transform.world;
+    bool opaque = format != TVertexFormat::Unlit || key.material[3] >= 1.0f;
+
+    const auto base = uint16_t(vertices.size());
+    const float halfW = targetW * 0.5f, halfH = targetH * 0.5f;
+    std::vector<float>& wx = windowX;
+    std::vector<float>& wy = windowY;
+    wx.resize(raw.size());
+    wy.resize(raw.size());
+    bool known = true;  // every vertex lies in front (w > 0)
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const Raw32& s = raw[i];
+        const float x = s.F(0), y = s.F(1), z = s.F(2);
+        BatchVertex v;
+        v.x = x * m[0] + y * m[4] + z * m[8] + m[12];
+        v.y = x * m[1] + y * m[5] + z * m[9] + m[13];
+        v.z = x * m[2] + y * m[6] + z * m[10] + m[14];
+        v.w = x * m[3] + y * m[7] + z * m[11] + m[15];
+        if (format == TVertexFormat::Transformed) {
+            const float rhw = s.F(3);
+            const float scale = rhw > 0.0f ? 1.0f / rhw : 1.0f;
+            v.x *= scale;
+            v.y *= scale;
+            v.z *= scale;
+            v.w *= scale;
+        }
+        v.color = format == TVertexFormat::Unlit ? 0xFFFFFFFFu : s.w[4];
+        if (white) {
+            v.u = v.v = 0.5f;
+        } else {
+            v.u = s.F(6);
+            v.v = s.F(7);
+        }
+        std::memcpy(v.rect, rect, sizeof(rect));
+        std::memcpy(v.clip, vertexClip, sizeof(vertexClip));
+        v.point = point;
+        if ((v.color >> 24) != 255) opaque = false;
+        if (v.color != 0xFFFFFFFFu) batchWhite = false;
+        if (v.w > 0.0f) {
+            wx[i] = (v.x / v.w + 1.0f) * halfW;
+            wy[i] = (v.y / v.w + 1.0f) * halfH;
+        } else {
+            known = false;
+        }
+        vertices.push_back(v);
+    }
+    // Does any triangle reach out of its clip rectangle?
+    bool needsClip = !known;
+    const float cl = vertexClip[0], cb = vertexClip[1], cr = vertexClip[2], ct = vertexClip[3];
+    for (size_t i = 0; !needsClip && i < rawIndices.size(); ++i) {
+        const size_t k = rawIndices[i];
+        needsClip = wx[k] < cl || wx[k] > cr || wy[k] < cb || wy[k] > ct;
+    }
+    // One scissor serves the batch only when every draw in it has the same clip.
+    batchNeedsClip = batchNeedsClip || needsClip;
+    if (std::memcmp(batchClip, vertexClip, sizeof(batchClip)) != 0) batchClipUniform = false;
+    // The white block reads white however it is sampled.
+    bool exact = white;
+    if (!white) {
+        float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            u0 = std::min(u0, raw[i].F(6));
+            v0 = std::min(v0, raw[i].F(7));
+            u1 = std::max(u1, raw[i].F(6));
+            v1 = std::max(v1, raw[i].F(7));
+            x0 = std::min(x0, wx[i]);
+            y0 = std::min(y0, wy[i]);
+            x1 = std::max(x1, wx[i]);
+            y1 = std::max(y1, wy[i]);
+        }
+        // An unturned quad whose texels land on pixels one to one samples
+        // texel centres only.
+        const auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+        const float tw = t ? float(t->GetWidth()) : 1.0f, th = t ? float(t->GetHeight()) : 1.0f;
+        exact = known && raw.size() == 4 && whole(x0) && whole(y0) && whole(x1) && whole(y1) &&
+                whole(u0 * tw) && whole(v0 * th) && std::fabs((x1 - x0) - (u1 - u0) * tw) < 1e-3f &&
+                std::fabs((y1 - y0) - (v1 - v0) * th) < 1e-3f;
+        opaque = opaque && t && t->IsOpaque(u0, v0, u1, v1, exact);
+    }
+    batchOpaque = batchOpaque && opaque;
+    batchExact = batchExact && exact;
+    for (uint16_t i : rawIndices) indices.push_back(uint16_t(base + i));
+}
+
+template <class Index>
+int TGLDisplayDevice::Impl::DrawIndexed(TPrimitive type, TVertexFormat format, const void* src, int count,
+                                        const Index* idx, int indexCount) {
+    if (const int status = SurfaceStatus(); status != kDeviceOk) return status;
+    if (!src || !idx || count <= 0 || indexCount <= 0) return kDeviceOk;
+    Append(type, format, static_cast<const Raw32*>(src), count, idx, indexCount);
+    return kDeviceOk;
+}
+
+// ---------------------------------------------------------------------------
+// The overlay and the window
+
+void TGLDisplayDevice::Impl::RestoreUnderOverlay() {
+    if (!overlayShown) return;
+    overlayShown = false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, underFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    SetScissor(false, TRect());
+    glBlitFramebuffer(0, 0, underRect.Width(), underRect.Height(), underRect.left, underRect.top, underRect.right,
+                      underRect.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindTarget();
+}
+
+void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
+    if (!overlay || !overlay->tex || ww <= 0 || wh <= 0) return;
+    if (!overlayProgram) {
+        const GLuint vs = CompileShader(GL_VERTEX_SHADER, kOverlayVertexShader);
+        const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kOverlayFragmentShader);
+        overlayProgram = LinkProgram(vs, fs);
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        if (overlayProgram) {
+            overlayRect = glGetUniformLocation(overlayProgram, "uRect");
+            glUseProgram(overlayProgram);
+            glUniform1i(glGetUniformLocation(overlayProgram, "uTex"), 0);
+        }
+        glGenVertexArrays(1, &overlayVao);
+    }
+    if (!overlayProgram) return;
+    // Window rows run bottom-up; the back buffer's area is its top-left part,
+    // or the whole window when full screen stretches it (the image keeps its size).
+    const bool stretched = Stretched(ww, wh);
+    const float ox = stretched ? float(overlayX) * float(ww) / float(width) : float(overlayX);
+    const float oy = stretched ? float(overlayY) * float(wh) / float(height) : float(overlayY);
+    const TRect area = stretched ? TRect(0, 0, ww, wh) : TRect(0, wh - height, width, wh);
+    if (direct) {
+        // What the image covers comes back before the window is drawn into again.
+        const int ix = int(std::floor(ox)), iy = int(std::floor(oy));
+        const TRect covered = TRect::Intersect(
+            TRect(ix, wh - iy - overlay->GetHeight() - 1, ix + overlay->GetWidth() + 1, wh - iy), area);
+        if (covered.Width() > 0 && covered.Height() > 0) {
+            if (!underTex || underW < covered.Width() || underH < covered.Height()) {
+                underW = std::max(underW, covered.Width());
+                underH = std::max(underH, covered.Height());
+                if (!underTex) glGenTextures(1, &underTex);
+                glBindTexture(GL_TEXTURE_2D, underTex);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+                glTexImage2D(GL_TEXTURE_2D, 0, kTexelFormat, underW, underH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+                if (!underFbo) glGenFramebuffers(1, &underFbo);
+                glBindFramebuffer(GL_FRAMEBUFFER, underFbo);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, underTex, 0);
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, underFbo);
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(covered.left, covered.top, covered.right, covered.bottom, 0, 0, covered.Width(),
+                              covered.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            underRect = covered;
+            overlayShown = true;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const float x0 = 2.0f * ox / float(ww) - 1.0f;
+    const float x1 = 2.0f * (ox + float(overlay->GetWidth())) / float(ww) - 1.0f;
+    const float y0 = 1.0f - 2.0f * oy / float(wh);
+    const float y1 = 1.0f - 2.0f * (oy + float(overlay->GetHeight())) / float(wh);
+    glUseProgram(overlayProgram);
+    glUniform4f(overlayRect, x0, y0, x1, y1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.left, area.top, area.Width(), area.Height());
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, ww, wh);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, overlay->tex);
+    glBindSampler(0, 0);
+    glBindVertexArray(overlayVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    ForgetShadow();
+}
+
+// What a loss leaves: every texture and the back buffer without their pixels.
+void TGLDisplayDevice::Impl::ClearEverything() {
+    Flush();
+    overlayShown = false;
+    SetScissor(false, TRect());
+    glClearColor(0, 0, 0, 0);
+    for (GLTexture* t : textures) {
+        t->SetOpaque(0, 0);
+        if (!t->tex || t->page) continue;
+        t->EnsureStorage();
+        glBindFramebuffer(GL_FRAMEBUFFER, t->Framebuffer());
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    for (auto& page : pages) {
+        glBindFramebuffer(GL_FRAMEBUFFER, PageFramebuffer(page.get()));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, backFbo);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    BindTarget();
 }
 
 // ---------------------------------------------------------------------------
 
 TGLDisplayDevice::TGLDisplayDevice() : mImpl(std::make_unique<Impl>()) {}
+
+void TGLDisplayDevice::PrepareWindowAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window's buffer has no depth: pictures fill faster without one,
+    // and the off-screen back buffer takes over when depth is tested.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
 
 TGLDisplayDevice::~TGLDisplayDevice() { ReleaseDisplay(); }
 
@@ -784,10 +1775,7 @@ int TGLDisplayDevice::CreateDisplay(const TDisplayRequest& request) {
         DebugLog("GL: SDL video init failed: %s", SDL_GetError());
         return kDeviceFailed;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    PrepareWindowAttributes();
 
     if (request.window) {
         if (d.window != request.window && d.ownWindow && d.window) SDL_DestroyWindow(d.window);
@@ -861,6 +1849,12 @@ int TGLDisplayDevice::GetWidth() const { return mImpl->width; }
 int TGLDisplayDevice::GetHeight() const { return mImpl->height; }
 SDL_Window* TGLDisplayDevice::GetWindow() const { return mImpl->window; }
 int TGLDisplayDevice::GetFlushCount() const { return mImpl->flushCount; }
+bool TGLDisplayDevice::DrawsIntoWindow() const { return mImpl->direct; }
+
+bool TGLDisplayDevice::IsInAtlas(const TDeviceTexture* texture) {
+    const auto* t = dynamic_cast<const GLTexture*>(texture);
+    return t && t->page;
+}
 
 TPixelFormat TGLDisplayDevice::GetBackBufferFormat() const { return TPixelFormat(); }
 
@@ -868,27 +1862,49 @@ int TGLDisplayDevice::Present() {
     Impl& d = *mImpl;
     if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
     d.Flush();
+    d.RestoreUnderOverlay();
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(d.window, &ww, &wh);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    if (ww != d.width || wh != d.height) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    const bool direct = d.WantsDirect(ww, wh);
+    if (direct != d.direct || (direct && (ww != d.windowW || wh != d.windowH))) {
+        d.SwitchDirect(false, d.windowW, d.windowH);
+        d.SwitchDirect(direct, ww, wh);
     }
-    if (d.Stretched(ww, wh)) {
-        // Full screen covers the desktop with the picture, as a display
-        // switched to the picture's own mode would; wide layouts are squeezed
-        // by the game beforehand, so nothing here keeps the aspect.
-        glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    d.SetScissor(false, TRect());
+    if (d.direct) {
+        // The picture is in the window already; only what lies beside it is
+        // made black.
+        if (ww > d.width || wh > d.height) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(0, 0, 0, 1);
+            d.SetScissor(true, TRect(d.width, 0, ww, wh));
+            glClear(GL_COLOR_BUFFER_BIT);
+            d.SetScissor(true, TRect(0, 0, d.width, wh - d.height));
+            glClear(GL_COLOR_BUFFER_BIT);
+            d.SetScissor(false, TRect());
+        }
     } else {
-        // 1:1 at the top-left corner; the window's rows run bottom-up.
-        glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, d.width, wh - d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        if (ww != d.width || wh != d.height) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        if (d.Stretched(ww, wh)) {
+            // Full screen covers the desktop with the picture, as a display
+            // switched to the picture's own mode would; wide layouts are squeezed
+            // by the game beforehand, so nothing here keeps the aspect.
+            glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        } else {
+            // 1:1 at the top-left corner; the window's rows run bottom-up.
+            glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, d.width, wh - d.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.DrawOverlay(ww, wh);
     SDL_GL_SwapWindow(d.window);
+    ++d.frame;
     d.BindTarget();
     return glGetError() == GL_OUT_OF_MEMORY ? kDeviceOutOfVideoMemory : kDeviceOk;
 }
@@ -926,13 +1942,19 @@ void TGLDisplayDevice::SimulateLoss() {
 void TGLDisplayDevice::SetOverlay(TDeviceTexture* image, int x, int y) {
     Impl& d = *mImpl;
     d.overlay = static_cast<GLTexture*>(image);
-    if (d.overlay) d.overlay->Settle();
+    if (d.overlay) {
+        // The overlay pass reads a texture of its own.
+        d.Detach(d.overlay);
+        d.overlay->Settle();
+    }
     d.overlayX = x;
     d.overlayY = y;
 }
 int TGLDisplayDevice::RestoreSurfaces() {
-    if (!mImpl->context) return kDeviceNoObject;
-    mImpl->lost = false;
+    Impl& d = *mImpl;
+    if (!d.context) return kDeviceNoObject;
+    d.lost = false;
+    for (auto& page : d.pages) d.UploadWhite(page.get());
     return kDeviceOk;
 }
 
@@ -947,9 +1969,10 @@ int TGLDisplayDevice::Clear(unsigned flags, uint32_t color, float z) {
     Impl& d = *mImpl;
     if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
     d.Flush();
+    if (!d.target && d.direct) d.RestoreUnderOverlay();
     const TDeviceViewport& vp = d.state.viewport;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.width, vp.height);
+    const TRect area(vp.x, vp.y, vp.x + vp.width, vp.y + vp.height);
+    d.SetScissor(true, d.target ? area : d.BackRect(area));
     GLbitfield bits = 0;
     if (flags & kClearTarget) {
         glClearColor(Channel(color, 16), Channel(color, 8), Channel(color, 0), Channel(color, 24));
@@ -957,11 +1980,11 @@ int TGLDisplayDevice::Clear(unsigned flags, uint32_t color, float z) {
     }
     if (flags & kClearZBuffer) {
         glDepthMask(GL_TRUE);
+        d.shadow.depthMask = 1;
         glClearDepth(z);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
     if (bits) glClear(bits);
-    glDisable(GL_SCISSOR_TEST);
     return kDeviceOk;
 }
 
@@ -969,103 +1992,79 @@ int TGLDisplayDevice::ColorFill(TDeviceTexture* target, const TRect& rect, uint3
     Impl& d = *mImpl;
     if (!d.context) return kDeviceNoObject;
     auto* t = static_cast<GLTexture*>(target);
-    if (t && !t->tex) return kDeviceSurfaceLost;
+    if (t && t->IsLost()) return kDeviceSurfaceLost;
     const int w = t ? t->GetWidth() : d.width, h = t ? t->GetHeight() : d.height;
     const TRect r = TRect::Intersect(rect, TRect(0, 0, w, h));
     if (r.Width() <= 0 || r.Height() <= 0) return kDeviceOk;
     d.Flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, t ? t->Framebuffer() : d.backFbo);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(r.left, r.top, r.Width(), r.Height());
+    if (t) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t->DrawFramebuffer());
+        t->SetOpaque(0, 0);
+        t->lastWrite = d.frame;
+    } else {
+        d.RestoreUnderOverlay();
+        glBindFramebuffer(GL_FRAMEBUFFER, d.BackFramebuffer());
+    }
+    d.SetScissor(true, t ? r : d.BackRect(r));
     glClearColor(Channel(value, 16), Channel(value, 8), Channel(value, 0), Channel(value, 24));
     glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
     d.BindTarget();
     return kDeviceOk;
 }
 
-// State setters send the pending batch before anything changes.
-#define QVR_SET_STATE(field, value)          \
-    do {                                     \
-        if (mImpl->state.field == (value)) return; \
-        mImpl->Flush();                      \
-        mImpl->state.field = (value);        \
-    } while (0)
-
+// State changes wait for the next draw: a batch ends only when a draw needs
+// something it cannot vary.
 void TGLDisplayDevice::SetBlendFactors(TBlend src, TBlend dst) {
-    if (mImpl->state.srcBlend == src && mImpl->state.dstBlend == dst) return;
-    mImpl->Flush();
     mImpl->state.srcBlend = src;
     mImpl->state.dstBlend = dst;
 }
-void TGLDisplayDevice::SetBlendEnable(bool on) { QVR_SET_STATE(blendEnable, on); }
+void TGLDisplayDevice::SetBlendEnable(bool on) { mImpl->state.blendEnable = on; }
 void TGLDisplayDevice::SetAlphaTest(bool on, int reference) {
-    if (mImpl->state.alphaTest == on && mImpl->state.alphaReference == reference) return;
-    mImpl->Flush();
     mImpl->state.alphaTest = on;
     mImpl->state.alphaReference = reference;
 }
-void TGLDisplayDevice::SetStage(const TStageState& stage) { QVR_SET_STATE(stage, stage); }
-void TGLDisplayDevice::SetFilter(TFilter filter) { QVR_SET_STATE(filter, filter); }
+void TGLDisplayDevice::SetStage(const TStageState& stage) { mImpl->state.stage = stage; }
+void TGLDisplayDevice::SetFilter(TFilter filter) { mImpl->state.filter = filter; }
 void TGLDisplayDevice::SetAddressing(TAddress u, TAddress v) {
-    if (mImpl->state.addressU == u && mImpl->state.addressV == v) return;
-    mImpl->Flush();
     mImpl->state.addressU = u;
     mImpl->state.addressV = v;
 }
-void TGLDisplayDevice::SetCullMode(TCull cull) { QVR_SET_STATE(cull, cull); }
-void TGLDisplayDevice::SetZEnable(bool on) { QVR_SET_STATE(zEnable, on); }
-void TGLDisplayDevice::SetZWrite(bool on) { QVR_SET_STATE(zWrite, on); }
+void TGLDisplayDevice::SetCullMode(TCull cull) { mImpl->state.cull = cull; }
+void TGLDisplayDevice::SetZEnable(bool on) { mImpl->state.zEnable = on; }
+void TGLDisplayDevice::SetZWrite(bool on) { mImpl->state.zWrite = on; }
 void TGLDisplayDevice::SetShadeFlat(bool flat) { mImpl->state.shadeFlat = flat; }
 void TGLDisplayDevice::SetSpecularEnable(bool on) { mImpl->state.specular = on; }
-void TGLDisplayDevice::SetClipping(bool on) { QVR_SET_STATE(clipping, on); }
+void TGLDisplayDevice::SetClipping(bool on) { mImpl->state.clipping = on; }
 void TGLDisplayDevice::SetAntialias(bool on) { mImpl->state.antialias = on; }
-void TGLDisplayDevice::SetAmbient(uint32_t argb) { QVR_SET_STATE(ambient, argb); }
-void TGLDisplayDevice::SetMaterial(const TDeviceMaterial& material) {
-    mImpl->Flush();
-    mImpl->state.material = material;
-}
+void TGLDisplayDevice::SetAmbient(uint32_t argb) { mImpl->state.ambient = argb; }
+void TGLDisplayDevice::SetMaterial(const TDeviceMaterial& material) { mImpl->state.material = material; }
 void TGLDisplayDevice::SetTransform(TTransformKind kind, const TMat4& m) {
     TMat4& slot = kind == TTransformKind::World ? mImpl->state.world
                   : kind == TTransformKind::View ? mImpl->state.view
                                                  : mImpl->state.projection;
     if (memcmp(&slot, &m, sizeof(TMat4)) == 0) return;
-    mImpl->Flush();
     slot = m;
+    mImpl->transformDirty = true;
 }
-#undef QVR_SET_STATE
 
 int TGLDisplayDevice::SetViewport(const TDeviceViewport& viewport) {
     Impl& d = *mImpl;
     if (!IsViewportValid(viewport, d.TargetWidth(), d.TargetHeight())) return kDeviceInvalidParams;
     if (d.state.viewport == viewport) return kDeviceOk;
-    d.Flush();
     d.state.viewport = viewport;
+    d.transformDirty = true;
     return kDeviceOk;
 }
 
-void TGLDisplayDevice::SetTexture(TDeviceTexture* texture) {
-    auto* t = static_cast<GLTexture*>(texture);
-    if (mImpl->texture == t) return;
-    mImpl->Flush();
-    if (t) t->Settle();
-    mImpl->texture = t;
-}
-
-template <class Index>
-int TGLDisplayDevice::Impl::DrawIndexed(TPrimitive type, TVertexFormat format, const void* src, int count,
-                                        const Index* idx, int indexCount) {
-    if (const int status = SurfaceStatus(); status != kDeviceOk) return status;
-    if (!src || !idx || count <= 0 || indexCount <= 0) return kDeviceOk;
-    Append(type, format, static_cast<const Raw32*>(src), count, idx, indexCount);
-    return kDeviceOk;
-}
+void TGLDisplayDevice::SetTexture(TDeviceTexture* texture) { mImpl->texture = static_cast<GLTexture*>(texture); }
 
 int TGLDisplayDevice::DrawPrimitive(TPrimitive type, TVertexFormat format, const void* vertices, int count) {
     Impl& d = *mImpl;
     if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
     if (!vertices || count <= 0) return kDeviceOk;
-    d.Append(type, format, static_cast<const Raw32*>(vertices), count, static_cast<const uint16_t*>(nullptr), 0);
+    const auto* src = static_cast<const Raw32*>(vertices);
+    if (type == TPrimitive::TriangleFan && count == 4 && d.TryClear(format, src)) return kDeviceOk;
+    d.Append(type, format, src, count, static_cast<const uint16_t*>(nullptr), 0);
     return kDeviceOk;
 }
 
@@ -1083,19 +2082,16 @@ std::unique_ptr<TDeviceTexture> TGLDisplayDevice::CreateTexture(int width, int h
     Impl& d = *mImpl;
     if (!d.context || width <= 0 || height <= 0 || width > d.maxTextureSize || height > d.maxTextureSize)
         return nullptr;
-    d.Flush();
     auto t = std::make_unique<GLTexture>(&d, width, height, flags);
-    glGenTextures(1, &t->tex);
-    glBindTexture(GL_TEXTURE_2D, t->tex);
-    if (!(flags & TDeviceTexture::kMipmaps)) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    if (glGetError() == GL_OUT_OF_MEMORY) {
-        glDeleteTextures(1, &t->tex);
-        t->tex = 0;
-        t->dev = nullptr;
-        return nullptr;
+    // Small pictures share pages; the rest (and mipmapped ones) are
+    // textures of their own, given storage with their first pixels.
+    const bool small = width <= kAtlasMaxSide && height <= kAtlasMaxSide && !(flags & TDeviceTexture::kMipmaps);
+    if (!small || !d.Place(t.get())) {
+        glGenTextures(1, &t->tex);
+        glBindTexture(GL_TEXTURE_2D, t->tex);
+        d.shadow.texture = ~0u;
+        if (!(flags & TDeviceTexture::kMipmaps)) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
-    t->blank = true;
     d.textures.insert(t.get());
     return t;
 }
@@ -1104,10 +2100,16 @@ int TGLDisplayDevice::SetRenderTarget(TDeviceTexture* target) {
     Impl& d = *mImpl;
     if (!d.context) return kDeviceNoObject;
     auto* t = static_cast<GLTexture*>(target);
-    if (t && !t->tex) return kDeviceSurfaceLost;
+    if (t && t->IsLost()) return kDeviceSurfaceLost;
     if (d.target == t) return kDeviceOk;
     d.Flush();
+    if (t) {
+        t->DrawFramebuffer();
+        t->SetOpaque(0, 0);
+        t->lastWrite = d.frame;
+    }
     d.target = t;
+    d.transformDirty = true;
     d.BindTarget();
     return kDeviceOk;
 }
@@ -1119,12 +2121,24 @@ int TGLDisplayDevice::ReadBackBuffer(int x, int y, int w, int h, uint32_t* pixel
     if (!d.context) return kDeviceNoObject;
     if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > d.width || y + h > d.height || pitch < w || !pixels)
         return kDeviceInvalidParams;
+    if (w == 0 || h == 0) return kDeviceOk;
     d.Flush();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFbo);
-    glPixelStorei(GL_PACK_ROW_LENGTH, pitch);
+    d.RestoreUnderOverlay();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.BackFramebuffer());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (d.direct) {
+        // The window's rows run bottom-up.
+        std::vector<uint32_t> rows(size_t(w) * size_t(h));
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glReadPixels(x, d.windowH - (y + h), w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        for (int r = 0; r < h; ++r)
+            std::memcpy(pixels + size_t(r) * size_t(pitch), rows.data() + size_t(h - 1 - r) * size_t(w),
+                        size_t(w) * 4);
+    } else {
+        glPixelStorei(GL_PACK_ROW_LENGTH, pitch);
+        glReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    }
     d.BindTarget();
     return kDeviceOk;
 }
@@ -1133,20 +2147,30 @@ int TGLDisplayDevice::CopyBackBuffer(TDeviceTexture* target, const TRect& rect) 
     Impl& d = *mImpl;
     if (!d.context) return kDeviceNoObject;
     auto* t = static_cast<GLTexture*>(target);
-    if (!t || !t->tex) return kDeviceSurfaceLost;
+    if (!t || t->IsLost()) return kDeviceSurfaceLost;
     const TRect r = TRect::Intersect(TRect::Intersect(rect, TRect(0, 0, d.width, d.height)),
                                      TRect(0, 0, t->GetWidth(), t->GetHeight()));
     if (r.Width() <= 0 || r.Height() <= 0) return kDeviceOk;
     d.Flush();
+    d.RestoreUnderOverlay();
     // Made (and cleared) first: that rebinds the framebuffers.
-    const GLuint fbo = t->Framebuffer();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.backFbo);
+    const GLuint fbo = t->DrawFramebuffer();
+    t->SetOpaque(0, 0);
+    t->lastWrite = d.frame;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.BackFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    d.SetScissor(false, TRect());
+    const TRect s = d.BackRect(r);
+    if (d.direct)
+        glBlitFramebuffer(s.left, s.bottom, s.right, s.top, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    else
+        glBlitFramebuffer(r.left, r.top, r.right, r.bottom, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     d.BindTarget();
     if (t->GetFlags() & TDeviceTexture::kMipmaps) {
         glBindTexture(GL_TEXTURE_2D, t->tex);
+        d.shadow.texture = ~0u;
         glGenerateMipmap(GL_TEXTURE_2D);
     }
     return kDeviceOk;
@@ -1156,7 +2180,7 @@ int TGLDisplayDevice::CopyToBackBuffer(TDeviceTexture* source, const TRect& rect
     Impl& d = *mImpl;
     if (!d.context) return kDeviceNoObject;
     auto* t = static_cast<GLTexture*>(source);
-    if (!t || !t->tex) return kDeviceSurfaceLost;
+    if (!t || t->IsLost()) return kDeviceSurfaceLost;
     TRect r = TRect::Intersect(rect, TRect(0, 0, t->GetWidth(), t->GetHeight()));
     // Clip the destination to the back buffer, moving the source with it.
     if (x < 0) r.left -= x, x = 0;
@@ -1165,10 +2189,19 @@ int TGLDisplayDevice::CopyToBackBuffer(TDeviceTexture* source, const TRect& rect
     r.bottom = std::min(r.bottom, r.top + d.height - y);
     if (r.Width() <= 0 || r.Height() <= 0) return kDeviceOk;
     d.Flush();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.backFbo);
-    glBlitFramebuffer(r.left, r.top, r.right, r.bottom, x, y, x + r.Width(), y + r.Height(), GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    d.RestoreUnderOverlay();
+    int ox = 0, oy = 0;
+    const GLuint read = t->ReadFramebuffer(&ox, &oy);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.BackFramebuffer());
+    d.SetScissor(false, TRect());
+    const TRect dst = d.BackRect(TRect(x, y, x + r.Width(), y + r.Height()));
+    if (d.direct)
+        glBlitFramebuffer(ox + r.left, oy + r.top, ox + r.right, oy + r.bottom, dst.left, dst.bottom, dst.right,
+                          dst.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else
+        glBlitFramebuffer(ox + r.left, oy + r.top, ox + r.right, oy + r.bottom, dst.left, dst.top, dst.right,
+                          dst.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     d.BindTarget();
     return kDeviceOk;
 }

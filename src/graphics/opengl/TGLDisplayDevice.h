@@ -1,9 +1,20 @@
 #pragma once
 // The OpenGL display device: an SDL2 window with an OpenGL 3.3 core context.
-// The back buffer is an off-screen framebuffer of the display mode's size,
-// kept with row 0 on top, and shown 1:1 at the window's top-left corner.
-// Consecutive draws are batched until a state, the texture, the viewport or
-// the target changes.
+//
+// Draws are collected into batches, one draw call each, until something a
+// batch cannot vary changes (target, blend factors, texture stage, depth,
+// or a texture that lives outside the atlases). Vertices are transformed on
+// the CPU into target pixels, so viewport, clip and projection changes do
+// not end a batch; each vertex carries its clip rectangle. Small pictures
+// share atlas pages (each with a border that repeats its edge texels, so
+// filtering at the edges reads what clamping would), so sprites of
+// different pictures draw together. GL state is shadowed: only changes are
+// sent. Vertices stream through one buffer, renewed each frame.
+//
+// The back buffer is kept with row 0 on top. Where the renderer keeps the
+// window's back buffer after a swap (the software rasterisers) and the
+// picture is shown unstretched, frames are drawn straight into the window;
+// otherwise into an off-screen framebuffer that presenting copies over.
 
 #include <memory>
 
@@ -13,6 +24,10 @@ class TGLDisplayDevice final : public TDisplayDevice {
 public:
     TGLDisplayDevice();
     ~TGLDisplayDevice() override;
+
+    // The window's pixel format is chosen when the window is made: a window
+    // the device is to draw into is made after this.
+    static void PrepareWindowAttributes();
 
     int CreateDisplay(const TDisplayRequest& request) override;
     void ReleaseDisplay() override;
@@ -70,11 +85,16 @@ public:
 
     // Reads what the last present composed in the window (row 0 on top),
     // from the window's back buffer: OpenGL leaves it undefined after the
-    // swap, Mesa's software renderer keeps it. For tests.
+    // swap, Mesa's software renderer keeps it. Drawn straight into the
+    // window, the back buffer loses the cursor image when it is read or
+    // drawn into again. For tests.
     int ReadWindow(int x, int y, int w, int h, uint32_t* pixels, int pitch);
-    // Draw calls sent to OpenGL since the display was created (for tests of
-    // the batching).
+    // Draw calls sent to OpenGL since the display was created.
     int GetFlushCount() const;
+    // Whether frames are drawn straight into the window.
+    bool DrawsIntoWindow() const;
+    // Whether the texture lives in a shared atlas page (for tests).
+    static bool IsInAtlas(const TDeviceTexture* texture);
 
     struct Impl;
 

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/TPlatform.h"
@@ -259,23 +261,203 @@ TEST_F(GLDisplayTest, FullScreenStretchesThePictureOverTheDesktopWithTheCursorOn
     }
 }
 
-TEST_F(GLDisplayTest, DrawsAreBatchedUntilTheTextureChanges) {
+// Small pictures share atlas pages: draws of different ones, untextured
+// draws, viewport and filter changes all stay in one draw call; a picture
+// too large for a page is a texture of its own and a draw call of its own.
+TEST_F(GLDisplayTest, DrawsBatchAcrossPicturesUntilOneOfItsOwn) {
     auto a = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
     auto b = Texture(2, 2, std::vector<uint32_t>(4, 0xFF000000));
+    auto big = Texture(600, 2, std::vector<uint32_t>(1200, 0xFF00FF00));
+    ASSERT_TRUE(TGLDisplayDevice::IsInAtlas(a.get()) && TGLDisplayDevice::IsInAtlas(b.get()));
+    ASSERT_FALSE(TGLDisplayDevice::IsInAtlas(big.get()));
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
     ASSERT_TRUE(renderer->BeginFrame());
     renderer->Begin2d();
-    handler->SetTextureSurface(a.get());
     const int before = device->GetFlushCount();
-    for (int i = 0; i < 100; ++i) renderer->DrawVertices(6, Quad(float(i), 0, float(i) + 1, 1));
-    EXPECT_EQ(device->GetFlushCount(), before);
+    for (int i = 0; i < 100; ++i) {
+        handler->SetTextureSurface(i % 2 ? b.get() : a.get());
+        renderer->SetTextureFilter(i % 3 == 0 ? 0 : 1);
+        renderer->DrawVertices(6, Quad(float(i), 0, float(i) + 1, 1));
+    }
+    renderer->FillRect(TRect(0, 5, 3, 6), TVec4(1, 0, 0, 1), nullptr);
+    renderer->PushViewport(TRect(10, 10, 50, 50));
     handler->SetTextureSurface(b.get());
-    EXPECT_EQ(device->GetFlushCount(), before + 1);
+    renderer->DrawVertices(6, Quad(0, 0, 1, 1));
+    renderer->PopViewport();
+    EXPECT_EQ(device->GetFlushCount(), before) << "one batch so far";
+    handler->SetTextureSurface(big.get());
     renderer->DrawVertices(6, Quad(0, 2, 1, 3));
+    EXPECT_EQ(device->GetFlushCount(), before + 1) << "the batch ended at the picture of its own";
+    handler->SetTextureSurface(a.get());
+    renderer->DrawVertices(6, Quad(1, 2, 2, 3));
     renderer->End2d();
     renderer->EndFrame(false);
-    EXPECT_EQ(device->GetFlushCount(), before + 2);
-    EXPECT_EQ(Pixel(99, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(Pixel(0, 2), 0xFF000000u);
+    EXPECT_EQ(device->GetFlushCount(), before + 3);
+    EXPECT_EQ(Pixel(98, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(99, 0), 0xFF000000u);
+    EXPECT_EQ(Pixel(1, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(10, 10), 0xFF000000u) << "drawn at the pushed viewport's origin";
+    EXPECT_EQ(Pixel(0, 2), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(1, 2), 0xFFFFFFFFu);
+}
+
+// Pictures in atlas pages filter as pictures of their own do, at their
+// edges too: a turned, scaled picture drawn from a page and from a texture
+// of its own (mipmapped ones never share pages) gives the same pixels.
+TEST_F(GLDisplayTest, PagesFilterLikeTexturesOfTheirOwn) {
+    std::vector<uint32_t> pattern(8 * 8);
+    for (int i = 0; i < 64; ++i) pattern[size_t(i)] = uint32_t(i * 4 + 3) << 24 | uint32_t(i * 0x030507) % 0x1000000u;
+    auto paged = Texture(8, 8, pattern, TDeviceTexture::kAlpha);
+    auto own = Texture(8, 8, pattern, TDeviceTexture::kAlpha | TDeviceTexture::kMipmaps);
+    ASSERT_TRUE(TGLDisplayDevice::IsInAtlas(paged.get()));
+    ASSERT_FALSE(TGLDisplayDevice::IsInAtlas(own.get()));
+    // Other pictures lie beside it in the page.
+    auto neighbour = Texture(8, 8, std::vector<uint32_t>(64, 0xFFFF00FF), TDeviceTexture::kAlpha);
+    auto draw = [&](TDeviceTexture* t) {
+        device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF203040);
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->Begin2d();
+        handler->SetTextureSurface(t);
+        const float c = std::cos(0.4f), sn = std::sin(0.4f);
+        TLitVertex v[4];
+        const float corner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int k = 0; k < 4; ++k) {
+            const float x = corner[k][0] * 21.3f, y = corner[k][1] * 17.1f;
+            v[k] = {60.4f + x * c - y * sn, 50.2f + x * sn + y * c, 0.1f, 0, 0xFFFFFFFF, 0, corner[k][0] > 0 ? 1.0f : 0.0f,
+                    corner[k][1] > 0 ? 1.0f : 0.0f};
+        }
+        renderer->DrawVertices(6, TVertexList{2, v, 4});
+        renderer->End2d();
+        renderer->EndFrame(false);
+    };
+    std::vector<uint32_t> fromPage(size_t(kWidth) * kHeight), fromOwn(fromPage.size());
+    draw(paged.get());
+    ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, fromPage.data(), kWidth), kDeviceOk);
+    draw(own.get());
+    ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, fromOwn.data(), kWidth), kDeviceOk);
+    int worst = 0;
+    for (size_t i = 0; i < fromPage.size(); ++i)
+        for (int sh = 0; sh < 32; sh += 8)
+            worst = std::max(worst, std::abs(int(fromPage[i] >> sh & 255) - int(fromOwn[i] >> sh & 255)));
+    EXPECT_LE(worst, 1) << "a page's coordinates are a little coarser; nothing from its neighbours shows";
+}
+
+// A large untextured rectangle of one opaque colour becomes a clear of its
+// pixels: the same bytes, inside the clip only.
+TEST_F(GLDisplayTest, LargeFillsKeepTheirClip) {
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
+    renderer->PushClipRect(TRect(0, 0, kWidth, kHeight));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->PushClipRect(TRect(10, 10, 110, 90));
+    renderer->FillRect(TRect(0, 0, kWidth, kHeight), TVec4(0.2f, 0.4f, 0.6f, 0.5f), nullptr);
+    renderer->PopClipRect();
+    renderer->EndFrame(false);
+    EXPECT_EQ(Pixel(10, 10), 0xFF336699u);
+    EXPECT_EQ(Pixel(109, 89), 0xFF336699u);
+    EXPECT_EQ(Pixel(9, 10), 0xFF000000u);
+    EXPECT_EQ(Pixel(110, 89), 0xFF000000u);
+    EXPECT_EQ(Pixel(50, 90), 0xFF000000u);
+}
+
+// More vertices than the stream buffer holds in one frame.
+TEST_F(GLDisplayTest, FramesLargerThanTheStreamBufferDrawWhole) {
+    auto t = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Begin2d();
+    handler->SetTextureSurface(t.get());
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((x + y + pass) % 4 == 0) renderer->DrawVertices(6, Quad(float(x), float(y), x + 1.0f, y + 1.0f));
+    renderer->End2d();
+    renderer->EndFrame(false);
+    std::vector<uint32_t> px(size_t(kWidth) * kHeight);
+    ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, px.data(), kWidth), kDeviceOk);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFFFFFFFFu), long(px.size()));
+}
+
+// A small texture drawn into leaves its page, keeping its pixels, and goes
+// back once it has not been drawn into for a while.
+TEST_F(GLDisplayTest, TexturesDrawnIntoLeaveTheirPageAndComeBack) {
+    std::vector<uint32_t> pattern(4 * 4);
+    for (int i = 0; i < 16; ++i) pattern[size_t(i)] = 0xFF000000u | uint32_t(i * 0x101010);
+    auto t = Texture(4, 4, pattern, TDeviceTexture::kRenderTarget);
+    ASSERT_TRUE(TGLDisplayDevice::IsInAtlas(t.get()));
+    ASSERT_EQ(device->SetRenderTarget(t.get()), kDeviceOk);
+    ASSERT_EQ(device->SetRenderTarget(nullptr), kDeviceOk);
+    EXPECT_FALSE(TGLDisplayDevice::IsInAtlas(t.get()));
+    std::vector<uint32_t> out(16);
+    ASSERT_EQ(t->Read(0, 0, 4, 4, out.data(), 4), kDeviceOk);
+    EXPECT_EQ(out, pattern);
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->Begin2d();
+        handler->SetTextureSurface(t.get());
+        renderer->SetTextureFilter(0);
+        renderer->DrawVertices(6, Quad(20, 20, 24, 24));
+        renderer->End2d();
+        renderer->EndFrame(true);
+    }
+    EXPECT_TRUE(TGLDisplayDevice::IsInAtlas(t.get()));
+    ASSERT_EQ(t->Read(0, 0, 4, 4, out.data(), 4), kDeviceOk);
+    EXPECT_EQ(out, pattern);
+    std::vector<uint32_t> shown(16);
+    ASSERT_EQ(device->ReadBackBuffer(20, 20, 4, 4, shown.data(), 4), kDeviceOk);
+    EXPECT_EQ(shown, pattern);
+}
+
+// Shown windows of the software rasteriser take the frames straight; the
+// back buffer keeps its contents after presenting, the cursor image shows
+// over them only, and presenting again moves the image over the same frame.
+TEST_F(GLDisplayTest, ShownWindowsTakeFramesStraight) {
+    int cursorX = 20, cursorY = 30;
+    DisplayHooks().pointerPosition = [&](int& x, int& y) {
+        x = cursorX;
+        y = cursorY;
+        return true;
+    };
+    auto image = TTexture::CreateRenderTarget(2, 2, false);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(image->Lock(&pixels, &pitch));
+    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
+    image->Unlock();
+    handler->SetCursorImage(image, 0, 0);
+    SDL_ShowWindow(device->GetWindow());
+    const TDeviceIdentifier id = device->GetIdentifier();
+    if (id.description.Find(TString("llvmpipe")) < 0) GTEST_SKIP() << "not the software rasteriser";
+
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->FillRect(TRect(0, 0, 80, 60), TVec4(1, 0, 0, 1), nullptr);
+    renderer->EndFrame(true);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    EXPECT_TRUE(device->DrawsIntoWindow());
+    uint32_t shown = 0;
+    ASSERT_EQ(device->ReadWindow(20, 30, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, 0x00FE00u);
+    EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(20, 30) & 0xFFFFFF, 0xFF0000u) << "the back buffer holds no cursor";
+    EXPECT_EQ(Pixel(100, 100) & 0xFFFFFF, 0x404040u);
+    // Presenting again without drawing: the image moves over the same frame.
+    cursorX = 50;
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    ASSERT_EQ(device->ReadWindow(20, 30, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, 0xFF0000u);
+    ASSERT_EQ(device->ReadWindow(50, 30, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, 0x00FE00u);
+
+    // Depth on the back buffer moves the picture off-screen for good.
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->Begin3d());
+    renderer->DrawVertices(6, Quad(100, 80, 110, 90, 0xFF0000FF));
+    renderer->End3d();
+    renderer->EndFrame(true);
+    EXPECT_FALSE(device->DrawsIntoWindow());
+    EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u) << "the picture came along";
 }
 
 TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
