@@ -83,6 +83,37 @@ inline Bytes Png(const Canvas& c) {
     return EncodePng(out, c.width, c.height, c.width * 4, pixels.data()) ? out.Bytes() : Bytes();
 }
 
+// Opaque pictures the size of the screen (minigame backgrounds) go out as
+// JPEG: a tenth of the PNG's size.
+inline Bytes Jpeg(const Canvas& c, float quality = 0.9f) {
+    const std::vector<uint32_t> pixels = c.Pixels();
+    MemoryWriteStream out;
+    return EncodeJpeg(out, quality, c.width, c.height, c.width * 4, pixels.data()) ? out.Bytes() : Bytes();
+}
+
+// Smooth value noise in [0, 1), the same for the same arguments: for grain
+// and clouds that tools paint the same way each time.
+inline float Noise(float x, float y) {
+    auto hash = [](int ix, int iy) {
+        uint32_t h = static_cast<uint32_t>(ix) * 374761393u + static_cast<uint32_t>(iy) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0f;
+    };
+    const float fx = std::floor(x), fy = std::floor(y);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    float tx = x - fx, ty = y - fy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    const float a = hash(ix, iy), b = hash(ix + 1, iy), c = hash(ix, iy + 1), d = hash(ix + 1, iy + 1);
+    return a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty;
+}
+
+// A colour between two, t in [0, 1].
+inline Rgba Mix(const Rgba& a, const Rgba& b, float t) {
+    t = Clamp01(t);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 inline bool Save(const fs::path& path, const Bytes& bytes) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

@@ -1,6 +1,6 @@
 // Paints the balloon flight's pictures from code, so they can be rebuilt:
-// the balloon, the bird, three ingredients and the top and bottom terrain
-// tiles (rock edges drawn from a fixed formula, opaque inside so the pixel
+// the sky behind the flight, the balloon, the bird, three ingredients and
+// the top and bottom terrain tiles (rock edges drawn from a fixed formula, opaque inside so the pixel
 // test of the game sees them).
 //
 //   balloonart <assets folder>
@@ -119,6 +119,30 @@ Canvas ItemPicture(int kind) {
     return c;
 }
 
+
+// The sky the balloon flies through, 1024 x 768: a blue gradient with soft
+// clouds, far blue mountains and nearer green hills, all pale so the rock
+// tiles, ingredients and bird stand out in front.
+Canvas Background() {
+    Canvas c(1024, 768);
+    c.Shape([](float, float) { return -1.0f; },
+            [](float x, float y) {
+                Rgba sky = Mix(Hex(0x6cb8f0), Hex(0xdff1fc), y / 620.0f);
+                const float cloud = Noise(x / 140.0f, y / 55.0f) * 0.65f + Noise(x / 60.0f + 7, y / 30.0f) * 0.35f;
+                const float band = std::exp(-std::pow((y - 230) / 150.0f, 2));
+                return Mix(sky, Hex(0xffffff), std::max(0.0f, cloud - 0.55f) * 2.2f * band);
+            });
+    c.Shape([](float x, float y) {
+                return 430 + 40 * std::sin(x / 130.0f) + 25 * std::sin(x / 47.0f + 1.3f) - y;
+            },
+            [](float, float y) { return Mix(Hex(0x9fb6d6), Hex(0xbccbe0), (y - 380) / 300.0f); });
+    c.Shape([](float x, float y) {
+                return 520 + 30 * std::sin(x / 90.0f + 2.0f) + 14 * std::sin(x / 31.0f) - y;
+            },
+            [](float x, float y) { return Shade(Hex(0xa6cf8f), 0.95f + 0.1f * Noise(x / 25.0f, y / 25.0f)); });
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +165,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         save(tex / ("tiletop" + std::to_string(i) + ".png"), TopTile(i));
         save(tex / ("tilebottom" + std::to_string(i) + ".png"), BottomTile(i));
+    }
+    const Bytes background = Jpeg(Background());
+    if (background.empty() || !Save(tex / "background.jpg", background)) {
+        std::fprintf(stderr, "balloonart: could not write %s\n", (tex / "background.jpg").c_str());
+        ok = false;
     }
     return ok ? 0 : 1;
 }

@@ -711,9 +711,26 @@ bool WriteOverlays(const fs::path& root) {
 
 // ---- the thought bubble and its icons
 
+// The colour of the station a wish icon stands for, as stationart paints
+// it, so that a customer's wish leads the eye to its station; black for
+// icons that stand for no station.
+Rgba StationColour(const std::string& icon) {
+    if (icon == "changingin") return Hex(0x7896be);
+    if (icon == "changingout") return Hex(0xbe9678);
+    if (icon == "treatchair") return Hex(0xe6c8d2);  // the treatment table: no customer asks for the chair
+    if (icon == "massage") return Hex(0xd2be96);
+    if (icon == "shiatsu") return Hex(0x96bea0);
+    if (icon == "shower") return Hex(0x96c8dc);
+    if (icon == "jacuzzi") return Hex(0x5aaad2);
+    if (icon == "stonemassage") return Hex(0xa0968c);
+    if (icon == "tanningbed") return Hex(0xe6aa5a);
+    return Hex(0x000000, 0.0f);
+}
+
 void IconStation(Canvas& c, const std::string& name) {
     const Rgba ink = Hex(0x4b5866), wood = Hex(0xb0804f), cloth = Hex(0x9ad0c2), water = Hex(0x5fb4d6);
     const float cx = 17;
+    if (const Rgba tile = StationColour(name); tile.a > 0) Box(c, 1, 1, 33, 33, 6, tile);
     if (name == "changingin" || name == "changingout") {
         Box(c, 8, 4, 24, 31, 2, wood);
         Disc(c, 21, 18, 1.3f, ink);
@@ -722,10 +739,12 @@ void IconStation(Canvas& c, const std::string& name) {
         Limb(c, in ? 14 : 30, 18, in ? 10 : 26, 14, 1.6f, Hex(0x3b9a54));
         Limb(c, in ? 14 : 30, 18, in ? 10 : 26, 22, 1.6f, Hex(0x3b9a54));
     } else if (name == "treatchair") {
-        Box(c, 8, 6, 14, 26, 2, cloth);
-        Box(c, 8, 18, 28, 24, 2, cloth);
-        Limb(c, 10, 24, 10, 31, 1.3f, ink);
-        Limb(c, 26, 24, 26, 31, 1.3f, ink);
+        // A customer wrapped on the treatment table.
+        Box(c, 3, 18, 31, 23, 2, Hex(0xf4eef0));
+        Limb(c, 6, 23, 6, 30, 1.3f, ink);
+        Limb(c, 28, 23, 28, 30, 1.3f, ink);
+        Oval(c, 19, 15, 10, 3.5f, Hex(0x7a6a55));
+        Disc(c, 7, 14, 3.5f, Hex(0xf1c7a5));
     } else if (name == "massage") {
         Box(c, 3, 14, 31, 20, 2, cloth);
         Limb(c, 6, 20, 6, 30, 1.3f, ink);

@@ -2,8 +2,8 @@
 // an ingredient and a generator box per ingredient type (the box picture is
 // also the type's icon), the hole's four-frame swirl with its animation
 // description, the basket, a bottle per treatment, the score box, the ramp,
-// the two stock boxes, the belt's four-frame run with its description and
-// the tutorial's belt shadow.
+// the two stock boxes, the belt's four-frame run with its description, the
+// tutorial's belt shadow and the factory hall behind it all.
 //
 //   factoryart <assets folder>
 //
@@ -24,6 +24,7 @@
 
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
+#include "PaintCanvas.h"
 
 namespace fs = std::filesystem;
 
@@ -285,6 +286,33 @@ end
 </sequence>
 )";
 
+
+// The factory hall behind the machines, 1024 x 768: a pale wall of panels
+// with rivets, two pipes at the sides and the dark stock tray along the
+// bottom (from y 680), where the ramps and belts wait.
+paint::Canvas Background() {
+    using paint::Hex;
+    paint::Canvas c(1024, 768);
+    c.Shape([](float, float) { return -1.0f; },
+            [](float x, float y) {
+                if (y >= 680) return paint::Shade(Hex(0x5d6670), 0.92f + 0.08f * paint::Noise(x / 40.0f, y / 8.0f));
+                const paint::Rgba wall = paint::Mix(Hex(0xd5dde4), Hex(0xb7c2cc), y / 680.0f);
+                const bool seam = static_cast<int>(y) % 120 < 2 || static_cast<int>(x) % 256 < 2;
+                return paint::Shade(wall, seam ? 0.86f : 0.97f + 0.04f * paint::Noise(x / 90.0f, y / 90.0f));
+            });
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const float cy = 10.0f + row * 120, cx0 = 10.0f + col * 256;
+            for (float cx : {cx0, cx0 + 236.0f})
+                c.Shape([cx, cy](float x, float y) { return paint::Circle(x, y, cx, cy, 3); }, Hex(0x8f9aa5));
+        }
+    for (float px : {34.0f, 990.0f})
+        c.Shape([px](float x, float y) { return std::max(std::fabs(x - px) - 12, y - 680); },
+                [px](float x, float) { return paint::Shade(Hex(0x9aa7b4), 1.1f - std::fabs(x - px) / 40.0f); });
+    c.Shape([](float, float y) { return std::fabs(y - 680) - 3; }, Hex(0x3e454c));
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,5 +343,6 @@ int main(int argc, char** argv) {
     for (int f = 0; f < 4; ++f) belt.Put(BeltFrame(f), f * 250, 0);
     ok = ok && Save(root / "conveyor.png", belt.Png());
     ok = ok && SaveText(root / "conveyor.xml", kBeltXml);
+    ok = ok && Save(textures / "background.jpg", paint::Jpeg(Background()));
     return ok ? 0 : 1;
 }

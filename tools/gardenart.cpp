@@ -126,6 +126,31 @@ Canvas Command(const Canvas& product, bool dark) {
     return c;
 }
 
+
+// The sandalwood garden, 1024 x 768: sky, a row of tree crowns along the
+// top where the products grow, their trunks, and the lawn the gardener
+// walks on.
+Canvas Background() {
+    Canvas c(1024, 768);
+    c.Shape([](float, float) { return -1.0f; },
+            [](float x, float y) {
+                if (y < 600) return Mix(Hex(0xa8dcf7), Hex(0xeaf7fd), y / 600.0f);
+                return Shade(Hex(0x7cb35c), 0.9f + 0.15f * Noise(x / 18.0f, y / 9.0f));
+            });
+    for (int t = 0; t < 6; ++t) {
+        const float cx = 85.0f + t * 171;
+        c.Shape([cx](float x, float y) { return std::max(std::fabs(x - cx) - 11, std::fabs(y - 400) - 200); },
+                Hex(0x7a5a3a));
+    }
+    c.Shape([](float x, float y) {
+                return y - (150 + 45 * std::sin(x / 85.0f) + 20 * std::sin(x / 23.0f + 1.0f));
+            },
+            [](float x, float y) { return Shade(Hex(0x3f7f3a), 0.85f + 0.3f * Noise(x / 40.0f, y / 40.0f)); });
+    c.Shape([](float x, float y) { return std::hypot((x - 512) / 420.0f, (y - 700) / 40.0f) * 40 - 40; },
+            Hex(0xd9c08f, 0.8f));
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +204,10 @@ int main(int argc, char** argv) {
             save(tex / ("command_" + name + ".png"), Command(products[k][v], false));
             save(tex / ("command_" + name + "_dark.png"), Command(products[k][v], true));
         }
+    const Bytes background = Jpeg(Background());
+    if (background.empty() || !Save(tex / "background.jpg", background)) {
+        std::fprintf(stderr, "gardenart: could not write %s\n", (tex / "background.jpg").c_str());
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

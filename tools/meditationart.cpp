@@ -161,6 +161,32 @@ Canvas Dot(int size, const Rgba& colour) {
     return c;
 }
 
+
+// The quiet room of the meditation, 1024 x 768: a lavender wall with a pale
+// sun behind the heroine's place, bamboo at the sides and a wooden floor.
+Canvas Background() {
+    Canvas c(1024, 768);
+    c.Shape([](float, float) { return -1.0f; },
+            [](float x, float y) {
+                const Rgba wall = Mix(Hex(0xe6dcf2), Hex(0xcdbde3), y / 560.0f);
+                const Rgba floor = Shade(Hex(0xc9a27c), 0.92f + 0.08f * Noise(x / 200.0f, y / 6.0f));
+                return y < 560 ? wall : floor;
+            });
+    c.Shape([](float x, float y) { return std::hypot(x - 512, y - 330) - 190; }, Hex(0xfff4d6, 0.55f));
+    c.Shape([](float x, float y) { return std::hypot(x - 512, y - 330) - 130; }, Hex(0xfff7e0, 0.5f));
+    for (int k = 0; k < 3; ++k) {
+        const float left = 40.0f + 38 * k, right = 1024.0f - 60 - 38 * k;
+        for (float stalk : {left, right})
+            c.Shape([stalk](float x, float y) { return std::max(std::fabs(x - stalk) - 7, y - 560); },
+                    [k](float, float y) {
+                        const bool joint = static_cast<int>(y + 20 * k) % 90 < 4;
+                        return Shade(Hex(0x8fb36a), joint ? 0.75f : 1.0f - 0.06f * k);
+                    });
+    }
+    c.Shape([](float, float y) { return std::fabs(y - 561) - 2; }, Hex(0x9a7552));
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,5 +245,10 @@ int main(int argc, char** argv) {
     save(tex / "dust.png", Dot(14, Hex(0xD9C7A5, 0.8f)));
     text(tex / "relaxing_dying_particle.lua", kDyingParticles);
     text(tex / "dust.lua", kDustParticles);
+    const Bytes background = Jpeg(Background());
+    if (background.empty() || !Save(tex / "background.jpg", background)) {
+        std::fprintf(stderr, "meditationart: could not write %s\n", (tex / "background.jpg").c_str());
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

@@ -314,11 +314,11 @@ int main(int argc, char** argv) {
         save(root / "common" / "screens" / "button" / (std::string("option_green") + (s ? std::string("_") + states[s] : "") + ".png"),
              OptionGreen(s));
     }
-    const char* const minigames[8] = {"DemoMiniGame", "BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
+    const char* const minigames[7] = {"BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
                                       "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame"};
-    const uint32_t colours[8] = {0x9a9a9a, 0xe65a5a, 0x8a6ae6, 0x5ab0e6, 0xe6c25a, 0x7a5a3a, 0xe65ac8, 0x5ae6a0};
-    for (int i = 0; i < 8; ++i)
-        save(select / "minigames" / (std::string(minigames[i]) + ".png"), MinigameButton(64, colours[i], i));
+    const uint32_t colours[7] = {0xe65a5a, 0x8a6ae6, 0x5ab0e6, 0xe6c25a, 0x7a5a3a, 0xe65ac8, 0x5ae6a0};
+    for (int i = 0; i < 7; ++i)
+        save(select / "minigames" / (std::string(minigames[i]) + ".png"), MinigameButton(64, colours[i], i + 1));
     save(select / "left_bar.png", Bar(700, 96, false));
     save(select / "left_bar_end.png", Bar(108, 96, true));
     save(root / "common" / "stations" / "overlays" / "arrow_level_selector.png", HintArrow());

@@ -128,6 +128,29 @@ Canvas Building(uint32_t wall, uint32_t roof, int variant) {
     return c;
 }
 
+
+// The ground the delivery city stands on, 1024 x 768: a lawn with paler
+// patches and a few flower beds, so the road blocks stand out on it.
+Canvas Background() {
+    Canvas c(1024, 768);
+    c.Shape([](float, float) { return -1.0f; },
+            [](float x, float y) {
+                const float patch = Noise(x / 120.0f, y / 120.0f);
+                const float grain = Noise(x / 6.0f, y / 6.0f);
+                return Shade(Mix(Hex(0x6fa05a), Hex(0x8fbf6a), patch), 0.93f + 0.1f * grain);
+            });
+    const float beds[][2] = {{90, 130}, {940, 160}, {120, 640}, {930, 620}, {500, 730}};
+    for (const auto& bed : beds) {
+        const float bx = bed[0], by = bed[1];
+        c.Shape([bx, by](float x, float y) { return std::hypot((x - bx) / 60.0f, (y - by) / 28.0f) * 28 - 28; },
+                Hex(0x7a5a3c));
+        for (int f = 0; f < 5; ++f)
+            c.Shape([bx, by, f](float x, float y) { return std::hypot(x - (bx - 40 + 20 * f), y - by) - 6; },
+                    Hex(f % 2 ? 0xf2d25c : 0xe86a8a));
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,5 +272,10 @@ int main(int argc, char** argv) {
                    return Hex(0xffffff, Clamp01(1 - d) * Clamp01(1 - d));
                });
     save(root / "particles" / "puff.png", puff);
+    const Bytes background = Jpeg(Background());
+    if (background.empty() || !Save(tex / "background.jpg", background)) {
+        std::fprintf(stderr, "truckart: could not write %s\n", (tex / "background.jpg").c_str());
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

@@ -10,7 +10,7 @@ fScale = fRange(0.6, 1.3)
 pAge = Allocate(1)
 RequireVelocity()
 SetNumParticles(60)
-SetTexture("spark.png")
+SetTexture("fx/spark.png")
 SetBlendMode(kBlendAdditiveAlpha)
 
 pPosition:Init(fRange(Vec2(-96, -26), Vec2(96, 26)))

@@ -4,7 +4,7 @@
 pAge = Allocate(1)
 SetUpGravity(300)
 SetNumParticles(200)
-SetTexture("spark.png")
+SetTexture("fx/spark.png")
 SetBlendMode(kBlendAdditiveAlpha)
 
 pVelocity:Init(fRange(Vec2(-60, -260), Vec2(60, -200)))

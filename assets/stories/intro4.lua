@@ -1,4 +1,5 @@
--- The introduction of level 4: one page.
+-- The introduction of level 4: its spa, then how to play the minigame that
+-- comes with it.
 
 StoryPage
 {
@@ -9,4 +10,10 @@ StoryPage
   LeftChar = "common/characters/story/veza",
   LeftImagePosX = 60,
   LeftImagePosY = 300,
+}
+
+StoryPage
+{
+  ContentText = "story_intro4_howto",
+  ContentY = -40,
 }

@@ -16,6 +16,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
+#include "support/AssetOverlay.h"
 #include "support/FloorPlayer.h"
 #include "support/VfsFixture.h"
 
@@ -337,6 +339,8 @@ RoadSeen* gRoadSeen = nullptr;
 ProfileSeen* gProfileSeen = nullptr;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
+    // The road's own short days and rounds, over the shipped assets.
+    testassets::LayOver(testassets::kShortRounds);
     platform->AddTask(new ClockStepper());
     platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
@@ -407,10 +411,23 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     const int status = RunGame(
         home, [](TPlatform* p) -> TTask* { return new RoadDriver(p, &BuildRoad, gRoadSeen); }, " options=cheats=1");
     // The first start's log is kept beside the tests for a look after a failure.
+    std::string logText;
     {
         std::ifstream log(GetLogPath().CStr(), std::ios::binary);
-        std::ofstream(QVR_BINARY_DIR "/road-first-start.log", std::ios::binary) << log.rdbuf();
+        logText.assign(std::istreambuf_iterator<char>(log), {});
+        std::ofstream(QVR_BINARY_DIR "/road-first-start.log", std::ios::binary) << logText;
     }
+    // Everything the road met was there: no missing asset or string, no error.
+    std::string faults;
+    for (size_t at = 0, end; at < logText.size(); at = end + 1) {
+        end = logText.find('\n', at);
+        if (end == std::string::npos) end = logText.size();
+        const std::string line = logText.substr(at, end - at);
+        if (line.find("not found") != std::string::npos || line.find("Missing string") != std::string::npos ||
+            line.find("ERROR") != std::string::npos)
+            faults += line + "\n";
+    }
+    EXPECT_EQ(faults, "") << "the road's log";
     ASSERT_EQ(status, 0);
     EXPECT_GT(seen.customersDragged, 0);
     EXPECT_GT(seen.stationClicks, 0);

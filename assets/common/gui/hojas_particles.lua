@@ -6,7 +6,7 @@
 pAge = Allocate(1)
 SetUpGravity(140)
 SetNumParticles(30)
-SetTexture("hoja.png")
+SetTexture("common/gui/hoja.png")
 SetBlendMode(kBlendNormal)
 
 pVelocity:Init(fRange(Vec2(-90, -170), Vec2(90, -50)))

@@ -4,6 +4,7 @@ LoadAssetsFromScript
   sounds =
   {
     { "audio/music/loop_10s.ogg", "music_type" },
+    { "audio/music/music_custom.ogg", "music_type" },
     { "audio/sfx/balloon/balloon_crashed.ogg", "sfx_type" },
     { "audio/sfx/balloon/balloon_ingredient_picked.ogg", "sfx_type" },
   },
@@ -28,4 +29,5 @@ LoadAssetsFromScript
     "level/balloon/textures/tilebottom3",
     "level/balloon/textures/tilebottom4",
   },
+  background = { "level/balloon/textures/background" },
 }

@@ -4,6 +4,7 @@ LoadAssetsFromScript
   sounds =
   {
     { "audio/music/loop_10s.ogg", "music_type" },
+    { "audio/music/music_custom.ogg", "music_type" },
     { "audio/sfx/deliverytruck/truck.ogg", "sfx_type" },
     { "audio/sfx/deliverytruck/truck_crashed.ogg", "sfx_type" },
     { "audio/sfx/deliverytruck/truck_picked_tea.ogg", "sfx_type" },
@@ -46,4 +47,5 @@ LoadAssetsFromScript
     "level/deliverytruck/textures/truck_03",
     "level/deliverytruck/textures/truck_04",
   },
+  background = { "level/deliverytruck/textures/background" },
 }

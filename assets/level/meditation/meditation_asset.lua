@@ -4,6 +4,7 @@ LoadAssetsFromScript
   sounds =
   {
     { "audio/music/loop_10s.ogg", "music_type" },
+    { "audio/music/music_custom.ogg", "music_type" },
     { "audio/sfx/meditation/med_veza_up.ogg", "sfx_type" },
     { "audio/sfx/meditation/med_veza_down.ogg", "sfx_type" },
     { "audio/sfx/meditation/med_idea_eat.ogg", "sfx_type" },
@@ -27,4 +28,5 @@ LoadAssetsFromScript
     "level/meditation/texture/relaxedlevel",
     "level/meditation/texture/relaxedlevel_bar",
   },
+  background = { "level/meditation/texture/background" },
 }

@@ -4,6 +4,7 @@ LoadAssetsFromScript
   sounds =
   {
     { "audio/music/loop_10s.ogg", "music_type" },
+    { "audio/music/music_custom.ogg", "music_type" },
     { "audio/sfx/mixing/mixing_machine_sound.ogg", "sfx_type" },
     { "audio/sfx/mixing/mixing_new_ingredient.ogg", "sfx_type" },
     { "audio/sfx/mixing/mixing_take_ingredient.ogg", "sfx_type" },

@@ -4,6 +4,7 @@ LoadAssetsFromScript
   sounds =
   {
     { "audio/music/loop_10s.ogg", "music_type" },
+    { "audio/music/music_custom.ogg", "music_type" },
     { "audio/sfx/sandalwood/sand_catch_right.ogg", "sfx_type" },
     { "audio/sfx/sandalwood/sand_catch_wrong.ogg", "sfx_type" },
     { "audio/sfx/sandalwood/sand_combo_resets.ogg", "sfx_type" },
@@ -39,4 +40,5 @@ LoadAssetsFromScript
     "level/sandalwood/texture/command_flower_a_dark",
     "level/sandalwood/texture/command_flower_b_dark",
   },
+  background = { "level/sandalwood/texture/background" },
 }

@@ -1,47 +1,74 @@
--- Treatment factory, first sublevel: two generators drop cocoa and butter
--- into the hole below them.
+-- Treatment factory, the tutorial: two generators fill the hole; then two
+-- belts from the fourth and fifth stock boxes carry the ingredients to the
+-- basket parked on the right.
 
 world =
 {
-  lowerBound = { x = -200, y = -200 },
-  upperBound = { x = 1224, y = 968 },
+  lowerBound = { x = -1400, y = -200 },
+  upperBound = { x = 2424, y = 968 },
   gravity = { x = 0, y = -10 },
 }
 
--- The stock tray along the bottom of the screen.
-piecearea = { x1 = 0, y1 = 688, x2 = 1024, y2 = 768 }
+piecearea = { x1 = 0, y1 = 680, x2 = 1024, y2 = 768 }
 
-CreateIngredientGenerator
-{
-  textureName = "level/treatmentfactory/textures/ingredient",
-  generatorTextureName = "level/treatmentfactory/textures/generator0",
-  ingredientType = 0,
-  working = true,
-  maxDropNum = 24,
-  uTimeBetweenCreation = 450,
-  position = { x = 460, y = 80 },
-  dropPosition = { x = 0, y = 40 },
-  maxvelocity = { x = 1, y = 2 },
-}
+SetTutorialShadowTexture("level/treatmentfactory/textures/belt_shadow")
 
-CreateIngredientGenerator
-{
-  textureName = "level/treatmentfactory/textures/ingredient",
-  generatorTextureName = "level/treatmentfactory/textures/generator1",
-  ingredientType = 1,
-  working = true,
-  maxDropNum = 24,
-  uTimeBetweenCreation = 600,
-  position = { x = 570, y = 80 },
-  dropPosition = { x = 0, y = 40 },
-  maxvelocity = { x = 1, y = 2 },
-  ingredientPhysics = { friction = 0.5, radius = 1.0, restitution = 0.4, density = 0.2 },
-}
+local function Generator(type, x)
+  CreateIngredientGenerator
+  {
+    textureName = "level/treatmentfactory/textures/ingredient",
+    generatorTextureName = "level/treatmentfactory/textures/generator" .. type,
+    ingredientType = type,
+    working = true,
+    maxDropNum = 60,
+    uTimeBetweenCreation = 350,
+    position = { x = x, y = 60 },
+    dropPosition = { x = 0, y = 40 },
+    maxvelocity = { x = 1.5, y = 2 },
+  }
+end
+
+Generator(0, 330)
+Generator(1, 400)
 
 CreateHole
 {
   textureName = "level/treatmentfactory/hole",
-  position = { x = 512, y = 600 },
+  position = { x = 365, y = 600 },
   center = { x = 0, y = 0 },
   shapePoints = { { { -90, -20 }, { 90, -20 }, { 80, 30 }, { -80, 30 } } },
 }
+
+CreateBasketManager
+{
+  textureName = "level/treatmentfactory/textures/basket",
+  filledTextureName = "level/treatmentfactory/textures/bottle",
+  maxBaskets = 1,
+  center = { x = 0, y = 0 },
+  shapePoints =
+  {
+    { { -48, -30 }, { 48, -30 }, { 48, 40 }, { -48, 40 } },
+    { { -60, -40 }, { -50, -40 }, { -50, 45 }, { -60, 45 } },
+    { { 50, -40 }, { 60, -40 }, { 60, 45 }, { 50, 45 } },
+    { { -60, -45 }, { 60, -45 }, { 60, -35 }, { -60, -35 } },
+  },
+  combinations = { { { 1 }, { 0, 3 }, { 1, 3 } } },
+  speed = 200,
+  direction = { x = 1, y = 0 },
+  finalPosition = { { 780, 780, 600 } },
+  timeShowingBottle = 1.5,
+  boxScorePosition = { { -25, 10 }, { 25, 10 } },
+}
+
+-- Five belt boxes: the tutorial hands out the fourth, then the fifth.
+for i = 0, 4 do
+  CreateConveyorGenerator
+  {
+    textureName = "level/treatmentfactory/textures/stock_belts",
+    textureConveyorName = "level/treatmentfactory/conveyor",
+    position = { x = 60 + 80 * i, y = 720 },
+    MaxNumber = 1,
+    cognumber = 6, cogwidth = 16, cogheight = 8, width = 200, height = 20,
+    motorspeed = 1.5, maxmotorforce = 100, angle = 0, directionX = 1, directionY = 0,
+  }
+end

@@ -1,6 +1,6 @@
--- Treatment factory, the tutorial: two generators fill the hole; then two
--- belts from the fourth and fifth stock boxes carry the ingredients to the
--- basket parked on the right.
+-- Treatment factory, the second sublevel: three generators over a line of
+-- two baskets. The player lays ramps and belts from the two stock boxes on
+-- the tray to lead each basket's ingredients into it.
 
 world =
 {
@@ -9,9 +9,8 @@ world =
   gravity = { x = 0, y = -10 },
 }
 
+-- The stock tray along the bottom of the screen.
 piecearea = { x1 = 0, y1 = 680, x2 = 1024, y2 = 768 }
-
-SetTutorialShadowTexture("level/treatmentfactory/textures/belt_shadow")
 
 local function Generator(type, x)
   CreateIngredientGenerator
@@ -19,31 +18,25 @@ local function Generator(type, x)
     textureName = "level/treatmentfactory/textures/ingredient",
     generatorTextureName = "level/treatmentfactory/textures/generator" .. type,
     ingredientType = type,
-    working = true,
-    maxDropNum = 60,
-    uTimeBetweenCreation = 350,
+    working = false,
+    maxDropNum = 40,
+    uTimeBetweenCreation = 400,
     position = { x = x, y = 60 },
     dropPosition = { x = 0, y = 40 },
     maxvelocity = { x = 1.5, y = 2 },
   }
 end
 
-Generator(0, 330)
-Generator(1, 400)
+Generator(0, 200)
+Generator(1, 620)
+Generator(2, 900)
 
-CreateHole
-{
-  textureName = "level/treatmentfactory/hole",
-  position = { x = 365, y = 600 },
-  center = { x = 0, y = 0 },
-  shapePoints = { { { -90, -20 }, { 90, -20 }, { 80, 30 }, { -80, 30 } } },
-}
-
+-- The basket: a sensor inside, two walls, and the lid it closes with.
 CreateBasketManager
 {
   textureName = "level/treatmentfactory/textures/basket",
   filledTextureName = "level/treatmentfactory/textures/bottle",
-  maxBaskets = 1,
+  maxBaskets = 2,
   center = { x = 0, y = 0 },
   shapePoints =
   {
@@ -52,23 +45,36 @@ CreateBasketManager
     { { 50, -40 }, { 60, -40 }, { 60, 45 }, { 50, 45 } },
     { { -60, -45 }, { 60, -45 }, { 60, -35 }, { -60, -35 } },
   },
-  combinations = { { { 1 }, { 0, 3 }, { 1, 3 } } },
+  combinations =
+  {
+    { { 0 }, { 0, 3 } },
+    { { 1 }, { 1, 3 } },
+    { { 2 }, { 2, 2 }, { 0, 0, 1, 2 } },
+  },
   speed = 200,
   direction = { x = 1, y = 0 },
-  finalPosition = { { 780, 780, 600 } },
+  finalPosition = { { 430, 470, 600 }, { 760, 800, 600 } },
   timeShowingBottle = 1.5,
   boxScorePosition = { { -25, 10 }, { 25, 10 } },
 }
 
--- Five belt boxes: the tutorial hands out the fourth, then the fifth.
-for i = 0, 4 do
-  CreateConveyorGenerator
-  {
-    textureName = "level/treatmentfactory/textures/stock_belts",
-    textureConveyorName = "level/treatmentfactory/conveyor",
-    position = { x = 60 + 80 * i, y = 720 },
-    MaxNumber = 1,
-    cognumber = 6, cogwidth = 16, cogheight = 8, width = 200, height = 20,
-    motorspeed = 1.5, maxmotorforce = 100, angle = 0, directionX = 1, directionY = 0,
-  }
-end
+CreatePieceGenerator
+{
+  textureName = "level/treatmentfactory/textures/stock_ramps",
+  texturePieceName = "level/treatmentfactory/textures/ramp",
+  position = { x = 150, y = 720 },
+  MaxNumber = 3,
+  center = { x = 0, y = 0 },
+  shapePoints = { { { -60, -20 }, { 60, 10 }, { 60, 20 }, { -60, -10 } } },
+  piecePhysics = { friction = 0.3, restitution = 0.1, density = 1.0 },
+}
+
+CreateConveyorGenerator
+{
+  textureName = "level/treatmentfactory/textures/stock_belts",
+  textureConveyorName = "level/treatmentfactory/conveyor",
+  position = { x = 60, y = 720 },
+  MaxNumber = 2,
+  cognumber = 6, cogwidth = 16, cogheight = 8, width = 200, height = 20,
+  motorspeed = 1.5, maxmotorforce = 100, angle = 0, directionX = 1, directionY = 0,
+}

@@ -1,6 +1,5 @@
--- Treatment factory, the played sublevel: three generators over a line of
--- two baskets. The player lays ramps and belts from the two stock boxes on
--- the tray to lead each basket's ingredients into it.
+-- Treatment factory, the third sublevel: as the second, but the baskets
+-- ask for more and the generators drop faster.
 
 world =
 {
@@ -20,7 +19,7 @@ local function Generator(type, x)
     ingredientType = type,
     working = false,
     maxDropNum = 40,
-    uTimeBetweenCreation = 400,
+    uTimeBetweenCreation = 320,
     position = { x = x, y = 60 },
     dropPosition = { x = 0, y = 40 },
     maxvelocity = { x = 1.5, y = 2 },
@@ -47,9 +46,9 @@ CreateBasketManager
   },
   combinations =
   {
-    { { 0 }, { 0, 3 } },
-    { { 1 }, { 1, 3 } },
-    { { 2 }, { 2, 2 }, { 0, 0, 1, 2 } },
+    { { 0 }, { 0, 4 } },
+    { { 1 }, { 1, 4 } },
+    { { 2 }, { 2, 3 }, { 0, 0, 1, 2 } },
   },
   speed = 200,
   direction = { x = 1, y = 0 },

@@ -4,6 +4,7 @@ LoadAssetsFromScript
   sounds =
   {
     { "audio/music/loop_10s.ogg", "music_type" },
+    { "audio/music/music_custom.ogg", "music_type" },
     { "audio/sfx/treatmentfactory/factory_ventilators.ogg", "sfx_type" },
     { "audio/sfx/treatmentfactory/factory_bottle_mixed.ogg", "sfx_type" },
   },
@@ -25,4 +26,5 @@ LoadAssetsFromScript
     "level/treatmentfactory/textures/stock_belts",
     "level/treatmentfactory/textures/belt_shadow",
   },
+  background = { "level/treatmentfactory/textures/background" },
 }

@@ -1,62 +1,114 @@
 -- Properties of the activities: one table per propsTable of activities.lua;
 -- its sub-tables sub1, sub2 ... belong to the sublevels 0, 1 ...
--- The demo spa's first day is short, and every minigame round lasts a few
--- seconds (the last level's rounds, the ones the testers' cheat opens, the
--- shortest): the demo is played through in a few minutes.
+-- A spa day lasts one to two minutes, its money targets rise from day to
+-- day; a minigame round lasts about the minigame base's 75 seconds.
 
+-- The first level: the tutorial day, then four days with more customers,
+-- longer visits, moles and a green target.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
   bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
-  sub1 = { tutorial = true, entryStory = "stories/level1_entry.lua", duration = 15, garmentToUnlock = 9 },
+  sub1 =
+  {
+    tutorial = true, entryStory = "stories/level1_entry.lua", duration = 75,
+    minimumScore = 150, expertScore = 350, customerStationsRequests = {1, 1, 2}, garmentToUnlock = 9,
+  },
   sub2 =
   {
-    minimumScore = 60, expertScore = 120, targetGreenPoints = 10, gpLevel = 1,
+    minimumScore = 190, expertScore = 400, targetGreenPoints = 10, gpLevel = 1,
     customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
     garmentToUnlock = 0, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
     purchaseHint = "shop_hint_first", recommendedEcoStations = 1,
   },
+  sub3 =
+  {
+    duration = 95, minimumScore = 220, expertScore = 430, targetGreenPoints = 12, gpLevel = 1,
+    customerStationsRequests = {1, 2, 2, 3}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
+    garmentToUnlock = 8,
+  },
+  sub4 =
+  {
+    duration = 100, minimumScore = 250, expertScore = 480, targetGreenPoints = 15, gpLevel = 1,
+    customerStationsRequests = {1, 2, 2, 3}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 4,
+    garmentToUnlock = 11,
+  },
+  sub5 =
+  {
+    duration = 105, minimumScore = 280, expertScore = 520, targetGreenPoints = 18, gpLevel = 1,
+    customerStationsRequests = {1, 2, 2, 3}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 3,
+    garmentToUnlock = 5,
+  },
 }
 
-demoSpa2 =
-{
-  backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
-  bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
-  sub1 = { tutorial = true, entryStory = "stories/level2_entry.lua" },
-  sub2 = { minimumScore = 60, expertScore = 120, customerStationsRequests = {1, 2} },
-}
+-- The later levels: the same spa, each day a little harder than the same
+-- day of the level before. The second level opens with its own tutorial.
+local function SpaLevel(level)
+  local extra = (level - 1) * 20
+  local function Day(day)
+    return
+    {
+      duration = 85 + 5 * day, minimumScore = 150 + 35 * day + extra, expertScore = 330 + 50 * day + extra,
+      targetGreenPoints = 8 + 3 * day + level, gpLevel = day >= 4 and 2 or 1,
+      customerStationsRequests = day <= 2 and {1, 2, 2} or {1, 2, 2, 3},
+      moleCount = day <= 2 and 1 or 2, moleRequiredClicks = day <= 3 and 2 or 3, levelWaitStealTime = 4,
+    }
+  end
+  local levelTable =
+  {
+    backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
+    bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
+    sub1 = Day(1), sub2 = Day(2), sub3 = Day(3), sub4 = Day(4), sub5 = Day(5),
+  }
+  if level == 2 then
+    levelTable.sub1.tutorial = true
+    levelTable.sub1.entryStory = "stories/level2_entry.lua"
+  end
+  return levelTable
+end
 
-demoMini =
-{
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 5,
-  sub1 = { minimumScore = 10, expertScore = 20, duration = 3 },
-  sub2 = { tutorial = true },
-}
-
-sandalwood =
-{
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
-  sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
-  sub2 = { minimumScore = 15, expertScore = 35, duration = 6, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
-  sub3 = { minimumScore = 20, expertScore = 45, duration = 5, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
-}
+demoSpa2 = SpaLevel(2)
+demoSpa3 = SpaLevel(3)
+demoSpa4 = SpaLevel(4)
+demoSpa5 = SpaLevel(5)
+demoSpa6 = SpaLevel(6)
+demoSpa7 = SpaLevel(7)
+demoSpa8 = SpaLevel(8)
+demoSpa9 = SpaLevel(9)
+demoSpa10 = SpaLevel(10)
 
 customization =
 {
   entryStory = "scripts/stories/customization_entry.lua", bgm = "audio/music/loop_10s.ogg",
 }
 
-balloonMini =
+-- The minigames: the first sublevel of those with a guided tutorial is
+-- their tutorial round; the later ones ask more.
+
+sandalwood =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
-  sub1 = { minimumScore = 5, expertScore = 15, duration = 6 },
-  sub2 = { minimumScore = 10, expertScore = 25 },
-  sub3 = { minimumScore = 15, expertScore = 35, duration = 5 },
+  backgroundImage = "level/sandalwood/texture/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 75,
+  sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub2 = { minimumScore = 15, expertScore = 35, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 20, expertScore = 45, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
 }
 
+balloonMini =
+{
+  backgroundImage = "level/balloon/textures/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 75,
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 60 },
+  sub2 = { minimumScore = 10, expertScore = 25 },
+  sub3 = { minimumScore = 15, expertScore = 35, duration = 90 },
+}
+
+-- The delivery truck: the tutorial's fixed city first (deliverytruck1.lua),
+-- then random cities.
 deliveryTruck =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
+  backgroundImage = "level/deliverytruck/textures/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 =
   {
     tutorial = true,
@@ -65,22 +117,23 @@ deliveryTruck =
     tutorialTimer = 3000, truckTutorialSpeed = 70,
   },
   sub2 = { minimumScore = 3, expertScore = 8 },
-  sub3 = { minimumScore = 5, expertScore = 12, duration = 5 },
+  sub3 = { minimumScore = 5, expertScore = 12, duration = 90 },
 }
 
--- The treatment factory: the hole demo, the tutorial (the basket parks at
+-- The treatment factory: the tutorial (the basket parks at
 -- finalXPositionFirstBasket; belts go to conveyorPositions, within
--- correctPositionOffsetAllowed pixels), the played round.
+-- correctPositionOffsetAllowed pixels), then two played rounds.
 treatmentFactory =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
-  sub1 = { minimumScore = 1, expertScore = 3, duration = 6 },
-  sub2 =
+  backgroundImage = "level/treatmentfactory/textures/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 75,
+  sub1 =
   {
     tutorial = true, finalXPositionFirstBasket = 780, correctPositionOffsetAllowed = 30,
     conveyorPositions = { { 420, 420 }, { 640, 520 } },
   },
-  sub3 = { minimumScore = 1, expertScore = 3, duration = 5 },
+  sub2 = { minimumScore = 1, expertScore = 3 },
+  sub3 = { minimumScore = 2, expertScore = 5, duration = 90 },
 }
 
 -- The mixer: a tutorial round first, then two games; the multiplier turns
@@ -88,16 +141,17 @@ treatmentFactory =
 mixer =
 {
   backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
-  bgm = "audio/music/loop_10s.ogg", duration = 8,
+  bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
-  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 5, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }
 
 meditationMini =
 {
-  backgroundImage = "textures/rgb", hudDockImage = "common/gui/panel", bgm = "audio/music/loop_10s.ogg", duration = 8,
+  backgroundImage = "level/meditation/texture/background", hudDockImage = "common/gui/panel",
+  bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 = { minimumScore = 60, expertScore = 200, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
-  sub3 = { minimumScore = 120, expertScore = 300, duration = 5, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub3 = { minimumScore = 120, expertScore = 300, duration = 90, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
 }

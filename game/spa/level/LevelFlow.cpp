@@ -80,6 +80,9 @@ void LevelFlow::EndTutorial() {
 }
 
 bool LevelFlow::CheckEnd() {
+    // The results the testers' key showed close the day: otherwise it would
+    // go on behind them, waiting for the clock and for every customer.
+    if (mResultsShownByKey && mResultsShown) return EndAfterResults();
     if (mHost.HasTutorial() || mHost.SecondsLeft() > 0) return false;
     if (!mTimeUpAnnounced) {
         mTimeUpAnnounced = true;
@@ -92,6 +95,10 @@ bool LevelFlow::CheckEnd() {
         mHost.ShowResults();
         return false;
     }
+    return EndAfterResults();
+}
+
+bool LevelFlow::EndAfterResults() {
     // The results and the story are read before the level goes.
     if (mHost.IsWindowOverLevel()) return false;
     if (!mHost.HasExitStory() || mExitStoryHandled) return true;
@@ -103,6 +110,7 @@ bool LevelFlow::CheckEnd() {
 
 void LevelFlow::ShowResultsNow() {
     mResultsShown = true;
+    mResultsShownByKey = true;
     mHost.ShowResults();
 }
 
@@ -115,6 +123,7 @@ void LevelFlow::OnTutorialFinished() {
 void LevelFlow::OnRetry() {
     mPlayStarted = false;
     mResultsShown = false;
+    mResultsShownByKey = false;
     mWaitingForStaff = true;
     mRestartPending = false;
 }

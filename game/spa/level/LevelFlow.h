@@ -84,7 +84,8 @@ public:
     void Update();
     // The end check: true once the level is over.
     bool CheckEnd();
-    // Results shown at once (the cheat key).
+    // Results shown at once (the testers' key): the day ends once they are
+    // read, whatever time or customers are left.
     void ShowResultsNow();
 
     // FinishTutorial's share: wait for the staff, forget the popup window.
@@ -103,6 +104,8 @@ public:
 
 private:
     void UpdateTutorial();
+    // After the results: the exit story when due, then the end.
+    bool EndAfterResults();
     void EndTutorial();
 
     LevelFlowHost& mHost;
@@ -116,6 +119,7 @@ private:
     bool mTutorialCompleteShown = false;
     bool mTimeUpAnnounced = false;
     bool mResultsShown = false;
+    bool mResultsShownByKey = false;
     bool mExitStoryHandled = false;
 };
 

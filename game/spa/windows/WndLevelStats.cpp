@@ -12,6 +12,7 @@
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
 #include "game/core/widgets/WindowHelpers.h"
+#include "game/spa/level/LevelScoring.h"
 #include "game/spa/windows/LevelStatsSource.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
@@ -37,6 +38,12 @@ constexpr const char* kCheckPlus = "common/screens/stats/checkmark_plus";
 constexpr const char* kCheck = "common/screens/stats/checkmark";
 constexpr const char* kCross = "common/screens/stats/x";
 constexpr const char* kOutline = "<outline color='000000' size='0'>";
+
+// Money in dollars and cents, as the level's HUD shows it.
+TString Money(float amount) {
+    const MoneyText text = FormatMoney(amount);
+    return text.whole + text.cents;
+}
 
 TString Text(const char* label) { return Core::LocalizeLabel(label); }
 
@@ -140,19 +147,18 @@ void WndLevelStats::ShowResults(const LevelStatsSource* level, int outcome, floa
     SetText(this, "txtStageCompletion", outcomeText);
 
     TString comparison;
-    const double best = previousBest;
     if (previousBest >= 0 && outcome < 5)
-        comparison = Text("highscore") + TString::Format(" %.0f", best);
+        comparison = Text("highscore") + " " + Money(previousBest);
     else if (previousBest >= 0 && level->GetMoneyScore() > previousBest)
         comparison = TString(kOutline) + Text("you_did_better") + "</outline>";
     else if (previousBest >= 0)
         comparison = TString(kOutline) + Text("you_did_worse") + "</outline>" + kOutline +
-                     TString::Format("%.0f", best) + "</outline>";
+                     Money(previousBest) + "</outline>";
     else
         comparison = Text(outcome >= 5 ? "won_sublevel_for_first_time" : "sublevel_has_not_been_won_yet");
     SetText(this, "txtPreviousScoreComparison", comparison);
 
-    SetText(this, "txtTotal", TString::Format("$ %i", static_cast<int>(level->GetTotalBills() + level->GetTotalTips())));
+    SetText(this, "txtTotal", Money(level->GetTotalBills() + level->GetTotalTips()));
     SetText(this, "txtGpRequired",
             TString::Format("%s %s", Text("required_green_level").CStr(), level->GetRequiredGreenLevelText().CStr()));
     SetText(this, "txtGpAchieved",

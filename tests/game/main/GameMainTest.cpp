@@ -771,9 +771,15 @@ protected:
             mSeen->staff = level->GetRegistry().GetVeza() != nullptr;
             QVR::Core::CheatMode::Instance().SetAvailable(true);
             if (!QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
-            for (int key : {'P', 'R', 'X'}) level->OnKey(key, 0);
+            for (int key : {'P', 'P', 'P', 'R', 'X'}) level->OnKey(key, 0);
             mCheated = true;
             return true;
+        }
+        // Another program on the same display may take the focus, which
+        // pauses the day: play on.
+        if (screen == "scripts/windows/wndpause.lua") {
+            Press(top, "btnResume");
+            return false;
         }
         const struct {
             const char* screen;
@@ -827,10 +833,12 @@ TEST(GameMain, TheDemoSpaPlaysFromTheMainMenuToASavedResult) {
     EXPECT_TRUE(seen.levelRan);
     EXPECT_TRUE(seen.hudShown);
     EXPECT_TRUE(seen.staff);
-    // Money 100 of 60 / 120 with the green target met: passed with green.
+    // Money 300 between the day's minimum and its expert amount, with the
+    // green target met: passed with green. The results show the money in
+    // dollars and cents, as the HUD does.
     EXPECT_EQ(seen.sublevelState, 7);
-    EXPECT_FLOAT_EQ(seen.bestScore, 100.0f);
-    EXPECT_EQ(seen.total.rfind("$ ", 0), 0u) << seen.total;
+    EXPECT_FLOAT_EQ(seen.bestScore, 300.0f);
+    EXPECT_EQ(seen.total, "$300.00");
     // The closing windows lie under the results; the story comes once
     // they are read.
     const std::vector<std::string> expected = {"wndlevelstats.lua", "wndspaclosedtag.lua", "wndspatimeup.lua",

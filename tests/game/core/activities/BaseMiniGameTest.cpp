@@ -444,8 +444,9 @@ TEST_F(BaseMiniGameTest, ClassAndSubBackground) {
     EXPECT_EQ(Opened(), Strings{"DoModal scripts/windows/wndpauseminigame.lua"});
 }
 
-// The demo set's minigame, played through the game object from its start to
-// the transition back to the level selector.
+// The tests' own minigame (its scripts under tests/data/demominigame),
+// played through the game object from its start to the transition back to
+// the level selector.
 class DemoMiniGame : public BaseMiniGame {
     QVR_GAME_CLASS(DemoMiniGame, BaseMiniGame)
     static BaseActivity* Create() { return new DemoMiniGame(); }
@@ -456,7 +457,7 @@ class DemoMiniGame : public BaseMiniGame {
 class DemoMiniGameTest : public ActivityTest {
 protected:
     void Demo(const std::string& name) {
-        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+        std::ifstream in(std::string(QVR_TEST_DATA_DIR) + "/demominigame/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
         PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
     }

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(DemoActivitiesTest, ListsTenLevelsAndTheDemoMinigameWithTheirTables) {
+TEST_F(DemoActivitiesTest, ListsTenLevelsAndTheMinigamesWithTheirTables) {
     Demo(ActivityManager::kDescriptionsFile);
     Demo(ActivityManager::kInitializationFile);
     ActivityManager manager;
@@ -51,20 +51,47 @@ TEST_F(DemoActivitiesTest, ListsTenLevelsAndTheDemoMinigameWithTheirTables) {
         EXPECT_STRNE(d->startingMiniGame.CStr(), "DemoMiniGame") << level;
         EXPECT_LT(manager.GetMinigameIndex(d->startingMiniGame), manager.GetMinigameCount()) << level;
     }
-    EXPECT_EQ(manager.GetMinigameIndex("DemoMiniGame"), 0);
+    // Only the game's own minigames: the tests' DemoMiniGame is not shipped.
+    EXPECT_EQ(manager.GetMinigameIndex("DemoMiniGame"), 1000);
+    EXPECT_EQ(manager.GetMinigameCount(), 6);
 
-    for (const char* props : {"demoSpa", "demoSpa2", "demoMini"}) {
-        std::unique_ptr<TLuaTable> table(manager.FindInitTable(props));
-        ASSERT_NE(table, nullptr) << props;
-        for (const char* sub : {"sub1", "sub2"}) {
-            std::unique_ptr<TLuaTable> subTable(table->GetTable(sub));
-            EXPECT_NE(subTable, nullptr) << props << "." << sub;
+    // Every level's five sublevels have their table, each with a day's
+    // length and rising targets.
+    for (int level = 0; level < 10; ++level) {
+        const ActivityDescription* d = manager.FindDescription(manager.GetLevelKey(level));
+        ASSERT_NE(d, nullptr) << level;
+        std::unique_ptr<TLuaTable> table(manager.FindInitTable(d->propsTable));
+        ASSERT_NE(table, nullptr) << d->propsTable.CStr();
+        double lastMinimum = -1;
+        for (int sub = 1; sub <= 5; ++sub) {
+            const std::string name = "sub" + std::to_string(sub);
+            std::unique_ptr<TLuaTable> subTable(table->GetTable(name.c_str()));
+            ASSERT_NE(subTable, nullptr) << d->propsTable.CStr() << "." << name;
+            const double seconds = subTable->GetNumber("duration", table->GetNumber("duration", 75));
+            EXPECT_GE(seconds, 60) << d->propsTable.CStr() << "." << name;
+            EXPECT_LE(seconds, 120) << d->propsTable.CStr() << "." << name;
+            const double minimum = subTable->GetNumber("minimumScore", 0);
+            EXPECT_GT(minimum, lastMinimum) << d->propsTable.CStr() << "." << name;
+            EXPECT_GT(subTable->GetNumber("expertScore", 0), minimum) << d->propsTable.CStr() << "." << name;
+            lastMinimum = minimum;
         }
     }
-    std::unique_ptr<TLuaTable> mini(manager.FindInitTable("demoMini"));
-    std::unique_ptr<TLuaTable> sub1(mini->GetTable("sub1"));
-    EXPECT_EQ(sub1->GetNumber("minimumScore"), 10.0);
-    EXPECT_EQ(sub1->GetNumber("expertScore"), 20.0);
+    // Minigame rounds last about the minigame base's 75 seconds.
+    for (int i = 0; i < manager.GetMinigameCount(); ++i) {
+        const ActivityDescription* d = manager.FindDescription(manager.GetMinigameName(i));
+        ASSERT_NE(d, nullptr) << i;
+        std::unique_ptr<TLuaTable> table(manager.FindInitTable(d->propsTable));
+        ASSERT_NE(table, nullptr) << d->propsTable.CStr();
+        for (int sub = 1; sub <= 3; ++sub) {
+            const std::string name = "sub" + std::to_string(sub);
+            std::unique_ptr<TLuaTable> subTable(table->GetTable(name.c_str()));
+            ASSERT_NE(subTable, nullptr) << d->propsTable.CStr() << "." << name;
+            double seconds = subTable->GetNumber("duration", 0);
+            if (seconds == 0) seconds = table->GetNumber("duration", 75);
+            EXPECT_GE(seconds, 60) << d->propsTable.CStr() << "." << name;
+            EXPECT_LE(seconds, 90) << d->propsTable.CStr() << "." << name;
+        }
+    }
 }
 
 TEST_F(DemoActivitiesTest, ClothesHaveTwoDefaultsOfOneTypeAndTheFirstIsWorn) {
@@ -96,7 +123,7 @@ TEST_F(DemoActivitiesTest, MinigameEndWindowsOpen) {
     const struct {
         const char* file;
         const char* window;
-    } windows[] = {{"scripts/windows/wndtimeup.lua", "WndTimeUp"}, {"scripts/windows/demostats.lua", "WndDemoStats"}};
+    } windows[] = {{"scripts/windows/wndtimeup.lua", "WndTimeUp"}};
     for (const auto& w : windows) {
         Demo(w.file);
         auto* modal = Push(w.window);

@@ -254,8 +254,8 @@ protected:
         auto* game = dynamic_cast<BalloonMiniGame*>(manager.GetCurrentActivity());
         EXPECT_NE(game, nullptr);
         if (!game || !game->GetBalloon()) return out;
-        EXPECT_EQ(game->GetDurationSeconds(), 6u) << "sub1's duration";
-        // The demo's round is short; a long one has room for the rhythm and the dive.
+        EXPECT_EQ(game->GetDurationSeconds(), 60u) << "sub1's duration";
+        // A shorter round still has room for the rhythm and the dive.
         game->SetDuration(45);
         game->SetSecondsLeft(45);
         EXPECT_EQ(game->GetScoreFactor(), 0.5f) << "set by the level script";
@@ -341,7 +341,7 @@ TEST_F(BalloonPlayThroughTest, TheDemoSublevelIsFlownToTheRewardsTheSameWayTwice
 
 TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
     auto exists = [](const std::string& name) {
-        return !AssetText(name).empty() || !AssetText(name + ".png").empty();
+        return !AssetText(name).empty() || !AssetText(name + ".png").empty() || !AssetText(name + ".jpg").empty();
     };
     Gui(AssetText("scripts/activities/activities.lua"));
     Gui(AssetText("scripts/activities/activityinitialization.lua"));
@@ -381,9 +381,10 @@ TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
         ++count;
         EXPECT_TRUE(exists(name)) << name;
     }
-    EXPECT_EQ(count, 18) << "with its music";
+    EXPECT_EQ(count, 20) << "with its two pieces of music and its sky";
     for (const char* needed : {"audio/sfx/balloon/balloon_crashed.ogg", "audio/sfx/balloon/balloon_ingredient_picked.ogg",
-                               "level/balloon/textures/tilebottom4", "level/balloon/textures/item3"})
+                               "level/balloon/textures/tilebottom4", "level/balloon/textures/item3",
+                               "level/balloon/textures/background", "audio/music/music_custom.ogg"})
         EXPECT_NE(assetList.find(needed), std::string::npos) << needed;
     EXPECT_NE(AssetText("strings.xml").find(">clicktobegin<"), std::string::npos);
 }

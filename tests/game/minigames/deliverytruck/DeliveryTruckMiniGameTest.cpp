@@ -729,15 +729,16 @@ TEST_F(DeliveryTruckPlayThroughTest, TheAssetListNamesFilesThatExist) {
     const std::string names = lua_isstring(G, -1) ? lua_tostring(G, -1) : "";
     lua_pop(G, 1);
     for (const char* needed : {"textures/truck_04", "truck_picked_tea_special.ogg", "textures/teapack1",
-                               "textures/backpanel", "textures/block7", "textures/obstacle1"})
+                               "textures/backpanel", "textures/block7", "textures/obstacle1", "textures/background"})
         EXPECT_NE(names.find(needed), std::string::npos) << needed;
     std::stringstream list(names);
     int count = 0;
     for (std::string name; std::getline(list, name, ',');) {
         ++count;
         const std::string path = std::string(QVR_ASSETS_DIR) + "/" + name;
-        const bool found = !vfstest::ReadFile(path).empty() || !vfstest::ReadFile(path + ".png").empty();
+        const bool found = !vfstest::ReadFile(path).empty() || !vfstest::ReadFile(path + ".png").empty() ||
+                           !vfstest::ReadFile(path + ".jpg").empty();
         EXPECT_TRUE(found) << name;
     }
-    EXPECT_EQ(count, 30) << "with its music";
+    EXPECT_EQ(count, 32) << "with its two pieces of music and its lawn";
 }

@@ -73,7 +73,9 @@ TEST(MeditationDemoAssetsTest, TheAssetListHoldsWhatTheLevelNames) {
         const std::string name = list.substr(at + 1, list.find('"', at + 1) - at - 1);
         if (name == "sfx_type" || name == "music_type") continue;
         const bool hasExtension = name.find('.', name.rfind('/')) != std::string::npos;
-        EXPECT_TRUE(!vfstest::ReadFile(kAssets + name + (hasExtension ? "" : ".png")).empty()) << name;
+        EXPECT_TRUE(!vfstest::ReadFile(kAssets + name + (hasExtension ? "" : ".png")).empty() ||
+                    (!hasExtension && !vfstest::ReadFile(kAssets + name + ".jpg").empty()))
+            << name;
     }
     for (size_t at = level.find('"'); at != std::string::npos; at = level.find('"', level.find('"', at + 1) + 1)) {
         const std::string name = level.substr(at + 1, level.find('"', at + 1) - at - 1);

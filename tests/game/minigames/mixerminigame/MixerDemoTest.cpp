@@ -78,8 +78,8 @@ protected:
         for (const TString& colour : mixer->GetWheels().GetWanted()) trace.wanted.push_back(colour.CStr());
         EXPECT_EQ(trace.wanted.size(), 11u);
         EXPECT_NE(mixer->GetReminders(), nullptr);
-        EXPECT_EQ(mixer->GetDurationSeconds(), 8u);
-        // The demo's round is short; a minute lets the wheels turn.
+        EXPECT_EQ(mixer->GetDurationSeconds(), 75u);
+        // A minute lets the wheels turn.
         mixer->SetDuration(60);
         mixer->SetSecondsLeft(60);
 

@@ -139,7 +139,7 @@ TEST_F(SandalwoodPlayThroughTest, TheActivityManagerStartsTheDemoGardenByName) {
     QVR::Core::ActivityManager& manager = scope->GetActivityManager();
     // Among the three minigames with a best-score place in the record.
     EXPECT_LT(manager.GetMinigameIndex("Sandalwood"), GameUserData::kMinigameCount);
-    const unsigned durations[3] = {8, 6, 5};
+    const unsigned durations[3] = {75, 75, 75};
     for (int sublevel = 0; sublevel < 3; ++sublevel) {
         manager.StartActivity("Sandalwood", sublevel, nullptr);
         auto* garden = QVR::Core::GameCast<Sandalwood>(manager.GetCurrentActivity());
@@ -176,10 +176,10 @@ TEST_F(SandalwoodPlayThroughTest, TheAssetListNamesFilesThatExist) {
         const std::string name = list.substr(start, end - start);
         const std::string base = std::string(QVR_ASSETS_DIR) + "/" + name;
         const bool exists = !vfstest::ReadFile(base).empty() || !vfstest::ReadFile(base + ".png").empty() ||
-                            !vfstest::ReadFile(base + ".xml").empty();
+                            !vfstest::ReadFile(base + ".xml").empty() || !vfstest::ReadFile(base + ".jpg").empty();
         EXPECT_TRUE(exists) << name;
         ++names;
         start = end + 1;
     }
-    EXPECT_EQ(names, 1 + 3 + 4 + 6 + 12) << "its music first";
+    EXPECT_EQ(names, 2 + 3 + 4 + 6 + 12 + 1) << "its two pieces of music first, its garden last";
 }

@@ -1,5 +1,6 @@
-// The demo sublevel's script run by the activity: its ingredients fall into
-// the hole, the same way on every run.
+// A level script of two generators over a hole (tests/data/factoryholes)
+// run by the activity: its ingredients fall into the hole, the same way on
+// every run.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ using namespace QVR::SpaTreatmentFactory;
 
 namespace {
 
-std::string ReadAsset(const std::string& name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+std::string ReadTestLevel(const std::string& name) {
+    std::ifstream in(std::string(QVR_TEST_DATA_DIR) + "/factoryholes/" + name);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -55,7 +56,7 @@ protected:
         timer.Set(0);
         Push("run");
         TracingHost host;
-        const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory1.lua");
+        const std::string level = ReadTestLevel("treatmentfactory_holes.lua");
         EXPECT_FALSE(level.empty());
         EXPECT_EQ(script->DoLuaString(level.c_str()), 0);
         EXPECT_EQ(host.GetIngredientGenerators().size(), 2u);

@@ -68,7 +68,7 @@ protected:
     GameRun Play() {
         GameRun out;
         for (const char* file : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua",
-                                 "level/treatmentfactory/treatmentfactory3.lua"})
+                                 "level/treatmentfactory/treatmentfactory2.lua"})
             Demo(file);
         const std::string t = "level/treatmentfactory/textures/";
         for (int i = 0; i < 3; ++i) {
@@ -87,12 +87,12 @@ protected:
         scope->GetRandom().Seed(5489u);
         timer.Set(1000);
         Opened();
-        scope->GetActivityManager().StartActivity("TreatmentFactoryMiniGame", 2, &assets);
+        scope->GetActivityManager().StartActivity("TreatmentFactoryMiniGame", 1, &assets);
         auto* game = GameCast<TreatmentFactoryMiniGame>(scope->GetCurrentActivity());
         EXPECT_NE(game, nullptr);
         if (!game) return out;
-        EXPECT_EQ(game->GetDurationSeconds(), 5u);
-        // The demo's round is short; a minute fills baskets.
+        EXPECT_EQ(game->GetDurationSeconds(), 75u) << "the minigame base's round";
+        // A minute fills baskets.
         game->SetDuration(60);
         game->SetSecondsLeft(60);
         const int index = scope->GetActivityManager().GetMinigameIndex(TreatmentFactoryMiniGame::kClassName);

@@ -85,7 +85,7 @@ protected:
         Push("run");
         TracingHost host;
         DemoPictures(host);
-        const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory3.lua");
+        const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory2.lua");
         EXPECT_EQ(script->DoLuaString(level.c_str()), 0);
         host.Start();
         host.OnPlayStart();
@@ -173,10 +173,10 @@ TEST_F(FactoryPlayDemoTest, TheTutorialSublevelCanBeFinished) {
     DemoPictures(host);
     host.sizes["level/treatmentfactory/textures/belt_shadow"] = {250, 25};
     host.tutorial = true;
-    const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory2.lua");
+    const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory1.lua");
     ASSERT_EQ(script->DoLuaString(level.c_str()), 0);
     ASSERT_EQ(script->DoLuaString(ReadAsset("scripts/activities/activityinitialization.lua").c_str()), 0);
-    auto sub = Lua("treatmentFactory.sub2");
+    auto sub = Lua("treatmentFactory.sub1");
     host.ReadTutorialTable(sub.get());
     ASSERT_EQ(host.GetBeltTargets().size(), 2u);
     ASSERT_EQ(host.GetBeltGenerators().size(), 5u);

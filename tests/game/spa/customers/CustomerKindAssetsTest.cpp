@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "fs/FileIndex.h"
@@ -77,8 +78,8 @@ TEST_F(CustomerKindAssetsTest, TheDemoLevelsSpawnScripts) {
     CustomerSpawner tutorial;
     tutorial.PublishScriptFunctions(script);
     ASSERT_TRUE(script.RunScript("level/demo/spa1.lua"));
-    ASSERT_EQ(tutorial.GetRegistrations().size(), 1u);
-    EXPECT_EQ(tutorial.GetRegistrations()[0].kindName, "CustomerBusinessman");
+    ASSERT_GE(tutorial.GetRegistrations().size(), 1u);
+    EXPECT_EQ(tutorial.GetRegistrations()[0].kindName, "CustomerBusinessman") << "the tutorial's customer comes first";
 
     CustomerSpawner play;
     play.PublishScriptFunctions(script);
@@ -103,6 +104,22 @@ TEST_F(CustomerKindAssetsTest, TheDemoLevelsSpawnScripts) {
               "CustomerBusinessman CustomerElegantLady CustomerCowBoy CustomerTeenager CustomerMother "
               "CustomerOldMan CustomerHollywoodTwins ");
     EXPECT_EQ(moleKinds, 1);
+
+    // Every day asks only for the kinds the demo set has pictures and
+    // sounds for, and comes at a steady rhythm.
+    const std::set<std::string> drawn = {"CustomerBusinessman", "CustomerElegantLady", "CustomerCowBoy",
+                                         "CustomerTeenager",    "CustomerMother",      "CustomerOldMan",
+                                         "CustomerHollywoodTwins"};
+    for (int day = 1; day <= 5; ++day) {
+        const std::string file = "level/demo/spa" + std::to_string(day) + ".lua";
+        CustomerSpawner spawner;
+        spawner.PublishScriptFunctions(script);
+        ASSERT_TRUE(script.RunScript(file.c_str())) << file;
+        EXPECT_FALSE(spawner.GetRegistrations().empty()) << file;
+        EXPECT_GT(spawner.GetBaseDelay(), spawner.GetSpread()) << file;
+        for (const CustomerRegistration& r : spawner.GetRegistrations())
+            EXPECT_TRUE(drawn.count(r.kindName.CStr())) << r.kindName.CStr() << " in " << file;
+    }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) 
 
     for (int i = 0; i < 3; ++i) level->Update();
     EXPECT_TRUE(level->IsPlayStarted());
-    level->OnKey('P', 0);
+    for (int i = 0; i < 3; ++i) level->OnKey('P', 0);
     level->OnKey('R', 0);
     level->OnKey('X', 0);
     bool ended = false;
@@ -89,11 +89,35 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) 
         ended = level->CheckEnd();
     }
     ASSERT_TRUE(ended);
-    // Money 100 of 60/120 and the green target 10 met: passed with green.
+    // Money 300 between the minimum and the expert amount and the green
+    // target 10 met: passed with green.
     EXPECT_EQ(game.record.GetSublevelState(0, 1), 7);
     EXPECT_EQ(game.record.GetSublevelState(0, 2), 1);
-    EXPECT_FLOAT_EQ(game.record.bestScore[0][1], 100.0f);
+    EXPECT_FLOAT_EQ(game.record.bestScore[0][1], 300.0f);
     EXPECT_GE(game.stores, 1);
+}
+
+// Whatever a customer's choice of stations can ask for stands on every
+// day's floor, owned: no wish waits for a station the spa does not have.
+TEST_F(DemoSpaLevelTest, EveryStationACustomerCanWishForStandsOwnedOnEveryDaysFloor) {
+    const int wishes[] = {Station::kWaitingChair, Station::kChangingRoomIn, Station::kMassageTable,
+                          Station::kShiatsuMat,   Station::kTreatmentTable, Station::kShower,
+                          Station::kJacuzzi,      Station::kChangingRoomOut, Station::kStoneMassage,
+                          Station::kTanningBed,   Station::kCashRegister};
+    for (int sublevel = 0; sublevel < 5; ++sublevel) {
+        game.activities = std::make_unique<QVR::Core::ActivityManager>();
+        game.activities->StartActivity("demo_spa", sublevel, nullptr);
+        auto* floor = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+        if (auto* shop = dynamic_cast<UpgradeActivity*>(game.activities->GetCurrentActivity()))
+            floor = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+        ASSERT_NE(floor, nullptr) << sublevel << "\n" << log.Text();
+        for (int kind : wishes) {
+            bool owned = false;
+            for (Station* s : floor->GetRegistry().GetStations())
+                owned = owned || (s->GetKind() == kind && s->GetUpgradeState() >= 0);
+            EXPECT_TRUE(owned) << "kind " << kind << " on the floor of sublevel " << sublevel;
+        }
+    }
 }
 
 TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEventsReach) {

@@ -211,6 +211,43 @@ TEST(LevelFlowTest, TheEndCheckAnnouncesOnceWaitsForCustomersThenShowsResultsAnd
     EXPECT_TRUE(tutorial.calls.empty());
 }
 
+// The testers' results key in the middle of a day: once its results are
+// read the day is over, with time and customers left; a retry plays on.
+TEST(LevelFlowTest, ResultsShownByTheTestersKeyEndTheDayOnceRead) {
+    Host host;
+    host.hasCustomers = true;
+    LevelFlow flow(host);
+    EXPECT_FALSE(flow.CheckEnd());
+    flow.ShowResultsNow();
+    host.windowOpen = true;
+    EXPECT_FALSE(flow.CheckEnd()) << "the results are being read";
+    host.windowOpen = false;
+    EXPECT_TRUE(flow.CheckEnd()) << "ten seconds and customers left";
+    EXPECT_EQ(Join(host.calls), "results") << "no closing time, no second results";
+
+    // With a first pass's exit story, the story comes first.
+    Host story;
+    story.secondsLeft = 0;
+    story.hasCustomers = true;
+    story.hasExitStory = true;
+    LevelFlow withStory(story);
+    withStory.ShowResultsNow();
+    EXPECT_FALSE(withStory.CheckEnd());
+    EXPECT_TRUE(withStory.CheckEnd());
+    EXPECT_EQ(Join(story.calls), "results exitStory");
+
+    // A retry after the key plays the day again to its own end.
+    Host retried;
+    LevelFlow again(retried);
+    again.ShowResultsNow();
+    again.OnRetry();
+    EXPECT_FALSE(again.CheckEnd());
+    retried.secondsLeft = 0;
+    EXPECT_FALSE(again.CheckEnd());
+    EXPECT_TRUE(again.CheckEnd());
+    EXPECT_EQ(Join(retried.calls), "results timeUp results");
+}
+
 TEST(LevelFlowTest, TheResultPopupHidesAt1300MsAndItsFontStopsAt25) {
     ResultPopupTimer popup;
     popup.Show(1000);

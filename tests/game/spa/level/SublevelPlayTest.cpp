@@ -1,9 +1,10 @@
 // The demo spa's sublevels played headless by a scripted player, from the
 // launch through the loading window to the saved outcome: the tutorial
 // sublevel through its entry story and the whole tutorial, the second
-// sublevel by a prompt and by a slow player, and the same game again on the
-// same seed. A frame is 16 ms of the stepped clock; a sublevel takes a few
-// thousand frames.
+// sublevel by a prompt and by a slow player, the same game again on the
+// same seed, and the first level's five days one after the other with the
+// shipped lengths. A frame is 16 ms of the stepped clock; a sublevel takes a
+// few thousand frames.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include "game/spa/stations/Station.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/tutorial/TutorialManager.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
 #include "sound/TSound.h"
@@ -58,22 +61,34 @@ protected:
         BaseLevel* level = Level();
         if (!level) return "no level\n";
         std::string out = "seconds left " + std::to_string(level->GetSecondsLeft()) + "\n";
+        if (TModalWindow* top = wm->GetTopModal(); top && !GameOnTop()) {
+            out += std::string("over the game: ") + top->Name().CStr();
+            for (TWindow* child : top->GetChildren()) out += std::string(" ") + child->Name().CStr();
+            out += "\n";
+        }
         for (QVR::Tovereld2::Customer* c : level->GetRegistry().GetCustomers()) {
             out += std::string(c->GetClassName()) + " wishes " + std::to_string(c->GetWishedKind()) + " at station " +
                    std::to_string(c->GetStationKind()) + " in " + StateName(c->GetStateMachine().GetCurrentState()) +
                    (c->IsFurious() ? " furious" : "") + "\n";
         }
         for (Station* s : level->GetRegistry().GetStations())
-            if (s->GetCustomer() || s->GetWorker())
+            if (s->GetCustomer() || s->GetWorker() || s->IsPressed())
                 out += "station " + std::to_string(s->GetKind()) + " in " +
                        StateName(s->GetStateMachine().GetCurrentState()) +
-                       (s->GetCustomer() ? " with a customer" : "") + (s->GetWorker() ? " with a worker" : "") + "\n";
+                       (s->GetCustomer() ? (s->IsCustomerReady() ? " with a ready customer" : " with a customer") : "") +
+                       (s->GetWorker() ? (s->IsWorkerReady() ? " with a ready worker" : " with a worker") : "") +
+                       (s->IsPressed() ? " called" : "") + "\n";
         const BaseLevel::Registry& floor = level->GetRegistry();
         for (QVR::Tovereld2::Worker* w : {static_cast<QVR::Tovereld2::Worker*>(floor.GetVeza()), floor.GetJanitor(),
                                           floor.GetFoodHelper(), floor.GetMassageHelper()}) {
             if (!w) continue;
+            const Station* target = nullptr;
+            for (Station* s : level->GetRegistry().GetStations())
+                if (QVR::Tovereld2::Worker::RequestId(s) == w->GetWalkTarget()) target = s;
             out += std::string(w->GetClassName()) + " in " + StateName(w->GetStateMachine().GetCurrentState()) +
-                   " for station " + std::to_string(w->GetStation() ? w->GetStation()->GetKind() : -1) + "\n";
+                   " for station " + std::to_string(w->GetStation() ? w->GetStation()->GetKind() : -1) +
+                   ", walking to " + (target ? "station " + std::to_string(target->GetKind()) : "no station") + ", " +
+                   std::to_string(w->GetQueuedCount()) + " queued\n";
         }
         return out;
     }
@@ -243,6 +258,69 @@ TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {
     game->GetRandom().Seed(kDefaultSeed);
     const Run second = PlaySecondSublevel(ScriptedPlayer::Style::kPrompt);
     EXPECT_EQ(Join(first.trace), Join(second.trace));
+}
+
+// The lines of a log that tell of something missing or wrong.
+std::string FaultLines(const std::string& text) {
+    std::string faults;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.find("not found") != std::string::npos || line.find("Missing string") != std::string::npos ||
+            line.find("ERROR") != std::string::npos)
+            faults += line + "\n";
+    }
+    return faults;
+}
+
+// The first level as a player meets it: its five days one after the other,
+// each opened by the day before, with the shipped lengths and no cheats.
+// Every day ends by itself with an outcome soon after closing time, the shop
+// opens at every day's start from the second, and what the first days earned
+// buys something by the third.
+TEST_F(SublevelPlayTest, TheFirstLevelsFiveDaysEachEndSoonAfterClosingAndTheShopSellsByTheThird) {
+    constexpr int kFramesAfterClosing = 90 * 1000 / kFrameMs;  // for the last guests
+    size_t logSeen = 0;
+    for (int sublevel = 0; sublevel < 5; ++sublevel) {
+        SCOPED_TRACE("sublevel " + std::to_string(sublevel));
+        ASSERT_TRUE(game->GetUserData().IsSublevelOpen(0, sublevel)) << "the day before opened it";
+        ASSERT_TRUE(StartSublevel("demo_spa", sublevel)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        if (sublevel >= 1) {
+            auto* shop = dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(game->GetCurrentActivity());
+            ASSERT_NE(shop, nullptr) << "the shop opens at the day's start";
+            if (sublevel == 2) {
+                float cheapest = -1;
+                for (QVR::Core::Entity* offered : shop->GetOfferedEntities()) {
+                    const auto offer =
+                        QVR::Tovereld2::UpgradeRegistry::Instance().GetOffer(offered->GetName(), 0, sublevel);
+                    if (offer && (cheapest < 0 || offer->cost < cheapest)) cheapest = offer->cost;
+                }
+                ASSERT_GT(cheapest, 0.0f) << "something is for sale";
+                EXPECT_GE(game->GetUserData().cash, cheapest) << "the first two days' earnings buy an offer";
+            }
+        }
+        ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
+        BaseLevel* level = Level();
+        int closedAt = -1;
+        const bool ended = player.PlayUntil(
+            [&] {
+                if (LevelEnded()) return true;
+                if (closedAt < 0 && level->IsPlayStarted() && level->GetSecondsLeft() <= 0) closedAt = frames;
+                return closedAt >= 0 && frames - closedAt > kFramesAfterClosing;
+            },
+            kMaxFrames * 2);
+        ASSERT_TRUE(ended && LevelEnded()) << "the day did not end; waiting:\n"
+                                           << DescribeFloor() << Join(player.Trace());
+        const int outcome = transitions.endedLevelOutcome;
+        EXPECT_GE(outcome, 2) << "an outcome";
+        ASSERT_GE(outcome, 5) << "the prompt player passes the day\n" << Join(player.Trace());
+        // What the day logged: nothing missing, no error.
+        const std::string text = log.Text();
+        EXPECT_EQ(FaultLines(text.size() >= logSeen ? text.substr(logSeen) : text), "");
+        logSeen = text.size();
+    }
 }
 
 }  // namespace

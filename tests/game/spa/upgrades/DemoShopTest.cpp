@@ -56,7 +56,7 @@ protected:
 
 TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnce) {
     GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
-    record.cash = 200.0f;
+    record.cash = 400.0f;
     ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
     game.shared->StartActivity("demo_spa", 1, nullptr);
     auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
@@ -91,7 +91,7 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
     Entity* shower = Find(level, "shower1");
     ASSERT_TRUE(shop->OpenEntity(shower));
     ASSERT_TRUE(shop->PurchaseSelectedItem());
-    EXPECT_FLOAT_EQ(record.cash, 140.0f);
+    EXPECT_FLOAT_EQ(record.cash, 220.0f) << "the shower's upgrade costs 180";
     EXPECT_EQ(shower->GetUpgradeState(), 2);
     EXPECT_EQ(shop->GetOverlay(shower), nullptr) << "nothing more on offer";
     EXPECT_EQ(shop->GetRecommendedEntity(), Find(level, "angelcaller1"));

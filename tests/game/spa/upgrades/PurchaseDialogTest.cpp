@@ -36,7 +36,13 @@ namespace {
 
 constexpr int kShiatsu = 2;  // the demo catalogue's index
 
-std::string Demo(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
+// The shop tests' own catalogue (on the demo floor's entities) stands in
+// for the game's.
+std::string Demo(const std::string& name) {
+    const std::string catalogue = std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/" + name;
+    if (name == "level/upgrades.lua") return vfstest::ReadFile(catalogue);
+    return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name);
+}
 
 class Level : public ShopLevel {
 public:

@@ -39,7 +39,8 @@ namespace {
 // The demo catalogue's indices.
 constexpr int kAngelCaller = 0, kShower = 1, kShiatsu = 2;
 
-std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/level/upgrades.lua"); }
+// The shop tests' own catalogue, on the demo floor's entities.
+std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/level/upgrades.lua"); }
 
 // The demo level as the shop sees it: its floor entities in the main layer
 // of a plain activity.

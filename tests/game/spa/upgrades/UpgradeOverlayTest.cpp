@@ -43,7 +43,8 @@ namespace {
 constexpr int kShiatsu = 2;  // the demo catalogue's index
 constexpr uint32_t kGreyPixel = 0x80C8C8C8u, kColourPixel = 0xFFC86432u;
 
-std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/level/upgrades.lua"); }
+// The shop tests' own catalogue, on the demo floor's entities.
+std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/level/upgrades.lua"); }
 
 // The floor as the shop sees it; stations 100 x 80, the staff 40 x 96.
 class Floor : public ShopLevel {

@@ -25,7 +25,13 @@ using QVR::Tovereld2::UpgradeRegistry;
 
 namespace {
 
-std::string Demo(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
+// The shop tests' own catalogue (on the demo floor's entities) stands in
+// for the game's.
+std::string Demo(const std::string& name) {
+    const std::string catalogue = std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/" + name;
+    if (name == "level/upgrades.lua") return vfstest::ReadFile(catalogue);
+    return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name);
+}
 
 // The running level: the demo's shower on the floor of a recording activity.
 class Level : public ShopLevel {

@@ -527,7 +527,7 @@ TEST_F(LevelSelectorTest, EachDemoMinigameButtonLaunchesItsOwnMinigame) {
     Gui("return function() while true do local m, c = HandleGetMessage() if c then c() end end end");
     ASSERT_TRUE(gui->IsWaitingForMessage());
     Gui("function LaunchMiniGame(name) gLaunched = name end");
-    // The tests' own DemoMiniGame is no minigame of the program: no button.
+    // A name the program builds no minigame for (the tests' own) has no button.
     EXPECT_EQ(Button("DemoMiniGame"), nullptr);
     for (const char* name : {"BalloonMiniGame", "MeditationMiniGame", "TreatmentFactoryMiniGame",
                              "DeliveryTruckMiniGame", "Sandalwood", "Mixer", "CustomizeVezaGame"}) {

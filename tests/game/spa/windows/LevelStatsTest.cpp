@@ -130,7 +130,7 @@ TEST_F(LevelStatsTest, EachOutcomeShowsItsTextPictureMarksAndCrown) {
         EXPECT_EQ(Picture(w, "bmpStatusGreenPoints"), Texture(c.green)) << c.outcome;
         EXPECT_EQ(Picture(w, "bmpBadge"), c.crown ? Texture(c.crown) : nullptr) << c.outcome;
         EXPECT_FALSE(Visible(w->FindChild("btnRetry"))) << "never offered; outcome " << c.outcome;
-        EXPECT_EQ(Text(w, "txtTotal"), "$ 121");
+        EXPECT_EQ(Text(w, "txtTotal"), "$121.25") << "dollars and cents, as on the HUD";
         EXPECT_EQ(Text(w, "txtGpRequired"), "Needed: Leaf");
         EXPECT_EQ(Text(w, "txtGpAchieved"), "Reached: Tree");
         EXPECT_EQ(Text(w, "txtMolesCaptured"), "3 / 5");
@@ -172,13 +172,13 @@ TEST_F(LevelStatsTest, TheComparisonWithThePreviousBest) {
     };
     const std::string o = "<outline color='000000' size='0'>";
     const Case cases[] = {
-        {4, 150, 80, "Best: 80"},
-        {2, 150, 0, "Best: 0"},
+        {4, 150, 80, "Best: $80.00"},
+        {2, 150, 0, "Best: $0.00"},
         {5, 150, 80, "<outline color='000000' size='0'>Better</outline>"},
         {5, 150, 150,
-         "<outline color='000000' size='0'>Worse</outline><outline color='000000' size='0'>150</outline>"},
+         "<outline color='000000' size='0'>Worse</outline><outline color='000000' size='0'>$150.00</outline>"},
         {8, 100, 150,
-         "<outline color='000000' size='0'>Worse</outline><outline color='000000' size='0'>150</outline>"},
+         "<outline color='000000' size='0'>Worse</outline><outline color='000000' size='0'>$150.00</outline>"},
         {5, 150, -1, "First win"},
         {3, 150, -1, "Not won yet"},
     };

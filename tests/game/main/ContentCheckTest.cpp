@@ -1,0 +1,344 @@
+// The shipped game's content holds together: every picture, sound, script,
+// animation and string label that a shipped script or table names exists
+// and loads, and every shipped script compiles. Names are read from the
+// scripts' string constants: a constant with a folder of the asset tree or a
+// file extension names an asset (one joined with ".." names the start of
+// one), and the constants of the keys that carry string labels name labels.
+// A failure lists every fault found.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fs/FileIndex.h"
+#include "fs/TStringTable.h"
+#include "fs/TXmlNode.h"
+#include "graphics/ImageCodecs.h"
+#include "lua/lauxlib.h"
+#include "lua/lua.h"
+#include "sound/TOggDataSource.h"
+#include "support/ScriptTestSupport.h"
+#include "support/VfsFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// A string constant of a script, with what stands around it.
+struct Constant {
+    std::string text;
+    std::string key;  // the table key or function it is given to ("label = ..."), else empty
+    bool joined = false;  // followed by ".." (the start of a longer name)
+    bool joinedTo = false;  // preceded by ".." (the end of one)
+    int line = 0;
+};
+
+// The string constants of Lua source, comments and long brackets skipped.
+std::vector<Constant> Constants(const std::string& src) {
+    std::vector<Constant> out;
+    int line = 1;
+    size_t i = 0;
+    auto skipLong = [&](size_t from) {  // at "[[": past the closing "]]"
+        const size_t end = src.find("]]", from + 2);
+        for (size_t k = from; k < std::min(end, src.size()); ++k) line += src[k] == '\n';
+        return end == std::string::npos ? src.size() : end + 2;
+    };
+    // The word or call just before position `at`: "label =", "GetString(".
+    auto keyBefore = [&](size_t at) {
+        size_t k = at;
+        while (k > 0 && std::isspace(static_cast<unsigned char>(src[k - 1]))) --k;
+        if (k == 0 || (src[k - 1] != '=' && src[k - 1] != '(')) return std::string();
+        if (src[k - 1] == '=' && k >= 2 && (src[k - 2] == '=' || src[k - 2] == '~')) return std::string();
+        --k;
+        while (k > 0 && std::isspace(static_cast<unsigned char>(src[k - 1]))) --k;
+        size_t start = k;
+        while (start > 0 && (std::isalnum(static_cast<unsigned char>(src[start - 1])) || src[start - 1] == '_')) --start;
+        return src.substr(start, k - start);
+    };
+    auto nextNonSpace = [&](size_t at) {
+        while (at < src.size() && std::isspace(static_cast<unsigned char>(src[at]))) ++at;
+        return at;
+    };
+    auto prevNonSpace = [&](size_t at) {
+        while (at > 0 && std::isspace(static_cast<unsigned char>(src[at - 1]))) --at;
+        return at;
+    };
+    while (i < src.size()) {
+        const char c = src[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == '-' && i + 1 < src.size() && src[i + 1] == '-') {
+            if (src.compare(i + 2, 2, "[[") == 0) {
+                i = skipLong(i + 2);
+            } else {
+                while (i < src.size() && src[i] != '\n') ++i;
+            }
+        } else if (c == '[' && i + 1 < src.size() && src[i + 1] == '[') {
+            i = skipLong(i);
+        } else if (c == '"' || c == '\'') {
+            Constant k;
+            k.line = line;
+            k.key = keyBefore(i);
+            const size_t before = prevNonSpace(i);
+            k.joinedTo = before >= 2 && src.compare(before - 2, 2, "..") == 0;
+            size_t j = i + 1;
+            for (; j < src.size() && src[j] != c && src[j] != '\n'; ++j) {
+                if (src[j] == '\\' && j + 1 < src.size()) ++j;
+                k.text += src[j];
+            }
+            i = j + 1;
+            const size_t after = nextNonSpace(i);
+            k.joined = src.compare(after, 2, "..") == 0;
+            out.push_back(std::move(k));
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+const char* const kExtensions[] = {".png", ".jpg", ".jp2", ".xml", ".lua", ".ogg", ".anm", ".mvec", ".mesh", ".txt"};
+
+// The keys and calls whose string is a string-table label (a "#" in front
+// means the text itself). Animation styles use "label" for their keyframes.
+bool IsLabelKey(const std::string& key, const std::string& script) {
+    static const std::set<std::string> kKeys = {"label", "ContentText", "TitleText", "Title", "purchaseHint",
+                                                "DependentMsg", "GetString"};
+    if (key == "label" && (script.rfind("scripts/styles/", 0) == 0 || EndsWith(script, "animations.lua")))
+        return false;
+    return kKeys.count(key) != 0;
+}
+
+// Keys whose picture name is the start of several: the code adds a number
+// or a word (balloon tiles and items, factory ingredients and bottles).
+bool IsPrefixKey(const std::string& key) { return key == "textureName" || key == "filledTextureName"; }
+
+class ContentCheckTest : public ScriptTest {
+protected:
+    // Reads the asset tree at `folder`: its files, its top folders and its
+    // string table.
+    void Scan(const fs::path& folder) {
+        root = folder;
+        ScanAssetFolder(root.c_str(), ".");
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file()) files.insert(Lower(fs::relative(entry.path(), root).generic_string()));
+        for (const auto& entry : fs::directory_iterator(root))
+            if (entry.is_directory()) folders.insert(Lower(entry.path().filename().string()));
+        strings.Load("strings.xml");
+    }
+
+    bool IsFile(const std::string& name) const { return files.count(Lower(name)) != 0; }
+
+    // The file a name stands for: itself, or with one of the extensions the
+    // engine tries; empty when there is none.
+    std::string Resolve(const std::string& name) const {
+        if (IsFile(name)) return Lower(name);
+        for (const char* ext : kExtensions)
+            if (IsFile(name + ext)) return Lower(name + ext);
+        return std::string();
+    }
+
+    bool IsStartOfFile(const std::string& start) const {
+        const std::string lower = Lower(start);
+        const auto it = files.lower_bound(lower);
+        return it != files.end() && it->compare(0, lower.size(), lower) == 0;
+    }
+
+    bool IsStartOfLabel(const std::string& start) const {
+        const auto it = strings.Labels().lower_bound(start.c_str());
+        return it != strings.Labels().end() && std::string(it->first.CStr()).compare(0, start.size(), start) == 0;
+    }
+
+    bool HasLabel(const std::string& label) const {
+        return strings.Labels().count(label.c_str()) != 0 || strings.Labels().count(Lower(label).c_str()) != 0;
+    }
+
+    // Why the file does not load, or empty when it does.
+    std::string Load(const std::string& file) {
+        const TString name(file.c_str());
+        TDecodedImage image;
+        if (EndsWith(file, ".png")) return DecodePng(name, image) ? "" : "does not decode";
+        if (EndsWith(file, ".jpg")) return DecodeJpeg(name, image) ? "" : "does not decode";
+        if (EndsWith(file, ".jp2")) return DecodeJpeg2000(name, image) ? "" : "does not decode";
+        if (EndsWith(file, ".ogg")) {
+            TOggDataSource sound;
+            return sound.Open(name, false) && sound.GetDuration() > 0 ? "" : "does not decode";
+        }
+        if (EndsWith(file, ".lua")) return Compile(file);
+        if (EndsWith(file, ".xml")) {
+            TXmlNode xml;
+            if (!xml.LoadFile(name)) return "does not parse";
+            // An animation names its picture beside it.
+            if (const TXmlNode* sequence = xml.FindChild("sequence"))
+                for (const TXmlNode* img : sequence->Children()) {
+                    if (img->GetName() != TString("img")) continue;
+                    TString value;
+                    const std::string picture = img->GetAttribute(value, "name").CStr();
+                    const std::string folder = fs::path(file).parent_path().generic_string();
+                    if (!IsFile(folder.empty() ? picture : folder + "/" + picture))
+                        return "names the missing picture \"" + picture + "\"";
+                }
+            return "";
+        }
+        return "";
+    }
+
+    std::string Compile(const std::string& file) {
+        const std::string text = ReadAll(root / file);
+        const std::string chunk = "@" + file;
+        const int status = luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str());
+        std::string why;
+        if (status != 0) why = lua_tostring(L, -1) ? lua_tostring(L, -1) : "does not compile";
+        lua_settop(L, 0);
+        return why;
+    }
+
+    fs::path root;
+    std::set<std::string> files, folders;
+    TStringTable strings;
+
+    // Every fault of the scanned tree's scripts, in script order; the files
+    // that were loaded go to `loaded`.
+    std::vector<std::string> Check(std::set<std::string>& loaded) {
+        std::vector<std::string> faults;
+        for (const std::string& script : files) {
+            if (!EndsWith(script, ".lua")) continue;
+            const std::string where = script + ":";
+            if (const std::string why = Compile(script); !why.empty()) faults.push_back(where + " " + why);
+            const std::string folder = fs::path(script).parent_path().generic_string();
+            for (const Constant& k : Constants(ReadAll(root / script))) {
+                const std::string at = where + std::to_string(k.line) + ": ";
+                const std::string& text = k.text;
+                if (text.empty() || k.joinedTo || text.find('%') != std::string::npos) continue;
+                if (IsLabelKey(k.key, script) && text[0] != '#' && text.find(' ') == std::string::npos &&
+                    text.find('/') == std::string::npos && text.find('.') == std::string::npos) {
+                    if (k.joined) {
+                        if (!IsStartOfLabel(text))
+                            faults.push_back(at + "no string label begins with \"" + text + "\"");
+                        continue;
+                    }
+                    if (!HasLabel(text)) faults.push_back(at + "the string label \"" + text + "\" is not in strings.xml");
+                    if (k.key == "Title" && !HasLabel(text + "_desc"))
+                        faults.push_back(at + "the string label \"" + text + "_desc\" is not in strings.xml");
+                    continue;
+                }
+                if (text.find(' ') != std::string::npos || text.find('\n') != std::string::npos) continue;
+                // A sound's group may follow its name ("x.ogg?group=2").
+                const std::string name = text.substr(0, text.find('?'));
+                const size_t slash = name.find('/');
+                const bool inTree = slash != std::string::npos && folders.count(Lower(name.substr(0, slash))) != 0;
+                bool hasExtension = false;
+                for (const char* ext : kExtensions) hasExtension = hasExtension || EndsWith(Lower(name), ext);
+                if (!inTree && !hasExtension) continue;
+                if (k.joined) {
+                    if (!IsStartOfFile(name)) faults.push_back(at + "no asset begins with \"" + name + "\"");
+                    continue;
+                }
+                if (EndsWith(name, "/")) continue;
+                std::string file = Resolve(name);
+                // An activity's script is its name, or its name and a sublevel.
+                if (file.empty() && k.key == "script") file = Resolve(name + "1.lua");
+                // Particle scripts may name their pictures beside them; window
+                // scripts are named inside their folder.
+                if (file.empty() && !inTree && !folder.empty()) file = Resolve(folder + "/" + name);
+                if (file.empty() && !inTree) file = Resolve("scripts/windows/" + name);
+                if (file.empty() && IsPrefixKey(k.key) && IsStartOfFile(name)) continue;
+                if (file.empty()) {
+                    faults.push_back(at + "\"" + name + "\" names no asset");
+                    continue;
+                }
+                if (!loaded.insert(file).second) continue;
+                if (const std::string why = Load(file); !why.empty()) faults.push_back(at + "\"" + file + "\" " + why);
+            }
+        }
+        return faults;
+    }
+
+    static std::string List(const std::vector<std::string>& faults) {
+        std::string list;
+        for (const std::string& fault : faults) list += fault + "\n";
+        return list;
+    }
+};
+
+TEST_F(ContentCheckTest, EverythingTheShippedScriptsNameIsThereAndLoads) {
+    Scan(QVR_ASSETS_DIR);
+    std::set<std::string> loaded;
+    const std::vector<std::string> faults = Check(loaded);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << List(faults);
+    EXPECT_GT(loaded.size(), 100u) << "the scripts name the game's assets";
+}
+
+// The check itself: the constants of a script are read as names, and a
+// tree whose scripts name a missing picture, sound or label, a picture that
+// does not decode, or that holds a script that does not compile gets every
+// fault reported, beside the script and its line.
+TEST_F(ContentCheckTest, AMissingOrBrokenAssetIsReportedWithItsScriptAndLine) {
+    const std::vector<Constant> k = Constants(
+        "-- \"not/a/name\" in a comment\n"
+        "Bitmap { image = \"common/gui/panel\", label = 'stats_continue' }\n"
+        "--[[ 'skipped' ]] Generator(\"level/x/generator\" .. type)\n"
+        "x = a .. \".png\"\n");
+    ASSERT_EQ(k.size(), 4u);
+    EXPECT_EQ(k[0].text, "common/gui/panel");
+    EXPECT_EQ(k[0].key, "image");
+    EXPECT_EQ(k[0].line, 2);
+    EXPECT_EQ(k[1].text, "stats_continue");
+    EXPECT_EQ(k[1].key, "label");
+    EXPECT_EQ(k[2].text, "level/x/generator");
+    EXPECT_TRUE(k[2].joined);
+    EXPECT_EQ(k[2].line, 3);
+    EXPECT_TRUE(k[3].joinedTo);
+
+    vfstest::TempFolder tree;
+    const std::string shipped = QVR_ASSETS_DIR;
+    tree.Write("strings.xml", vfstest::ReadFile(shipped + "/strings.xml"));
+    tree.Write("common/gui/panel.png", vfstest::ReadFile(shipped + "/common/gui/panel.png"));
+    tree.Write("audio/sfx/sfx_pop.ogg", vfstest::ReadFile(shipped + "/audio/sfx/sfx_pop.ogg"));
+    tree.Write("common/gui/broken.png", "not a picture");
+    tree.Write("scripts/windows/a.lua",
+               "Bitmap { image = \"common/gui/panel\", label = 'stats_continue' }\n"
+               "Bitmap { image = \"common/gui/gone\", label = 'no_such_label' }\n"
+               "PlaySound(\"audio/sfx/sfx_pop.ogg\") PlaySound(\"audio/sfx/gone.ogg\")\n"
+               "Bitmap { image = \"common/gui/broken\" } Bitmap { image = \"common/gui/gone\" }\n");
+    tree.Write("scripts/windows/b.lua", "Bitmap { image = \n");
+    Scan(tree.Path());
+    std::set<std::string> loaded;
+    const std::vector<std::string> faults = Check(loaded);
+    const std::vector<std::string> expected = {
+        "scripts/windows/a.lua:2: \"common/gui/gone\" names no asset",
+        "scripts/windows/a.lua:2: the string label \"no_such_label\" is not in strings.xml",
+        "scripts/windows/a.lua:3: \"audio/sfx/gone.ogg\" names no asset",
+        "scripts/windows/a.lua:4: \"common/gui/broken.png\" does not decode",
+        "scripts/windows/a.lua:4: \"common/gui/gone\" names no asset",
+    };
+    ASSERT_GE(faults.size(), expected.size()) << List(faults);
+    EXPECT_EQ(std::vector<std::string>(faults.begin(), faults.begin() + 5), expected) << List(faults);
+    ASSERT_EQ(faults.size(), 6u) << List(faults);
+    EXPECT_EQ(faults[5].rfind("scripts/windows/b.lua: ", 0), 0u) << "does not compile: " << faults[5];
+    EXPECT_EQ(loaded, (std::set<std::string>{"common/gui/panel.png", "audio/sfx/sfx_pop.ogg", "common/gui/broken.png"}));
+}
+
+}  // namespace
