@@ -114,11 +114,12 @@ TEST_F(SandalwoodTest, ReadConfigTakesTheSixGlobalsWithZerosForMissingKeys) {
     EXPECT_EQ(game.GetLeafIncrementMax(), 3.0f);
     EXPECT_EQ(game.GetLeafIncrementMin(), 0.0f);
 
-    // A table that went missing leaves its fields as they were.
+    // A table that went missing leaves its fields as they were; a missing
+    // max reads 0, below the min, and is taken as the min.
     Gui("Fruits = nil CreationInterval = { min = 5 }");
     game.ReadConfig();
     EXPECT_EQ(game.GetFruitMaxVelocity(), TVec3(0, 160, 3));
-    EXPECT_EQ(game.GetCreationIntervalMax(), 0);
+    EXPECT_EQ(game.GetCreationIntervalMax(), 5);
     EXPECT_EQ(game.GetCreationIntervalMin(), 5);
 }
 
