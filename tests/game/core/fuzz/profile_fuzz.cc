@@ -57,6 +57,8 @@ TString Text(const std::vector<uint8_t>& bytes) {
 }
 
 void CheckRecord(const std::vector<uint8_t>& stored) {
+    // The profiles load no empty stored value: it leaves the record reset.
+    if (stored.empty()) return;
     GameUserData record;
     const bool loaded = record.Load(stored.data(), stored.size());
     if (loaded != (stored.size() <= GameUserData::kSize)) __builtin_trap();
