@@ -15,7 +15,7 @@
 #include "fs/FileIndex.h"
 #include "fs/TAsset.h"
 #include "fs/TStringTable.h"
-#include "fs/TXmlNode.h"
+#include "fs/SettingsFile.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TPlatformDisplay.h"
 #include "graphics/TRenderer.h"
@@ -28,19 +28,6 @@
 #include "sound/TSoundDataSource.h"
 #include "sound/TSoundManager.h"
 #include "text/TKzMiniVecDraw.h"
-
-namespace {
-
-// Every child of the "settings" element becomes a setting.
-void LoadSettingsFile(const TString& path) {
-    TXmlNode root;
-    if (!root.LoadFile(path)) return;
-    const TXmlNode* settings = root.FindChild("settings");
-    if (!settings) return;
-    for (const TXmlNode* child : settings->Children()) TPlatform::SetConfig(child->GetName(), child->GetText());
-}
-
-}  // namespace
 
 TPlatform::TPlatform(TPlatformData* platformData) {
     // The image codecs need no registration of their formats here.

@@ -479,10 +479,26 @@ TXmlNode* TXmlNode::AddChild(const TString& name) {
     return child;
 }
 
+namespace {
+
+// An element name as the reader takes it back: escaped, and quoted when it
+// would otherwise read as more than one token, as a closing tag, or as an
+// empty element.
+void WriteElementName(std::string& out, const TString& name) {
+    const std::string escaped = EscapeXml(name).CStr();
+    const bool quote = !escaped.empty() && (escaped.find_first_of(" =") != std::string::npos ||
+                                             escaped.front() == '/' || escaped.back() == '/');
+    if (quote) out += '"';
+    out += escaped;
+    if (quote) out += '"';
+}
+
+}  // namespace
+
 void TXmlNode::Write(std::string& out, int indent) const {
     out.append(static_cast<size_t>(indent), ' ');
     out += '<';
-    out += mName.CStr();
+    WriteElementName(out, mName);
     for (const Attribute& a : mAttributes) {
         out += '\n';
         out.append(static_cast<size_t>(indent + 4), ' ');

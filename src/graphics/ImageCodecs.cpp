@@ -65,14 +65,17 @@ bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const ch
                  static_cast<unsigned long long>(height));
         return false;
     }
-    if (width > static_cast<uint64_t>(kMaxImageSide) || height > static_cast<uint64_t>(kMaxImageSide)) {
-        DebugLog("%s: %s: picture too large (%llux%llu, at most %d per side)", who, name,
-                 static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), kMaxImageSide);
+    const bool sideTooLong =
+        width > static_cast<uint64_t>(kMaxImageSide) || height > static_cast<uint64_t>(kMaxImageSide);
+    const int w = sideTooLong ? 0 : static_cast<int>(width), h = sideTooLong ? 0 : static_cast<int>(height);
+    const int pitch = sideTooLong ? 0 : PowerOfTwoAtLeast(w), rows = sideTooLong ? 0 : PowerOfTwoAtLeast(h);
+    if (sideTooLong || static_cast<int64_t>(pitch) * rows > kMaxImagePixels) {
+        DebugLog("%s: %s: picture too large (%llux%llu, at most %d per side and %lld pixels in its buffer)", who,
+                 name, static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), kMaxImageSide,
+                 static_cast<long long>(kMaxImagePixels));
         return false;
     }
-    int w = static_cast<int>(width), h = static_cast<int>(height);
-    int size = PowerOfTwoAtLeast(w > h ? w : h);
-    size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
+    const size_t count = static_cast<size_t>(pitch) * static_cast<size_t>(rows);
     img.pixels.reset(new (std::nothrow) uint32_t[count]);
     if (!img.pixels) {
         DebugLog("%s: %s: out of memory for a %dx%d picture", who, name, w, h);
@@ -80,19 +83,22 @@ bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const ch
     }
     img.width = w;
     img.height = h;
-    img.size = size;
+    img.pitch = pitch;
+    img.rows = rows;
+    img.size = pitch > rows ? pitch : rows;
     return true;
 }
 
 void ZeroPadding(TDecodedImage& img) {
     if (!img.pixels) return;
-    size_t size = static_cast<size_t>(img.size);
-    if (img.width < img.size) {
+    const size_t pitch = static_cast<size_t>(img.pitch);
+    if (img.width < img.pitch) {
         for (int y = 0; y < img.height; ++y)
-            std::memset(img.pixels.get() + y * size + img.width, 0, (size - img.width) * 4);
+            std::memset(img.pixels.get() + y * pitch + img.width, 0, (pitch - static_cast<size_t>(img.width)) * 4);
     }
-    if (img.height < img.size)
-        std::memset(img.pixels.get() + img.height * size, 0, (size - img.height) * size * 4);
+    if (img.height < img.rows)
+        std::memset(img.pixels.get() + static_cast<size_t>(img.height) * pitch, 0,
+                    static_cast<size_t>(img.rows - img.height) * pitch * 4);
 }
 
 }  // namespace codec_detail

@@ -1,7 +1,9 @@
 #pragma once
 // Picture decoders and encoders. Every decoder delivers the one layout the
 // texture code uses: 32-bit pixels, bytes blue, green, red, alpha in memory,
-// the picture in the top-left corner of a square power-of-two buffer.
+// the picture in the top-left corner of a buffer each of whose sides is the
+// smallest power of two that holds the picture's side. The buffer follows
+// the picture's own shape, so a long thin picture takes a long thin buffer.
 
 #include <cstdint>
 #include <memory>
@@ -9,21 +11,26 @@
 class CodecStream;
 class TString;
 
-// Pictures wider or taller than this are refused before anything is
-// allocated (a buffer for this side is 256 MiB).
+// Pictures wider or taller than this, or whose buffer would hold more pixels
+// than kMaxImagePixels (64 MiB), are refused with a log line before anything
+// is allocated.
 constexpr int kMaxImageSide = 8192;
+constexpr int64_t kMaxImagePixels = int64_t{1} << 24;
 
 struct TDecodedImage {
-    std::unique_ptr<uint32_t[]> pixels;  // size x size, rows size pixels apart
+    std::unique_ptr<uint32_t[]> pixels;  // pitch x rows
     int width = 0;
     int height = 0;
-    int size = 0;           // smallest power of two >= max(width, height)
+    int pitch = 0;          // pixels a row: smallest power of two >= width
+    int rows = 0;           // rows of the buffer: smallest power of two >= height
+    int size = 0;           // smallest power of two >= max(width, height): the texture's side
     bool hasAlpha = false;  // PNG and JPEG 2000: the file carries alpha
     bool opaque = false;    // every pixel of the picture has alpha 255
 
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(pixels.get()); }
     // Bytes of the pixel at (x, y).
-    const uint8_t* At(int x, int y) const { return Bytes() + (static_cast<size_t>(y) * size + x) * 4; }
+    const uint8_t* At(int x, int y) const { return Bytes() + (static_cast<size_t>(y) * pitch + x) * 4; }
+    size_t PixelCount() const { return static_cast<size_t>(pitch) * static_cast<size_t>(rows); }
     void Reset() { *this = TDecodedImage(); }
 };
 
@@ -54,7 +61,7 @@ bool EncodePng(const TString& fileName, float quality, int width, int height, in
 bool EncodeJpeg(const TString& fileName, float quality, int width, int height, int stride, const void* pixels);
 
 namespace codec_detail {
-// Checks the header's size against the cap, then allocates the buffer
+// Checks the header's size against the caps, then allocates the buffer
 // (uninitialised). Logs "who: name: why" and answers false on refusal.
 bool AllocateImage(TDecodedImage& img, uint64_t width, uint64_t height, const char* who, const char* name);
 // Zeroes everything of the buffer outside the picture.

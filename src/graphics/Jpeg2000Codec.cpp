@@ -137,7 +137,7 @@ void ConvertPicture(const opj_image_t* img, TDecodedImage& out) {
     out.opaque = !have[3] && (!grey || have[0]);
     const bool ycc = !grey && img->color_space == OPJ_CLRSPC_SYCC && have[0] && have[1] && have[2];
 
-    const size_t pitch = static_cast<size_t>(out.size);
+    const size_t pitch = static_cast<size_t>(out.pitch);
     for (int y = 0; y < height; ++y) {
         uint8_t* dst = reinterpret_cast<uint8_t*>(out.pixels.get() + y * pitch);
         const int32_t* rows[4] = {};
@@ -176,13 +176,13 @@ void ConvertPicture(const opj_image_t* img, TDecodedImage& out) {
 // Outside the picture each row repeats its last pixel and the rows below
 // repeat the last row, so filtering at the edges does not pull in black.
 void ReplicateEdges(TDecodedImage& img) {
-    const size_t pitch = static_cast<size_t>(img.size);
+    const size_t pitch = static_cast<size_t>(img.pitch);
     for (int y = 0; y < img.height; ++y) {
         uint32_t* row = img.pixels.get() + y * pitch;
         std::fill(row + img.width, row + pitch, row[img.width - 1]);
     }
     const uint32_t* last = img.pixels.get() + (img.height - 1) * pitch;
-    for (size_t y = static_cast<size_t>(img.height); y < pitch; ++y)
+    for (size_t y = static_cast<size_t>(img.height); y < static_cast<size_t>(img.rows); ++y)
         std::memcpy(img.pixels.get() + y * pitch, last, pitch * 4);
 }
 

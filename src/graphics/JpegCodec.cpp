@@ -164,7 +164,7 @@ bool DecodeBody(DecodeContext& c, CodecStream& in, TDecodedImage& out) {
         ERREXIT(&c.cinfo, JERR_CONVERSION_NOTIMPL);
 
     uint8_t* base = reinterpret_cast<uint8_t*>(out.pixels.get());
-    size_t pitch = static_cast<size_t>(out.size) * 4;
+    size_t pitch = static_cast<size_t>(out.pitch) * 4;
     JSAMPROW rows[16];
     while (c.cinfo.output_scanline < c.cinfo.output_height) {
         JDIMENSION first = c.cinfo.output_scanline;

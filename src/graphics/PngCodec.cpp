@@ -90,7 +90,7 @@ bool ReadPngBody(PngContext& c, TDecodedImage& out) {
     c.rows = new (std::nothrow) png_bytep[height];
     if (!c.rows) png_error(c.png, "Visual PNG: out of memory");
     uint8_t* base = reinterpret_cast<uint8_t*>(out.pixels.get());
-    for (png_uint_32 r = 0; r < height; ++r) c.rows[r] = base + static_cast<size_t>(r) * out.size * 4;
+    for (png_uint_32 r = 0; r < height; ++r) c.rows[r] = base + static_cast<size_t>(r) * out.pitch * 4;
     png_read_image(c.png, c.rows);
     png_read_end(c.png, nullptr);
     codec_detail::ZeroPadding(out);

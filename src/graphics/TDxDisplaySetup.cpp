@@ -9,8 +9,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
-#include "fs/TFile.h"
-#include "fs/TXmlNode.h"
+#include "graphics/DisplaySettingsFile.h"
 #include "graphics/TDXContext.h"
 #include "graphics/TDisplayPlatform.h"
 #include "graphics/TDxDisplayHandler.h"
@@ -100,13 +99,9 @@ void ClipOrCenterWindowToMonitor(SDL_Window* window, int flags) {
 
 void TDxDisplayHandler::LoadDisplaySettings() {
     if (DisplayHooks().environment().harness) return;
-    TXmlNode document;
-    if (!document.LoadFile(kDisplaySettingsFile)) return;
-    const TXmlNode* settings = document.FindChild("Settings");
-    if (!settings) return;
-    TString value;
-    settings->GetAttribute(value, "LowMemoryVideo");
-    mState->lowMemoryVideo = value.ToInt() != 0;
+    bool lowMemoryVideo = false;
+    if (!ReadDisplaySettings(kDisplaySettingsFile, &lowMemoryVideo)) return;
+    mState->lowMemoryVideo = lowMemoryVideo;
     DebugLog("Low memory video card setting enabled!");
 }
 
@@ -495,11 +490,7 @@ void TDxDisplayHandler::OnOutOfVideoMemory() {
     s.lowMemoryVideo = true;
     MarkBroken();
     s.reconfigureMessagePending = true;
-    TXmlNode settings("Settings");
-    settings.SetAttribute("LowMemoryVideo", "1");
-    const TString text = settings.ToString();
-    TFile file;
-    if (!file.Open(kDisplaySettingsFile, kFileWriteText) || file.Write(text.CStr(), text.Length()) != text.Length())
+    if (!WriteLowMemoryDisplaySettings(kDisplaySettingsFile))
         DebugLog("OutOfVideoMemory: %s could not be written", kDisplaySettingsFile);
 }
 

@@ -93,13 +93,13 @@ bool TMemoryTextureData::Upload(int pitch, int rows, const uint32_t* buffer) {
 }
 
 bool TMemoryTextureData::UploadDecoded(TDecodedImage& picture, int rows) {
-    if (mHasSurface && picture.pixels && picture.size == static_cast<int>(surfaceWidth) &&
-        picture.size == static_cast<int>(surfaceHeight) && rows == picture.size) {
+    if (mHasSurface && picture.pixels && picture.pitch == static_cast<int>(surfaceWidth) &&
+        picture.rows == static_cast<int>(surfaceHeight) && rows == picture.rows) {
         mPixels = std::move(picture.pixels);
         if (picture.opaque) {
             // Only the padding can be transparent.
-            ForceOpaque(TRect(picture.width, 0, picture.size, picture.height));
-            ForceOpaque(TRect(0, picture.height, picture.size, picture.size));
+            ForceOpaque(TRect(picture.width, 0, picture.pitch, picture.height));
+            ForceOpaque(TRect(0, picture.height, picture.pitch, picture.rows));
         } else {
             ForceOpaque(Whole());
         }
@@ -108,7 +108,9 @@ bool TMemoryTextureData::UploadDecoded(TDecodedImage& picture, int rows) {
         WriteDevice(Whole());
         return true;
     }
-    return Upload(picture.size, rows, picture.pixels.get());
+    // A surface larger than the buffer (square-only devices, pictures taller
+    // than wide) gets the buffer in its corner and stays clear around it.
+    return Upload(picture.pitch, rows < picture.rows ? rows : picture.rows, picture.pixels.get());
 }
 
 void TMemoryTextureData::ForceOpaque(const TRect& rect) {

@@ -83,12 +83,16 @@ bool TTextureData::Load(const TString& nameIn, const TString& maskIn) {
         if (Contains(mask, ".png")) decoded = DecodeOnce(DecodePng, mask, alpha);
         else if (Contains(mask, ".jpg")) decoded = DecodeOnce(DecodeJpeg, mask, alpha);
         if (!decoded) return false;
-        // A mask of another buffer size is ignored.
+        // A mask of another texture size is ignored. Where the mask's buffer
+        // ends (a mask of another shape) its padding, zero, is taken.
         if (alpha.pixels && alpha.size == picture.size) {
             uint8_t* dst = reinterpret_cast<uint8_t*>(picture.pixels.get());
-            const uint8_t* src = alpha.Bytes();
-            size_t count = static_cast<size_t>(picture.size) * picture.size;
-            for (size_t i = 0; i < count; ++i) dst[i * 4 + 3] = src[i * 4 + 2];
+            for (int y = 0; y < picture.rows; ++y) {
+                for (int x = 0; x < picture.pitch; ++x) {
+                    const bool inside = x < alpha.pitch && y < alpha.rows;
+                    dst[(static_cast<size_t>(y) * picture.pitch + x) * 4 + 3] = inside ? alpha.At(x, y)[2] : 0;
+                }
+            }
         }
     }
 
@@ -115,5 +119,6 @@ bool TTextureData::NeedsSquareTextures() const {
 }
 
 bool TTextureData::UploadDecoded(TDecodedImage& picture, int rows) {
-    return Upload(picture.size, rows, picture.pixels.get());
+    // The buffer may hold fewer rows than the surface: the rest stays clear.
+    return Upload(picture.pitch, rows < picture.rows ? rows : picture.rows, picture.pixels.get());
 }

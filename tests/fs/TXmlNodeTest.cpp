@@ -4,6 +4,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fs/FileIndex.h"
 #include "fs/TXmlNode.h"
@@ -168,6 +169,44 @@ TEST(XmlWriteTest, BareEmptyValueReadsBackEmpty) {
     TXmlNode back;
     ASSERT_TRUE(back.Parse(written.CStr()));
     EXPECT_EQ(Dump(back), "(a[c=\"\",d=1])");
+}
+
+// Found by fuzzing: the reader takes element names from quoted or
+// entity-built tokens, so a name can hold markup; written raw it read back
+// as other elements (257 nested ones past the depth limit for the first
+// input below).
+TEST(XmlWriteTest, ElementNamesReadBackAsTheyWere) {
+    // Names as a damaged document can give them: written and read again, the
+    // element keeps its name and its child.
+    const std::string names[] = {"<a><b>", "a b", "k=v", "/close", "empty/", "quote\"d", "&amp;", "\xC3\xA9t\xC3\xA9"};
+    for (const std::string& name : names) {
+        TXmlNode doc;
+        TXmlNode* element = doc.AddChild(TString(name.c_str()));
+        element->AddChild("inner")->SetAttribute("v", "1");
+        const TString written = element->ToString();
+        TXmlNode back;
+        ASSERT_TRUE(back.Parse(written.CStr(), static_cast<size_t>(written.Length()))) << written.CStr();
+        ASSERT_EQ(back.Children().size(), 1u) << written.CStr();
+        EXPECT_EQ(back.Children().front()->GetName().View(), std::string_view(name)) << written.CStr();
+        EXPECT_EQ(Dump(*back.Children().front()->Children().front()), "inner[v=\"1\"]") << written.CStr();
+    }
+
+    // The two inputs that found it: a quoted name running to the end, and a
+    // name built of entities.
+    std::string nested = "<\"";
+    for (int i = 0; i < 257; ++i) nested += "<a>";
+    std::string built = "<";
+    for (int i = 0; i < 300; ++i) built += "&lt;x&gt;";
+    built += ">";
+    for (const std::string& input : {nested, built}) {
+        TXmlNode first;
+        ASSERT_TRUE(first.Parse(input.data(), input.size()));
+        ASSERT_EQ(first.Children().size(), 1u);
+        const TString written = first.Children().front()->ToString();
+        TXmlNode again;
+        ASSERT_TRUE(again.Parse(written.CStr(), static_cast<size_t>(written.Length()))) << input.substr(0, 12);
+        EXPECT_EQ(Dump(again), Dump(first)) << input.substr(0, 12);
+    }
 }
 
 TEST(XmlLoadTest, FilesPlainPackedAndMissing) {

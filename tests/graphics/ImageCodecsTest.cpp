@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include <openjpeg.h>
 #include <zlib.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The memory checker's allocation hooks (its own header ships with clang
+// only).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
 
 #include "base/TString.h"
 #include "fs/FileIndex.h"
@@ -20,6 +28,61 @@ using imgtest::Bytes;
 namespace {
 
 using Decoder = bool (*)(CodecStream&, TDecodedImage&);
+
+// A PNG of a signature, a header chunk for w x h grey pixels, an empty data
+// chunk and the end chunk: nothing to decode.
+Bytes PngHeaderOnly(uint32_t w, uint32_t h) {
+    Bytes out = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+    auto chunk = [&out](const char* type, const Bytes& body) {
+        const uint32_t n = static_cast<uint32_t>(body.size());
+        for (int b = 0; b < 4; ++b) out.push_back(uint8_t(n >> (24 - 8 * b)));
+        const size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), body.begin(), body.end());
+        const uLong crc = crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+        for (int b = 0; b < 4; ++b) out.push_back(uint8_t(crc >> (24 - 8 * b)));
+    };
+    Bytes header;
+    for (uint32_t v : {w, h})
+        for (int b = 0; b < 4; ++b) header.push_back(uint8_t(v >> (24 - 8 * b)));
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    chunk("IHDR", header);
+    chunk("IDAT", {});
+    chunk("IEND", {});
+    return out;
+}
+
+// The largest block allocated while `run` runs, where the memory checker
+// can tell (kNotWatched elsewhere).
+constexpr size_t kNotWatched = static_cast<size_t>(-1);
+#if defined(__SANITIZE_ADDRESS__)
+size_t gLargestBlock = 0;
+bool gWatching = false;
+void OnMalloc(const volatile void*, size_t size) {
+    if (gWatching && size > gLargestBlock) gLargestBlock = size;
+}
+void OnFree(const volatile void*) {}
+#endif
+bool WatchAllocations(const std::function<bool()>& run, size_t* largest) {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    gLargestBlock = 0;
+    gWatching = installed;
+    const bool result = run();
+    gWatching = false;
+    *largest = installed ? gLargestBlock : kNotWatched;
+    return result;
+#else
+    *largest = kNotWatched;
+    return run();
+#endif
+}
+
+bool CapturedLogContains(const std::string& text) {
+    for (const std::string& line : CapturedLog())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
 
 bool Decode(Decoder decode, const Bytes& file, TDecodedImage& img) {
     MemoryReadStream in(file.data(), file.size());
@@ -54,8 +117,10 @@ void ExpectPicture(const TDecodedImage& img, const Rgba& want, int tolerance = 0
 }
 
 void ExpectZeroPadding(const TDecodedImage& img) {
-    for (int y = 0; y < img.size; ++y)
-        for (int x = 0; x < img.size; ++x)
+    ASSERT_EQ(img.pitch, PowerOfTwoAtLeast(img.width));
+    ASSERT_EQ(img.rows, PowerOfTwoAtLeast(img.height));
+    for (int y = 0; y < img.rows; ++y)
+        for (int x = 0; x < img.pitch; ++x)
             if (x >= img.width || y >= img.height) {
                 uint32_t v;
                 std::memcpy(&v, img.At(x, y), 4);
@@ -105,6 +170,8 @@ void SurviveMutations(Decoder decode, const Bytes& file, size_t span) {
             if (Decode(decode, bad, img)) {
                 ASSERT_NE(img.pixels, nullptr);
                 ASSERT_GE(img.size, std::max(img.width, img.height));
+                ASSERT_GE(img.pitch, img.width);
+                ASSERT_GE(img.rows, img.height);
             } else {
                 ASSERT_EQ(img.pixels, nullptr) << "failed decode kept a buffer";
             }
@@ -244,6 +311,55 @@ TEST(PngDecode, BadFilesFailWithoutABuffer) {
         TDecodedImage img;
         EXPECT_FALSE(Decode(DecodePng, file, img)) << name;
         EXPECT_EQ(img.pixels, nullptr) << name;
+    }
+}
+
+// Found by fuzzing: a 45-byte file whose header says 8192 x 1 made the
+// decoder allocate a square buffer of 8192 x 8192 pixels (256 MiB) before it
+// read a single row. The buffer follows the picture's own shape, and a
+// picture beyond the stated limit is refused before anything is allocated.
+TEST(PngDecode, TheBufferFollowsThePicturesShapeWithinTheLimit) {
+    struct Case {
+        uint32_t w, h;
+        bool data;
+        int pitch, rows;  // 0: refused
+    };
+    const Case cases[] = {
+        {8192, 1, false, 0, 0},  // the fuzzer's file: no data, fails reading
+        {8192, 1, true, 8192, 1},
+        {1, 8192, true, 1, 8192},
+        {100, 60, true, 128, 64},
+        {4096, 4096, false, 0, 0},   // 16 Mi pixels: within the limit, fails reading
+        {8192, 4096, false, 0, 0},   // 32 Mi pixels: refused
+        {8193, 1, false, 0, 0},      // past the side: refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Bytes file = c.data ? imgtest::MakePng(Spec(static_cast<int>(c.w), static_cast<int>(c.h), 0, 8,
+                                                    Bytes(static_cast<size_t>(c.w) * c.h, 7)))
+                            : PngHeaderOnly(c.w, c.h);
+        ClearCapturedLog();
+        size_t largest = 0;
+        TDecodedImage img;
+        const bool ok = WatchAllocations([&] { return Decode(DecodePng, file, img); }, &largest);
+        EXPECT_EQ(ok, c.pitch > 0);
+        // The picture's own buffer (none when refused); the library's blocks
+        // stay far below a megabyte.
+        const uint64_t pixels = static_cast<uint64_t>(PowerOfTwoAtLeast(static_cast<int>(std::min(c.w, 8192u)))) *
+                                static_cast<uint64_t>(PowerOfTwoAtLeast(static_cast<int>(std::min(c.h, 8192u))));
+        const bool tooLarge = c.w > 8192 || pixels > (uint64_t{1} << 24);
+        const uint64_t bound = std::max<uint64_t>(tooLarge ? 0 : 4 * pixels, uint64_t{1} << 20);
+        if (largest != kNotWatched) {
+            EXPECT_LE(largest, bound) << "largest block";
+        }
+        if (c.pitch > 0) {
+            EXPECT_EQ(img.pitch, c.pitch);
+            EXPECT_EQ(img.rows, c.rows);
+            EXPECT_EQ(img.size, std::max(c.pitch, c.rows));
+            EXPECT_EQ(img.At(static_cast<int>(c.w) - 1, static_cast<int>(c.h) - 1)[0], 7);
+            ExpectZeroPadding(img);
+        }
+        EXPECT_EQ(CapturedLogContains("picture too large"), tooLarge);
     }
 }
 
@@ -525,8 +641,10 @@ TEST(Jpeg2000Decode, EdgesAreRepeatedIntoThePadding) {
     TDecodedImage img;
     ASSERT_TRUE(Decode(DecodeJpeg2000, file, img));
     ASSERT_EQ(img.size, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
+    ASSERT_EQ(img.pitch, 4);
+    ASSERT_EQ(img.rows, 2);
+    for (int y = 0; y < img.rows; ++y)
+        for (int x = 0; x < img.pitch; ++x) {
             int sx = std::min(x, 2), sy = std::min(y, 1);
             EXPECT_EQ(img.At(x, y)[0], v(sx, sy)) << x << "," << y;
             EXPECT_EQ(img.At(x, y)[3], 255);

@@ -48,18 +48,23 @@ bool NavGraphLoader::Load(const TString& path, NavGraph& graph) {
     const TXmlNode* root = FirstElement(document);
     const TXmlNode* nodes = root ? root->FindChild("Nodes") : nullptr;
     const TXmlNode* edges = root ? root->FindChild("Edges") : nullptr;
-    if (!nodes || !edges) {
-        DebugLog("NavGraphLoader: \"%s\" has no \"Nodes\" and \"Edges\"", path.CStr());
+    // Either part may be missing: a file of nodes only, or one of edges
+    // joining nodes an earlier file gave.
+    if (!nodes && !edges) {
+        DebugLog("NavGraphLoader: \"%s\" has neither \"Nodes\" nor \"Edges\"", path.CStr());
         return false;
     }
 
-    for (const TXmlNode* item : nodes->Children()) {
-        if (IsMarkupOnly(*item)) continue;
-        TVec3 position(ReadFloat(*item, "X"), ReadFloat(*item, "Y"), ReadFloat(*item, "Z"));
-        // Floor points sit on the plane z = 1, as sprite positions do.
-        if (position.z == 0.0f) position.z = 1.0f;
-        graph.AddNode(NavGraphNode(graph.GetNextNodeIndex(), position));
+    if (nodes) {
+        for (const TXmlNode* item : nodes->Children()) {
+            if (IsMarkupOnly(*item)) continue;
+            TVec3 position(ReadFloat(*item, "X"), ReadFloat(*item, "Y"), ReadFloat(*item, "Z"));
+            // Floor points sit on the plane z = 1, as sprite positions do.
+            if (position.z == 0.0f) position.z = 1.0f;
+            graph.AddNode(NavGraphNode(graph.GetNextNodeIndex(), position));
+        }
     }
+    if (!edges) return true;
 
     int number = 0;
     for (const TXmlNode* item : edges->Children()) {

@@ -30,15 +30,19 @@ int SequenceLength(unsigned char lead) {
 }
 
 // How many of text's first `length` bytes to keep so that at most `max`
-// remain and the last character is whole.
+// remain and the last character is whole. Cut again, the kept bytes stay as
+// they are: in a damaged name the byte before a dropped piece may itself
+// begin an unfinished character, and it goes too.
 size_t Utf8Prefix(const char* text, size_t length, size_t max) {
     size_t n = std::min(length, max);
-    size_t start = n;
-    while (start > 0 && IsContinuation(static_cast<unsigned char>(text[start - 1]))) --start;
-    if (start == 0) return n;  // only stray continuation bytes: nothing to complete
-    const size_t lead = start - 1;
-    if (lead + static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[lead]))) > n) n = lead;
-    return n;
+    for (;;) {
+        size_t start = n;
+        while (start > 0 && IsContinuation(static_cast<unsigned char>(text[start - 1]))) --start;
+        if (start == 0) return n;  // only stray continuation bytes: nothing to complete
+        const size_t lead = start - 1;
+        if (lead + static_cast<size_t>(SequenceLength(static_cast<unsigned char>(text[lead]))) <= n) return n;
+        n = lead;
+    }
 }
 
 TString HighScoreKey(int index) { return TString::Format("hs%i", index); }

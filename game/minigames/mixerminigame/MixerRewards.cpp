@@ -1,5 +1,7 @@
 #include "game/minigames/mixerminigame/MixerRewards.h"
 
+#include <algorithm>
+
 #include "base/DebugLog.h"
 #include "game/core/profiles/GameUserData.h"
 
@@ -35,9 +37,9 @@ void MixerRewards::Apply(Tovereld2::GameUserData& record, int minigameIndex, int
     const bool butter = level >= 7;
     const auto give = [&](int treatment, uint32_t* given) {
         uint32_t& stock = record.treatmentStock[treatment];
-        stock += n;
-        // The cap holds for the whole stock, also one the factory filled higher.
-        if (stock > kStockCap) stock = kStockCap;
+        // The cap limits what the mixer adds; a stock already above it (the
+        // factory fills up to 99) keeps what the player earned.
+        if (stock < kStockCap) stock += std::min(n, kStockCap - stock);
         *given = n;
         record.treatmentUnlocked[treatment] = 1;
     };

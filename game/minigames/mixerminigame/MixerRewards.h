@@ -1,7 +1,8 @@
 #pragma once
 // What a finished mixer game pays into the progress record: the best score
 // in the minigame's slot and the bottles as treatments, more kinds the
-// further the player is; every stock a game touches is held at 50.
+// further the player is. The mixer fills a stock up to 50 at most and never
+// lowers one.
 
 #include <cstdint>
 

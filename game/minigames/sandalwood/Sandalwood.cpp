@@ -104,6 +104,18 @@ void Sandalwood::ReadConfig() {
     if (std::unique_ptr<TLuaTable> t = GlobalTable("CreationInterval")) {
         mIntervalMax = QVR::Core::Tweening::TruncateToInt(t->GetNumber("max", 0));
         mIntervalMin = QVR::Core::Tweening::TruncateToInt(t->GetNumber("min", 0));
+        // The delay is drawn unsigned: a negative min or a max below the min
+        // would make some delays billions of milliseconds, and nothing would
+        // fall for the rest of the round.
+        if (mIntervalMin < 0) {
+            DebugLog("ERROR: Sandalwood: CreationInterval min %d is below 0; taken as 0", mIntervalMin);
+            mIntervalMin = 0;
+        }
+        if (mIntervalMax < mIntervalMin) {
+            DebugLog("ERROR: Sandalwood: CreationInterval max %d is below the min %d; taken as the min", mIntervalMax,
+                     mIntervalMin);
+            mIntervalMax = mIntervalMin;
+        }
     }
     if (std::unique_ptr<TLuaTable> t = GlobalTable("Probabilities"))
         mCommandProbability = static_cast<float>(t->GetNumber("commandProbability", 0));

@@ -157,8 +157,8 @@ public:
     // The level's customers in list order.
     virtual std::vector<Customer*> GetCustomers() const { return {}; }
     // ---- moles
-    // Seconds a mole waits at its station before it may act.
-    virtual uint32_t GetLevelWaitStealTime() const { return 0; }
+    // Seconds a mole waits at its station before it may act; fractions count.
+    virtual float GetLevelWaitStealTime() const { return 0.0f; }
     // The station's state (previous: the one before it) is Working / PostWork.
     virtual bool IsStationWorking(const Station& /*station*/, bool /*previous*/) const { return false; }
     virtual bool IsStationInPostWork(const Station& /*station*/, bool /*previous*/) const { return false; }

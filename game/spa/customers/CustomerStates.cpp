@@ -46,9 +46,11 @@ bool MoleMayAct(Customer* c, uint32_t waitStart) {
     if (!c->IsMole() || waitStart == 0) return false;
     if (Core::DraggableEntity::GetDragged() == c) return false;
     CustomerLevel& level = c->GetLevel();
-    const uint32_t wait = level.GetLevelWaitStealTime() * 1000u;
+    // In milliseconds with the seconds' fraction: 2.5 s is 2500 ms, and a
+    // wait under a second is no wait of 0.
+    const double wait = static_cast<double>(level.GetLevelWaitStealTime()) * 1000.0;
     const uint32_t elapsed = c->GetNow() - waitStart;
-    if (wait > 0 && elapsed <= wait) return false;
+    if (wait > 0.0 && static_cast<double>(elapsed) <= wait) return false;
     if (level.IsTutorialRunning()) return true;
     const TVec2 pointer = Customer::LogicalPointer();
     const TVec3 at = c->GetPosition();
@@ -352,7 +354,7 @@ bool StateCustomerServing::OnMessage(Customer* c, const Core::EntityMessage& mes
     auto& machine = c->mStateMachine;
     switch (kind) {
         case kRoomIn:
-            if (c->mIsMole && level.GetLevelWaitStealTime() == 0 && !c->mMoleStopped && station &&
+            if (c->mIsMole && level.GetLevelWaitStealTime() == 0.0f && !c->mMoleStopped && station &&
                 level.GetStationSupply(*station) > 0) {
                 machine.ChangeState(StateCustomerThrowingRobes::Instance());
             } else {

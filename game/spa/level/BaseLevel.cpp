@@ -690,8 +690,14 @@ void BaseLevel::SetStationMinigame(StationMinigameActivity* game) {
         return;
     }
     const TString label = current->GetResultText();
+    // Above the game's background; two station pictures need their own
+    // nudge.
     TVec3 position = current->GetBackgroundPosition();
-    position.y -= current->GetBackgroundHeight();
+    const Station* station = current->GetStation();
+    const TString name = station ? station->GetName() : TString();
+    if (name == TString("stonemassage1")) position.x -= 13.0f;
+    if (name == TString("treattable1") || name == TString("treattable2"))
+        position.y -= current->GetBackgroundHeight() / 2.0f + 20.0f;
     mStationMinigame = nullptr;
     mStationMinigameStartPending = false;
     if (!label.IsEmpty()) ShowResultPopup(label, position);

@@ -199,6 +199,7 @@ class BaseLevel : public Core::BaseActivity,
     Core::BaseActivity* GetStationMinigame() const { return mStationMinigame; }
     void ShowResultPopup(const TString& label, const TVec3& position);
     const ResultPopupTimer& GetResultPopup() const { return mPopupTimer; }
+    const Core::Entity* GetResultPopupEntity() const { return mPopupEntity; }
 
     // ---- tutorial
     bool IsTutorialRunning() const { return mTutorial != nullptr; }

@@ -360,9 +360,7 @@ public:
     void QueueForMainLayer(Customer* customer) override { mLevel.QueueForMainLayer(customer); }
     std::vector<Customer*> GetCustomers() const override { return mLevel.GetRegistry().GetCustomers(); }
     void RemoveCustomer(Customer* customer) override { mLevel.Core::BaseActivity::RemoveEntity(customer); }
-    uint32_t GetLevelWaitStealTime() const override {
-        return static_cast<uint32_t>(mLevel.GetSettings().levelWaitStealTime);
-    }
+    float GetLevelWaitStealTime() const override { return mLevel.GetSettings().levelWaitStealTime; }
     void CountMoleCaught() override { mLevel.CountMoleCaught(); }
     float GetMoney() const override { return mLevel.GetMoney(); }
     void SubtractMoney(float amount) override { mLevel.SubtractMoney(amount); }

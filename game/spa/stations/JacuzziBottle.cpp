@@ -117,7 +117,7 @@ bool JacuzziBottle::OnMouseDownOwn(const TPoint& point) {
         return false;
     }
     copy->SetDraggable(true);
-    copy->BeginDrag(TPoint(point.x, point.y));
+    copy->BeginDrag(TPoint{point.x, point.y});
     SetVisible(false);
     mCopyOut = true;
     mCopy = copy;

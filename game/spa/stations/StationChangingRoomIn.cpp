@@ -69,6 +69,10 @@ bool StationChangingRoomIn::OnMouseDownOwn(const TPoint& point) {
 bool StationChangingRoomIn::SetUpgradeState(int state) {
     Station::SetUpgradeState(state);
     RefillRobes();
+    // The base rebuilt the picture without its robes; the room shows them at
+    // once, not only from its next customer on.
+    SetSpriteStateSuffix(TString::Format("%s%i", "robes_", mRobes));
+    RebuildSprite();
     return true;
 }
 

@@ -19,18 +19,18 @@ namespace {
 
 const Core::GameWindowClass kBind("WndCredits", &WndCredits::kClass);
 
-TString ReadHead(const TString& name) {
-    TFile file;
-    if (name.IsEmpty() || !file.Open(name, kFileReadBinary)) return TString();
-    char buffer[WndCredits::kMaxFileBytes];
-    const int read = file.Read(buffer, WndCredits::kMaxFileBytes);
-    return read > 0 ? TString(buffer, read) : TString();
-}
-
 }  // namespace
 
 WndCredits::WndCredits() = default;
 WndCredits::~WndCredits() = default;
+
+std::vector<TString> WndCredits::ReadLines(const TString& fileName) {
+    TFile file;
+    if (fileName.IsEmpty() || !file.Open(fileName, kFileReadBinary)) return {};
+    char buffer[kMaxFileBytes];
+    const int read = file.Read(buffer, kMaxFileBytes);
+    return SplitLines(read > 0 ? TString(buffer, read) : TString());
+}
 
 std::vector<TString> WndCredits::SplitLines(const TString& text) {
     std::vector<TString> lines;
@@ -45,7 +45,7 @@ std::vector<TString> WndCredits::SplitLines(const TString& text) {
 
 void WndCredits::Init(TWindowStyle& style) {
     TWindow::Init(style);
-    mLines = SplitLines(ReadHead(style.GetString("creditsFile", "")));
+    mLines = ReadLines(style.GetString("creditsFile", ""));
     const TString font = style.GetString("font", "fonts/arial.mvec");
     mFontSize = style.GetInt("fontSize", 16);
     const TVec4 colour = style.GetColor("color", TVec4(1, 1, 1, 1));

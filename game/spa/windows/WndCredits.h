@@ -28,6 +28,9 @@ public:
     void Draw() override;
     bool OnTaskAnimate() override;
 
+    // The lines of a credits file's first kMaxFileBytes bytes; none when it
+    // cannot be read.
+    static std::vector<TString> ReadLines(const TString& fileName);
     // The lines of a credits text: each part before a '|'; text after the
     // last '|' is not used.
     static std::vector<TString> SplitLines(const TString& text);

@@ -128,8 +128,11 @@ void WndStoryActivity::ShowPage(size_t index) {
         mWidgets.clear();
         mStickies.clear();
     } else {
+        // "removeEntityStickies": the sticky widgets of earlier pages go too,
+        // while the window's own children stay.
+        if (page.removeEntityStickies) mStickies.clear();
         for (auto it = mWidgets.begin(); it != mWidgets.end();) {
-            if (it->sticky) {
+            if (it->sticky && !page.removeEntityStickies) {
                 if (std::find(mStickies.begin(), mStickies.end(), it->window) == mStickies.end())
                     mStickies.push_back(it->window);
                 ++it;

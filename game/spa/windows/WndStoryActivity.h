@@ -3,6 +3,7 @@
 // with "StoryPage", with next and previous buttons and a finish button that
 // reads "skip" until the last page and "done" on it. Widgets a page adds go
 // when the next page shows unless they are sticky; a page with
+// "removeEntityStickies" removes the sticky ones too, and one with
 // "removeStickies" clears the whole window first.
 //
 // Children: QvrBitmaps "storyBG", "LeftImage", "RightImage", the image

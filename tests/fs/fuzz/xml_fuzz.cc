@@ -28,10 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (root.Parse(text, size)) {
             Walk(root, 0);
             for (TXmlNode* child : root.Children()) {
-                // What the writer makes of it must read again.
+                // What the writer makes of it must read again, under the
+                // same name. (A name cut to nothing by a zero byte is written
+                // as a document's, without a name.)
                 const TString written = child->ToString();
                 TXmlNode again;
                 if (!again.Parse(written.CStr(), static_cast<size_t>(written.Length()))) __builtin_trap();
+                if (!child->GetName().IsEmpty() &&
+                    (again.Children().empty() || again.Children().front()->GetName().View() != child->GetName().View()))
+                    __builtin_trap();
             }
         }
     }

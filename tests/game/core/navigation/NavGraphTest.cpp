@@ -154,7 +154,24 @@ TEST_F(NavGraphLoaderTest, ASecondFileNumbersItsNodesOn) {
     EXPECT_EQ(Path(graph, 0, 3), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST_F(NavGraphLoaderTest, RefusesMissingAndIncompleteFilesAndSkipsEdgesToNoNode) {
+// A file may give only nodes, or only edges between nodes already there.
+TEST_F(NavGraphLoaderTest, EitherPartMayBeMissing) {
+    NavGraph graph(true);
+    ASSERT_TRUE(NavGraphLoader::Load(Write("nodes.xml", R"(<Graph><Nodes><N X="5"/><N X="9" Y="2"/></Nodes></Graph>)"),
+                                     graph));
+    ASSERT_EQ(graph.GetNodeCount(), 2);
+    EXPECT_EQ(graph.GetNode(1).position, TVec3(9, 2, 1));
+    EXPECT_TRUE(EdgeDump(graph).empty());
+    ASSERT_TRUE(NavGraphLoader::Load(
+        Write("edges.xml", R"(<Graph><Edges><E From="0" To="1" Cost="1"/><E From="1" To="5" Cost="1"/></Edges></Graph>)"),
+        graph));
+    EXPECT_EQ(graph.GetNodeCount(), 2);
+    EXPECT_EQ(EdgeDump(graph), (std::vector<std::vector<double>>{{0, 1, 1}}));
+    EXPECT_EQ(Path(graph, 0, 1), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(log.Contains("has neither")) << "neither file is refused";
+}
+
+TEST_F(NavGraphLoaderTest, RefusesMissingAndEmptyFilesAndSkipsEdgesToNoNode) {
     NavGraph graph(true);
     graph.AddNode(NavGraphNode(0, {1, 1, 1}));
     struct Case {
@@ -162,14 +179,13 @@ TEST_F(NavGraphLoaderTest, RefusesMissingAndIncompleteFilesAndSkipsEdgesToNoNode
         std::string text;
     };
     const Case refused[] = {
-        {"nonodes.xml", R"(<Graph><Edges><E From="0" To="0" Cost="1"/></Edges></Graph>)"},
-        {"noedges.xml", R"(<Graph><Nodes><N X="5"/></Nodes></Graph>)"},
         {"empty.xml", ""},
+        {"other.xml", R"(<Graph><Points><N X="5"/></Points></Graph>)"},
         {"nested.xml", "<Outer><Graph><Nodes/><Edges/></Graph></Outer>"},
     };
     for (const Case& c : refused) {
         EXPECT_FALSE(NavGraphLoader::Load(Write(c.name, c.text), graph)) << c.name;
-        EXPECT_TRUE(log.Contains(std::string(c.name) + "\" has no \"Nodes\" and \"Edges\"")) << c.name;
+        EXPECT_TRUE(log.Contains(std::string(c.name) + "\" has neither \"Nodes\" nor \"Edges\"")) << c.name;
     }
     EXPECT_FALSE(NavGraphLoader::Load(("::" + (tmp / "none.xml")).c_str(), graph));
     EXPECT_TRUE(log.Contains("NavGraphLoader: cannot read"));

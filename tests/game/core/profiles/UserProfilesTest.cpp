@@ -319,6 +319,33 @@ TEST_F(ProfilesTest, HighScoreNamesAreCutToFifteenBytesOnACharacterBoundary) {
     }
 }
 
+// A name read from a damaged block is kept as read: written and read again
+// it loses nothing more, so the table does not shrink a name on every save.
+TEST_F(ProfilesTest, ADamagedHighScoreNameReadsBackAsItWasRead) {
+    struct Case {
+        const char* name;  // the block's 16 name bytes, cut at the first zero
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"B\xde\xde\xde\xde\xde\xde\xde\xde\xde\xde\xde\xde\xde\xde", "B"},  // unfinished lead bytes
+        {"Ab\xc3\xe2", "Ab"},
+        {"Abcdefghijklm\xc3\xa9\xe2", "Abcdefghijklm\xc3\xa9"},  // cut at 15 bytes
+        {"\x80\x80\xde", "\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        uint8_t block[HighScoreEntry::kSize] = {};
+        memcpy(block, c.name, std::min<size_t>(strlen(c.name), 16));
+        HighScoreEntry entry;
+        ASSERT_TRUE(entry.FromBytes(block, HighScoreEntry::kSize));
+        EXPECT_STREQ(entry.name, c.kept);
+        entry.ToBytes(block);
+        HighScoreEntry again;
+        ASSERT_TRUE(again.FromBytes(block, HighScoreEntry::kSize));
+        EXPECT_STREQ(again.name, entry.name);
+    }
+}
+
 TEST_F(ProfilesTest, DamagedHighScoreBlocksReadAsEmptyEntries) {
     auto block = [](const char* name, float score, size_t size) {
         std::vector<uint8_t> b(size, 0);

@@ -1,5 +1,6 @@
 // What a finished mixer game writes into the progress record: the best in
-// its slot, treatments by level, the cap of 50 and the new-treatment flags.
+// its slot, treatments by level, the cap of 50 on what it adds and the
+// new-treatment flags.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(MixerRewardsTest, TreatmentsByLevelWithTheirFlags) {
     }
 }
 
-TEST(MixerRewardsTest, EveryStockTouchedIsHeldAtFifty) {
+TEST(MixerRewardsTest, TheMixerFillsUpToFiftyAndNeverLowersAStock) {
     GameUserData record;
     record.highestLevel = 7;
     record.treatmentStock[kChocolate] = 48;
@@ -49,20 +50,29 @@ TEST(MixerRewardsTest, EveryStockTouchedIsHeldAtFifty) {
     rewards.Apply(record, 0, 5, 5.0f, 5, 1.0f, nullptr);
     EXPECT_EQ(record.treatmentStock[kChocolate], 50u);
     EXPECT_EQ(rewards.chocolateGiven, 5u) << "the amount shown is what was given";
-    EXPECT_EQ(record.treatmentStock[kAloe], 50u);
+    EXPECT_EQ(record.treatmentStock[kAloe], 80u) << "what the player earned elsewhere stays";
     EXPECT_EQ(record.treatmentStock[kButter], 15u);
 
-    // Even a game that adds nothing drops a stock above 50 to 50, but only
-    // the stocks the level touches.
+    // A game that adds nothing leaves every stock as it was, above 50 too.
     GameUserData low;
     low.highestLevel = 3;
     low.treatmentStock[kChocolate] = 80;
     low.treatmentStock[kAloe] = 80;
     MixerRewards none;
     none.Apply(low, 0, 5, 0.0f, 0, 1.0f, nullptr);
-    EXPECT_EQ(low.treatmentStock[kChocolate], 50u);
+    EXPECT_EQ(low.treatmentStock[kChocolate], 80u);
     EXPECT_EQ(low.treatmentStock[kAloe], 80u);
     EXPECT_EQ(none.chocolateGiven, 0u);
+
+    // Exactly at the cap, and a stock a hand-edited save put near the top of
+    // its range: nothing is added and nothing wraps.
+    GameUserData full;
+    full.treatmentStock[kChocolate] = 50;
+    MixerRewards().Apply(full, 0, 5, 9.0f, 9, 1.0f, nullptr);
+    EXPECT_EQ(full.treatmentStock[kChocolate], 50u);
+    full.treatmentStock[kChocolate] = 0xFFFFFFF0u;
+    MixerRewards().Apply(full, 0, 5, 9.0f, 9, 1.0f, nullptr);
+    EXPECT_EQ(full.treatmentStock[kChocolate], 0xFFFFFFF0u);
 }
 
 TEST(MixerRewardsTest, BestIsRaisedOnlyByAHigherSuccessAndAnswersTheOldOne) {

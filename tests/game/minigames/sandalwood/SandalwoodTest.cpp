@@ -114,11 +114,12 @@ TEST_F(SandalwoodTest, ReadConfigTakesTheSixGlobalsWithZerosForMissingKeys) {
     EXPECT_EQ(game.GetLeafIncrementMax(), 3.0f);
     EXPECT_EQ(game.GetLeafIncrementMin(), 0.0f);
 
-    // A table that went missing leaves its fields as they were.
+    // A table that went missing leaves its fields as they were; a missing
+    // max reads 0, below the min, and is taken as the min.
     Gui("Fruits = nil CreationInterval = { min = 5 }");
     game.ReadConfig();
     EXPECT_EQ(game.GetFruitMaxVelocity(), TVec3(0, 160, 3));
-    EXPECT_EQ(game.GetCreationIntervalMax(), 0);
+    EXPECT_EQ(game.GetCreationIntervalMax(), 5);
     EXPECT_EQ(game.GetCreationIntervalMin(), 5);
 }
 
@@ -218,6 +219,43 @@ TEST_F(SandalwoodTest, SpawnDelayAndPlace) {
         game.SpawnProduct();
         EXPECT_EQ(game.GetNextSpawnDelay(), 450u);
     }
+}
+
+// A creation interval the spawner cannot draw from is mended and logged, so
+// products keep falling all round.
+TEST_F(SandalwoodTest, ABrokenCreationIntervalIsMendedAndLogged) {
+    struct Case {
+        const char* table;
+        int32_t max, min;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"{ max = 300, min = 900 }", 900, 900, "ERROR: Sandalwood: CreationInterval max 300 is below the min 900"},
+        {"{ max = 500, min = -100 }", 500, 0, "ERROR: Sandalwood: CreationInterval min -100 is below 0"},
+        {"{ max = -5, min = -7 }", 0, 0, "ERROR: Sandalwood: CreationInterval max -5 is below the min 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        ClearCapturedLog();
+        Gui(std::string("CreationInterval = ") + c.table);
+        TestGarden game(5);
+        game.ReadConfig();
+        EXPECT_EQ(game.GetCreationIntervalMax(), c.max);
+        EXPECT_EQ(game.GetCreationIntervalMin(), c.min);
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << LogText();
+        for (int i = 0; i < 50; ++i) {
+            timer.Advance(game.GetNextSpawnDelay() + 1);
+            game.SpawnProduct();
+            EXPECT_GE(game.GetNextSpawnDelay(), static_cast<uint32_t>(c.min));
+            EXPECT_LE(game.GetNextSpawnDelay(), static_cast<uint32_t>(c.max));
+        }
+    }
+    // A sound interval says nothing.
+    ClearCapturedLog();
+    Gui("CreationInterval = { max = 900, min = 300 }");
+    TestGarden game;
+    game.ReadConfig();
+    EXPECT_EQ(LogText().find("CreationInterval"), std::string::npos) << LogText();
 }
 
 TEST_F(SandalwoodTest, KindsThreeToFiveUseTheirPickAndSpawnNothing) {

@@ -43,7 +43,7 @@ public:
     int attentionRefreshes = 0;
     std::vector<Station*> minigames;
     // Moles.
-    uint32_t waitStealTime = 0;
+    float waitStealTime = 0;
     bool attended = false;
     float levelMoney = 0.0f;
     std::vector<float> stolenMoney;
@@ -112,7 +112,7 @@ public:
     void QueueForMainLayer(Customer* c) override { queued.push_back(c); }
     void RemoveCustomer(Customer* c) override { removed.push_back(c); }
 
-    uint32_t GetLevelWaitStealTime() const override { return waitStealTime; }
+    float GetLevelWaitStealTime() const override { return waitStealTime; }
     bool IsStationWorking(const Station&, bool) const override { return wasWorking; }
     bool IsStationInPostWork(const Station&, bool) const override { return postWork; }
     void SetStationMoleActing(Station& s, bool acting) override { moleActing.emplace_back(&s, acting); }

@@ -88,6 +88,36 @@ TEST_F(MoleTest, RegisterMoleActsAfterItsWaitFarFromThePointer) {
     }
 }
 
+// The wait keeps its fraction of a second: it is neither cut to whole
+// seconds nor, under a second, turned into no wait at all.
+TEST_F(MoleTest, AFractionalWaitCountsToTheMillisecond) {
+    MousePosition::Instance().Set(3000, 3000);
+    for (float seconds : {2.5f, 0.5f, 0.001f}) {
+        floor.waitStealTime = seconds;
+        auto c = MakeMole();
+        ArriveAt(*c, reg);
+        const uint32_t waitMs = static_cast<uint32_t>(seconds * 1000.0f + 0.5f);
+        timer.Advance(waitMs);
+        c->Update();
+        EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance())) << seconds << " s: not before the wait is over";
+        timer.Advance(1);
+        c->Update();
+        EXPECT_TRUE(In(*c, StateCustomerStealingMoney::Instance())) << seconds << " s";
+    }
+    // Only a wait of 0 throws the robes right after the changing room; half
+    // a second is a wait like any other.
+    auto& room = floor.Add(1);
+    for (float seconds : {0.0f, 0.5f}) {
+        floor.waitStealTime = seconds;
+        auto c = MakeMole();
+        c->SetStation(room.AsStation());
+        c->SetWishedKind(1);
+        c->GetStateMachine().ChangeState(StateCustomerServing::Instance());
+        floor.dispatcher.Send(0, room.AsStation(), c.get(), Customer::kMsgServiceDone);
+        EXPECT_EQ(In(*c, StateCustomerThrowingRobes::Instance()), seconds == 0.0f) << seconds << " s";
+    }
+}
+
 TEST_F(MoleTest, ClicksFadeTheBubbleAndStopTheMole) {
     struct Case {
         int required;

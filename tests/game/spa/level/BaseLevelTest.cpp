@@ -12,6 +12,7 @@
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/spa/customers/CustomerKindTables.h"
+#include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/level/BaseLevel.h"
 
 using namespace QVR::Tovereld2;
@@ -103,6 +104,17 @@ TEST_F(BaseLevelTest, SublevelValuesAndScoreThresholdsAreRead) {
     EXPECT_EQ(level.GetMoleRequiredClicks(), 3);
     EXPECT_EQ(level.GetRecommendedEcoStations(), 4);
     EXPECT_EQ(level.GetEntryStory(), "s");
+}
+
+// The moles read the sublevel's wait with its fraction of a second.
+TEST_F(BaseLevelTest, TheMolesSeeTheSublevelsWaitUncut) {
+    for (double seconds : {2.5, 0.75, 4.0}) {
+        BaseLevel level;
+        std::unique_ptr<TLuaTable> table = Table("{}");
+        std::unique_ptr<TLuaTable> sub = Table("{levelWaitStealTime = " + std::to_string(seconds) + "}");
+        level.ReadLevelTable(table.get(), sub.get(), 1);
+        EXPECT_EQ(level.GetCustomerLevel().GetLevelWaitStealTime(), static_cast<float>(seconds));
+    }
 }
 
 TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {

@@ -13,6 +13,7 @@
 
 #include "DemoLevelTest.h"
 #include "game/core/activities/ActivityManager.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/entities/MessageDispatcher.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/object/BaseGame.h"
@@ -193,6 +194,50 @@ TEST_F(DemoSpaLevelTest, AStationsGameRunsOverTheLevelAndItsResultPopsUpWhenItEn
     level->SetStationMinigame(static_cast<StationMinigameActivity*>(nullptr));  // its round is over
     EXPECT_EQ(level->GetStationMinigame(), nullptr);
     EXPECT_TRUE(level->GetResultPopup().IsVisible());
+}
+
+// The result text pops up over the game's background, centred on its
+// position; the stone massage's a little to the left, the treatment
+// tables' higher up by half the background and 20.
+TEST_F(DemoSpaLevelTest, TheResultPopsUpWhereTheStationsGameWants) {
+    struct Game : StationMinigameActivity {
+        explicit Game(Station* station) : StationMinigameActivity(nullptr, station) { SetResultText("result_good"); }
+        TString GetMinigameName() const override { return "testgame"; }
+        void SetupOptions() override {}
+        void FinishRound() override {}
+    };
+    ASSERT_TRUE(StartLevel());
+    struct Case {
+        const char* station;
+        float left;
+        bool raised;
+    };
+    const Case cases[] = {{"massagetable1", 0, false}, {"stonemassage1", 13, false}, {"treattable1", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        Station* station = nullptr;
+        for (Station* s : level->GetRegistry().GetStations())
+            if (s->GetName() == TString(c.station)) station = s;
+        ASSERT_NE(station, nullptr);
+        auto* minigame = new Game(station);
+        minigame->GetBackground()->GetSprite()->SetTexture(TTexture::Get("common/stations/treatmenttable/1_c"));
+        minigame->GetBackground()->SetPosition(TVec3(400, 300, 1));
+        const float backgroundHeight = minigame->GetBackgroundHeight();
+        ASSERT_GT(backgroundHeight, 0.0f);
+        ASSERT_NE(backgroundHeight, 40.0f) << "a height that tells the two rules apart";
+        level->SetStationMinigame(static_cast<StationMinigameActivity*>(minigame));
+        level->Update();
+        level->SetStationMinigame(static_cast<StationMinigameActivity*>(nullptr));
+        ASSERT_TRUE(level->GetResultPopup().IsVisible());
+        const QVR::Core::Entity* popup = level->GetResultPopupEntity();
+        const auto* text = static_cast<const QVR::Core::TextSprite*>(popup->GetSprite().get());
+        const float width = static_cast<float>(text->GetBoxWidth());
+        const float height = static_cast<float>(text->GetBoxHeight());
+        EXPECT_FLOAT_EQ(popup->GetPosition().x, 400.0f - c.left - width / 2.0f);
+        EXPECT_FLOAT_EQ(popup->GetPosition().y,
+                        300.0f - (c.raised ? backgroundHeight / 2.0f + 20.0f : 0.0f) - height / 2.0f);
+        game.activities->EndOverlayActivity();
+    }
 }
 
 // A point of the station's picture that an opaque pixel covers, where a

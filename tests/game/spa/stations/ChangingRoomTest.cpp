@@ -155,6 +155,29 @@ TEST_F(ChangingRoomTest, TheFirstSublevelsTutorialStartsWithOneRobe) {
     }
 }
 
+// An upgrade bought or applied at a sublevel's start shows the room with its
+// robes at once, whatever it had used before.
+TEST_F(ChangingRoomTest, AnUpgradedRoomShowsItsRobesAtOnce) {
+    SetRobes(3);
+    for (const char* name : {"2_robes_3", "3_robes_3"})
+        PutPicture(std::string("common/stations/changingroomin/") + name, 40, 40);
+    auto room = MakeRoom();
+    room->SetUpgradeState(2);
+    EXPECT_EQ(room->GetRobes(), 3);
+    EXPECT_EQ(Tail(room->MakeSpriteName("")), "2_robes_3");
+    EXPECT_EQ(room->GetSprite()->GetTexture(), TTexture::Get("common/stations/changingroomin/2_robes_3"));
+
+    // One robe used, then the next upgrade: back at capacity, and shown.
+    From(room.get(), &customer, 5);
+    Frame(room.get(), 1001);
+    From(room.get(), &customer, 2);
+    ASSERT_EQ(room->GetRobes(), 2);
+    room->SetUpgradeState(3);
+    EXPECT_EQ(room->GetRobes(), 3);
+    EXPECT_EQ(Tail(room->MakeSpriteName("")), "3_robes_3");
+    EXPECT_EQ(room->GetSprite()->GetTexture(), TTexture::Get("common/stations/changingroomin/3_robes_3"));
+}
+
 TEST_F(ChangingRoomTest, RobesNeverGoBelowZero) {
     SetRobes(0);
     auto room = MakeRoom();

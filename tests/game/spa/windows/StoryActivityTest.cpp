@@ -135,6 +135,34 @@ TEST_F(StoryActivityTest, StickyPictureStaysUnlessThePageRemovesStickies) {
     wm->DeleteScheduledWindows();
 }
 
+// "removeEntityStickies" drops what earlier pages added, sticky or not, and
+// leaves the window's own children in place.
+TEST_F(StoryActivityTest, APageCanDropTheStickyWidgetsAlone) {
+    Open();
+    Gui("StoryPage{ imageChildren = { { 1, 'pic', 5, 6, { name = 'sticky' } }, { 0, 'pic', 7, 8, { name = 'plain' } } },"
+        "           textChildren = { { 1, 'note', { name = 'stickytext' }, 1, 2 } } }"
+        "StoryPage{ removeEntityStickies = true, imageChildren = { { 1, 'pic', 1, 1, { name = 'second' } } } }"
+        "StoryPage{ }");
+    ASSERT_TRUE(Has("sticky"));
+    ASSERT_TRUE(Has("stickytext"));
+    ASSERT_EQ(story->GetStickyCount(), 0u);
+
+    story->OnBtnNext();
+    EXPECT_FALSE(Has("sticky"));
+    EXPECT_FALSE(Has("stickytext"));
+    EXPECT_FALSE(Has("plain"));
+    EXPECT_TRUE(Has("second"));
+    EXPECT_TRUE(Has("TextContent")) << "the window's own children stay";
+    EXPECT_TRUE(Has("storyBG"));
+    EXPECT_EQ(story->GetStickyCount(), 0u);
+
+    // The new page's sticky widget stays on the next page as usual.
+    story->OnBtnNext();
+    EXPECT_TRUE(Has("second"));
+    EXPECT_EQ(story->GetStickyCount(), 1u);
+    wm->DeleteScheduledWindows();
+}
+
 TEST_F(StoryActivityTest, EveryKeyIsTakenAndArrowsTurnPages) {
     Open();
     Gui("StoryPage{ ContentText = 'one' } StoryPage{ ContentText = 'two' }");
