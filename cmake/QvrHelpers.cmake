@@ -52,7 +52,8 @@ set(QVR_TEST_ENV
 # (tests that start whole programs or end their process) get one CTest test
 # per test ("Suite.Test"). DISPLAY marks tests that need an X display
 # (test.sh provides Xvfb); OWN_DISPLAY ones get a virtual display of their
-# own, since they move its one pointer, and start first: they are the longest.
+# own, as they move its one pointer or need its focus, and start first: they
+# are the longest.
 function(qvr_add_tests target)
   cmake_parse_arguments(A "DISPLAY;OWN_DISPLAY" "DIR" "SOURCES;LIBS;ISOLATE" ${ARGN})
   set(srcs ${A_SOURCES})
@@ -77,7 +78,7 @@ function(qvr_add_tests target)
   endif()
   set(props TIMEOUT 1200)
   if(A_OWN_DISPLAY)
-    set(launcher xvfb-run -a -s "-screen 0 1920x1080x24" ${launcher})
+    set(launcher ${PROJECT_SOURCE_DIR}/tools/own-display.sh ${launcher})
     list(APPEND props COST 100000)
   endif()
   # The tests are listed when CTest starts, from the program as built.
