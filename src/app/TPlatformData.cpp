@@ -346,12 +346,15 @@ void TPlatformData::GetEvent(TEvent* event) {
         return;
     }
 
-    // The cursor follows the pointer before the event is built, so pointer
-    // events carry the position they happened at.
-    if (msg.kind == TPlatformMessage::kMouseMove || msg.kind == TPlatformMessage::kButtonDown ||
-        msg.kind == TPlatformMessage::kButtonUp || msg.kind == TPlatformMessage::kWheel) {
+    // Pointer events carry the position they happened at, the message's own:
+    // the system's pointer may be further on already (a hand that moves on
+    // at once after a press). The cursor follows the pointer.
+    if (msg.kind == TPlatformMessage::kMouseMove || msg.kind == TPlatformMessage::kMouseHover ||
+        msg.kind == TPlatformMessage::kButtonDown || msg.kind == TPlatformMessage::kButtonUp ||
+        msg.kind == TPlatformMessage::kWheel) {
         mCursorX = msg.x;
         mCursorY = msg.y;
+        if (display) display->PointFromWindow(msg.x, msg.y, &mCursorX, &mCursorY);
         if (display && msg.kind == TPlatformMessage::kMouseMove) {
             int dx, dy;
             display->MoveCursor(msg.x, msg.y, &dx, &dy);
@@ -363,7 +366,6 @@ void TPlatformData::GetEvent(TEvent* event) {
 
 void TPlatformData::MapMessage(const TPlatformMessage& msg, TEvent* event) {
     using M = TPlatformMessage;
-    int x, y;
     switch (msg.kind) {
     case M::kKeyDown: {
         const int flags = KeyFlags(msg);
@@ -418,15 +420,13 @@ void TPlatformData::MapMessage(const TPlatformMessage& msg, TEvent* event) {
         hoverTracking = false;
         return;
     case M::kMouseMove:
-        CursorPosition(&x, &y);
-        MakeEvent(event, kEventMouseMove, x, y, 0, 0);
+        MakeEvent(event, kEventMouseMove, mCursorX, mCursorY, 0, 0);
         if (!hoverTracking) hoverTracking = window.ArmHover();
         if (!leaveTracking) leaveTracking = window.ArmLeave();
         return;
     case M::kMouseHover:
         hoverTracking = window.ArmHover();
-        CursorPosition(&x, &y);
-        MakeEvent(event, kEventMouseHover, x, y, 0, 0);
+        MakeEvent(event, kEventMouseHover, mCursorX, mCursorY, 0, 0);
         return;
     case M::kButtonDown:
     case M::kButtonUp:
@@ -456,8 +456,7 @@ void TPlatformData::MapMouseButton(const TPlatformMessage& msg, TEvent* event) {
         MakeEvent(event, kEventOther, 0, 0, 0, 0);
         return;
     }
-    int x, y;
-    CursorPosition(&x, &y);
+    const int x = mCursorX, y = mCursorY;
     const int mods = msg.modifiers & 3;
     if (msg.kind == M::kWheel) {
         MakeEvent(event, kEventMouseButton, x, y, msg.wheel > 0 ? kWheelForward : kWheelBackward, mods);

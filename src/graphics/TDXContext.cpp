@@ -191,6 +191,11 @@ CursorPoint TDXContext::GetCursorPosition() {
     return mCursorPosition;
 }
 
+CursorPoint TDXContext::PointFromWindow(int x, int y) const {
+    if (DisplayHooks().windowToPicture) DisplayHooks().windowToPicture(x, y);
+    return ScaleFromDisplay({x, y}, mScale);
+}
+
 void TDXContext::ResetCursorState() {
     std::lock_guard<std::recursive_timed_mutex> lock(mCursorMutex);
     mCursorPosition = CursorPoint();

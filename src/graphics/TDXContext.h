@@ -85,6 +85,9 @@ public:
     void HideCursorImage();
     void ResetCursorState();
     CursorPoint GetCursorPosition();
+    // A window point, as an input event gives it, in the display coordinates
+    // of the cursor position.
+    CursorPoint PointFromWindow(int x, int y) const;
     void RestoreMouseImage();
     // The image when it has a size, else none.
     std::shared_ptr<TTexture> GetCursorTexture() const;

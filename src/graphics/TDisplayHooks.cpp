@@ -36,6 +36,19 @@ void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
     if (SDL_ShowSimpleMessageBox(kind, caption, text, window) != 0) std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
+// Full screen stretches the picture over the desktop: a window point back to
+// picture pixels.
+void StretchToPicture(SDL_Window* window, int& x, int& y) {
+    TPlatformDisplay* display = gDisplayPlatform ? gDisplayPlatform->GetDisplay() : nullptr;
+    if (!window || !display || !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    display->GetClientSize(&pw, &ph);
+    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
+    x = static_cast<int>(static_cast<int64_t>(x) * pw / ww);
+    y = static_cast<int>(static_cast<int64_t>(y) * ph / wh);
+}
+
 TDisplayEnvironment ReadEnvironment() {
     TDisplayEnvironment env;
     env.harness = IsHarnessMode();
@@ -90,19 +103,10 @@ void Defaults(TDisplayHooks& h) {
             x -= wx;
             y -= wy;
         }
-        // Full screen stretches the picture over the desktop: back to picture pixels.
-        TPlatformDisplay* display = gDisplayPlatform->GetDisplay();
-        if (display && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) {
-            int ww = 0, wh = 0, pw = 0, ph = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            display->GetClientSize(&pw, &ph);
-            if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
-                x = static_cast<int>(static_cast<int64_t>(x) * pw / ww);
-                y = static_cast<int>(static_cast<int64_t>(y) * ph / wh);
-            }
-        }
+        StretchToPicture(window, x, y);
         return true;
     };
+    h.windowToPicture = [](int& x, int& y) { StretchToPicture(PlatformWindow(), x, y); };
     h.reportOutOfVideoMemory = [] {};
     h.describeTexture = [](const TTexture& t, TTextureSurface& out) {
         out = TTextureSurface();

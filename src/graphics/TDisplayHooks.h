@@ -80,6 +80,9 @@ struct TDisplayHooks {
     // Where the system's pointer is relative to the window's client area, in
     // window pixels (outside it too); false when unknown. Main thread only.
     std::function<bool(int& x, int& y)> pointerPosition;
+    // A point of the window (an input event's) in the picture's pixels: full
+    // screen stretches the picture over the window. Main thread only.
+    std::function<void(int& x, int& y)> windowToPicture;
     // The platform's report of video memory running out.
     std::function<void()> reportOutOfVideoMemory;
     // Describes a texture's device surface; false when it has none. Default:

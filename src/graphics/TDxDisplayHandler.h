@@ -104,6 +104,7 @@ public:
     }
     // Cursor (see TDXContext). MoveCursor with (-1, -1) is a polling update.
     void GetCursorPosition(int* x, int* y) override;
+    void PointFromWindow(int x, int y, int* outX, int* outY) override;
     void MoveCursor(int x, int y, int* outX, int* outY) override;
     void HideCursorImage() override;
     void ShowCursor(bool show) override;

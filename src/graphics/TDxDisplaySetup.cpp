@@ -513,6 +513,12 @@ void TDxDisplayHandler::GetCursorPosition(int* x, int* y) {
     *y = p.y;
 }
 
+void TDxDisplayHandler::PointFromWindow(int x, int y, int* outX, int* outY) {
+    const CursorPoint p = mState->context->PointFromWindow(x, y);
+    *outX = p.x;
+    *outY = p.y;
+}
+
 void TDxDisplayHandler::HideCursorImage() { mState->context->HideCursorImage(); }
 
 void TDxDisplayHandler::ResetCursorImage() { mState->context->ResetCursorState(); }

@@ -46,6 +46,13 @@ public:
         *outX = x;
         *outY = y;
     }
+    // A pointer message's own window position in display coordinates: where
+    // the pointer was when the message was made, which its event carries
+    // (the pointer itself may have moved on).
+    virtual void PointFromWindow(int x, int y, int* outX, int* outY) {
+        *outX = x;
+        *outY = y;
+    }
     virtual void HideCursorImage() {}
     virtual void ShowCursor(bool /*visible*/) {}
     virtual void SetCursorImage(const std::shared_ptr<TTexture>& /*texture*/, int /*hotSpotX*/, int /*hotSpotY*/) {}

@@ -143,6 +143,7 @@ void TWindowManager::HandleMouse(const TEvent& event) {
     if (!mCaptures.empty()) {
         TModalWindow* top = GetTopModal();
         mCaptureReleased = false;
+        bool delivered = false;
         TWindow* cur = mCaptures.front();
         while (cur) {
             auto it = std::find(mCaptures.begin(), mCaptures.end(), cur);
@@ -155,6 +156,7 @@ void TWindowManager::HandleMouse(const TEvent& event) {
             }
             if (!skip) {
                 mCaptureReleased = false;
+                delivered = true;
                 cur->DispatchEvent(AtPoint(event, cur->ScreenToClient(point)), false);
                 if (GetTopModal() != top) break;
                 if (mCaptureReleased && next && !Contains(mCaptures, next)) break;
@@ -163,8 +165,15 @@ void TWindowManager::HandleMouse(const TEvent& event) {
             }
             cur = next;
         }
-        DeliverQueuedMessages();
-        return;
+        // A move that took the pointer off every captured window, each of
+        // which let go, lands where the pointer is now: otherwise a pointer
+        // that jumps from one button to the next in one move finds the next
+        // one not hovered, and the press that follows at once is lost.
+        const bool moved = event.type == kEventMouseMove || event.type == kEventMouseHover;
+        if (!moved || delivered || !mCaptures.empty() || GetTopModal() != top) {
+            DeliverQueuedMessages();
+            return;
+        }
     }
 
     const bool overlayMouse = OverlayMouse();

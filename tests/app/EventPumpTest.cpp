@@ -465,10 +465,13 @@ public:
     }
     void MoveCursor(int x, int y, int* outX, int* outY) override {
         // The display shows the window at half size.
-        cx = x / 2;
-        cy = y / 2;
+        PointFromWindow(x, y, &cx, &cy);
         *outX = cx;
         *outY = cy;
+    }
+    void PointFromWindow(int x, int y, int* outX, int* outY) override {
+        *outX = x / 2;
+        *outY = y / 2;
     }
     bool ready = true;
     bool fullScreen = false;
@@ -498,6 +501,38 @@ TEST_F(EventPumpTest, DisplayPositionsAndFullScreenToggle) {
     EXPECT_EQ(e.type, 2);
     EXPECT_EQ(display.restores, 1);
     display.ready = true;
+    data->SetDisplay(nullptr);
+}
+
+// A hand that presses and moves on at once queues the move behind the press
+// before the game reads either, and the system's pointer is at the end of
+// the move by then: each event still carries the position it happened at.
+TEST_F(EventPumpTest, PointerEventsCarryTheirOwnPositionsNotWhereThePointerIsNow) {
+    Start();
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ReadUntilIdle();
+    gFakeNow += 1000;
+    struct PointerNowDisplay : RecordingDisplay {
+        // The system's pointer, wherever the queued messages say it was.
+        void GetCursorPosition(int* x, int* y) override { PointFromWindow(nowX, nowY, x, y); }
+        void MoveCursor(int, int, int* outX, int* outY) override { GetCursorPosition(outX, outY); }
+        int nowX = 0, nowY = 0;
+    } display;
+    data->SetDisplay(&display);
+    display.nowX = 600;
+    display.nowY = 400;
+    PushMotion(100, 200);
+    PushButton(true, SDL_BUTTON_LEFT, 100, 200);
+    PushMotion(600, 400);
+    PushButton(false, SDL_BUTTON_LEFT, 600, 400);
+    const auto events = ReadUntilIdle();
+    ASSERT_EQ(events.size(), 4u);
+    const int expected[4][3] = {{8, 50, 100}, {5, 50, 100}, {8, 300, 200}, {7, 300, 200}};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, expected[i][0]) << i;
+        EXPECT_EQ(events[i].x, expected[i][1]) << "event " << i << " in display coordinates";
+        EXPECT_EQ(events[i].y, expected[i][2]) << "event " << i;
+    }
     data->SetDisplay(nullptr);
 }
 

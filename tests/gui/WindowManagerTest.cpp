@@ -47,6 +47,49 @@ TEST_F(WindowManagerTest, CapturedWindowsTakeTheMouseExclusively) {
     EXPECT_EQ(events.size(), 2u);
 }
 
+// A move off a captured window whose leave lets go lands on the window under
+// the pointer (a pointer that jumps from one button to the next hovers it at
+// once); a press keeps the rule above and goes nowhere. A capture that holds
+// on keeps every event.
+TEST_F(WindowManagerTest, AMoveOffEveryCaptureReachesTheWindowUnderThePointer) {
+    struct Releaser : RecWindow {
+        using RecWindow::RecWindow;
+        bool OnMouseLeave() override {
+            GetWindowManager()->ReleaseCapture(this);
+            return RecWindow::OnMouseLeave();
+        }
+    };
+    auto* first = new Releaser(&events, "first", {100, 100, 200, 200});
+    auto* next = new RecWindow(&events, "next", {300, 300, 400, 400});
+    auto* holder = new RecWindow(&events, "holder", {0, 0, 50, 50});
+    screen->AddChild(first, false);
+    screen->AddChild(next, false);
+    screen->AddChild(holder, false);
+    next->handles = {"move", "down"};
+    holder->handles = {"move"};
+
+    struct Case {
+        const char* name;
+        std::vector<TWindow*> captures;
+        int type;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"move", {first}, kEventMouseMove, {"first:leave(0,0)", "next:move(50,50)"}},
+        {"press", {first}, kEventLeftDown, {"first:leave(0,0)"}},
+        {"a capture that holds on", {first, holder}, kEventMouseMove,
+         {"holder:leave(0,0)", "holder:move(350,350)", "first:leave(0,0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (TWindow* w : c.captures) wm->SetCapture(w);
+        events.clear();
+        Send(MakeEvent(c.type, 350, 350));
+        EXPECT_EQ(events, c.expected);
+        while (!wm->GetCaptures().empty()) wm->ReleaseCapture(wm->GetCaptures().front());
+    }
+}
+
 TEST_F(WindowManagerTest, MessagesToDestroyedWindowsAreRetargeted) {
     auto* focus = new RecWindow(nullptr, "focus", {0, 0, 1, 1});
     auto* doomed = new RecWindow(nullptr, "doomed", {0, 0, 1, 1});

@@ -18,4 +18,4 @@ StationCashRegister{ EntityName = "cashregister1", node = 30, dispX = 0, dispY =
 
 -- The radio plays through speakers at node 15, in the hall.
 StationRadio{ EntityName = "radio1", node = 15, dispX = -1.5, dispY = -1.5, radioNode = 15 }
-StationRestRoom{ EntityName = "restroom1", node = 23, dispX = 0, dispY = -1.2 }
+StationRestRoom{ EntityName = "restroom1", node = 23, dispX = 0, dispY = 0 }

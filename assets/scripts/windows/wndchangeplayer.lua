@@ -1,11 +1,13 @@
 -- The player change: one radio button per player, named as the player, with
 -- its label "lbl<name>". OK makes the chosen player current; Delete removes
--- the chosen one; New asks for a new player's name. The screen flow opens
--- the window again after Delete and New (answers "reopen" and "new").
+-- the chosen one after a question; New asks for a new player's name. The
+-- screen flow opens the window again after Delete and New (answers "reopen"
+-- and "new").
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
-local kRadio = { "widgets/radio0", "widgets/radio1", "widgets/radio2", "widgets/radio3" }
+-- Named apart from the library's kRadio, the button type these rows use.
+local kRadioFaces = { "widgets/radio0", "widgets/radio1", "widgets/radio2", "widgets/radio3" }
 
 -- Where the first button and label go, and the spacing of the rows: six
 -- players fit above the buttons.
@@ -22,9 +24,12 @@ local function Choose()
   CloseWindow(true)
 end
 
+-- A player's whole progress goes with them: asked first.
 local function Delete()
   local slot = GetSelectedPlayer()
   if slot < 0 then return end
+  gQuestionText = GetString("changeplayer_delete_question", GetUserName(slot))
+  if DoModal("scripts/windows/dialogs/question.lua") ~= true then return end
   DeleteUser(slot)
   LoadUserData()
   CloseWindow("reopen")
@@ -41,7 +46,7 @@ end
 local rows = { BeginGroup() }
 for slot = 0, UserCount() - 1 do
   local name = GetUserName(slot)
-  table.insert(rows, Button { name = name, type = kRadio, x = 180, y = 0, graphics = kRadio })
+  table.insert(rows, Button { name = name, type = kRadio, x = 180, y = 0, graphics = kRadioFaces })
   table.insert(rows, Text
   {
     name = "lbl" .. name, x = 224, y = 0, w = 360, h = 30, label = "#" .. name, flags = kVAlignCenter,

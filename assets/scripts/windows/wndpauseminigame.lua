@@ -1,25 +1,4 @@
--- The pause window of a minigame. Its panel is named "pausemenu": while it is
--- open the game neither pauses again nor opens a second one.
+-- The pause window of a minigame (and of the spa level while its tutorial or
+-- its upgrade shop runs): the same choices as the spa level's.
 
-MakeDialog
-{
-  Bitmap
-  {
-    name = "pausemenu", x = kCenter, y = kCenter, image = "common/gui/panel",
-    Text
-    {
-      name = "heading", x = kCenter, y = 60, w = 420, h = 80, label = "pause_heading",
-      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.11, 0.30, 0.33, 1) },
-    },
-    Button
-    {
-      name = "btnResume", x = kCenter, y = 200, w = 220, h = 56, close = true, default = true, cancel = true,
-      graphics = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" },
-      Text
-      {
-        name = "label", x = 0, y = 0, w = 220, h = 52, label = "pause_resume", flags = kHAlignCenter + kVAlignCenter,
-        font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) },
-      },
-    },
-  },
-}
+ReadFile("scripts/windows/wndpause.lua")

@@ -1,4 +1,5 @@
--- The "closed" tag on the spa's door after closing time; a click takes it
+-- The "closed" tag on the spa's door after closing time. The level runs it
+-- inside the closing-time notice's level, so a click on either takes both
 -- down.
 
 MakeDialog

@@ -75,6 +75,11 @@ bool DraggableEntity::OnMouseDownOwn(const TPoint& point) {
 
 bool DraggableEntity::OnMouseUpOwn(const TPoint& point) {
     if (!mDraggable || gDragged != this) return false;
+    // A quick hand lets go in the frame of its last move: the entity goes
+    // where it was let go before the drop looks where it is.
+    mMousePosition.x = static_cast<float>(point.x);
+    mMousePosition.y = static_cast<float>(point.y);
+    SetPosition(PointerInParent() - mGrabOffset);
     EndDrag(point);
     return true;
 }

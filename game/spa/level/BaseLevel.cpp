@@ -73,7 +73,7 @@ constexpr const char* kMessageWindow = "wndmessage.lua";
 constexpr const char* kTutorialWindow = "tutorial.lua";
 constexpr const char* kTutorialEndWindow = "tutorialend.lua";
 constexpr const char* kTimeUpWindow = "wndspatimeup.lua";
-constexpr const char* kClosedTagWindow = "wndspaclosedtag.lua";
+constexpr const char* kClosedTagWindow = "scripts/windows/wndspaclosedtag.lua";
 constexpr const char* kLevelStatsWindow = "wndlevelstats.lua";
 constexpr int kPageUp = -123;
 constexpr int kPageDown = -122;
@@ -453,8 +453,11 @@ void BaseLevel::StopAllSounds() {
 void BaseLevel::AnnounceTimeUp() {
     PlayAssetSound(kTimeUpSound);
     Core::DoModalScript(kTimeUpWindow);
-    Core::DoModalScript(kClosedTagWindow);
+    // The closed tag goes into the notice's own level: a level of its own
+    // over the notice would take every click, and the notice's OK would
+    // never answer the mouse. Either button closes both.
     TWindowManager* wm = GetWindowManager();
+    if (wm && wm->GetTopModal()) wm->RunScriptFile(wm->GetTopModal(), kClosedTagWindow);
     TWindow* root = wm ? wm->GetScreen() : nullptr;
     if (root) {
         Core::FitWindowToAspect(root->FindChild("WndReminder"));

@@ -478,7 +478,13 @@ void WndLevelSelectorX::SetLevelSelectorMusic() {
 void WndLevelSelectorX::FirstTickPopUps() {
     GameUserData* record = UserData();
     if (!record) return;
-    if (record->newGarmentPending != 0) DoModalScript("dialogs/playcustomization.lua");
+    // A new garment is told once; the reminder on the map keeps it in mind
+    // until the dress-up screen is visited.
+    if (record->newGarmentPending == kGarmentNew) {
+        DoModalScript("dialogs/playcustomization.lua");
+        record->newGarmentPending = kGarmentTold;
+        SaveUserData();
+    }
     if (record->levelSelectorWelcomeShown == 0) {
         DoModalScript("wndlevelselectorwelcome.lua");
         record->levelSelectorWelcomeShown = 1;
@@ -505,6 +511,7 @@ bool WndLevelSelectorX::OnTaskAnimate() {
         mFirstTick = false;
         FirstTickPopUps();
     }
+    if (!mPendingReminders.empty()) ShowNextReminder();
     // One that is not built in leaves the selector running.
     if (!mPendingMinigame.IsEmpty() && LaunchPendingMinigame()) return false;
     mStar->params.matrix.Rotate(0.017453292f);

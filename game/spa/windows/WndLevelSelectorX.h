@@ -124,8 +124,18 @@ public:
     // the table has none).
     int GetMinigameSublevel(const TString& name, int level) const;
     // Shows the unlocked minigames' buttons, runs their reminders and moves
-    // "left_bar" to the right of them.
+    // "left_bar" to the right of them. The reminders come one at a time,
+    // each once the one before has gone, and none before the first tick's
+    // pop-ups or while another window lies over the selector.
     void RefreshMinigames();
+    // Reminders that wait for their turn.
+    size_t GetPendingReminderCount() const { return mPendingReminders.size(); }
+    // The record's new-garment field: 0 none, kGarmentNew when a sublevel
+    // has just unlocked one; the selector makes it kGarmentTold once its
+    // notice has shown. Any value but 0 means a garment waits for the
+    // dress-up screen.
+    static constexpr int32_t kGarmentNew = 1;
+    static constexpr int32_t kGarmentTold = 2;
 
     // ---- scrolling
     void ScrollForward();
@@ -179,6 +189,7 @@ private:
     // True when it started.
     bool LaunchPendingMinigame();
     void RunReminder(const char* script);
+    void ShowNextReminder();
     // Saves the current player's record.
     static void SaveUserData();
 
@@ -210,6 +221,7 @@ private:
     std::shared_ptr<TTexture> mOpenImage;
     std::shared_ptr<TTexture> mOpenImageBig;
     bool mFirstTick = true;
+    std::vector<TString> mPendingReminders;
     std::unique_ptr<Tweening::AnimatedTSprite> mArrowSprite;
     std::unique_ptr<Tweening::Animator> mArrowAnimator;
     bool mArrowVisible = true;

@@ -14,6 +14,7 @@
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/windows/LevelSelectorActions.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
+#include "game/spa/windows/WndReminder.h"
 #include "game/spa/windows/WndTransition.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
@@ -27,6 +28,14 @@ using Tovereld2::GameUserData;
 namespace {
 
 constexpr const char* kLoadingWindow = "wndloading.lua";
+
+// Whether a reminder lies in the window's subtree.
+bool ReminderShown(const TWindow* window) {
+    for (const TWindow* child : window->GetChildren())
+        if (child->IsKindOf(&Tovereld2::WndReminder::kClass) || ReminderShown(child)) return true;
+    return false;
+}
+
 constexpr const char* kReplayScript = "scripts/windows/wndreplaylevel.lua";
 
 GameUserData* UserData() {
@@ -152,8 +161,21 @@ bool WndLevelSelectorX::LaunchPendingMinigame() {
 }
 
 void WndLevelSelectorX::RunReminder(const char* script) {
+    mPendingReminders.emplace_back(script);
+    ShowNextReminder();
+}
+
+void WndLevelSelectorX::ShowNextReminder() {
     TWindowManager* wm = GetWindowManager();
-    if (wm) wm->RunScriptFile(wm->GetTopModal(), script);
+    TModalWindow* modal = GetModalParent();
+    // Pop-ups over the selector first; a reminder under them would wait
+    // unseen, or lie across them.
+    if (!wm || mFirstTick || !modal || wm->GetTopModal() != modal) return;
+    while (!mPendingReminders.empty() && !ReminderShown(modal)) {
+        const TString script = mPendingReminders.front();
+        mPendingReminders.erase(mPendingReminders.begin());
+        wm->RunScriptFile(modal, script);
+    }
 }
 
 void WndLevelSelectorX::RefreshMinigames() {
@@ -161,6 +183,7 @@ void WndLevelSelectorX::RefreshMinigames() {
     GameUserData* record = UserData();
     if (!game || !record) return;
     ActivityManager& activities = game->GetActivityManager();
+    mPendingReminders.clear();
     int right = 0;
     for (int i = 0; i < activities.GetMinigameCount(); ++i) {
         const TString name = activities.GetMinigameName(i);
@@ -185,7 +208,9 @@ void WndLevelSelectorX::RefreshMinigames() {
         button->SetEnabled(unlocked);
         SetWindowVisible(unlocked, button);
     }
-    if (record->newGarmentPending != 0) RunReminder("scripts/windows/wndcustomizationreminder.lua");
+    // While the notice of a new garment is still due, it tells it.
+    if (record->newGarmentPending != 0 && record->newGarmentPending != kGarmentNew)
+        RunReminder("scripts/windows/wndcustomizationreminder.lua");
     if (TWindow* bar = FindChild("left_bar")) bar->SetPosition(right - bar->Width(), bar->Top());
 }
 

@@ -839,10 +839,9 @@ TEST(GameMain, TheDemoSpaPlaysFromTheMainMenuToASavedResult) {
     EXPECT_EQ(seen.sublevelState, 7);
     EXPECT_FLOAT_EQ(seen.bestScore, 300.0f);
     EXPECT_EQ(seen.total, "$300.00");
-    // The closing windows lie under the results; the story comes once
-    // they are read.
-    const std::vector<std::string> expected = {"wndlevelstats.lua", "wndspaclosedtag.lua", "wndspatimeup.lua",
-                                               "wndstoryactivity.lua"};
+    // The closing notice, with the closed tag in its level, lies under the
+    // results; the story comes once they are read.
+    const std::vector<std::string> expected = {"wndlevelstats.lua", "wndspatimeup.lua", "wndstoryactivity.lua"};
     EXPECT_EQ(seen.screens, expected);
     EXPECT_TRUE(seen.levelGone);
 }

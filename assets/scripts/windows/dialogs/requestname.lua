@@ -1,13 +1,20 @@
 -- The name request: a new player types a name; OK adds the player, makes it
--- current and loads its (fresh) progress. An empty name or one in use is
--- refused with a line saying so, and the dialog stays.
+-- current and loads its (fresh) progress. An empty name, or one in use, is
+-- refused with a line saying which, and the dialog stays. While somebody
+-- plays already, Cancel (or Escape) closes it without a new player; the
+-- first player's name cannot be left out.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
+local kCanCancel = UserCount() > 0
 
 local function Accept()
   local name = GetLabel("entry")
-  if name == "" or UserExists(name) or not InsertUser(name) then
+  if name == "" then
+    SetLabel("status", GetString("requestname_empty"))
+    return
+  end
+  if UserExists(name) or not InsertUser(name) then
     SetLabel("status", GetString("requestname_refused"))
     return
   end
@@ -15,6 +22,37 @@ local function Accept()
   -- The menu behind welcomes the new player by name.
   EnableWindow("welcome", true)
   CloseWindow(true)
+end
+
+local function ActionButton(name, x, label, command)
+  return QvrButton
+  {
+    name = name, x = x, y = 196, label = label, graphics = kFaces,
+    font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
+    command = command,
+  }
+end
+
+-- Cancel is the dialog's cancel button, so Escape presses it too (the text
+-- edit passes Escape on to the dialog).
+local buttons
+if kCanCancel then
+  buttons = Group
+  {
+    ActionButton("btnOK", 30, "dialog_ok", Accept),
+    Button
+    {
+      name = "btnCancel", x = 250, y = 196, close = true, cancel = true, sound = "audio/sfx/sfx_pop.ogg",
+      graphics = { "common/gui/qvr_button_up", "common/gui/qvr_button_down", "common/gui/qvr_button_over" },
+      Text
+      {
+        name = "label", x = 0, y = 0, w = 200, h = 52, label = "dialog_cancel", flags = kHAlignCenter + kVAlignCenter,
+        font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) },
+      },
+    },
+  }
+else
+  buttons = ActionButton("btnOK", kCenter, "dialog_ok", Accept)
 end
 
 MakeDialog
@@ -41,12 +79,7 @@ MakeDialog
       name = "status", x = kCenter, y = 150, w = 420, h = 28, label = "#",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 18, kInk },
     },
-    QvrButton
-    {
-      name = "btnOK", x = kCenter, y = 196, label = "dialog_ok", graphics = kFaces,
-      font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
-      command = Accept,
-    },
+    buttons,
   },
 }
 

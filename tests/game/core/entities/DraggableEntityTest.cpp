@@ -140,6 +140,21 @@ TEST_F(DragTest, PressesReleasesAndMovesOnlyActForTheDraggedEntity) {
     EXPECT_TRUE(log.empty());
 }
 
+// A quick hand presses, moves and lets go before the next frame's Update:
+// the drop still sees the entity where it was let go.
+TEST_F(DragTest, AReleaseBeforeTheNextFrameDropsWhereItWasLetGo) {
+    Entity layer(TSprite::Create(0));
+    auto* a = new Piece(&log, "a");
+    layer.AddChild(a);
+    TVec3 atDrop;
+    a->onDrop = [&](const TPoint&) { atDrop = a->GetPosition(); };
+    ASSERT_TRUE(layer.OnMouseDown(TPoint{10, 10}));
+    layer.OnMouseMove(TPoint{300, 200});
+    ASSERT_TRUE(layer.OnMouseUp(TPoint{310, 205}));
+    EXPECT_EQ(atDrop, TVec3(300, 195, 1));
+    EXPECT_EQ(DraggableEntity::GetDragged(), nullptr);
+}
+
 TEST_F(DragTest, DropThatStartsADragKeepsIt) {
     Entity layer(TSprite::Create(0));
     auto* a = new Piece(&log, "a");

@@ -122,6 +122,32 @@ TEST_F(QvrButtonTest, MouseThroughTheWindowManager) {
     }
 }
 
+// A hand that jumps from one button of a dialog to the next sends one move
+// and presses at once: the move must leave the first button and hover the
+// second, so that the press that follows clicks it.
+TEST_F(QvrButtonTest, APointerThatJumpsToTheNextButtonClicksItAtOnce) {
+    QvrButton* first = Button();
+    QvrButton* next = Make<QvrButton>("{name = 'next', x = 300, y = 100, graphics = {'btn/up', 'btn/over', 'btn/down'}}");
+    std::vector<std::string> firstFired;
+    for (int event = 0; event < QvrButton::kEventCount; ++event) {
+        first->SetAction(new LoggingAction(&firstFired, event), event);
+        next->SetAction(new LoggingAction(&fired, event), event);
+    }
+    Move(first, 20, 20);
+    ASSERT_TRUE(Captured(first));
+
+    Move(next, 20, 20);
+    Press(next, 20, 20);
+    Release(next, 20, 20);
+    Deliver();
+    const std::vector<std::string> left = {"rollOver", "rollOut"};
+    EXPECT_EQ(firstFired, left);
+    const std::vector<std::string> clicked = {"rollOver", "press", "release"};
+    EXPECT_EQ(fired, clicked);
+    EXPECT_TRUE(Captured(next));
+    EXPECT_FALSE(Captured(first));
+}
+
 TEST_F(QvrButtonTest, StatesShowTheirPictureAndTint) {
     QvrButton* b = Button(", overColor = {1, 0.5, 0.5, 0.8}");
     EXPECT_EQ(b->Width(), 100) << "sized to its pictures";

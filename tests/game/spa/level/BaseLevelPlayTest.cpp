@@ -119,7 +119,7 @@ protected:
 
     static constexpr const char* kFiles[] = {"scripts/activities/activities.lua",
                                              "scripts/activities/activityinitialization.lua",
-                                             "level/guiconfiguration.lua"};
+                                             "level/guiconfiguration.lua", "scripts/windows/wndspaclosedtag.lua"};
     FakeGame game;
 };
 
@@ -147,11 +147,13 @@ TEST_F(BaseLevelPlayTest, TheSecondSublevelPlaysToASavedResultWithTheCheatKeys) 
     EXPECT_FALSE(level->CheckEnd());
     EXPECT_TRUE(level->OnKey('X', 0));
 
+    // The closed tag's script runs inside the closing-time notice's level.
+    Put("scripts/windows/wndspaclosedtag.lua", "table.insert(gOpened, 'in the notice: wndspaclosedtag.lua')");
     ASSERT_TRUE(PlayToEnd(level, 10));
     EXPECT_EQ(level->ComputeOutcome(), 7);
     const std::vector<std::string> closing = Opened();
     const std::vector<std::string> expected = {"DoModal scripts/windows/wndspatimeup.lua",
-                                               "DoModal scripts/windows/wndspaclosedtag.lua",
+                                               "in the notice: wndspaclosedtag.lua",
                                                "DoModal scripts/windows/wndlevelstats.lua",
                                                "DoModal scripts/windows/wndstoryactivity.lua"};
     EXPECT_EQ(closing, expected);

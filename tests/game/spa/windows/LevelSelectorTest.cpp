@@ -459,6 +459,7 @@ TEST_F(LevelSelectorTest, RemindersComeBelowTheirStockThresholds) {
     PutFile("scripts/windows/wnddeliverytruckreminder.lua", "gTruck = (gTruck or 0) + 1");
     PutFile("scripts/windows/wndcustomizationreminder.lua", "gClothes = (gClothes or 0) + 1");
     Open();
+    Tick(16);  // the reminders come after the first tick's pop-ups
     for (int i = 0; i < 3; ++i) Record().SetMinigameUnlocked(i, 1);
     const struct {
         int incense, tea, newFlag, stock, garment;
@@ -468,7 +469,9 @@ TEST_F(LevelSelectorTest, RemindersComeBelowTheirStockThresholds) {
         const char* clothes;
     } cases[] = {
         {3, 5, 1, 5, 0, "0", "0", "0", "0"},
-        {2, 4, 1, 4, 1, "1", "1", "1", "1"},
+        {2, 4, 1, 4, WndLevelSelectorX::kGarmentTold, "1", "1", "1", "1"},
+        // The notice of a garment just won tells it this time.
+        {2, 4, 1, 4, WndLevelSelectorX::kGarmentNew, "1", "1", "1", "0"},
         {3, 5, 0, 0, 0, "0", "0", "0", "0"},
     };
     for (const auto& c : cases) {
@@ -487,6 +490,70 @@ TEST_F(LevelSelectorTest, RemindersComeBelowTheirStockThresholds) {
         EXPECT_EQ(GuiString("gTruck"), c.truck) << c.tea;
         EXPECT_EQ(GuiString("gClothes"), c.clothes);
     }
+}
+
+// A garment just won is told once, by the notice on the first tick; the
+// reminders lie over the map one at a time, each after the one before has
+// gone, and none under the notice. Later openings show no notice, and the
+// reminder of the waiting garment takes its turn.
+TEST_F(LevelSelectorTest, TheGarmentNoticeComesOnceAndRemindersOneAtATime) {
+    PutFile("scripts/windows/dialogs/playcustomization.lua",
+            "gNotices = (gNotices or 0) + 1 MakeDialog{ Window{ name = 'notice', w = 10, h = 10 } }");
+    const char* const kReminders[][2] = {{"scripts/windows/wndballoonreminder.lua", "balloon"},
+                                         {"scripts/windows/wnddeliverytruckreminder.lua", "truck"},
+                                         {"scripts/windows/wndcustomizationreminder.lua", "clothes"}};
+    for (const auto& [file, name] : kReminders)
+        PutFile(file, std::string("gShown = (gShown or '') .. '") + name + " ' MakeDialog{ WndReminder{ name = '" +
+                          name + "', w = 100, h = 20, lifeTime = 100 } }");
+    Gui("return function() while true do WaitForMessage() end end");
+    Record().SetMinigameUnlocked(0, 1);
+    Record().SetMinigameUnlocked(2, 1);
+    Record().incenseStock = 0;
+    Record().teaStock = 0;
+    Record().newGarmentPending = WndLevelSelectorX::kGarmentNew;
+    // Lets the reminder on the selector's level go once its life time is over.
+    auto reminderGoes = [&](const char* name) {
+        TWindow* reminder = dialog->FindChild(name);
+        ASSERT_NE(reminder, nullptr) << name;
+        timer.Advance(120);
+        reminder->OnTaskAnimate();
+        EXPECT_EQ(dialog->FindChild(name), nullptr) << name;
+    };
+
+    Open();
+    EXPECT_EQ(GuiString("gShown"), "<not a string>") << "nothing before the first tick";
+    Tick(16);
+    EXPECT_EQ(GuiString("gNotices"), "1");
+    EXPECT_EQ(Record().newGarmentPending, WndLevelSelectorX::kGarmentTold);
+    EXPECT_NE(wm->GetTopModal(), dialog) << "the notice lies over the selector";
+    Tick(16);
+    EXPECT_EQ(GuiString("gShown"), "<not a string>") << "no reminder under the notice";
+    wm->DoPopModal(wm->GetTopModal()->GetIdText());
+    wm->DeleteScheduledWindows();
+    Tick(16);
+    EXPECT_EQ(GuiString("gShown"), "balloon ");
+    Tick(16);
+    EXPECT_EQ(GuiString("gShown"), "balloon ") << "one at a time";
+    reminderGoes("balloon");
+    Tick(16);
+    EXPECT_EQ(GuiString("gShown"), "balloon truck ") << "the garment's reminder leaves it to the notice";
+    reminderGoes("truck");
+    Tick(16);
+    EXPECT_EQ(selector->GetPendingReminderCount(), 0u);
+
+    // The next opening: no notice, the garment's reminder in its turn.
+    Gui("gShown = nil");
+    dialog->RemoveChild(selector);
+    delete selector;
+    Open();
+    Tick(16);
+    EXPECT_EQ(GuiString("gNotices"), "1");
+    EXPECT_EQ(wm->GetTopModal(), dialog);
+    reminderGoes("balloon");
+    Tick(16);
+    reminderGoes("truck");
+    Tick(16);
+    EXPECT_EQ(GuiString("gShown"), "balloon truck clothes ");
 }
 
 TEST_F(LevelSelectorTest, UnlockFlagsGoOnlyThroughTheMinigameEntries) {

@@ -1,0 +1,183 @@
+// The game's own dialogs as a player meets them: the shipped window scripts
+// on the demo assets, opened by the GUI coroutine as the screen flow opens
+// them, and answered with the mouse as a real one gives it (the pointer
+// jumps onto a button and presses in the same frame) or with keys. The
+// player change, the name request and the pause window.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/profiles/UserProfiles.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/windows/WndChangePlayer.h"
+#include "gui/TModalWindow.h"
+#include "gui/TText.h"
+#include "gui/TWindowScript.h"
+#include "script/TLuaObjectWrapper.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+using QVR::Core::UserProfiles;
+using QVR::Tovereld2::WndChangePlayer;
+
+namespace {
+
+constexpr int kEscape = 27;
+
+class DialogsByMouseTest : public headless::HeadlessGame {
+protected:
+    // Runs Lua in the GUI coroutine (which waits for messages), as a
+    // button's command does: a DoModal in it waits there for its answer.
+    void InCoroutine(const std::string& code) {
+        ASSERT_EQ(gui->DoLuaString(("gTestCommand = function() " + code + " end").c_str()), 0) << log.Text();
+        lua_State* L = gui->GetState();
+        lua_pushliteral(L, "gTestCommand");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        TLuaFunction command(L);
+        wm->QueueScriptMessage(nullptr, &command);
+    }
+    std::string Global(const char* name) { return GlobalString(gui->GetState(), name); }
+
+    TWindow* OnTop(const char* name) { return wm->GetTopModal()->FindChild(name, -1); }
+    // The pointer jumps onto the window's middle, presses and lets go at
+    // once; then a frame.
+    void Click(TWindow* w) {
+        ASSERT_NE(w, nullptr);
+        const TRect r = w->GetScreenRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) wm->HandleEvent(MakeEvent(type, x, y));
+        // The closed level's news reaches the waiting script a frame later.
+        Frame();
+        Frame();
+    }
+    void ClickOnTop(const char* name) {
+        SCOPED_TRACE(name);
+        Click(OnTop(name));
+    }
+    // A key as the platform gives it: the key, then its character.
+    void Key(int key) {
+        wm->HandleEvent(MakeEvent(kEventKeyDown, 0, 0, key));
+        wm->HandleEvent(MakeEvent(kEventChar, 0, 0, key));
+        Frame();
+        Frame();
+    }
+    static UserProfiles& Profiles() { return UserProfiles::Instance(); }
+};
+
+// The screen flow opens the player change; a click on another player's
+// round button chooses that player, OK makes them current; Delete asks first
+// and removes the chosen player only on Yes.
+TEST_F(DialogsByMouseTest, ThePlayerChangeChoosesDeletesAndAnswersTheFirstClick) {
+    ASSERT_TRUE(Profiles().InsertUser("Ann"));
+    ASSERT_TRUE(Profiles().InsertUser("Bo"));
+    Profiles().ChangeUser(0);  // "Tester"
+    const auto open = [&] {
+        InCoroutine("gAnswer = tostring(DoModal('scripts/windows/wndchangeplayer.lua'))");
+        Frame();
+        auto* window = dynamic_cast<WndChangePlayer*>(OnTop("changeplayer"));
+        EXPECT_NE(window, nullptr) << log.Text();
+        return window;
+    };
+
+    WndChangePlayer* change = open();
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->GetSelectedPlayer(), 0) << "the current player's button is on";
+    ClickOnTop("Ann");
+    EXPECT_EQ(change->GetSelectedPlayer(), 1) << "a click on the round button chooses the player";
+    // From the round button straight onto OK: the first click counts.
+    ClickOnTop("btnOK");
+    EXPECT_EQ(Global("gAnswer"), "true");
+    EXPECT_STREQ(Profiles().GetCurrentUser().CStr(), "Ann");
+
+    const struct {
+        const char* answer;
+        bool deleted;
+    } cases[] = {{"btnNo", false}, {"btnYes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        change = open();
+        ASSERT_NE(change, nullptr);
+        ClickOnTop("Bo");
+        ClickOnTop("btnDelete");
+        ASSERT_NE(OnTop("Question"), nullptr) << "Delete asks first";
+        ClickOnTop(c.answer);
+        EXPECT_EQ(Profiles().UserExists("Bo"), !c.deleted);
+        if (c.deleted) {
+            EXPECT_EQ(Global("gAnswer"), "reopen") << "the screen flow shows the rest again";
+        } else {
+            EXPECT_NE(OnTop("changeplayer"), nullptr) << "the player change stays";
+            ClickOnTop("btnOK");
+        }
+    }
+    EXPECT_EQ(Profiles().UserCount(), 2);
+}
+
+// The name request: an empty name is told so, not taken for a name in use;
+// while somebody plays already, Escape or Cancel closes it without a new
+// player. The first player's request has no way out but a name.
+TEST_F(DialogsByMouseTest, TheNameRequestTellsAnEmptyNameAndCanBeCancelledOnceSomebodyPlays) {
+    const auto open = [&] {
+        InCoroutine("gAnswer = tostring(DoModal('scripts/windows/dialogs/requestname.lua'))");
+        Frame();
+        return OnTop("WndUserName");
+    };
+    ASSERT_NE(open(), nullptr) << log.Text();
+    ClickOnTop("btnOK");
+    auto* status = dynamic_cast<TText*>(OnTop("status"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_STREQ(status->GetLabel().CStr(), strings.GetString("requestname_empty").CStr());
+    ASSERT_NE(OnTop("btnCancel"), nullptr);
+    Key(kEscape);
+    EXPECT_EQ(Global("gAnswer"), "btnCancel") << "closed by its cancel button";
+    EXPECT_EQ(OnTop("WndUserName"), nullptr);
+    ASSERT_NE(open(), nullptr);
+    ClickOnTop("btnCancel");
+    EXPECT_EQ(OnTop("WndUserName"), nullptr);
+    EXPECT_EQ(Profiles().UserCount(), 1);
+
+    // Nobody plays yet: no Cancel, and Escape leaves the request up.
+    Profiles().DeleteUser(0);
+    ASSERT_EQ(Profiles().UserCount(), 0);
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(OnTop("btnCancel"), nullptr);
+    Key(kEscape);
+    EXPECT_NE(OnTop("WndUserName"), nullptr);
+}
+
+// The spa level's pause window: Options opens the options over it, Back to
+// the map asks and, on Yes, the game object brings the level selector back;
+// No and Resume go back to the game.
+TEST_F(DialogsByMouseTest, ThePauseWindowOffersOptionsAndTheWayBackToTheMap) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000));
+    const auto pause = [&] {
+        Level()->Pause();
+        Frame();
+        return OnTop("pausemenu");
+    };
+
+    ASSERT_NE(pause(), nullptr) << log.Text();
+    ClickOnTop("btnOptions");
+    ASSERT_NE(OnTop("options"), nullptr) << "the options over the pause window";
+    ClickOnTop("btnClose");
+    ASSERT_NE(OnTop("pausemenu"), nullptr) << "back in the pause window";
+    ClickOnTop("btnResume");
+    EXPECT_TRUE(GameOnTop());
+
+    ASSERT_NE(pause(), nullptr);
+    ClickOnTop("btnLeave");
+    ASSERT_NE(OnTop("Question"), nullptr) << "leaving the day is asked first";
+    ClickOnTop("btnNo");
+    ASSERT_NE(OnTop("pausemenu"), nullptr);
+    EXPECT_TRUE(transitions.targets.empty());
+    ClickOnTop("btnLeave");
+    ClickOnTop("btnYes");
+    Frame();
+    EXPECT_TRUE(GameOnTop()) << "the pause window closed";
+    ASSERT_FALSE(transitions.targets.empty()) << "the return request was honoured";
+    EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
+}
+
+}  // namespace
