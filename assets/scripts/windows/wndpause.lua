@@ -30,6 +30,7 @@ end
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     name = "pausemenu", x = kCenter, y = kCenter, image = "common/gui/panel",

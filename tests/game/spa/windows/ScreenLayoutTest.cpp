@@ -302,6 +302,7 @@ const Screen kScreens[] = {
     {"HowToPlay", MenuDialog("wndinstructions.lua")},
     {"Credits", MenuDialog("wndcredits.lua", 200)},
     {"QuitQuestion", MenuDialog("wndquit.lua")},
+    {"Question", MenuDialog("dialogs/question.lua")},
     {"LevelSelectorWithItsWelcome", Selector},
     {"LevelSelectorOfANewPlayer", NewPlayersSelector},
     {"ReplayQuestion",
