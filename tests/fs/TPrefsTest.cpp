@@ -757,21 +757,29 @@ TEST_F(PrefsTest, AKillDuringASaveLeavesTheLastGoodStateOrTheNewOne) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         const bool finished = WIFEXITED(status);
-        if (finished) EXPECT_EQ(WEXITSTATUS(status), 0);
-        else ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        if (finished) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
 
         TPrefs after(false);
         EXPECT_FALSE(after.IsDamaged());
         const int era = EraOf(after);
         EXPECT_TRUE(era == 1 || era == 2) << era;
-        if (finished) EXPECT_EQ(era, 2);
+        if (finished) {
+            EXPECT_EQ(era, 2);
+        }
         // The file damaged after that: the backup takes over, whole.
         WritePrefs(PrefsFile().substr(0, PrefsFile().size() / 2));
         TPrefs fallback(false);
         EXPECT_EQ(fallback.GetRecovery(), TPrefs::Recovery::kBackup);
         const int backupEra = EraOf(fallback);
-        if (era == 2) EXPECT_EQ(backupEra, 1) << "the backup was in place before the new file";
-        else EXPECT_TRUE(backupEra == 0 || backupEra == 1) << backupEra;
+        if (era == 2) {
+            EXPECT_EQ(backupEra, 1) << "the backup was in place before the new file";
+        } else {
+            EXPECT_TRUE(backupEra == 0 || backupEra == 1) << backupEra;
+        }
         if (finished) break;
         ++kills;
     }

@@ -157,15 +157,14 @@ private:
     int GetCurrentInt(const char* key, int def) const;
     // Stores an integer for the current player and saves; nothing without one.
     void SetCurrentInt(const char* key, int value);
+    // The player has a stored progress record; their other progress items
+    // count only with it.
+    bool HasStoredRecord(int user) const;
 
     PlayerSlotMap mPlayerSlots;
     TString mCurrentUser;
     std::unique_ptr<TPrefs> mPrefs;
     std::vector<HighScoreEntry> mHighScores;
-    // The player has a stored progress record; their other progress items
-    // count only with it.
-    bool HasStoredRecord(int user) const;
-
     TLuaBindings mBindings;
     bool mNoticeDue = false;
 };
