@@ -257,7 +257,7 @@ bool UserProfiles::SetExtraMinigameBest(int index, float score) {
     memcpy(&bits, &score, sizeof bits);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return mPrefs->SetBinary(MinigameBestKey(index), bytes, 4, *user, true);
+    return mPrefs->SetBinary(MinigameBestKey(index), bytes, 4, *user, false);
 }
 
 int32_t UserProfiles::GetExtraMinigameUnlocked(int index) const {
@@ -277,7 +277,7 @@ bool UserProfiles::SetExtraMinigameUnlocked(int index, int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return mPrefs->SetBinary(MinigameUnlockedKey(index), bytes, 4, *user, true);
+    return mPrefs->SetBinary(MinigameUnlockedKey(index), bytes, 4, *user, false);
 }
 
 bool UserProfiles::FirstTimePlayed() const { return GetCurrentInt("firsttime", -1) == 1; }

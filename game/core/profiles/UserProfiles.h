@@ -107,7 +107,9 @@ public:
     // only while the player has a stored record: a record lost to a damaged
     // file takes these along instead of leaving them behind.
     float GetExtraMinigameBest(int index) const;
-    // Stores it for the current player and saves; false without one.
+    // Stores it for the current player; false without one. It is saved
+    // with the record by the next SaveUserData, so that no file (nor its
+    // backup) holds it beside a record of another moment.
     bool SetExtraMinigameBest(int index, float score);
     // The same for its unlocked value, in "minigameunlocked<index>"; 0
     // without one.

@@ -51,6 +51,9 @@ WndMainMenu::~WndMainMenu() = default;
 void WndMainMenu::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     StartAnimation(kFrameMs, true, true, false);
+    // The name shows at once, also behind a dialog queued below, which holds
+    // the animation that keeps it up to date.
+    SetWelcomeName();
     if (Core::BaseGame* game = Core::BaseGame::Instance()) game->GetBGMManager().SetSound(style.GetString("bgm", ""));
     // A damaged save is told before anything else, then a name is asked for
     // while nobody plays; one command, so the second waits for the first.

@@ -525,18 +525,34 @@ TEST_F(ProfilesTest, ADamagedFileBringsBackTheSaveBeforeAndIsToldOnce) {
     EXPECT_TRUE(both.TakeProgressNoticeDue());
 }
 
-// A minigame's progress item outside the record counts only with the record:
-// a record lost to damage does not leave minigames of it behind.
-TEST_F(ProfilesTest, MinigameItemsCountOnlyWithTheirPlayersRecord) {
+// A minigame's progress item outside the record counts only with the record,
+// and is saved with it: a record lost to damage does not leave minigames of
+// it behind, and no file, nor the backup, holds items of one moment beside
+// the record of another.
+TEST_F(ProfilesTest, MinigameItemsCountOnlyWithTheirPlayersRecordAndAreSavedWithIt) {
     auto profiles = WithPlayers({"Ann"});
     ASSERT_TRUE(profiles->SetExtraMinigameUnlocked(4, 1));
     ASSERT_TRUE(profiles->SetExtraMinigameBest(5, 12.5f));
-    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked4", nullptr, 0, 0), 4) << "stored all the same";
     EXPECT_EQ(profiles->GetExtraMinigameUnlocked(4), 0);
     EXPECT_EQ(profiles->GetExtraMinigameBest(5), -1.0f);
+    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked4", nullptr, 0, 0), -1) << "not saved alone";
     ASSERT_TRUE(profiles->SaveUserData(Record(3)));
     EXPECT_EQ(profiles->GetExtraMinigameUnlocked(4), 1);
     EXPECT_EQ(profiles->GetExtraMinigameBest(5), 12.5f);
+    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked4", nullptr, 0, 0), 4) << "saved with the record";
+
+    // The next item and record: the backup keeps the save before, the item
+    // of that moment with its record and without the later item.
+    ASSERT_TRUE(profiles->SetExtraMinigameUnlocked(5, 1));
+    ASSERT_TRUE(profiles->SaveUserData(Record(4)));
+    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked5", nullptr, 0, 0), 4);
+    tmp.Write("user/prefs.dat", tmp.Read("user/prefs.dat.bak"));
+    auto before = OnDisk();
+    EXPECT_EQ(before->GetBinary("minigameunlocked4", nullptr, 0, 0), 4);
+    EXPECT_EQ(before->GetBinary("minigameunlocked5", nullptr, 0, 0), -1);
+    std::vector<uint8_t> stored(kRecordSize);
+    ASSERT_EQ(before->GetBinary("userdata", stored.data(), kRecordSize, 0), 0);
+    EXPECT_EQ(stored, Bytes(Record(3)));
 }
 
 TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {
