@@ -1,6 +1,7 @@
 // Saving and loading the preferences file as a level end does: five players,
 // each with a 948-byte progress record and a few options. A save is felt as
-// a hitch, so it should stay well under 5 ms (the flush to disk included).
+// a hitch, so it should stay well under 5 ms (the flush to disk included, of
+// the backup of the previous file too).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,8 +29,8 @@ struct PrefsFolder {
     }
     ~PrefsFolder() {
         ShutdownFileSystem();
-        remove((path + "/prefs.dat").c_str());
-        remove((path + "/prefs.dat.tmp").c_str());
+        for (const char* name : {"/prefs.dat", "/prefs.dat.tmp", "/prefs.dat.bak", "/prefs.dat.bak.tmp"})
+            remove((path + name).c_str());
         rmdir(path.c_str());
     }
     std::string path;

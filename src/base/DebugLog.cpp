@@ -77,7 +77,10 @@ void InitLog(const char* folder) {
     }
     if (access(folder, F_OK) != 0) mkdir(folder, 0755);
     s.path = TString(folder) + "/logfile.txt";
-    unlink(s.path.CStr());
+    // The run before is kept beside the new log: after a restart it still
+    // tells what went wrong. The one before that goes.
+    const TString previous = TString(folder) + "/" + kPreviousLogName;
+    if (rename(s.path.CStr(), previous.CStr()) != 0) unlink(s.path.CStr());
     s.position = 0;
 }
 

@@ -4,7 +4,11 @@
 
 #include "base/TString.h"
 
-// Sets up the log in a folder (null: no log). Deletes an old log file.
+// The previous run's log, beside "logfile.txt".
+inline constexpr char kPreviousLogName[] = "logfile.previous.txt";
+
+// Sets up the log in a folder (null: no log). An old log file becomes the
+// previous run's log, replacing the one there.
 void InitLog(const char* folder);
 // Appends one line: local time, ": ", the formatted message.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

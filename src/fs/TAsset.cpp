@@ -41,6 +41,21 @@ std::shared_ptr<TAsset> TAssetManager::Find(const TString& key) { return mAssets
 
 void TAssetManager::Unregister(const TString& key) { mAssets.erase(key); }
 
+bool TAssetManager::FirstFailureReport(const TString& file) {
+    // "img/bg", "img/bg.png" and "img/bg.png?mipmap" name one file.
+    TString name = WithSlashes(file);
+    const int q = name.Find('?');
+    if (q >= 0) name = name.Substr(0, q);
+    const int dot = name.Find('.', TString::kBackwards);
+    if (dot > name.Find('/', TString::kBackwards) + 1) name = name.Substr(0, dot);
+    return mReported.insert(name).second;
+}
+
+bool ShouldLogAssetFailure(const TString& file) {
+    TAssetManager* manager = TAssetManager::GetInstance();
+    return !manager || manager->FirstFailureReport(file);
+}
+
 void TAssetManager::ReleaseAll() {
     for (auto it = mAssets.begin(); it != mAssets.end();) {
         if (auto asset = it->second.lock()) {
@@ -98,7 +113,7 @@ void TAssetMap::AddAsset(const TString& rawName, const std::shared_ptr<TAsset>& 
             }
         }
         if (found.IsEmpty()) {
-            if (!quiet)
+            if (!quiet && ShouldLogAssetFailure(requested))
                 DebugLog("TAssetMap::AddAsset: Failed to find asset %s with any standard extension "
                          "(jpg/jp2/png/anm/xml/ogg/mesh)",
                          requested.CStr());
@@ -119,7 +134,9 @@ void TAssetMap::AddAsset(const TString& rawName, const std::shared_ptr<TAsset>& 
         if (!asset) asset = k->second.load(foundWithOptions);
     }
     if (!asset) {
-        if (!quiet) DebugLog("TAssetMap::AddAsset: Error loading %s", foundWithOptions.CStr());
+        // The kind's loader may have named the file already.
+        if (!quiet && ShouldLogAssetFailure(foundWithOptions))
+            DebugLog("TAssetMap::AddAsset: Error loading %s", foundWithOptions.CStr());
         return;
     }
     if (auto* manager = TAssetManager::GetInstance()) manager->Register(key, asset);

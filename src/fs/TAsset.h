@@ -55,11 +55,20 @@ public:
     // this manager lives.
     void RememberFailure(const TString& key) { mFailed.insert(key); }
     bool HasFailed(const TString& key) const { return mFailed.count(key) != 0; }
+    // True the first time a file (its extension and options after "?" aside)
+    // is named here, so that a file that fails to load is logged once
+    // however often and by whichever loader it is asked for.
+    bool FirstFailureReport(const TString& file);
 
 private:
     std::map<TString, std::weak_ptr<TAsset>> mAssets;
     std::set<TString> mFailed;
+    std::set<TString> mReported;
 };
+
+// Whether a file's failure to load is to be logged now: the first time for
+// each file while the asset manager lives; always without one.
+bool ShouldLogAssetFailure(const TString& file);
 
 class TTexture;
 class TAnimatedTexture;

@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
@@ -24,8 +28,10 @@ TString Lowered(TString s) {
     return s;
 }
 
-// Bytes as text up to their first zero byte, never past the end.
+// Bytes as text up to their first zero byte, never past the end. An empty
+// value may have no storage at all.
 TString TextOf(const uint8_t* bytes, size_t size) {
+    if (size == 0) return TString();
     const void* zero = memchr(bytes, 0, size);
     const size_t n = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - bytes) : size;
     return TString(reinterpret_cast<const char*>(bytes), static_cast<int>(n));
@@ -79,6 +85,49 @@ void SyncFolder(const TString& path) {
 
 }  // namespace
 
+struct TPrefs::Image {
+    std::map<TString, Slots> installs;
+    // Per install key, the slots whose values were not all read: the file
+    // was cut, or a chunk of theirs did not decipher.
+    std::map<TString, std::set<size_t>> cutSlots;
+    // The install key stored first, for an empty "install.txt".
+    std::optional<TString> firstKey;
+    bool legacy = false;
+    bool damaged = false;
+};
+
+namespace {
+
+// After the first key's zero byte: the file ends in a seal.
+constexpr char kSealMark[] = {'S', 'E', 'A', 'L'};
+// The seal: a key chunk whose plain payload is a zero byte (an empty key),
+// the mark, then the length and the CRC-32 of every byte before the chunk.
+constexpr size_t kSealLength = 1 + sizeof kSealMark + 4 + 4;
+
+bool IsSeal(const TPrefs::Bytes& plain) {
+    return plain.size() == kSealLength && plain[0] == 0 && memcmp(plain.data() + 1, kSealMark, sizeof kSealMark) == 0;
+}
+
+bool SealMatches(const TPrefs::Bytes& plain, const TPrefs::Bytes& file, size_t sealAt) {
+    const uint8_t* p = plain.data() + 1 + sizeof kSealMark;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), file.data(), static_cast<uInt>(sealAt));
+    return ReadU32(p) == sealAt && ReadU32(p + 4) == static_cast<uint32_t>(crc);
+}
+
+// The first key chunk's payload promises a seal.
+bool PromisesSeal(const TPrefs::Bytes& plain) {
+    const auto zero = std::find(plain.begin(), plain.end(), uint8_t{0});
+    return plain.end() - zero > static_cast<std::ptrdiff_t>(sizeof kSealMark) &&
+           memcmp(&*(zero + 1), kSealMark, sizeof kSealMark) == 0;
+}
+
+TString NameOf(const TPrefs::UserSlot& slot) {
+    const auto it = slot.find("name");
+    return it == slot.end() ? TString() : TextOf(it->second.data(), it->second.size());
+}
+
+}  // namespace
+
 TPrefs::TPrefs(bool writable) : mFileName(kFileName), mWritable(writable) {
     mEncryptionKey = TPlatform::GetConfig("encryptionkey");
     // The tail is key material: it is read here and never logged.
@@ -97,6 +146,15 @@ void TPrefs::SelectInstall(const TString& key) {
     mCurrent = &mInstalls[mInstallKey];
 }
 
+std::optional<TPrefs::Bytes> TPrefs::ReadWhole(const TString& name) {
+    TFile file;
+    if (!file.Open(name, kFileReadBinary)) return std::nullopt;
+    Bytes bytes;
+    uint8_t buf[65536];
+    for (int n; (n = file.Read(buf, sizeof buf)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+    return bytes;
+}
+
 void TPrefs::Load() {
     {
         TFile install;
@@ -110,31 +168,99 @@ void TPrefs::Load() {
     }
     SelectInstall(mInstallKey);
 
-    TFile file;
-    if (!file.Open(mFileName, kFileReadBinary)) return;
-    char head[2] = {0, 0};
-    const int got = file.Read(head, 2);
-    if (got == 2 && head[0] == '<' && head[1] == '>') {
-        file.Close();
-        LoadLegacy();
-        Save();
-        return;
+    std::optional<Bytes> file = ReadWhole(mFileName);
+    if (!file) return;  // a new store
+    Image image = Parse(*file, mFileName);
+    const bool legacy = image.legacy;
+    if (!image.damaged) {
+        Adopt(std::move(image));
+        mLastGood = std::move(file);
+    } else {
+        mDamaged = true;
+        const TString backupName = mFileName + kBackupSuffix;
+        std::optional<Bytes> backup = ReadWhole(backupName);
+        Image older = backup ? Parse(*backup, backupName) : Image();
+        if (backup && !older.damaged) {
+            DebugLog("ERROR: TPrefs: %s is damaged; the previous save was restored from %s", mFileName.CStr(),
+                     backupName.CStr());
+            Adopt(std::move(older));
+            mLastGood = std::move(backup);
+            mRecovery = Recovery::kBackup;
+        } else {
+            DebugLog("ERROR: TPrefs: %s is damaged and %s %s; kept what could be read", mFileName.CStr(),
+                     backupName.CStr(), backup ? "is damaged too" : "is missing");
+            Adopt(Merge(std::move(image), std::move(older)));
+            mRecovery = Recovery::kPartial;
+        }
     }
-    file.Seek(0, kSeekStart);
-    LoadChunks(file);
-    if (mDamaged) DebugLog("ERROR: TPrefs: %s is damaged; kept what could be read", mFileName.CStr());
+    // The old form is rewritten in chunks at once.
+    if (legacy) Save();
 }
 
-TPrefs::ChunkResult TPrefs::ReadChunk(TFile& file, char* tag, Bytes* payload) {
-    uint8_t header[8];
-    const int got = file.Read(header, 8);
-    if (got == 0) return kChunkEnd;
-    if (got != 8) return kChunkBad;
-    memcpy(tag, header, 4);
-    const uint32_t length = ReadU32(header + 4);
-    if (length < 1 || length > kMaxChunkLength) return kChunkBad;
-    payload->resize(length);
-    if (file.Read(payload->data(), static_cast<int>(length)) != static_cast<int>(length)) return kChunkBad;
+TPrefs::Image TPrefs::Parse(const Bytes& file, const TString& name) const {
+    Image image;
+    if (file.size() >= 2 && file[0] == '<' && file[1] == '>') {
+        image.legacy = true;
+        ParseLegacy(file, name, image);
+    } else {
+        ParseChunks(file, name, image);
+    }
+    return image;
+}
+
+void TPrefs::Adopt(Image&& image) {
+    mInstalls = std::move(image.installs);
+    if (mInstallText && mInstallText->IsEmpty() && image.firstKey)
+        SelectInstall(*image.firstKey);
+    else
+        SelectInstall(mInstallKey);
+}
+
+// Both files are damaged: the damaged file's users, except that a user cut
+// short there is taken whole from the backup when the backup holds the same
+// user whole, and users the file never reached come from the backup. Each
+// user's values come from one of the two.
+TPrefs::Image TPrefs::Merge(Image&& newer, Image&& older) {
+    Image out = std::move(newer);
+    if (!out.firstKey) out.firstKey = older.firstKey;
+    for (auto& [key, slots] : older.installs) {
+        const std::set<size_t>& olderCut = older.cutSlots[key];
+        auto mine = out.installs.find(key);
+        if (mine == out.installs.end()) {
+            out.installs[key] = std::move(slots);
+            continue;
+        }
+        Slots& kept = mine->second;
+        const std::set<size_t>& cut = out.cutSlots[key];
+        // The file ended inside this install's users: later ones may follow
+        // in the backup. Otherwise users missing here were deleted.
+        const bool cutShort = !kept.empty() && cut.count(kept.size() - 1) != 0;
+        std::set<TString> names;
+        for (const UserSlot& slot : kept) names.insert(NameOf(slot));
+        for (size_t s = 0; s < slots.size(); ++s) {
+            if (s < kept.size()) {
+                // The shared slot is nobody's; a user slot must hold the same
+                // user, as far as its name was read.
+                const TString name = NameOf(kept[s]);
+                if (cut.count(s) && !olderCut.count(s) && (s == 0 || name.IsEmpty() || name == NameOf(slots[s])))
+                    kept[s] = std::move(slots[s]);
+            } else if (cutShort && s == kept.size() && !names.count(NameOf(slots[s]))) {
+                kept.push_back(std::move(slots[s]));
+            }
+        }
+    }
+    return out;
+}
+
+TPrefs::ChunkResult TPrefs::ReadChunk(const Bytes& file, size_t& at, char* tag, Bytes* payload) const {
+    if (at == file.size()) return kChunkEnd;
+    if (file.size() - at < 8) return kChunkBad;
+    memcpy(tag, file.data() + at, 4);
+    const uint32_t length = ReadU32(file.data() + at + 4);
+    if (length < 1 || length > kMaxChunkLength || file.size() - at - 8 < length) return kChunkBad;
+    payload->assign(file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                    file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    at += 8 + length;
     if (tag[0] == 'U') return kChunkRead;
     Bytes plain(length);
     const int rc = mCipher->Decrypt(payload->data(), static_cast<int>(length), plain.data(), static_cast<int>(length),
@@ -145,41 +271,53 @@ TPrefs::ChunkResult TPrefs::ReadChunk(TFile& file, char* tag, Bytes* payload) {
     return kChunkRead;
 }
 
-void TPrefs::LoadChunks(TFile& file) {
+void TPrefs::ParseChunks(const Bytes& file, const TString& name, Image& image) const {
     // A chunk whose header is sound but whose payload does not decipher is
     // skipped: stopping there would lose every later player at the next
     // save. A skipped key chunk leaves the following users without a known
     // installation, so they are skipped too rather than mixed into another.
     char tag[4];
     Bytes payload;
-    ChunkResult rc = ReadChunk(file, tag, &payload);
-    if (rc == kChunkEnd) return;  // an empty file holds nothing
-    if (rc == kChunkBad || tag[0] != 'I') {
-        mDamaged = true;
+    size_t at = 0;
+    ChunkResult rc = ReadChunk(file, at, tag, &payload);
+    // The writer never leaves an empty file: one is what a cut left.
+    if (rc == kChunkEnd || rc == kChunkBad || tag[0] != 'I') {
+        image.damaged = true;
         return;
     }
     bool inSection = rc == kChunkRead;
+    bool sealPromised = false;
     TString section;
     if (inSection) {
         section = Lowered(TextOf(payload.data(), payload.size()));
-        if (mInstallText && mInstallText->IsEmpty()) SelectInstall(section);
+        image.firstKey = section;
+        sealPromised = PromisesSeal(payload);
     } else {
-        mDamaged = true;
+        image.damaged = true;
         DebugLog("ERROR: TPrefs: an installation key in %s does not decipher; its users were skipped",
-                 mFileName.CStr());
+                 name.CStr());
     }
 
     int slot = kNoSlot;  // a key/value chunk needs a "USER" chunk of its own section first
-    while ((rc = ReadChunk(file, tag, &payload)) > kChunkEnd) {
+    auto cutSlot = [&] {
+        if (inSection && slot != kNoSlot) image.cutSlots[section].insert(static_cast<size_t>(slot));
+    };
+    bool sealSeen = false, sealed = false;
+    for (;;) {
+        const size_t chunkAt = at;
+        rc = ReadChunk(file, at, tag, &payload);
+        if (rc <= kChunkEnd) break;
         if (rc == kChunkUndecipherable) {
-            mDamaged = true;
+            image.damaged = true;
             if (tag[0] == 'I') {
+                cutSlot();
                 inSection = false;
                 slot = kNoSlot;
                 DebugLog("ERROR: TPrefs: an installation key in %s does not decipher; its users were skipped",
-                         mFileName.CStr());
+                         name.CStr());
             } else if (tag[0] == 'K') {
-                if (inSection) DebugLog("ERROR: TPrefs: a value in %s does not decipher and was skipped", mFileName.CStr());
+                cutSlot();
+                if (inSection) DebugLog("ERROR: TPrefs: a value in %s does not decipher and was skipped", name.CStr());
             } else {
                 rc = kChunkBad;
                 break;
@@ -187,6 +325,13 @@ void TPrefs::LoadChunks(TFile& file) {
             continue;
         }
         if (tag[0] == 'I') {
+            if (IsSeal(payload)) {
+                sealSeen = true;
+                sealed = SealMatches(payload, file, chunkAt);
+                if (!sealed) DebugLog("ERROR: TPrefs: the seal of %s does not match its contents", name.CStr());
+                rc = kChunkEnd;
+                break;
+            }
             section = Lowered(TextOf(payload.data(), payload.size()));
             inSection = true;
             slot = kNoSlot;
@@ -196,7 +341,7 @@ void TPrefs::LoadChunks(TFile& file) {
             if (number > kMaxSlot) break;
             if (!inSection) continue;
             slot = number;
-            Slots& slots = mInstalls[section];
+            Slots& slots = image.installs[section];
             if (slots.size() <= static_cast<size_t>(slot)) slots.resize(static_cast<size_t>(slot) + 1);
         } else if (tag[0] == 'K') {
             if (payload.size() < 2) break;
@@ -204,34 +349,43 @@ void TPrefs::LoadChunks(TFile& file) {
             if (n + 2 > payload.size()) break;
             if (!inSection) continue;
             if (slot == kNoSlot) {
-                DebugLog("ERROR: TPrefs: a value without a user in %s was skipped", mFileName.CStr());
-                mDamaged = true;
+                DebugLog("ERROR: TPrefs: a value without a user in %s was skipped", name.CStr());
+                image.damaged = true;
                 continue;
             }
-            const TString name = TextOf(payload.data() + 2, n);
-            mInstalls[section][static_cast<size_t>(slot)][name] = Bytes(payload.begin() + 2 + n, payload.end());
+            const TString valueName = TextOf(payload.data() + 2, n);
+            image.installs[section][static_cast<size_t>(slot)][valueName] = Bytes(payload.begin() + 2 + n, payload.end());
         } else {
             break;
         }
     }
-    if (rc != kChunkEnd) mDamaged = true;
+    // A stop, or the end of a sealed file without its seal, cut the last
+    // user read. A seal that does not match condemns the file but no user in
+    // particular.
+    if (rc != kChunkEnd || (sealPromised && !sealSeen)) {
+        cutSlot();
+        image.damaged = true;
+    } else if (sealSeen && !sealed) {
+        image.damaged = true;
+    }
 }
 
-void TPrefs::LoadLegacy() {
+void TPrefs::ParseLegacy(const Bytes& file, const TString& name, Image& image) const {
+    const char* text = reinterpret_cast<const char*>(file.data());
     TXmlNode document;
     bool intact = true;
     if (!mEncryptionKey.IsEmpty()) {
         TXmlNode outer;
-        outer.LoadFile(mFileName);
+        outer.Parse(text, file.size());
         const TXmlNode* data1 = outer.FindChild("data1");
         const TXmlNode* data2 = outer.FindChild("data2");
         intact = false;
         if (data1 && data2) {
             TString value;
-            const TString text = mCipher->DecryptString(data1->GetAttribute(value, "data"));
+            const TString inner = mCipher->DecryptString(data1->GetAttribute(value, "data"));
             uint32_t checksum = 0;
-            for (int i = 0; i < text.Length(); ++i) {
-                const auto b = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(text.CharAt(i))));
+            for (int i = 0; i < inner.Length(); ++i) {
+                const auto b = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(inner.CharAt(i))));
                 checksum ^= b << (8 * (i % 4));
             }
             const TString stored = data2->GetAttribute(value, "data");
@@ -239,36 +393,32 @@ void TPrefs::LoadLegacy() {
             errno = 0;
             const long long expected = strtoll(stored.CStr(), &end, 10);
             if (!stored.IsEmpty() && errno == 0 && *end == '\0' && static_cast<uint32_t>(expected) == checksum) {
-                document.Parse(text.CStr(), static_cast<size_t>(text.Length()));
+                document.Parse(inner.CStr(), static_cast<size_t>(inner.Length()));
                 intact = true;
             }
         }
     } else {
-        document.LoadFile(mFileName);
+        document.Parse(text, file.size());
     }
     if (!intact) {
-        mDamaged = true;
-        DebugLog("ERROR: TPrefs: the old-style %s does not match its checksum; no users loaded", mFileName.CStr());
+        image.damaged = true;
+        DebugLog("ERROR: TPrefs: the old-style %s does not match its checksum; no users loaded", name.CStr());
     }
 
-    if (mInstallText) {
-        TString key = *mInstallText;
-        if (key.IsEmpty()) {
-            const TXmlNode* install = document.FindChild("install");
-            TString value;
-            if (install) key = install->GetAttribute(value, "kzinstallkey");
-        }
-        mInstallKey = Lowered(key);
+    {
+        const TXmlNode* install = document.FindChild("install");
+        TString value;
+        image.firstKey = Lowered(install ? install->GetAttribute(value, "kzinstallkey") : TString());
     }
     for (const TXmlNode* install : document.Children()) {
         if (install->GetName() != TString("install")) continue;
         TString value;
-        Slots& slots = mInstalls[Lowered(install->GetAttribute(value, "kzinstallkey"))];
+        Slots& slots = image.installs[Lowered(install->GetAttribute(value, "kzinstallkey"))];
         size_t i = 0;
         for (const TXmlNode* user : install->Children()) {
             if (i > static_cast<size_t>(kMaxSlot)) {
                 DebugLog("ERROR: TPrefs: more than %d users in the old-style %s; the rest were dropped", kMaxSlot,
-                         mFileName.CStr());
+                         name.CStr());
                 break;
             }
             if (slots.size() < i + 1) slots.resize(i + 1);
@@ -279,7 +429,6 @@ void TPrefs::LoadLegacy() {
             ++i;
         }
     }
-    SelectInstall(mInstallKey);
 }
 
 const TPrefs::UserSlot* TPrefs::FindSlot(int user) const {
@@ -362,13 +511,15 @@ void TPrefs::AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain) {
 
 TPrefs::Bytes TPrefs::Serialize() {
     Bytes out;
-    auto keyChunk = [&](const TString& key) {
+    auto keyChunk = [&](const TString& key, bool first) {
         Bytes plain(key.CStr(), key.CStr() + key.Length() + 1);
+        // Readers take the key up to its zero byte and pass over the mark.
+        if (first) plain.insert(plain.end(), kSealMark, kSealMark + sizeof kSealMark);
         AppendEnciphered(out, "IKEY", plain);
     };
-    keyChunk(mInstallKey);
+    keyChunk(mInstallKey, true);
     for (const auto& [key, slots] : mInstalls) {
-        keyChunk(key);
+        keyChunk(key, false);
         for (size_t slot = 0; slot < slots.size(); ++slot) {
             out.insert(out.end(), {'U', 'S', 'E', 'R'});
             AppendU32(out, 2);
@@ -383,6 +534,11 @@ TPrefs::Bytes TPrefs::Serialize() {
             }
         }
     }
+    Bytes seal{0};
+    seal.insert(seal.end(), kSealMark, kSealMark + sizeof kSealMark);
+    AppendU32(seal, static_cast<uint32_t>(out.size()));
+    AppendU32(seal, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), out.data(), static_cast<uInt>(out.size()))));
+    AppendEnciphered(out, "IKEY", seal);
     return out;
 }
 
@@ -416,18 +572,7 @@ bool TPrefs::CopyAside(const TString& path) {
     return false;
 }
 
-bool TPrefs::Save() {
-    if (!mWritable) return true;
-    const Bytes bytes = Serialize();
-    const TString path = ResolvePath(mFileName, false);
-    if (path.IsEmpty()) {
-        DebugLog("ERROR: TPrefs::Save: %s has no place to go", mFileName.CStr());
-        return false;
-    }
-    MakeParentFolders(path);
-    // The damaged original is kept before anything can replace it.
-    if (mDamaged && !CopyAside(path)) return false;
-
+bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {
     const TString temp = path + ".tmp";
     const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -452,6 +597,31 @@ bool TPrefs::Save() {
         return false;
     }
     SyncFolder(path);
+    return true;
+}
+
+bool TPrefs::Save() {
+    if (!mWritable) return true;
+    Bytes bytes = Serialize();
+    const TString path = ResolvePath(mFileName, false);
+    if (path.IsEmpty()) {
+        DebugLog("ERROR: TPrefs::Save: %s has no place to go", mFileName.CStr());
+        return false;
+    }
+    MakeParentFolders(path);
+    if (mDamaged) {
+        // The damaged original is kept before anything can replace it; the
+        // backup still holds the last good file.
+        if (!CopyAside(path)) return false;
+    } else if (mLastGood) {
+        // The previous good file is on disk as the backup before the new one
+        // replaces it. Without a backup the new file is still worth saving.
+        const TString backup = path + kBackupSuffix;
+        if (!WriteReplacing(backup, *mLastGood))
+            DebugLog("ERROR: TPrefs::Save: the previous file could not be kept as %s", backup.CStr());
+    }
+    if (!WriteReplacing(path, bytes)) return false;
     mDamaged = false;
+    mLastGood = std::move(bytes);
     return true;
 }

@@ -8,6 +8,13 @@
 // User u lives in slot u + 1 of the current partition; user -1 is slot 0,
 // the shared slot. Values are byte vectors: strings with their terminating
 // zero, integers as "%d" text, binary values as given.
+//
+// Each save first keeps the previous good file as "prefs.dat.bak". A file
+// written here ends in a seal (a key chunk with an empty key, which older
+// readers pass over) that vouches for every byte before it, so a cut or
+// garbled file is told from a sound one. A damaged file gives way to the
+// backup whole; only when both are damaged is what can be read of them
+// kept, each user's values from one file.
 
 #include <cstdint>
 #include <map>
@@ -18,7 +25,6 @@
 #include "base/TString.h"
 
 class StringCipher;
-class TFile;
 
 class TPrefs {
 public:
@@ -27,6 +33,8 @@ public:
     using Slots = std::vector<UserSlot>;
 
     static constexpr const char kFileName[] = "user:prefs.dat";
+    // The previous good file, kept by every save.
+    static constexpr const char kBackupSuffix[] = ".bak";
     // The cipher's fixed key tail comes from this setting (default: the
     // built-in tail). Files written under one tail cannot be read under
     // another.
@@ -68,26 +76,46 @@ public:
 
     // Rewrites the file through a temporary file beside it, flushed to disk
     // and renamed over the old one, so a failure never leaves a half-written
-    // file. A file that was found damaged is first copied to
-    // "prefs.dat.bad". Returns false (and logs) on failure; true on a
-    // read-only store, which writes nothing.
+    // file. Before that the previous good file is written and flushed as the
+    // backup; a file that was found damaged is instead copied to
+    // "prefs.dat.bad" and the backup left as it is. Returns false (and logs)
+    // on failure; true on a read-only store, which writes nothing.
     bool Save();
 
     const TString& GetInstallKey() const { return mInstallKey; }
-    // Loading stopped on something the writer never produces; the file is
-    // copied aside at the next save.
+    // The file was found damaged at loading (something the writer never
+    // produces, a cut or a broken seal); it is copied aside at the next save.
     bool IsDamaged() const { return mDamaged; }
 
+    // Where the loaded values came from when the file was damaged.
+    enum class Recovery {
+        kNone,     // the file, sound or missing
+        kBackup,   // the backup, whole
+        kPartial,  // what could be read of the file and the backup
+    };
+    Recovery GetRecovery() const { return mRecovery; }
+
 private:
+    // What one file holds.
+    struct Image;
     void Load();
-    void LoadChunks(TFile& file);
-    void LoadLegacy();
-    // Reads one chunk; deciphers it unless its tag begins with "U". Returns
-    // kChunkRead, kChunkEnd at a clean end of file, kChunkUndecipherable
-    // for a whole chunk whose payload does not decipher (the reader can go
-    // on after it), or kChunkBad when the file cannot be followed further.
+    // The whole file, or nothing when it does not open.
+    static std::optional<Bytes> ReadWhole(const TString& name);
+    // `name` is the file's, for the log.
+    Image Parse(const Bytes& file, const TString& name) const;
+    void ParseChunks(const Bytes& file, const TString& name, Image& image) const;
+    void ParseLegacy(const Bytes& file, const TString& name, Image& image) const;
+    // Reads the chunk at `at` and moves past it; deciphers it unless its tag
+    // begins with "U". Returns kChunkRead, kChunkEnd at a clean end of file,
+    // kChunkUndecipherable for a whole chunk whose payload does not decipher
+    // (the reader can go on after it), or kChunkBad when the file cannot be
+    // followed further.
     enum ChunkResult { kChunkBad = -1, kChunkEnd = 0, kChunkRead = 1, kChunkUndecipherable = 2 };
-    ChunkResult ReadChunk(TFile& file, char* tag, Bytes* payload);
+    ChunkResult ReadChunk(const Bytes& file, size_t& at, char* tag, Bytes* payload) const;
+    // Takes an image's values, and its first install key where "install.txt"
+    // asks for it.
+    void Adopt(Image&& image);
+    static Image Merge(Image&& newer, Image&& older);
     void SelectInstall(const TString& key);
     // The slot of a user, or null when it has none.
     const UserSlot* FindSlot(int user) const;
@@ -95,6 +123,9 @@ private:
     Bytes Serialize();
     void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
     bool CopyAside(const TString& path);
+    // Writes bytes to a temporary file beside path, flushes it and renames it
+    // over path; false (logged) when any step fails.
+    bool WriteReplacing(const TString& path, const Bytes& bytes);
 
     std::unique_ptr<StringCipher> mCipher;
     std::map<TString, Slots> mInstalls;
@@ -104,6 +135,10 @@ private:
     TString mInstallKey;
     bool mWritable;
     bool mDamaged = false;
+    Recovery mRecovery = Recovery::kNone;
+    // The bytes of the last good file on disk: the one loaded, or the last
+    // one saved. The next save keeps them as the backup.
+    std::optional<Bytes> mLastGood;
     // The text of "install.txt" when it opened.
     std::optional<TString> mInstallText;
 };

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "base/DebugLog.h"
 #include "fs/TFile.h"
 #include "graphics/TDrawParams.h"
 #include "graphics/TTextureData.h"
@@ -27,7 +28,10 @@ std::shared_ptr<TAnimatedTexture> TAnimatedTexture::Get(const TString& name, con
     }
     std::shared_ptr<TAnimatedTexture> texture(new TAnimatedTexture(name));
     if (manager) manager->Register(key, texture);
-    if (!texture->LoadDescription(image, mask) || !texture->LoadImage()) return nullptr;
+    if (!texture->LoadDescription(image, mask) || !texture->LoadImage()) {
+        if (ShouldLogAssetFailure(name)) DebugLog("TAnimatedTexture::Get: Failed to load %s", name.CStr());
+        return nullptr;
+    }
     return texture;
 }
 

@@ -65,7 +65,7 @@ bool TModel::Init(const TString& path) {
     if (path.Find(TString(".mesh")) < 0) return false;
     TFile file;
     if (!file.Open(path, kFileReadBinary)) {
-        DebugLog("TModel::Init: Failed to load %s", path.CStr());
+        if (ShouldLogAssetFailure(path)) DebugLog("TModel::Init: Failed to load %s", path.CStr());
         return false;
     }
     mMesh = std::make_unique<TMesh>();

@@ -88,6 +88,13 @@ std::shared_ptr<TTexture> FindLive(const TString& key) {
     return manager ? TTexture::FromAsset(manager->Find(key).get()) : nullptr;
 }
 
+// A picture that is missing or does not decode would otherwise show as
+// nothing at all; its name is logged the first time.
+std::shared_ptr<TTexture> Failed(const char* operation, const TString& name) {
+    if (ShouldLogAssetFailure(name)) DebugLog("%s: Failed to load %s", operation, name.CStr());
+    return nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<TTexture> TTexture::Get(const TString& name, int options) {
@@ -98,7 +105,7 @@ std::shared_ptr<TTexture> TTexture::Get(const TString& name, int options) {
     else if (!(options & kForceNoAlpha)) flags |= TTextureData::kAlphaFromFile;
     if (options & kMipmap) flags |= TTextureData::kMipmap;
     auto texture = Create(key, flags);
-    if (!texture->mData->Load(name, TString())) return nullptr;
+    if (!texture->mData->Load(name, TString())) return Failed("TTexture::Get", name);
     return texture;
 }
 
@@ -108,7 +115,7 @@ std::shared_ptr<TTexture> TTexture::GetWithMask(const TString& name, const TStri
     uint8_t flags = TTextureData::kAlpha;
     if (options & kMipmap) flags |= TTextureData::kMipmap;
     auto texture = Create(key, flags);
-    if (!texture->mData->Load(name, mask)) return nullptr;
+    if (!texture->mData->Load(name, mask)) return Failed("TTexture::GetWithMask", name + " (mask " + mask + ")");
     return texture;
 }
 
@@ -116,7 +123,7 @@ std::shared_ptr<TTexture> TTexture::GetPlainSurface(const TString& name) {
     const TString key = MakeAssetKey(name, false, false, true);
     if (auto live = FindLive(key)) return live;
     auto texture = Create(key, TTextureData::kPlainSurface | TTextureData::kAlphaFromFile);
-    if (!texture->mData->Load(name, TString())) return nullptr;
+    if (!texture->mData->Load(name, TString())) return Failed("TTexture::GetPlainSurface", name);
     return texture;
 }
 

@@ -45,8 +45,14 @@ TMvecFont* TFontCache::GetFont(const TString& name) {
     auto found = mFonts.find(name);
     if (found != mFonts.end()) return found->second.get();
     std::vector<uint8_t> image;
-    if (name == "__DEFAULT" || (!ReadWholeFile(name, image) && !ReadWholeFile("fonts/default.mvec", image)))
+    const bool builtIn = name == "__DEFAULT";
+    if (!builtIn && !ReadWholeFile(name, image)) {
+        // Kept in the cache: logged once however often the font is asked for.
+        DebugLog("TFontCache::GetFont: Failed to load %s; the default font is used", name.CStr());
+        if (!ReadWholeFile("fonts/default.mvec", image)) image = BuiltInImage();
+    } else if (builtIn) {
         image = BuiltInImage();
+    }
     TMvecFont* font = new TMvecFont(std::move(image));
     mFonts[name].reset(font);
     return font;

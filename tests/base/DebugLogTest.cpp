@@ -85,11 +85,17 @@ TEST_F(DebugLogTest, WritesNothingUntilInitAndStartsAFreshFile) {
     EXPECT_EQ(message, "second");
     EXPECT_EQ(text.back(), '\n');
 
-    // A new run deletes the old log and starts again at offset 0.
+    // A new run keeps the old log as the previous run's and starts again at
+    // offset 0; the run before that goes.
     InitLog(mDir.c_str());
     EXPECT_FALSE(fs::exists(mFile));
+    const fs::path previous = mDir / kPreviousLogName;
+    EXPECT_EQ(ReadAll(previous), text);
     DebugLog("third");
     EXPECT_EQ(ReadAll(mFile).find("third"), 26u);
+    InitLog(mDir.c_str());
+    EXPECT_NE(ReadAll(previous).find("third"), std::string::npos);
+    EXPECT_EQ(ReadAll(previous).find("hello world"), std::string::npos);
 
     InitLog(nullptr);
     DebugLog("after the log was switched off");

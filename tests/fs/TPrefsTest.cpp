@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -102,6 +105,115 @@ std::string Describe(const ChunkView& c) {
     return "KVPR " + std::string(c.plain.c_str() + 2) + "=" + value;
 }
 
+// Fault injection for the kill test: the linker sends the write, fsync and
+// rename calls of the store here (see CMakeLists.txt). Once armed, the call
+// numbered gKillAt kills the process; a write first writes half its bytes,
+// as a process killed in the middle of one may leave.
+int gKillAt = -1;
+int gCalls = 0;
+
+bool KillNow() { return gKillAt >= 0 && gCalls++ == gKillAt; }
+
+}  // namespace
+
+extern "C" {
+ssize_t __real_write(int fd, const void* data, size_t size);
+int __real_fsync(int fd);
+int __real_rename(const char* from, const char* to);
+
+ssize_t __wrap_write(int fd, const void* data, size_t size) {
+    if (KillNow()) {
+        __real_write(fd, data, size / 2);
+        raise(SIGKILL);
+    }
+    return __real_write(fd, data, size);
+}
+int __wrap_fsync(int fd) {
+    if (KillNow()) raise(SIGKILL);
+    return __real_fsync(fd);
+}
+int __wrap_rename(const char* from, const char* to) {
+    if (KillNow()) raise(SIGKILL);
+    return __real_rename(from, to);
+}
+}
+
+namespace {
+
+// A store as the game keeps it: in the shared slot the current player, the
+// window mode and five high scores; three players with their options, a
+// 948-byte progress record and progress items of minigames past the record.
+// Every value but the players' names differs from one era to the next, so a
+// loaded store tells which save it came from, and whether it mixes two.
+using Values = std::map<std::string, std::string>;
+constexpr int kPlayers = 3;
+const char* const kPlayerNames[kPlayers] = {"Ann", "Bo", "Cy"};
+
+Values EraValues(int era, int user) {
+    auto text = [](const std::string& t) { return t + std::string(1, '\0'); };
+    auto bytes = [&](size_t n, int salt) {
+        std::string out(n, '\0');
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(i * 7 + era * 31 + salt);
+        return out;
+    };
+    Values v;
+    if (user < 0) {
+        v["currentuser"] = text(kPlayerNames[era % kPlayers]);
+        v["fullscreen"] = text(std::to_string(era % 2));
+        for (int i = 0; i < 5; ++i) v["hs" + std::to_string(i)] = bytes(20, 100 + i);
+        return v;
+    }
+    v["name"] = text(kPlayerNames[user]);
+    v["firsttime"] = text(std::to_string(era % 2));
+    v["soundvolume"] = text(std::to_string(100 * era + user));
+    v["musicvolume"] = text(std::to_string(200 * era + user));
+    v["trashcanenabled"] = text(std::to_string((era + user) % 2));
+    v["minigamebest3"] = bytes(4, user);
+    v["minigameunlocked4"] = bytes(4, 10 + user);
+    v["userdata"] = bytes(948, 20 + user);
+    return v;
+}
+
+void WriteEra(TPrefs& prefs, int era) {
+    for (int user = -1; user < kPlayers; ++user)
+        for (const auto& [name, value] : EraValues(era, user))
+            prefs.SetBinary(name.c_str(), value.data(), static_cast<int>(value.size()), user, false);
+}
+
+// The values a user has of the names an era knows.
+Values ValuesOf(const TPrefs& prefs, int user) {
+    Values out;
+    for (const auto& [name, unused] : EraValues(0, user)) {
+        const int size = prefs.GetBinary(name.c_str(), nullptr, 0, user);
+        if (size <= 0) continue;
+        std::string value(static_cast<size_t>(size), '\0');
+        prefs.GetBinary(name.c_str(), value.data(), size, user);
+        out[name] = value;
+    }
+    return out;
+}
+
+// The era whose values the store holds, every one of them; -1 otherwise.
+int EraOf(const TPrefs& prefs) {
+    if (prefs.GetUserCount() != kPlayers) return -1;
+    for (int era = 0; era < 8; ++era) {
+        bool all = true;
+        for (int user = -1; user < kPlayers && all; ++user) all = ValuesOf(prefs, user) == EraValues(era, user);
+        if (all) return era;
+    }
+    return -1;
+}
+
+// Whether every value a user has comes from that user in the era.
+bool FromEra(const Values& values, int era, int user) {
+    const Values whole = EraValues(era, user);
+    for (const auto& [name, value] : values) {
+        const auto it = whole.find(name);
+        if (it == whole.end() || it->second != value) return false;
+    }
+    return true;
+}
+
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,6 +246,15 @@ protected:
     std::string PrefsFile() const { return ReadFile(PrefsPath()); }
     void WritePrefs(const std::string& bytes) const { tmp.Write("user/prefs.dat", bytes); }
     std::string Log() const { return ReadFile(tmp / "log/logfile.txt"); }
+    std::string BackupPath() const { return PrefsPath() + ".bak"; }
+    void WriteBackup(const std::string& bytes) const { tmp.Write("user/prefs.dat.bak", bytes); }
+    // One save of the game in an era: the store loads the file, every value
+    // changes, and the store saves.
+    static void SaveEra(int era) {
+        TPrefs prefs(true);
+        WriteEra(prefs, era);
+        ASSERT_TRUE(prefs.Save());
+    }
 
     vfstest::TempFolder tmp;
 };
@@ -156,6 +277,7 @@ TEST_F(PrefsTest, TwoUsersRoundTripWithTheExactChunkSequence) {
     const std::vector<std::string> expected = {
         "IKEY /games/spa", "IKEY /games/spa", "USER 0", "KVPR ab=xy0", "KVPR current=10",
         "USER 1",          "KVPR name=Ann0",  "USER 2", "KVPR name=Bo0", "KVPR userdata=\x01" "0\x02" "0\xff",
+        "IKEY ",  // the seal: an empty key to any reader that does not know it
     };
     EXPECT_EQ(seen, expected);
     for (const ChunkView& c : chunks) {
@@ -387,7 +509,8 @@ TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
         {"undecipherable first key", Chunk("IKEY", kGarbled) + KeyChunk("/games/spa") + UserChunk(1) + ValueChunk("a", "1"), "1", "", true},
         {"tags by first letter", head + Chunk("Uxxx", std::string("\x01\x00", 2)) + ValueChunk("a", "1"), "1", "", false},
         {"no key first", UserChunk(1) + ValueChunk("a", "1"), "", "", true},
-        {"empty file", "", "", "", false},
+        // The writer never leaves an empty file; a cut does.
+        {"empty file", "", "", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,14 +522,16 @@ TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
     }
 }
 
-// The committed fixture freezes the file format and the cipher's key tail:
-// a change that breaks stored players' files fails here.
-TEST_F(PrefsTest, GoldenFileStillLoadsAndSavesToTheSameBytes) {
+// The committed fixtures freeze the file format and the cipher's key tail: a
+// change that breaks stored players' files fails here. The first was written
+// before files were sealed; saving it gives the second, which any reader of
+// the chunk rules still reads to the same values.
+TEST_F(PrefsTest, GoldenFilesStillLoadAndSaveToTheSameBytes) {
     const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
+    const std::string sealed = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs-sealed.dat");
     ASSERT_NE(golden, "<missing>");
-    WritePrefs(golden);
-    {
-        TPrefs prefs(true);
+    ASSERT_NE(sealed, "<missing>");
+    auto check = [](const TPrefs& prefs) {
         EXPECT_FALSE(prefs.IsDamaged());
         EXPECT_EQ(prefs.GetUserCount(), 2);
         EXPECT_EQ(prefs.GetInt("currentuser", -1, -1), 1);
@@ -416,9 +541,24 @@ TEST_F(PrefsTest, GoldenFileStillLoadsAndSavesToTheSameBytes) {
         std::vector<uint8_t> record(948);
         ASSERT_EQ(prefs.GetBinary("userdata", record.data(), 948, 1), 0);
         for (size_t i = 0; i < record.size(); ++i) ASSERT_EQ(record[i], static_cast<uint8_t>(i * 7)) << i;
-        ASSERT_TRUE(prefs.Save());
+    };
+    for (const std::string* file : {&golden, &sealed}) {
+        SCOPED_TRACE(file == &golden ? "unsealed" : "sealed");
+        WritePrefs(*file);
+        {
+            TPrefs prefs(true);
+            check(prefs);
+            ASSERT_TRUE(prefs.Save());
+        }
+        EXPECT_TRUE(PrefsFile() == sealed) << "saving the loaded store gives the sealed file";
+        EXPECT_TRUE(ReadFile(PrefsPath() + ".bak") == *file) << "the loaded file is the backup";
     }
-    EXPECT_TRUE(PrefsFile() == golden) << "saving the loaded store reproduces the file";
+
+    std::vector<std::string> before, after;
+    for (const ChunkView& c : ParseChunks(golden)) before.push_back(Describe(c));
+    for (const ChunkView& c : ParseChunks(sealed)) after.push_back(Describe(c));
+    before.push_back("IKEY ");
+    EXPECT_EQ(after, before) << "the same chunks to a reader that knows no seal, and an empty key last";
 
     TPlatform::SetConfig(TPrefs::kKeyTailSetting, "xy9");
     TPrefs otherTail(false);
@@ -437,8 +577,9 @@ TEST_F(PrefsTest, TruncatedAndRandomFilesLoadSafely) {
         WritePrefs(golden.substr(0, cut));
         TPrefs prefs(false);
         EXPECT_LE(prefs.GetUserCount(), 2);
+        // A file of the old form has no seal: only an empty one tells.
         const bool atBoundary = std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end();
-        EXPECT_EQ(prefs.IsDamaged(), !atBoundary) << cut;
+        EXPECT_EQ(prefs.IsDamaged(), !atBoundary || cut == 0) << cut;
     }
     std::mt19937 rng(12345);
     for (int round = 0; round < 300; ++round) {
@@ -457,6 +598,207 @@ TEST_F(PrefsTest, TruncatedAndRandomFilesLoadSafely) {
         prefs.GetBinary("userdata", buf, sizeof buf, 1);
         prefs.GetString("name", "", 0);
     }
+}
+
+// A cut or garbled file, as a crash, a full disk or a copy gone wrong leaves
+// it, gives way to the save before it, whole.
+TEST_F(PrefsTest, ADamagedFileGivesWayToTheBackupWhole) {
+    SaveEra(1);
+    SaveEra(2);
+    const std::string newer = PrefsFile();
+    const std::string older = ReadFile(BackupPath());
+    EXPECT_EQ(EraOf(TPrefs(false)), 2);
+    WritePrefs(older);
+    ASSERT_EQ(EraOf(TPrefs(false)), 1) << "the backup is the save before";
+
+    auto expectBackup = [&](const std::string& damaged, const std::string& what) {
+        SCOPED_TRACE(what);
+        WritePrefs(damaged);
+        TPrefs prefs(false);
+        EXPECT_TRUE(prefs.IsDamaged());
+        EXPECT_EQ(prefs.GetRecovery(), TPrefs::Recovery::kBackup);
+        EXPECT_EQ(EraOf(prefs), 1);
+    };
+    // Every 64 bytes, and at every chunk's end, where only the seal tells.
+    std::vector<size_t> cuts;
+    for (size_t cut = 0; cut < newer.size(); cut += 64) cuts.push_back(cut);
+    size_t end = 0;
+    for (const ChunkView& c : ParseChunks(newer)) cuts.push_back(end += 8 + c.length);
+    cuts.pop_back();  // the whole file
+    for (size_t cut : cuts) expectBackup(newer.substr(0, cut), "cut at " + std::to_string(cut));
+    std::mt19937 rng(78);
+    for (int round = 0; round < 20; ++round) {
+        std::string noise(rng() % (2 * newer.size()), '\0');
+        for (char& b : noise) b = static_cast<char>(rng());
+        expectBackup(noise, "random bytes " + std::to_string(round));
+        // One byte changed anywhere, even where it still deciphers.
+        std::string flipped = newer;
+        flipped[rng() % flipped.size()] ^= static_cast<char>(1 + rng() % 255);
+        expectBackup(flipped, "one byte changed, round " + std::to_string(round));
+    }
+    EXPECT_NE(Log().find("is damaged; the previous save was restored from user:prefs.dat.bak"), std::string::npos)
+        << Log();
+
+    // The next save keeps the damaged file aside and leaves the backup; the
+    // one after keeps its own file as the backup.
+    const std::string damaged = newer.substr(0, newer.size() / 2);
+    WritePrefs(damaged);
+    {
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.Save());
+        EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), damaged);
+        EXPECT_EQ(ReadFile(BackupPath()), older);
+        const std::string restored = PrefsFile();
+        EXPECT_EQ(EraOf(TPrefs(false)), 1);
+        ASSERT_TRUE(prefs.SetInt("fullscreen", 1, -1, true));
+        EXPECT_EQ(ReadFile(BackupPath()), restored);
+    }
+
+    // A file that is gone is a new start, not damage: whoever removed it
+    // meant it.
+    remove(PrefsPath().c_str());
+    TPrefs fresh(false);
+    EXPECT_EQ(fresh.GetUserCount(), 0);
+    EXPECT_EQ(fresh.GetRecovery(), TPrefs::Recovery::kNone);
+}
+
+// With the backup damaged too, what can be read of both is kept, but every
+// user's values, and the shared ones, come from one of the two files.
+TEST_F(PrefsTest, WhenBothFilesAreDamagedEachUserComesFromOneOfThem) {
+    SaveEra(1);
+    SaveEra(2);
+    const std::string newer = PrefsFile();
+    const std::string older = ReadFile(BackupPath());
+    std::vector<ChunkView> chunks = ParseChunks(newer);
+    // The start of the last player's progress record, the last value before
+    // the seal.
+    size_t recordAt = 0;
+    for (size_t i = 0; i + 1 < chunks.size(); ++i) recordAt += 8 + chunks[i].length;
+    recordAt -= 8 + chunks[chunks.size() - 2].length;
+    ASSERT_EQ(Describe(chunks[chunks.size() - 2]).substr(0, 14), "KVPR userdata=");
+    // The backup with a byte changed in the middle of Ann's record: it still
+    // deciphers, but the seal no longer matches.
+    std::string olderGarbled = older;
+    size_t at = 0;
+    for (const ChunkView& c : ParseChunks(older)) {
+        if (Describe(c).substr(0, 14) == "KVPR userdata=") {
+            olderGarbled[at + 8 + c.length / 2] ^= 0x40;
+            break;
+        }
+        at += 8 + c.length;
+    }
+    ASSERT_NE(olderGarbled, older);
+
+    // A cut inside Cy's record: Cy comes whole from the backup, which holds
+    // Cy whole; Ann, whole in the newer file, and the others from there.
+    WritePrefs(newer.substr(0, recordAt + 100));
+    WriteBackup(olderGarbled);
+    {
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetRecovery(), TPrefs::Recovery::kPartial);
+        ASSERT_EQ(prefs.GetUserCount(), kPlayers);
+        EXPECT_EQ(ValuesOf(prefs, -1), EraValues(2, -1));
+        EXPECT_EQ(ValuesOf(prefs, 0), EraValues(2, 0));
+        EXPECT_EQ(ValuesOf(prefs, 1), EraValues(2, 1));
+        EXPECT_EQ(ValuesOf(prefs, 2), EraValues(1, 2));
+    }
+    EXPECT_NE(Log().find("is damaged too; kept what could be read"), std::string::npos) << Log();
+
+    // Any cut of the newer file with a cut, unreadable or missing backup. (A
+    // value changed in place in both files cannot be told from a sound one.)
+    std::string noise(older.size(), '\0');
+    std::mt19937 rng(78);
+    for (char& b : noise) b = static_cast<char>(rng());
+    const std::vector<std::pair<std::string, std::string>> backups = {
+        {"random bytes", noise},
+        {"cut at a third", older.substr(0, older.size() / 3)},
+        {"cut at two thirds", older.substr(0, 2 * older.size() / 3)},
+        {"missing", ""},
+    };
+    for (const auto& [what, backup] : backups) {
+        if (backup.empty()) remove(BackupPath().c_str());
+        else WriteBackup(backup);
+        for (size_t cut = 0; cut < newer.size(); cut += 64) {
+            SCOPED_TRACE(what + ", newer cut at " + std::to_string(cut));
+            WritePrefs(newer.substr(0, cut));
+            TPrefs prefs(false);
+            EXPECT_EQ(prefs.GetRecovery(), TPrefs::Recovery::kPartial);
+            EXPECT_LE(prefs.GetUserCount(), kPlayers);
+            for (int user = -1; user < prefs.GetUserCount(); ++user) {
+                const Values values = ValuesOf(prefs, user);
+                EXPECT_TRUE(FromEra(values, 2, user) || FromEra(values, 1, user)) << "user " << user;
+            }
+        }
+    }
+}
+
+// A save killed at any of its writes, flushes and renames leaves the state
+// before it or the state it saved, never a mix; and the backup on disk is
+// the save before whichever of the two that is, or the one before that.
+TEST_F(PrefsTest, AKillDuringASaveLeavesTheLastGoodStateOrTheNewOne) {
+    SaveEra(0);
+    SaveEra(1);
+    const std::string before = PrefsFile();
+    const std::string backupBefore = ReadFile(BackupPath());
+    int kills = 0;
+    for (int at = 0; at < 100; ++at) {
+        SCOPED_TRACE("killed at call " + std::to_string(at));
+        WritePrefs(before);
+        WriteBackup(backupBefore);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TPrefs prefs(true);
+            WriteEra(prefs, 2);
+            gCalls = 0;
+            gKillAt = at;
+            _exit(prefs.Save() ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool finished = WIFEXITED(status);
+        if (finished) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        }
+
+        TPrefs after(false);
+        EXPECT_FALSE(after.IsDamaged());
+        const int era = EraOf(after);
+        EXPECT_TRUE(era == 1 || era == 2) << era;
+        if (finished) {
+            EXPECT_EQ(era, 2);
+        }
+        // The file damaged after that: the backup takes over, whole.
+        WritePrefs(PrefsFile().substr(0, PrefsFile().size() / 2));
+        TPrefs fallback(false);
+        EXPECT_EQ(fallback.GetRecovery(), TPrefs::Recovery::kBackup);
+        const int backupEra = EraOf(fallback);
+        if (era == 2) {
+            EXPECT_EQ(backupEra, 1) << "the backup was in place before the new file";
+        } else {
+            EXPECT_TRUE(backupEra == 0 || backupEra == 1) << backupEra;
+        }
+        if (finished) break;
+        ++kills;
+    }
+    // The backup's write, flush, rename and folder flush, then the file's.
+    EXPECT_EQ(kills, 8);
+}
+
+// An empty value has no bytes at all; reading it as text must not touch
+// them.
+TEST_F(PrefsTest, AnEmptyValueReadsAsEmptyText) {
+    {
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.SetBinary("empty", nullptr, 0, 0, true));
+    }
+    TPrefs back(false);
+    EXPECT_FALSE(back.IsDamaged());
+    EXPECT_STREQ(back.GetString("empty", "default", 0).CStr(), "");
+    EXPECT_EQ(back.GetInt("empty", 7, 0), 0);
+    EXPECT_EQ(back.GetBinary("empty", nullptr, 0, 0), 0);
 }
 
 // The older XML form, with and without an encryption key.

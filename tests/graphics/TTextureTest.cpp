@@ -12,6 +12,7 @@
 #include "graphics/TTextureData.h"
 #include "support/EncodedPng.h"
 #include "support/ImageTestUtil.h"
+#include "support/LogCapture.h"
 #include "support/VfsFixture.h"
 
 namespace {
@@ -286,6 +287,37 @@ TEST_F(TextureTest, ModelNamesAndFiles) {
     EXPECT_EQ(model.GetMesh(), nullptr);
     EXPECT_FALSE(model.Init("m/none.mesh"));
     EXPECT_NE(Log().find("TModel::Init: Failed to load m/none.mesh"), std::string::npos);
+}
+
+// A picture that is missing or does not decode would show as nothing at
+// all: it names itself in the log, once however often and through whichever
+// way it is asked for.
+TEST_F(TextureTest, APictureThatFailsToLoadIsLoggedOnceByName) {
+    tmp.Write("assets/img/broken.png", "not a picture");
+    ScanAssetFolder((tmp / "assets").c_str(), "");
+    ClearCapturedLog();
+    TAssetMap map;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_FALSE(TTexture::Get("img/none"));
+        EXPECT_FALSE(TTexture::Get("img/none.png?mipmap", TTexture::kMipmap));
+        EXPECT_FALSE(TTexture::GetWithMask("img/masked", "img/masked_mask"));
+        EXPECT_FALSE(TTexture::Get("img/broken"));
+        EXPECT_FALSE(TTexture::GetPlainSurface("img/broken.png"));
+        map.AddAsset("img/broken");
+        map.AddAsset("img/none");
+    }
+    auto linesNaming = [](const std::string& name) {
+        std::vector<std::string> found;
+        for (const std::string& line : CapturedLog())
+            if (line.find(name) != std::string::npos) found.push_back(line);
+        return found;
+    };
+    EXPECT_EQ(linesNaming("img/none"), (std::vector<std::string>{"TTexture::Get: Failed to load img/none"}));
+    EXPECT_EQ(linesNaming("img/masked"),
+              (std::vector<std::string>{"TTexture::GetWithMask: Failed to load img/masked (mask img/masked_mask)"}));
+    // The decoder says why, once; the loader that the picture failed.
+    EXPECT_EQ(linesNaming("img/broken"), (std::vector<std::string>{"DecodePng: img/broken.png: not a PNG file",
+                                                                    "TTexture::Get: Failed to load img/broken"}));
 }
 
 // The demo set under assets/, as the generator writes it.

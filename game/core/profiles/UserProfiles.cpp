@@ -104,6 +104,10 @@ bool UserProfiles::GetSavedFullScreenChoice(bool* fullScreen) {
 
 UserProfiles::UserProfiles(TScript* script) : mPrefs(std::make_unique<TPrefs>(true)) {
     if (script) RegisterScriptFunctions(script->GetState());
+    if (mPrefs->GetRecovery() != TPrefs::Recovery::kNone) {
+        mNoticeDue = true;
+        mPrefs->Save();
+    }
     ReadPlayerSlots();
     mCurrentUser = mPrefs->GetString("currentuser", "", -1);
     LoadHighScores();
@@ -235,10 +239,12 @@ bool UserProfiles::SaveUserData(const Tovereld2::GameUserData& record) {
                              true);
 }
 
+bool UserProfiles::HasStoredRecord(int user) const { return mPrefs->GetBinary("userdata", nullptr, 0, user) > 0; }
+
 float UserProfiles::GetExtraMinigameBest(int index) const {
     const std::optional<int> user = GetCurrentUserIndex();
     uint8_t bytes[4];
-    if (!user || mPrefs->GetBinary(MinigameBestKey(index), nullptr, 0, *user) != 4 ||
+    if (!user || !HasStoredRecord(*user) || mPrefs->GetBinary(MinigameBestKey(index), nullptr, 0, *user) != 4 ||
         mPrefs->GetBinary(MinigameBestKey(index), bytes, 4, *user) != 0)
         return -1.0f;
     uint32_t bits = 0;
@@ -255,13 +261,13 @@ bool UserProfiles::SetExtraMinigameBest(int index, float score) {
     memcpy(&bits, &score, sizeof bits);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return mPrefs->SetBinary(MinigameBestKey(index), bytes, 4, *user, true);
+    return mPrefs->SetBinary(MinigameBestKey(index), bytes, 4, *user, false);
 }
 
 int32_t UserProfiles::GetExtraMinigameUnlocked(int index) const {
     const std::optional<int> user = GetCurrentUserIndex();
     uint8_t bytes[4];
-    if (!user || mPrefs->GetBinary(MinigameUnlockedKey(index), nullptr, 0, *user) != 4 ||
+    if (!user || !HasStoredRecord(*user) || mPrefs->GetBinary(MinigameUnlockedKey(index), nullptr, 0, *user) != 4 ||
         mPrefs->GetBinary(MinigameUnlockedKey(index), bytes, 4, *user) != 0)
         return 0;
     uint32_t bits = 0;
@@ -275,12 +281,29 @@ bool UserProfiles::SetExtraMinigameUnlocked(int index, int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);
     uint8_t bytes[4];
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
-    return mPrefs->SetBinary(MinigameUnlockedKey(index), bytes, 4, *user, true);
+    return mPrefs->SetBinary(MinigameUnlockedKey(index), bytes, 4, *user, false);
 }
 
 bool UserProfiles::FirstTimePlayed() const { return GetCurrentInt("firsttime", -1) == 1; }
 
 void UserProfiles::MarkAsPlayed() { SetCurrentInt("firsttime", 0); }
+
+// ---- damaged saves
+
+TString UserProfiles::GetProgressNotice() const {
+    switch (mPrefs->GetRecovery()) {
+    case TPrefs::Recovery::kBackup: return kRestoredNotice;
+    case TPrefs::Recovery::kPartial: return kDamagedNotice;
+    case TPrefs::Recovery::kNone: break;
+    }
+    return TString();
+}
+
+bool UserProfiles::TakeProgressNoticeDue() {
+    const bool due = mNoticeDue;
+    mNoticeDue = false;
+    return due;
+}
 
 // ---- options
 

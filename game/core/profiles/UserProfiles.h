@@ -64,7 +64,9 @@ public:
     static bool GetSavedFullScreenChoice(bool* fullScreen);
 
     // Loads the store and applies the current player's volumes; publishes the
-    // script functions to script when it is not null.
+    // script functions to script when it is not null. A store that had to be
+    // recovered from damage is saved at once, so the damaged file is kept
+    // aside and the next start finds a sound one.
     explicit UserProfiles(TScript* script);
     ~UserProfiles();
     UserProfiles(const UserProfiles&) = delete;
@@ -100,9 +102,14 @@ public:
     // (nothing stored) without a current player.
     bool SaveUserData(const Tovereld2::GameUserData& record);
     // The best score of a minigame past the record's slots, kept in the
-    // current player's item "minigamebest<index>"; -1 without one.
+    // current player's item "minigamebest<index>"; -1 without one. Like the
+    // unlocked value below it is part of the player's progress and counts
+    // only while the player has a stored record: a record lost to a damaged
+    // file takes these along instead of leaving them behind.
     float GetExtraMinigameBest(int index) const;
-    // Stores it for the current player and saves; false without one.
+    // Stores it for the current player; false without one. It is saved
+    // with the record by the next SaveUserData, so that no file (nor its
+    // backup) holds it beside a record of another moment.
     bool SetExtraMinigameBest(int index, float score);
     // The same for its unlocked value, in "minigameunlocked<index>"; 0
     // without one.
@@ -125,6 +132,18 @@ public:
     // Gives the effects and music groups the current player's volumes.
     void ApplyVolumes();
 
+    // ---- damaged saves
+    // Labels of the texts that tell the player at start that the saved file
+    // was damaged: the save before was restored, or only part could be read.
+    static constexpr const char kRestoredNotice[] = "progress_restored";
+    static constexpr const char kDamagedNotice[] = "progress_damaged";
+    // The label of this start's notice; "" when the saved file was sound.
+    // Script function "ProgressNotice".
+    TString GetProgressNotice() const;
+    // True the first time it is asked while there is a notice: the player is
+    // told once.
+    bool TakeProgressNoticeDue();
+
     // ---- high scores
     // Enters a score above the lowest one under the current player's name.
     void SubmitHighScore(float score);
@@ -140,12 +159,16 @@ private:
     int GetCurrentInt(const char* key, int def) const;
     // Stores an integer for the current player and saves; nothing without one.
     void SetCurrentInt(const char* key, int value);
+    // The player has a stored progress record; their other progress items
+    // count only with it.
+    bool HasStoredRecord(int user) const;
 
     PlayerSlotMap mPlayerSlots;
     TString mCurrentUser;
     std::unique_ptr<TPrefs> mPrefs;
     std::vector<HighScoreEntry> mHighScores;
     TLuaBindings mBindings;
+    bool mNoticeDue = false;
 };
 
 }  // namespace QVR::Core

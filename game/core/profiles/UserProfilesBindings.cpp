@@ -21,6 +21,9 @@ void UserProfiles::RegisterScriptFunctions(lua_State* L) {
     mBindings.Global(L, "ClearUserData", this, &P::ClearUserData);
     mBindings.Global(L, "FirstTimePlayed", this, &P::FirstTimePlayed);
     mBindings.Global(L, "MarkAsPlayed", this, &P::MarkAsPlayed);
+    // The label of the text telling the player that the saved file was
+    // damaged; "" when it was sound.
+    mBindings.Global(L, "ProgressNotice", this, &P::GetProgressNotice);
 }
 
 }  // namespace QVR::Core

@@ -564,6 +564,8 @@ bool WndLevelSelectorX::OnKeyDown(int keyByte, int modifiers) {
             if (BaseGame* game = BaseGame::Instance())
                 for (int i = 0; i < game->GetActivityManager().GetMinigameCount(); ++i)
                     if (record->GetMinigameUnlocked(i) == 0) record->SetMinigameUnlocked(i, 1);
+            // The minigames past the record's slots are saved with it.
+            SaveUserData();
             RefreshMinigames();
         } else if (record) {
             record->OpenNextLockedSublevel(std::clamp(record->highestLevel, 0, kLevelCount - 1));

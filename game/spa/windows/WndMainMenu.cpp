@@ -51,13 +51,20 @@ WndMainMenu::~WndMainMenu() = default;
 void WndMainMenu::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     StartAnimation(kFrameMs, true, true, false);
+    // The name shows at once, also behind a dialog queued below, which holds
+    // the animation that keeps it up to date.
+    SetWelcomeName();
     if (Core::BaseGame* game = Core::BaseGame::Instance()) game->GetBGMManager().SetSound(style.GetString("bgm", ""));
-    if (Core::UserProfiles::Instance().UserCount() == 0) {
-        if (TScript* script = Core::GetGuiScript())
-            script->DoLuaString(
-                "tempFunction = function()\tDoModal('scripts/windows/dialogs/requestname.lua');end;"
-                "table.insert(gCommandQueue, tempFunction);");
-    }
+    // A damaged save is told before anything else, then a name is asked for
+    // while nobody plays; one command, so the second waits for the first.
+    Core::UserProfiles& profiles = Core::UserProfiles::Instance();
+    TString dialogs;
+    if (profiles.TakeProgressNoticeDue()) dialogs += TString("DoModal('") + kProgressNoticeDialog + "');";
+    if (profiles.UserCount() == 0) dialogs += "DoModal('scripts/windows/dialogs/requestname.lua');";
+    if (dialogs.IsEmpty()) return;
+    if (TScript* script = Core::GetGuiScript())
+        script->DoLuaString(TString("tempFunction = function()\t") + dialogs +
+                            "end;table.insert(gCommandQueue, tempFunction);");
 }
 
 bool WndMainMenu::OnTaskAnimate() {

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu: welcomes the current player by name, plays its music, shows
-// the bubble particles and, while no player exists, queues the name request.
+// the bubble particles and queues, after a damaged save, the notice saying so
+// and, while no player exists, the name request.
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,9 @@ class WndMainMenu : public Core::WndQvr {
 public:
     static const TWindowClass kClass;
     static TWindow* Create();
+
+    // Tells the player once, over the menu, that the saved file was damaged.
+    static constexpr const char kProgressNoticeDialog[] = "scripts/windows/dialogs/progressnotice.lua";
 
     // The smallest font size "SetWelcomeName" tries: a name that needs more
     // than one line even then stays at it.

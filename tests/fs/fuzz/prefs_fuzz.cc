@@ -1,6 +1,7 @@
 // libFuzzer target: "user:prefs.dat" in either form (chunks, or the old XML
 // form that begins "<>") is loaded; what the store then saves must load
 // again to the same values, which shows as the same file saved once more.
+// The second save also keeps the first as the backup.
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = fuzzsupport::ScratchFolder() + "/prefs.dat";
+    // Each input alone: no backup or kept copy of an earlier one.
+    unlink((path + ".bak").c_str());
+    unlink((path + ".bad").c_str());
     if (FILE* out = std::fopen(path.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, out);
         std::fclose(out);
@@ -57,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (ReadWhole(path) != saved) __builtin_trap();  // a value changed on the way
     unlink(path.c_str());
-    unlink((path + ".bad").c_str());
     return 0;
 }

@@ -46,6 +46,7 @@
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
+#include "gui/TText.h"
 #include "gui/TWidgetRoles.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowScript.h"
@@ -53,6 +54,7 @@
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "support/VfsFixture.h"
+#include "text/TTextGraphic.h"
 
 namespace {
 
@@ -500,6 +502,128 @@ TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) 
     EXPECT_EQ(second.current, "Ann");
     EXPECT_NEAR(second.soundAtStart, 0.3f, 0.001f);
     EXPECT_FLOAT_EQ(second.cashAtStart, 42.5f) << "the current player's progress is loaded at start";
+}
+
+// What the runs around a damaged save saw.
+struct NoticeSeen {
+    std::string heading, message;
+    bool textsInTheirBoxes = false;
+    bool boxesOnThePanel = false;
+    std::string current;
+    float cash = -1;
+    bool noticeFirst = false;  // the first settled screen was the notice
+    bool timedOut = false;
+    int step = 0;
+};
+
+// The laid-out lines of a text window lie inside its box.
+bool TextInItsBox(TWindow* w) {
+    if (!w || !w->IsKindOf(&TText::kClass)) return false;
+    auto* text = static_cast<TText*>(w);
+    TTextGraphic* graphic = text->GetTextGraphic();
+    if (!graphic || graphic->GetLineCount() == 0) return false;
+    TRect lines;
+    graphic->GetLineBounds(lines, text->GetLineScale());
+    return lines.left >= 0 && lines.top >= 0 && lines.right <= w->Width() && lines.bottom <= w->Height();
+}
+
+// First run: names Ann, stores her progress twice as levels do (cash 10, then
+// 20) and quits. Second run, on the damaged file: the notice comes first, its
+// texts are read and OK pressed; the menu shows Ann with the save before.
+// Third run: straight to the menu.
+class NoticeDriver : public ScreenDriver {
+public:
+    NoticeDriver(TPlatform* platform, NoticeSeen* seen, int run)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen), mRun(run) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        using QVR::Core::UserProfiles;
+        const std::string menu = "scripts/windows/wndmainmenu.lua";
+        const std::string notice = QVR::Tovereld2::WndMainMenu::kProgressNoticeDialog;
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        if (step() == 0 && mRun > 0) mSeen->noticeFirst = screen == notice;
+        if (mRun == 0 && step() == 0) {
+            if (screen != "scripts/windows/dialogs/requestname.lua") return false;
+            AnswerName(top, "Ann");
+            return true;
+        }
+        if (mRun == 1 && step() == 0) {
+            if (screen != notice) return false;
+            mSeen->heading = Label(top, "heading");
+            mSeen->message = Label(top, "message");
+            mSeen->textsInTheirBoxes = TextInItsBox(top->FindChild("heading")) && TextInItsBox(top->FindChild("message"));
+            TWindow* panel = top->FindChild("progressnotice");
+            mSeen->boxesOnThePanel = panel != nullptr;
+            for (const char* name : {"heading", "message", "btnOk"}) {
+                TWindow* w = top->FindChild(name);
+                mSeen->boxesOnThePanel = mSeen->boxesOnThePanel && w && w->GetParent() == panel && w->Left() >= 0 &&
+                                         w->Top() >= 0 && w->GetRect().right <= panel->Width() &&
+                                         w->GetRect().bottom <= panel->Height();
+            }
+            Press(top, "btnOk");
+            return true;
+        }
+        if (step() == (mRun == 2 ? 0 : 1)) {
+            if (screen != menu || !game) return false;
+            mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
+            mSeen->cash = game->GetUserData().cash;
+            if (mRun == 0) {
+                for (float cash : {10.0f, 20.0f}) {
+                    game->GetUserData().cash = cash;
+                    UserProfiles::Instance().SaveUserData(game->GetUserData());
+                }
+            }
+            Press(top, "btnQuit");
+            return true;
+        }
+        if (screen != "scripts/windows/wndquit.lua") return false;
+        Press(top, "btnYes");
+        return true;
+    }
+
+private:
+    NoticeSeen* mSeen;
+    int mRun;
+};
+
+NoticeSeen* gNoticeSeen = nullptr;
+int gNoticeRun = 0;
+
+// A damaged save file: the player keeps the progress of the save before it,
+// and is told so once, over the main menu.
+TEST(GameMain, ADamagedSaveBringsBackTheSaveBeforeAndIsToldOnce) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    auto makeDriver = [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, gNoticeRun); };
+    NoticeSeen runs[3];
+    const std::string prefs = home / "qvr/tovereld2/prefs.dat";
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        gNoticeSeen = &runs[run];
+        gNoticeRun = run;
+        ASSERT_EQ(RunGame(home, makeDriver), 0);
+        EXPECT_FALSE(runs[run].timedOut) << "stopped at step " << runs[run].step;
+        if (run == 0) {
+            // Cut as a crash or a full disk may leave it.
+            const std::string whole = vfstest::ReadFile(prefs);
+            home.Write("qvr/tovereld2/prefs.dat", whole.substr(0, whole.size() / 2));
+        }
+    }
+    EXPECT_TRUE(runs[1].noticeFirst);
+    EXPECT_EQ(runs[1].heading, "Your saved game was damaged");
+    EXPECT_EQ(runs[1].message, "The game went back to the save made just before it. What you did last may have to be "
+                               "played again.");
+    EXPECT_TRUE(runs[1].textsInTheirBoxes);
+    EXPECT_TRUE(runs[1].boxesOnThePanel);
+    EXPECT_EQ(runs[1].current, "Ann");
+    EXPECT_FLOAT_EQ(runs[1].cash, 10.0f) << "the save before the last";
+    EXPECT_FALSE(runs[2].noticeFirst) << "told once";
+    EXPECT_FLOAT_EQ(runs[2].cash, 10.0f);
+    EXPECT_NE(vfstest::ReadFile(prefs + ".bad"), "") << "the damaged file is kept";
+    const std::string previousLog = vfstest::ReadFile(home / "qvr/tovereld2/logfile.previous.txt");
+    EXPECT_NE(previousLog.find("the previous save was restored from user:prefs.dat.bak"), std::string::npos)
+        << "the run before keeps its log\n" << previousLog;
 }
 
 // A damaged main script once left a black window for ever. Now the player

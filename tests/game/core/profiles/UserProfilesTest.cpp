@@ -443,8 +443,9 @@ TEST_F(ProfilesTest, ProgressGoesThroughTheGameObjectsRecord) {
 }
 
 // Builds a store of three players, then garbles one chunk of the middle
-// player in the file as a disk fault would.
-TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
+// player in the file as a disk fault would. Without a backup to fall back
+// to, what can be read is kept.
+TEST_F(ProfilesTest, WithoutABackupADamagedPlayerChunkCostsOnlyItself) {
     const GameUserData annRecord = Record(11), cyRecord = Record(33);
     {
         auto profiles = WithPlayers({"Ann"});
@@ -479,6 +480,7 @@ TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
     }
     ASSERT_TRUE(garbled);
     tmp.Write("user/prefs.dat", file);
+    ASSERT_EQ(remove((PrefsPath() + ".bak").c_str()), 0);
 
     auto check = [&](UserProfiles& profiles) {
         EXPECT_EQ(profiles.UserCount(), 3);
@@ -503,12 +505,81 @@ TEST_F(ProfilesTest, ADamagedPlayerChunkCostsOnlyItself) {
         UserProfiles profiles(nullptr);
         check(profiles);
     }
-    // The next save (the changes above) keeps everyone; the damaged file was
-    // copied aside before it was replaced.
+    // The file was saved at once (and again by the changes above), keeping
+    // everyone; the damaged file was copied aside before it was replaced.
     EXPECT_EQ(tmp.Read("user/prefs.dat.bad"), file);
     EXPECT_FALSE(OnDisk()->IsDamaged());
     UserProfiles after(nullptr);
     check(after);
+}
+
+// A damaged file: the progress of the save before comes back, the store is
+// saved at once so the next start finds a sound file, and the player is told
+// once, by the notice's label.
+TEST_F(ProfilesTest, ADamagedFileBringsBackTheSaveBeforeAndIsToldOnce) {
+    ProgressGame game;
+    {
+        auto profiles = WithPlayers({"Ann"});
+        ASSERT_TRUE(profiles->SaveUserData(Record(1)));
+        ASSERT_TRUE(profiles->SaveUserData(Record(2)));
+        EXPECT_STREQ(profiles->GetProgressNotice().CStr(), "");
+        EXPECT_FALSE(profiles->TakeProgressNoticeDue());
+    }
+    const std::string damaged = File().substr(0, File().size() / 2);
+    tmp.Write("user/prefs.dat", damaged);
+    {
+        UserProfiles profiles(script);
+        EXPECT_STREQ(profiles.GetProgressNotice().CStr(), UserProfiles::kRestoredNotice);
+        Run("notice = ProgressNotice()");
+        EXPECT_EQ(String("notice"), UserProfiles::kRestoredNotice);
+        EXPECT_TRUE(profiles.TakeProgressNoticeDue());
+        EXPECT_FALSE(profiles.TakeProgressNoticeDue()) << "told once";
+        EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Ann");
+        profiles.LoadUserData();
+        EXPECT_EQ(Bytes(game.data), Bytes(Record(1))) << "the save before, whole";
+        EXPECT_EQ(tmp.Read("user/prefs.dat.bad"), damaged);
+        EXPECT_FALSE(OnDisk()->IsDamaged()) << "saved at once";
+    }
+    UserProfiles next(nullptr);
+    EXPECT_STREQ(next.GetProgressNotice().CStr(), "");
+    EXPECT_FALSE(next.TakeProgressNoticeDue());
+
+    // Both files damaged: what could be read, and the other notice.
+    tmp.Write("user/prefs.dat", damaged);
+    tmp.Write("user/prefs.dat.bak", damaged);
+    UserProfiles both(nullptr);
+    EXPECT_STREQ(both.GetProgressNotice().CStr(), UserProfiles::kDamagedNotice);
+    EXPECT_TRUE(both.TakeProgressNoticeDue());
+}
+
+// A minigame's progress item outside the record counts only with the record,
+// and is saved with it: a record lost to damage does not leave minigames of
+// it behind, and no file, nor the backup, holds items of one moment beside
+// the record of another.
+TEST_F(ProfilesTest, MinigameItemsCountOnlyWithTheirPlayersRecordAndAreSavedWithIt) {
+    auto profiles = WithPlayers({"Ann"});
+    ASSERT_TRUE(profiles->SetExtraMinigameUnlocked(4, 1));
+    ASSERT_TRUE(profiles->SetExtraMinigameBest(5, 12.5f));
+    EXPECT_EQ(profiles->GetExtraMinigameUnlocked(4), 0);
+    EXPECT_EQ(profiles->GetExtraMinigameBest(5), -1.0f);
+    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked4", nullptr, 0, 0), -1) << "not saved alone";
+    ASSERT_TRUE(profiles->SaveUserData(Record(3)));
+    EXPECT_EQ(profiles->GetExtraMinigameUnlocked(4), 1);
+    EXPECT_EQ(profiles->GetExtraMinigameBest(5), 12.5f);
+    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked4", nullptr, 0, 0), 4) << "saved with the record";
+
+    // The next item and record: the backup keeps the save before, the item
+    // of that moment with its record and without the later item.
+    ASSERT_TRUE(profiles->SetExtraMinigameUnlocked(5, 1));
+    ASSERT_TRUE(profiles->SaveUserData(Record(4)));
+    EXPECT_EQ(OnDisk()->GetBinary("minigameunlocked5", nullptr, 0, 0), 4);
+    tmp.Write("user/prefs.dat", tmp.Read("user/prefs.dat.bak"));
+    auto before = OnDisk();
+    EXPECT_EQ(before->GetBinary("minigameunlocked4", nullptr, 0, 0), 4);
+    EXPECT_EQ(before->GetBinary("minigameunlocked5", nullptr, 0, 0), -1);
+    std::vector<uint8_t> stored(kRecordSize);
+    ASSERT_EQ(before->GetBinary("userdata", stored.data(), kRecordSize, 0), 0);
+    EXPECT_EQ(stored, Bytes(Record(3)));
 }
 
 TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {

@@ -1,5 +1,5 @@
-// The main menu, the player change and the name entry: the name request
-// queued only while nobody plays, the welcome name kept on one line, the
+// The main menu, the player change and the name entry: the notice of a
+// damaged save and the name request queued only when due, the welcome name kept on one line, the
 // player rows one spacing apart, the selected player, and Enter in the name
 // entry.
 
@@ -52,6 +52,24 @@ TEST_F(MenuWindowsTest, TheNameRequestIsQueuedOnlyWhileNoPlayerExists) {
     ASSERT_TRUE(UserProfiles::Instance().InsertUser("Ann"));
     Menu();
     EXPECT_EQ(QueuedCommands(), 0) << "a player exists";
+}
+
+// A damaged save is told before the name request, in the same command so
+// that the request waits for the notice to close; and only once.
+TEST_F(MenuWindowsTest, ADamagedSaveIsToldOnceBeforeTheNameRequest) {
+    tmp.Write("user/prefs.dat", "not a preferences file");
+    Gui("gCommandQueue = {}");
+    ASSERT_NE(Menu(), nullptr);
+    ASSERT_EQ(QueuedCommands(), 1);
+    Gui("gOpened = {}; function DoModal(file) table.insert(gOpened, file) end; gCommandQueue[1]()");
+    Gui("gFirst = gOpened[1]; gSecond = gOpened[2]");
+    EXPECT_EQ(GuiString("gFirst"), WndMainMenu::kProgressNoticeDialog);
+    EXPECT_EQ(GuiString("gSecond"), "scripts/windows/dialogs/requestname.lua");
+
+    Gui("gCommandQueue = {}");
+    ASSERT_TRUE(UserProfiles::Instance().InsertUser("Ann"));
+    Menu();
+    EXPECT_EQ(QueuedCommands(), 0) << "told once";
 }
 
 TEST_F(MenuWindowsTest, TheWelcomeNameTakesTheLargestSizeOnOneLineAndStopsAtAFloor) {
