@@ -6,12 +6,10 @@ local kInk = FColor(0.11, 0.30, 0.33, 1)
 
 MakeDialog
 {
+  Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
     name = "progressnotice", x = kCenter, y = kCenter, image = "common/gui/panel",
-    -- The panel once more over itself: the menu's buttons would show through
-    -- its faint translucency and cross the message.
-    Bitmap { name = "backing", x = 0, y = 0, image = "common/gui/panel" },
     Text
     {
       name = "heading", x = kCenter, y = 24, w = 420, h = 40, label = "progress_heading",

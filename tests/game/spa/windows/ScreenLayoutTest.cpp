@@ -303,6 +303,7 @@ const Screen kScreens[] = {
     {"Credits", MenuDialog("wndcredits.lua", 200)},
     {"QuitQuestion", MenuDialog("wndquit.lua")},
     {"Question", MenuDialog("dialogs/question.lua")},
+    {"DamagedSaveNotice", MenuDialog("dialogs/progressnotice.lua")},
     {"LevelSelectorWithItsWelcome", Selector},
     {"LevelSelectorOfANewPlayer", NewPlayersSelector},
     {"ReplayQuestion",
