@@ -364,7 +364,7 @@ lua_State* lua_open(void) {
   }
   setnilvalue(gkey(g->dummynode));
   setnilvalue(gval(g->dummynode));
-  g->dummynode->next = nullptr;
+  setgnext(g->dummynode, nullptr);
   g->nblocks = sizeof(lua_State) + sizeof(global_State);
   g->GCthreshold = ~static_cast<lu_mem>(0);  // no collection while the state is built
   if (luaD_rawrunprotected(L, f_luaopen, nullptr) != 0) {
