@@ -680,6 +680,32 @@ reentry:
         int nresults = GETARG_C(i) - 1;
         if (b != 0) L->top = ra + b;
         savepc();
+        if (ttisfunction(ra) && !clvalue(ra)->c.isC && !(L->hookmask & LUA_MASKCALL)) {
+          // A script function with fixed parameters, room on the stack and a
+          // free call record: luaD_precall's work done here, and the new
+          // frame entered without leaving the loop.
+          LClosure* ncl = &clvalue(ra)->l;
+          Proto* p = ncl->p;
+          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize && L->ci + 1 != L->end_ci) {
+            StkId nbase = ra + 1;
+            if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
+            ci = ++L->ci;
+            L->base = ci->base = nbase;
+            ci->top = nbase + p->maxstacksize;
+            ci->savedpc = p->code;
+            ci->tailcalls = 0;
+            ci->state = 0;
+            ci->nresults = nresults;
+            for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
+            L->top = ci->top;
+            cl = ncl;
+            base = nbase;
+            k = p->k;
+            pc = p->code;
+            hookmask = L->hookmask;
+            vmbreak;
+          }
+        }
         StkId r = luaD_precall(L, ra, nresults);
         if (r == PRECALL_DONE) {
           ci = L->ci;
@@ -733,6 +759,38 @@ reentry:
         if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
         int fresh = ci->state & CI_FRESH;
         int wanted = ci->nresults;
+        if (!fresh && !(L->hookmask & (LUA_MASKRET | LUA_MASKCALL))) {
+          // Back to the calling script function without leaving the loop:
+          // luaD_poscall's work done here.
+          StkId res = base - 1;
+          StkId first = ra;
+          const StkId last = L->top;
+          if (wanted >= 0) {
+            for (int n = wanted; n > 0; n--) {
+              if (first < last) {
+                setobj(res, first);
+                first++;
+              } else {
+                setnilvalue(res);
+              }
+              res++;
+            }
+          } else {
+            while (first < last) {
+              setobj(res, first);
+              res++;
+              first++;
+            }
+          }
+          ci = --L->ci;
+          base = L->base = ci->base;
+          L->top = wanted >= 0 ? ci->top : res;
+          cl = &clvalue(base - 1)->l;
+          k = cl->p->k;
+          pc = ci->savedpc;
+          hookmask = L->hookmask;
+          vmbreak;
+        }
         luaD_poscall(L, wanted, ra);
         if (fresh) return;
         if (wanted >= 0) L->top = L->ci->top;
