@@ -252,6 +252,36 @@ TEST(PhysicsWorldTest, OneRecordPerNewCircleContactAndNoneForARefusedPair) {
     }
 }
 
+// A listener is told the calls it takes and no others.
+TEST(PhysicsWorldTest, ListenersHearOnlyTheCallsTheyTake) {
+    struct Counter : PhysicsContactListener {
+        explicit Counter(unsigned calls) : PhysicsContactListener(calls) {}
+        int counts[4] = {};
+        void Add(const PhysicsContactPoint&) override { ++counts[0]; }
+        void Persist(const PhysicsContactPoint&) override { ++counts[1]; }
+        void Remove(const PhysicsContactPoint&) override { ++counts[2]; }
+        void Result(const PhysicsContactResult&) override { ++counts[3]; }
+    };
+    for (unsigned calls : {unsigned(PhysicsContactListener::kEveryCall), unsigned(PhysicsContactListener::kAdd),
+                           unsigned(PhysicsContactListener::kPersist | PhysicsContactListener::kRemove)}) {
+        PhysicsWorld world = MakeWorld();
+        Counter counter(calls);
+        world.SetContactListener(&counter);
+        Box(world, b2Vec2(0, 0), 5, 0.5f, 0.0f);
+        b2Body* ball = Ball(world, b2Vec2(0, 2), 0.5f, 1.0f);
+        StepN(world, 90);  // lands and rests
+        world.DestroyBody(ball);
+        const unsigned each[4] = {PhysicsContactListener::kAdd, PhysicsContactListener::kPersist,
+                                  PhysicsContactListener::kRemove, PhysicsContactListener::kResult};
+        for (int c = 0; c < 4; ++c) {
+            if (calls & each[c])
+                EXPECT_GT(counter.counts[c], 0) << calls << " call " << c;
+            else
+                EXPECT_EQ(counter.counts[c], 0) << calls << " call " << c;
+        }
+    }
+}
+
 TEST(PhysicsWorldTest, ASensorReportsOneContactWithItsPoint) {
     PhysicsWorld world = MakeWorld();
     Recorder recorder;
