@@ -340,31 +340,28 @@ int PhysicsWorld::CountPairs() {
     // the last count, which an insertion sort mends in about one pass.
     const size_t n = mProxies.size();
     if (n < 2) return 0;
+    // The spread of the centres is gathered with the boxes and picks the
+    // axis of the next count; the axis changes only for a clearly better
+    // one, as each change costs a full sort. The count is the same on
+    // either axis.
     float sum[2] = {0, 0}, sumSq[2] = {0, 0};
-    for (const Proxy& p : mProxies) {
-        const b2Vec2 c = p.box->GetCenter();
-        sum[0] += c.x;
-        sum[1] += c.y;
-        sumSq[0] += c.x * c.x;
-        sumSq[1] += c.y * c.y;
-    }
-    const float count = static_cast<float>(n);
-    const float spread[2] = {sumSq[0] - sum[0] * sum[0] / count, sumSq[1] - sum[1] * sum[1] / count};
-    // The axis changes only for a clearly better one: each change costs a
-    // full sort.
-    if (spread[1 - mAxis] > 1.25f * spread[mAxis]) {
-        mAxis = 1 - mAxis;
-        mResort = true;
-    }
     const int axis = mAxis, other = 1 - axis;
     mBoxes.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const b2AABB& b = *mProxies[i].box;
+        const b2Vec2 c = b.GetCenter();
+        sum[0] += c.x;
+        sum[1] += c.y;
+        sumSq[0] += c.x * c.x;
+        sumSq[1] += c.y * c.y;
         const float lo = axis ? b.lowerBound.y : b.lowerBound.x;
         // A box that is not a number meets nothing; it sorts last.
         mBoxes[i] = {std::isnan(lo) ? kInfinity : lo, axis ? b.upperBound.y : b.upperBound.x,
                      other ? b.lowerBound.y : b.lowerBound.x, other ? b.upperBound.y : b.upperBound.x, mProxies[i]};
     }
+    const float count = static_cast<float>(n);
+    const float spread[2] = {sumSq[0] - sum[0] * sum[0] / count, sumSq[1] - sum[1] * sum[1] / count};
+    const bool turn = spread[other] > 1.25f * spread[axis];
     if (mResort) {
         std::sort(mBoxes.begin(), mBoxes.end(), [](const PairBox& a, const PairBox& b) { return a.lo < b.lo; });
         mResort = false;
@@ -380,15 +377,20 @@ int PhysicsWorld::CountPairs() {
     // Runs of lo, olo and ohi, each padded with boxes that are not numbers
     // and so meet nothing, for the sweep to read four at a time.
     const size_t stride = n + 4;
-    mSweep.assign(3 * stride, std::numeric_limits<float>::quiet_NaN());
+    mSweep.resize(3 * stride);
     float* lo = mSweep.data();
     float* olo = lo + stride;
     float* ohi = olo + stride;
+    for (float* run : {lo, olo, ohi}) std::fill(run + n, run + stride, std::numeric_limits<float>::quiet_NaN());
     for (size_t i = 0; i < n; ++i) {
         mProxies[i] = mBoxes[i].proxy;
         lo[i] = mBoxes[i].lo;
         olo[i] = mBoxes[i].olo;
         ohi[i] = mBoxes[i].ohi;
+    }
+    if (turn) {
+        mAxis = other;
+        mResort = true;
     }
     int pairs = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -397,11 +399,14 @@ int PhysicsWorld::CountPairs() {
         // this one across the axis count; the first that starts too late
         // ends the run.
 #if defined(__SSE2__)
+        // Bits set in a four-bit mask: a table, as the target may lack a
+        // population count instruction and the library call costs more.
+        static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
         const __m128 vend = _mm_set1_ps(end), va0 = _mm_set1_ps(a0), va1 = _mm_set1_ps(a1);
         for (size_t j = i + 1; j < n; j += 4) {
             const __m128 started = _mm_cmple_ps(_mm_loadu_ps(lo + j), vend);
             const __m128 across = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(olo + j), va1), _mm_cmple_ps(va0, _mm_loadu_ps(ohi + j)));
-            pairs += __builtin_popcount(static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(started, across))));
+            pairs += kBits[_mm_movemask_ps(_mm_and_ps(started, across))];
             if (_mm_movemask_ps(started) != 0xF) break;
         }
 #else
