@@ -31,6 +31,8 @@ libboost-graph-dev
 "
 # The treatment factory's physics (the minigames library only).
 PACKAGES="$PACKAGES libbox2d-dev"
+# Benchmark only: the Lua speed programs are compared with LuaJIT's interpreter.
+PACKAGES="$PACKAGES luajit"
 # Benchmark only: the texture benchmark compares its blur with Pillow's.
 PACKAGES="$PACKAGES python3-pil"
 

@@ -18,16 +18,16 @@ TString::Record* TString::NewRecord(const char* text, int capacity) {
 
 // A record of `capacity` bytes holding the first n bytes of `bytes` and a NUL.
 // Unused bytes are zeroed so that text grown in place never reads garbage.
+// The bytes follow the record in the same block: one allocation a string.
 TString::Record* TString::NewRecordN(const char* bytes, int n, int capacity) {
     if (capacity < n + 1) capacity = n + 1;
-    char* data = static_cast<char*>(calloc(static_cast<size_t>(capacity), 1));
-    if (!data) return nullptr;
-    auto* r = new (std::nothrow) Record{data, {1}, capacity};
-    if (!r) {
-        free(data);
-        return nullptr;
-    }
-    if (n > 0 && bytes) memcpy(data, bytes, static_cast<size_t>(n));
+    void* block = malloc(sizeof(Record) + static_cast<size_t>(capacity));
+    if (!block) return nullptr;
+    char* data = static_cast<char*>(block) + sizeof(Record);
+    auto* r = new (block) Record{data, {1}, capacity};
+    const int copied = (n > 0 && bytes) ? n : 0;
+    if (copied > 0) memcpy(data, bytes, static_cast<size_t>(copied));
+    memset(data + copied, 0, static_cast<size_t>(capacity - copied));
     return r;
 }
 
@@ -36,8 +36,8 @@ void TString::Release(Record* r) noexcept {
     // last holder frees without the locked decrement.
     if (r && (r->refcount.load(std::memory_order_acquire) == 1 ||
               r->refcount.fetch_sub(1, std::memory_order_acq_rel) == 1)) {
-        free(r->data);
-        delete r;
+        r->~Record();
+        free(r);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "fs/TXmlNode.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "fs/TFile.h"
@@ -145,6 +148,87 @@ public:
 
 namespace {
 
+// Bytes as the tokenizer sees them: plain, ending an unquoted token, the
+// double quote, an ampersand (the token needs decoding), or a UTF-8 lead
+// byte with one to three more bytes that are taken whatever they are.
+enum ByteKind : unsigned char { kPlain, kEnds, kQuote, kAmpersand, kLead1, kLead2, kLead3 };
+
+constexpr std::array<ByteKind, 256> MakeByteKinds() {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        kinds[b] = b >= 240 ? kLead3 : b >= 224 ? kLead2 : b >= 192 ? kLead1 : kPlain;
+    }
+    for (int b : {' ', '\t', '\n', '\v', '\f', '\r', '<', '>', '='}) kinds[b] = kEnds;
+    kinds['"'] = kQuote;
+    kinds['&'] = kAmpersand;
+    return kinds;
+}
+constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
+
+// The strings made for short tokens, so that a name, a closing tag or a
+// value met again shares the first one's buffer. Open addressing over the
+// strings, which stay where they are for the whole parse; at most kLimit
+// different tokens are kept.
+class TokenCache {
+public:
+    // The string for the token: the one made before, or a new one, kept when
+    // there is room; else made in `scratch`.
+    const TString& Get(std::string_view token, TString& scratch) {
+        if (token.size() > kMaxLength) return scratch = Make(token);
+        const uint32_t hash = Hash(token);
+        const bool keep = 2 * (mTexts.size() + 1) <= mSlots.size() || Grow();
+        const size_t mask = mSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = mSlots[i];
+            if (slot.text == 0) {
+                if (!keep) return scratch = Make(token);
+                slot = {hash, static_cast<uint32_t>(token.size()), static_cast<uint32_t>(mTexts.size() + 1)};
+                return mTexts.emplace_back(Make(token));
+            }
+            if (slot.hash == hash && slot.length == token.size()) {
+                const TString& text = mTexts[slot.text - 1];
+                if (memcmp(text.CStr(), token.data(), token.size()) == 0) return text;
+            }
+        }
+    }
+
+private:
+    static constexpr size_t kMaxLength = 64;
+    static constexpr size_t kLimit = 4096;
+
+    struct Slot {
+        uint32_t hash;
+        uint32_t length;
+        uint32_t text;  // index in mTexts + 1; 0 for an empty slot
+    };
+
+    static TString Make(std::string_view token) { return TString(token.data(), static_cast<int>(token.size())); }
+
+    static uint32_t Hash(std::string_view token) {
+        uint32_t h = 2166136261u;
+        for (unsigned char c : token) h = (h ^ c) * 16777619u;
+        return h;
+    }
+
+    // False when the cache is full.
+    bool Grow() {
+        if (mTexts.size() >= kLimit) return false;
+        std::vector<Slot> old(mSlots.empty() ? 64 : 2 * mSlots.size(), Slot{0, 0, 0});
+        old.swap(mSlots);
+        const size_t mask = mSlots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.text == 0) continue;
+            size_t i = slot.hash & mask;
+            while (mSlots[i].text != 0) i = (i + 1) & mask;
+            mSlots[i] = slot;
+        }
+        return true;
+    }
+
+    std::vector<Slot> mSlots;
+    std::deque<TString> mTexts;
+};
+
 template <class Source>
 class Reader {
 public:
@@ -159,8 +243,8 @@ public:
             return;
         }
         while (ReadToken()) {
-            if (mToken.empty()) continue;  // an empty quoted string carries no text
-            if (IsMarkup() && mToken[0] == '<') {
+            if (mTok.empty()) continue;  // an empty quoted string carries no text
+            if (IsMarkup() && mTok[0] == '<') {
                 bool closed = false;
                 const size_t children = node->Children().size();
                 TXmlNode* child = ParseTag(node, closed);
@@ -173,7 +257,7 @@ public:
                 if (child) ParseContent(child, depth + 1);
                 if (refused || closed) return;
             } else {
-                node->AddText(mToken.data(), static_cast<int>(mToken.size()));
+                node->AddText(mTok.data(), static_cast<int>(mTok.size()));
             }
         }
     }
@@ -182,7 +266,7 @@ private:
     // A token is markup only when it is neither quoted nor begins with an
     // entity: a quoted ">" is a value, not the end of the tag.
     bool IsMarkup() const { return !mQuoted && !mEscaped; }
-    bool TokenIs(char c) const { return mToken.size() == 1 && mToken[0] == c && IsMarkup(); }
+    bool TokenIs(char c) const { return mTok.size() == 1 && mTok[0] == c && IsMarkup(); }
 
     // One tag after its "<": returns the element whose content follows, or
     // null (closing tags, empty elements, declarations, comments).
@@ -191,25 +275,27 @@ private:
         int state = 0;
         bool special = false;
         char lastNameStart = 0;
-        TString pendingName;
+        static const TString kNoName;
+        const TString* pendingName = &kNoName;
+        TString nameScratch, scratch;
         for (;;) {
             const bool more = ReadToken();
-            if (!more || (mToken.empty() && !(mQuoted && state == 2))) return element;
+            if (!more || (mTok.empty() && !(mQuoted && state == 2))) return element;
             if (TokenIs('>')) {
                 if (lastNameStart == '/' || lastNameStart == '?' || special) {
-                    node->OnEndTag(TokenString());
+                    node->OnEndTag(Intern(scratch));
                     return nullptr;
                 }
                 return element;
             }
             switch (state) {
                 case 0:
-                    if (IsMarkup() && mToken[0] == '/') {
+                    if (IsMarkup() && mTok[0] == '/') {
                         closed = true;
-                        node->OnEndTag(TokenString());
+                        node->OnEndTag(Intern(scratch));
                     } else {
-                        element = node->CreateChild(Intern());
-                        special = mToken == "?xml" || mToken == "!DOCTYPE" || mToken.compare(0, 3, "!--") == 0;
+                        element = node->CreateChild(Intern(scratch));
+                        special = mTok == "?xml" || mTok == "!DOCTYPE" || mTok.substr(0, 3) == "!--";
                     }
                     state = 1;
                     break;
@@ -217,30 +303,23 @@ private:
                     if (TokenIs('=')) {
                         state = 2;
                     } else {
-                        pendingName = Intern();
-                        lastNameStart = IsMarkup() && !mToken.empty() ? mToken[0] : 0;
+                        pendingName = &Intern(nameScratch);
+                        lastNameStart = IsMarkup() && !mTok.empty() ? mTok[0] : 0;
                     }
                     break;
                 default:
-                    if (element) element->AddAttribute(pendingName, TokenString(), mQuoted);
-                    pendingName = TString();
+                    if (element) element->AddAttribute(*pendingName, Intern(scratch), mQuoted);
+                    pendingName = &kNoName;
                     state = 1;
                     break;
             }
         }
     }
 
-    TString TokenString() const { return TString(mToken.data(), static_cast<int>(mToken.size())); }
-
-    // Names repeat throughout a document: share one string buffer per name.
-    TString Intern() {
-        const std::string_view key(mToken);
-        auto it = mNames.find(key);
-        if (it != mNames.end()) return it->second;
-        TString name = TokenString();
-        if (mNames.size() < 4096) mNames.emplace(name.View(), name);
-        return name;
-    }
+    // Names, closing tags and many values repeat throughout a document:
+    // the token's string, shared with its earlier ones where it can be
+    // (else made in `scratch`).
+    const TString& Intern(TString& scratch) { return mTokens.Get(mTok, scratch); }
 
     // Appends one UTF-8 sequence whose lead byte is c.
     void AppendSequence(int c) {
@@ -256,79 +335,111 @@ private:
     // End of a token's bytes from `from` in a buffer: the closing quote, or
     // (unquoted) the first space, "<", ">" or "=". The bytes after a UTF-8
     // lead byte are taken whatever they are, as AppendSequence does.
-    size_t ScanRun(size_t from, bool quoted) const {
+    // `ampersand` tells whether any byte of the run is an ampersand.
+    size_t ScanRun(size_t from, bool quoted, bool& ampersand) const {
         const unsigned char* d = mSource.data;
         const size_t n = mSource.size;
         size_t i = from;
+        bool amp = false;
         while (i < n) {
             const unsigned char b = d[i];
-            if (quoted ? b == '"' : (IsSpace(b) || b == '<' || b == '>' || b == '=')) break;
-            i += b >= 240 ? 4 : b >= 224 ? 3 : b >= 192 ? 2 : 1;
+            const ByteKind kind = kByteKinds[b];
+            if (kind == kPlain) {
+                ++i;
+                continue;
+            }
+            if (quoted ? kind == kQuote : kind == kEnds) break;
+            if (kind >= kLead1) {
+                const size_t extra = static_cast<size_t>(kind - kLead1) + 1;
+                for (size_t k = 1; k <= extra && i + k < n; ++k) amp |= d[i + k] == '&';
+                i += 1 + extra;
+            } else {
+                amp |= b == '&';
+                ++i;
+            }
         }
+        ampersand = amp;
         return i < n ? i : n;
     }
 
-    // False at the end of input.
+    // False at the end of input. The token is left in mTok: a view of the
+    // buffer read where that can be, else of mToken.
     bool ReadToken() {
-        mToken.clear();
         mQuoted = false;
         mEscaped = false;
         int c;
         do {
             c = mSource.Get();
-            if (c < 0) return false;
+            if (c < 0) {
+                mTok = std::string_view();
+                return false;
+            }
         } while (IsSpace(c));
-        if (c == '<' || c == '>' || c == '=') {
-            mToken.push_back(static_cast<char>(c));
-            return true;
-        }
+        bool ampersand = false;
         if constexpr (std::is_same_v<Source, BufferSource>) {
             // Same rules as the byte loop below, a run at a time.
+            const char* d = reinterpret_cast<const char*>(mSource.data);
+            if (c == '<' || c == '>' || c == '=') {
+                mTok = std::string_view(d + mSource.position - 1, 1);
+                return true;
+            }
             if (c == '"') {
                 mQuoted = true;
-                const size_t end = ScanRun(mSource.position, true);
-                mToken.append(reinterpret_cast<const char*>(mSource.data) + mSource.position, end - mSource.position);
+                const size_t start = mSource.position;
+                const size_t end = ScanRun(start, true, ampersand);
+                mTok = std::string_view(d + start, end - start);
                 mSource.position = end < mSource.size ? end + 1 : end;
             } else {
                 const size_t start = mSource.position - 1;
-                const size_t end = ScanRun(start, false);
-                mToken.append(reinterpret_cast<const char*>(mSource.data) + start, end - start);
+                const size_t end = ScanRun(start, false, ampersand);
+                mTok = std::string_view(d + start, end - start);
                 mSource.position = end;
-                if (end < mSource.size && mSource.data[end] == '>' && mToken.size() > 1 && mToken.back() == '/') {
+                // "a/>" reads as a, / and >.
+                if (end < mSource.size && d[end] == '>' && mTok.size() > 1 && mTok.back() == '/') {
                     mSource.Unget();
-                    mToken.pop_back();
+                    mTok.remove_suffix(1);
                 }
             }
-        } else if (c == '"') {
-            mQuoted = true;
-            while ((c = mSource.Get()) >= 0 && c != '"') AppendSequence(c);
+            if (ampersand) mToken.assign(mTok);
         } else {
-            AppendSequence(c);
-            while ((c = mSource.Get()) >= 0) {
-                if (IsSpace(c) || c == '<' || c == '>' || c == '=') {
-                    mSource.Unget();
-                    // "a/>" reads as a, / and >.
-                    if (c == '>' && mToken.size() > 1 && mToken.back() == '/') {
-                        mSource.Unget();
-                        mToken.pop_back();
-                    }
-                    break;
-                }
+            mToken.clear();
+            if (c == '<' || c == '>' || c == '=') {
+                mToken.push_back(static_cast<char>(c));
+            } else if (c == '"') {
+                mQuoted = true;
+                while ((c = mSource.Get()) >= 0 && c != '"') AppendSequence(c);
+            } else {
                 AppendSequence(c);
+                while ((c = mSource.Get()) >= 0) {
+                    if (IsSpace(c) || c == '<' || c == '>' || c == '=') {
+                        mSource.Unget();
+                        // "a/>" reads as a, / and >.
+                        if (c == '>' && mToken.size() > 1 && mToken.back() == '/') {
+                            mSource.Unget();
+                            mToken.pop_back();
+                        }
+                        break;
+                    }
+                    AppendSequence(c);
+                }
             }
+            ampersand = memchr(mToken.data(), '&', mToken.size()) != nullptr;
+            mTok = mToken;
         }
-        if (memchr(mToken.data(), '&', mToken.size())) {
+        if (ampersand) {
             const int n = UnescapeXml(mToken.data(), static_cast<int>(mToken.size()), &mEscaped);
             mToken.resize(static_cast<size_t>(n));
+            mTok = mToken;
         }
         return true;
     }
 
     Source& mSource;
-    std::string mToken;
+    std::string mToken;      // the bytes of a token built or decoded here
+    std::string_view mTok;   // the token
     bool mQuoted = false;
     bool mEscaped = false;
-    std::unordered_map<std::string_view, TString> mNames;
+    TokenCache mTokens;
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "lua/lstate.h"
 
-const TValue luaO_nilobject = {{nullptr}, LUA_TNIL};
+const TValue luaO_nilobject = {{nullptr}, LUA_TNIL, 0};
 
 int luaO_log2(unsigned int x) {
   if (x == 0) return -1;

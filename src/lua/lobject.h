@@ -43,6 +43,9 @@ struct TValue {
     int b;
   } value;
   int tt;
+  // Used by table keys only (the room is there anyway): the next node of the
+  // key's chain as a distance in nodes, 0 for none. Value copies leave it.
+  int link;
 };
 
 // Value access.
@@ -162,10 +165,10 @@ union Closure {
 #define iscfunction(o) (ttisfunction(o) && clvalue(o)->c.isC)
 #define isLfunction(o) (ttisfunction(o) && !clvalue(o)->c.isC)
 
+// 32 bytes: the chain link lives in the key's spare room.
 struct Node {
   TValue i_key;
   TValue i_val;
-  Node* next;
 };
 
 struct Table : GCObject {

@@ -11,6 +11,11 @@
 // A state's small blocks (tables, strings, closures, upvalues: most of what a
 // script allocates, and mostly short-lived) come from per-size free lists
 // carved out of large chunks, at a fraction of the general allocator's cost.
+// Larger blocks (node and array parts, long strings) are rounded up to one of
+// four sizes per power of two and, once freed, kept on per-size lists for the
+// next block of that size (the largest only up to a limit): a table that grows
+// again after a collection then finds its parts without the system mapping,
+// clearing and unmapping fresh pages each time.
 // Every caller passes a block's size along with it, so blocks carry no header.
 // Sanitizer builds use the general allocator instead, so that it still sees
 // every block, and check those sizes with a header of their own.
@@ -20,6 +25,13 @@ namespace {
 constexpr size_t kGrain = 16;  // keeps every block 16-byte aligned, as userdata wants
 constexpr size_t kPoolMax = 256;
 constexpr size_t kClasses = kPoolMax / kGrain;
+// Blocks up to this size are rounded and kept once freed, without a limit
+// (as small blocks are); larger ones up to kKeptMax within kKeptLimit bytes.
+constexpr size_t kMediumMax = 32 * 1024;
+constexpr size_t kKeptMax = 16 * 1024 * 1024;
+constexpr size_t kKeptLimit = 16 * 1024 * 1024;
+// Four sizes per power of two from kPoolMax to kKeptMax.
+constexpr size_t kRoundedClasses = 4 * 16;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -31,10 +43,22 @@ struct alignas(kGrain) Chunk {
 
 struct Pool {
   FreeBlock* free[kClasses];
+  FreeBlock* rounded[kRoundedClasses];
+  size_t keptLarge;  // bytes of freed blocks above kMediumMax on the lists
   char* bump;
   char* bumpEnd;
   Chunk* chunks;
 };
+
+#ifndef QVR_SANITIZED
+// The rounded class of a block of n bytes, kPoolMax < n <= kKeptMax, and its size.
+inline size_t roundedclass(size_t n) {
+  const size_t m = n - 1;
+  const int b = 63 - __builtin_clzll(m);  // 8 for 257..512
+  return static_cast<size_t>(b - 8) * 4 + ((m >> (b - 2)) & 3);
+}
+inline size_t roundedsize(size_t c) { return (4 + (c & 3) + 1) << ((c >> 2) + 6); }
+#endif
 
 Pool* pool_new() {
   Pool* pool = static_cast<Pool*>(malloc(sizeof(Pool)));
@@ -48,6 +72,12 @@ void pool_delete(Pool* pool) {
     Chunk* next = c->next;
     free(c);
     c = next;
+  }
+  for (FreeBlock*& list : pool->rounded) {
+    while (FreeBlock* b = list) {
+      list = b->next;
+      free(b);
+    }
   }
   free(pool);
 }
@@ -84,30 +114,73 @@ inline void pool_put(Pool* pool, void* block, size_t n) {
   pool->free[c] = b;
 }
 
+void* rounded_get(Pool* pool, size_t n) {
+  const size_t c = roundedclass(n);
+  if (FreeBlock* b = pool->rounded[c]) {
+    pool->rounded[c] = b->next;
+    if (n > kMediumMax) pool->keptLarge -= roundedsize(c);
+    return b;
+  }
+  return malloc(roundedsize(c));
+}
+
+void rounded_put(Pool* pool, void* block, size_t n) {
+  const size_t c = roundedclass(n);
+  if (n > kMediumMax) {
+    if (pool->keptLarge + roundedsize(c) > kKeptLimit) {
+      free(block);
+      return;
+    }
+    pool->keptLarge += roundedsize(c);
+  }
+  FreeBlock* b = static_cast<FreeBlock*>(block);
+  b->next = pool->rounded[c];
+  pool->rounded[c] = b;
+}
+
+// How a block of n bytes is kept: 0 in the chunks, 1 rounded, 2 by malloc alone.
+inline int kindof(size_t n) { return n <= kPoolMax ? 0 : n <= kKeptMax ? 1 : 2; }
+
+void* block_get(Pool* pool, size_t n) {
+  switch (kindof(n)) {
+    case 0: return pool_get(pool, n);
+    case 1: return rounded_get(pool, n);
+    default: return malloc(n);
+  }
+}
+
+void block_put(Pool* pool, void* block, size_t n) {
+  switch (kindof(n)) {
+    case 0: pool_put(pool, block, n); break;
+    case 1: rounded_put(pool, block, n); break;
+    default: free(block); break;
+  }
+}
+
+// Whether blocks of sizes a and b are the same block size.
+inline bool sameblock(size_t a, size_t b) {
+  const int k = kindof(a);
+  if (k != kindof(b)) return false;
+  switch (k) {
+    case 0: return classof(a) == classof(b);
+    case 1: return roundedclass(a) == roundedclass(b);
+    default: return false;
+  }
+}
+
 void* l_alloc(void* ud, void* ptr, size_t osize, size_t nsize) {
   Pool* pool = static_cast<Pool*>(ud);
-  if (ptr == nullptr) {
-    if (nsize == 0) return nullptr;
-    return nsize <= kPoolMax ? pool_get(pool, nsize) : malloc(nsize);
-  }
-  const bool wasPooled = osize <= kPoolMax;
+  if (ptr == nullptr) return nsize == 0 ? nullptr : block_get(pool, nsize);
   if (nsize == 0) {
-    if (wasPooled)
-      pool_put(pool, ptr, osize);
-    else
-      free(ptr);
+    block_put(pool, ptr, osize);
     return nullptr;
   }
-  const bool pooled = nsize <= kPoolMax;
-  if (!wasPooled && !pooled) return realloc(ptr, nsize);
-  if (wasPooled && pooled && classof(osize) == classof(nsize)) return ptr;
-  void* nb = pooled ? pool_get(pool, nsize) : malloc(nsize);
+  if (sameblock(osize, nsize)) return ptr;
+  if (kindof(osize) == 2 && kindof(nsize) == 2) return realloc(ptr, nsize);
+  void* nb = block_get(pool, nsize);
   if (nb == nullptr) return nullptr;
   memcpy(nb, ptr, osize < nsize ? osize : nsize);
-  if (wasPooled)
-    pool_put(pool, ptr, osize);
-  else
-    free(ptr);
+  block_put(pool, ptr, osize);
   return nb;
 }
 #else
@@ -291,7 +364,7 @@ lua_State* lua_open(void) {
   }
   setnilvalue(gkey(g->dummynode));
   setnilvalue(gval(g->dummynode));
-  g->dummynode->next = nullptr;
+  setgnext(g->dummynode, nullptr);
   g->nblocks = sizeof(lua_State) + sizeof(global_State);
   g->GCthreshold = ~static_cast<lu_mem>(0);  // no collection while the state is built
   if (luaD_rawrunprotected(L, f_luaopen, nullptr) != 0) {

@@ -177,6 +177,9 @@ const char* luaF_getlocalname(const Proto* func, int local_number, int pc);
 #define sizeLclosure(n) (sizeof(LClosure) + sizeof(UpVal*) * ((n)-1))
 
 // ---- tables
+// The next node of a key's chain, or null.
+inline Node* gnext(Node* n) { return n->i_key.link ? n + n->i_key.link : nullptr; }
+inline void setgnext(Node* n, Node* next) { n->i_key.link = next ? static_cast<int>(next - n) : 0; }
 const TValue* luaH_getnum(Table* t, int key);
 TValue* luaH_setnum(lua_State* L, Table* t, int key);
 // Strings and wide strings; inline, as the machine's field and global accesses use it.
@@ -184,7 +187,7 @@ inline const TValue* luaH_getstr(Table* t, TString* key) {
   Node* n = &t->node[key->hash & ((1u << t->lsizenode) - 1)];
   do {
     if (n->i_key.tt == key->tt && n->i_key.value.gc == key) return &n->i_val;  // tag first: a nil key's value is unset
-    n = n->next;
+    n = gnext(n);
   } while (n);
   return &luaO_nilobject;
 }
@@ -200,7 +203,6 @@ Node* luaH_mainposition(const Table* t, const TValue* key);
 #define gnode(t, i) (&(t)->node[i])
 #define gkey(n) (&(n)->i_key)
 #define gval(n) (&(n)->i_val)
-#define gnext(n) ((n)->next)
 
 // ---- metamethods
 void luaT_init(lua_State* L);

@@ -152,7 +152,7 @@ static void setnodevector(lua_State* L, Table* t, int lsize) {
     int size = twoto(lsize);
     t->node = luaM_newvector(L, size, Node);
     for (int i = 0; i < size; i++) {
-      gnext(&t->node[i]) = nullptr;
+      setgnext(&t->node[i], nullptr);
       setnilvalue(gkey(&t->node[i]));
       setnilvalue(gval(&t->node[i]));
     }
@@ -174,7 +174,7 @@ static void resize(lua_State* L, Table* t, int nasize, int nhsize) {
     nold = temp;
     setnilvalue(gkey(G(L)->dummynode));
     setnilvalue(gval(G(L)->dummynode));
-    gnext(G(L)->dummynode) = nullptr;
+    setgnext(G(L)->dummynode, nullptr);
   }
   if (nasize > oldasize) setarrayvector(L, t, nasize);
   setnodevector(L, t, nhsize);
@@ -229,13 +229,15 @@ static TValue* newkey(lua_State* L, Table* t, const TValue* key) {
     if (othern != mp) {
       // the colliding node is out of its main position: move it to the free slot
       while (gnext(othern) != mp) othern = gnext(othern);
-      gnext(othern) = n;
-      *n = *mp;
-      gnext(mp) = nullptr;
+      setgnext(othern, n);
+      Node* after = gnext(mp);
+      *n = *mp;  // its link is a distance: set it again from the new place
+      setgnext(n, after);
+      setgnext(mp, nullptr);
       setnilvalue(gval(mp));
     } else {
-      gnext(n) = gnext(mp);
-      gnext(mp) = n;
+      setgnext(n, gnext(mp));
+      setgnext(mp, n);
       mp = n;
     }
   }

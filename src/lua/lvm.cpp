@@ -224,6 +224,45 @@ static char* getbuff(lua_State* L, size_t n) {
   return g->Mbuffer;
 }
 
+static inline bool isnarrow(const TValue* o) { return ttisstring(o) || ttisnumber(o); }
+
+// A narrow-mode pass whose two rightmost operands are strings or numbers, as
+// the general pass below does it, except that numbers are written into the
+// result as text instead of becoming strings of their own first. False (and
+// nothing done) when the general pass must run.
+static bool concat_narrow(lua_State* L, StkId top, int total, int* pn) {
+  if (!isnarrow(top - 2) || !isnarrow(top - 1)) return false;
+  *pn = 2;
+  if (ttisstring(top - 1) && tsvalue(top - 1)->len == 0) {  // the left operand is the result
+    if (ttisnumber(top - 2)) luaV_tostring(L, top - 2);
+    return true;
+  }
+  if (ttisstring(top - 2) && tsvalue(top - 2)->len == 0) {  // the right operand is the result
+    if (ttisnumber(top - 1)) luaV_tostring(L, top - 1);
+    setobj(top - 2, top - 1);
+    return true;
+  }
+  // a number's text takes fewer than 32 bytes with its terminating zero
+  lu_mem bound = 0;
+  int n = 0;
+  for (; n < total && isnarrow(top - n - 1); n++) bound += ttisstring(top - n - 1) ? tsvalue(top - n - 1)->len : 32;
+  if (bound > 4294967293u) return false;  // the general pass checks the exact length
+  char* buffer = getbuff(L, bound);
+  size_t pos = 0;
+  for (int i = n; i > 0; i--) {
+    const TValue* o = top - i;
+    if (ttisstring(o)) {
+      memcpy(buffer + pos, svalue(o), tsvalue(o)->len);
+      pos += tsvalue(o)->len;
+    } else {
+      pos += static_cast<size_t>(luaO_num2str(nvalue(o), buffer + pos));
+    }
+  }
+  setsvalue(top - n, luaS_newlstr(L, buffer, pos));
+  *pn = n;
+  return true;
+}
+
 void luaV_concat(lua_State* L, int total, int last) {
   // the last string or wide string operand picks narrow or wide mode
   bool wide = false;
@@ -237,7 +276,9 @@ void luaV_concat(lua_State* L, int total, int last) {
   do {
     StkId top = L->base + last + 1;
     int n = 2;
-    if (!tostr_mode(L, top - 2, wide) || !tostr_mode(L, top - 1, wide)) {
+    if (!wide && concat_narrow(L, top, total, &n)) {
+      // joined
+    } else if (!tostr_mode(L, top - 2, wide) || !tostr_mode(L, top - 1, wide)) {
       if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT)) {
         top = L->base + last + 1;
         StkId p1 = top - 2;
@@ -639,6 +680,32 @@ reentry:
         int nresults = GETARG_C(i) - 1;
         if (b != 0) L->top = ra + b;
         savepc();
+        if (ttisfunction(ra) && !clvalue(ra)->c.isC && !(L->hookmask & LUA_MASKCALL)) {
+          // A script function with fixed parameters, room on the stack and a
+          // free call record: luaD_precall's work done here, and the new
+          // frame entered without leaving the loop.
+          LClosure* ncl = &clvalue(ra)->l;
+          Proto* p = ncl->p;
+          if (!p->is_vararg && L->stack_last - L->top > p->maxstacksize && L->ci + 1 != L->end_ci) {
+            StkId nbase = ra + 1;
+            if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
+            ci = ++L->ci;
+            L->base = ci->base = nbase;
+            ci->top = nbase + p->maxstacksize;
+            ci->savedpc = p->code;
+            ci->tailcalls = 0;
+            ci->state = 0;
+            ci->nresults = nresults;
+            for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
+            L->top = ci->top;
+            cl = ncl;
+            base = nbase;
+            k = p->k;
+            pc = p->code;
+            hookmask = L->hookmask;
+            vmbreak;
+          }
+        }
         StkId r = luaD_precall(L, ra, nresults);
         if (r == PRECALL_DONE) {
           ci = L->ci;
@@ -692,6 +759,38 @@ reentry:
         if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
         int fresh = ci->state & CI_FRESH;
         int wanted = ci->nresults;
+        if (!fresh && !(L->hookmask & (LUA_MASKRET | LUA_MASKCALL))) {
+          // Back to the calling script function without leaving the loop:
+          // luaD_poscall's work done here.
+          StkId res = base - 1;
+          StkId first = ra;
+          const StkId last = L->top;
+          if (wanted >= 0) {
+            for (int n = wanted; n > 0; n--) {
+              if (first < last) {
+                setobj(res, first);
+                first++;
+              } else {
+                setnilvalue(res);
+              }
+              res++;
+            }
+          } else {
+            while (first < last) {
+              setobj(res, first);
+              res++;
+              first++;
+            }
+          }
+          ci = --L->ci;
+          base = L->base = ci->base;
+          L->top = wanted >= 0 ? ci->top : res;
+          cl = &clvalue(base - 1)->l;
+          k = cl->p->k;
+          pc = ci->savedpc;
+          hookmask = L->hookmask;
+          vmbreak;
+        }
         luaD_poscall(L, wanted, ra);
         if (fresh) return;
         if (wanted >= 0) L->top = L->ci->top;

@@ -117,6 +117,36 @@ TEST(XmlParseTest, AccessorsAndIterators) {
     EXPECT_EQ(seen, "Item;item;");
 }
 
+// Repeated names and values share their strings, up to a limit of different
+// ones; past it, and for long ones, every element still reads its own.
+TEST(XmlParseTest, ManyDifferentNamesAndValuesReadBack) {
+    std::string text = "<list>";
+    auto valueOf = [](int i) { return "v" + std::to_string(i); };
+    const std::string longValue(100, 'L');
+    for (int i = 0; i < 6000; ++i)
+        text += "<e" + std::to_string(i % 5000) + " k=" + valueOf(i) + " same=\"x\" long=\"" + longValue +
+                std::to_string(i) + "\">" + valueOf(i % 7) + "</e" + std::to_string(i % 5000) + ">";
+    text += "</list>";
+    TXmlNode doc;
+    ASSERT_TRUE(doc.Parse(text.data(), text.size()));
+    const TXmlNode* list = doc.FindChild("list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Children().size(), 6000u);
+    for (int i = 0; i < 6000; ++i) {
+        const TXmlNode* e = list->Children()[static_cast<size_t>(i)];
+        ASSERT_EQ(std::string(e->GetName().CStr()), "e" + std::to_string(i % 5000)) << i;
+        TString value;
+        EXPECT_EQ(std::string(e->GetAttribute(value, "k").CStr()), valueOf(i)) << i;
+        EXPECT_EQ(std::string(e->GetAttribute(value, "same").CStr()), "x") << i;
+        EXPECT_EQ(std::string(e->GetAttribute(value, "long").CStr()), longValue + std::to_string(i)) << i;
+        EXPECT_EQ(std::string(e->GetText().CStr()), valueOf(i % 7)) << i;
+    }
+    // A value changed through one element leaves the others that shared it.
+    list->Children()[0]->SetAttribute("same", "y");
+    TString value;
+    EXPECT_EQ(std::string(list->Children()[1]->GetAttribute(value, "same").CStr()), "x");
+}
+
 TEST(XmlWriteTest, WritesTheDocumentedLayout) {
     TXmlNode root("root");
     root.SetAttribute("name", "a<b & \"c\"");

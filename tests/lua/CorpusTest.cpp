@@ -27,32 +27,39 @@ RunResult RunCommand(const std::string& cmd) {
   return r;
 }
 
-std::vector<std::string> CorpusFiles() {
+// The scripts of a folder, as full paths.
+std::vector<std::string> ScriptsIn(const char* dir) {
   std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(QVR_LUA_CORPUS_DIR))
-    if (e.path().extension() == ".lua") files.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".lua") files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   return files;
 }
 
 class LuaCorpus : public testing::TestWithParam<std::string> {};
 
+// Run once each, as the tests run them (the benchmark repeats them).
 TEST_P(LuaCorpus, SameOutputAsReference) {
-  const std::string dir = QVR_LUA_CORPUS_DIR;
+  const std::filesystem::path script(GetParam());
+  const std::string dir = script.parent_path().string();
+  const std::string file = script.filename().string();
   const std::string ours = std::string(QVR_BINARY_DIR) + "/tools/qvrlua";
-  RunResult ref = RunCommand("cd '" + dir + "' && lua5.1 '" + GetParam() + "'");
+  RunResult ref = RunCommand("cd '" + dir + "' && lua5.1 '" + file + "'");
   ASSERT_EQ(ref.status, 0) << "lua5.1 is a test dependency (tools/install-deps.sh)";
-  RunResult got = RunCommand("cd '" + dir + "' && '" + ours + "' '" + GetParam() + "'");
+  RunResult got = RunCommand("cd '" + dir + "' && '" + ours + "' '" + file + "'");
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, ref.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, LuaCorpus, testing::ValuesIn(CorpusFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param.substr(0, info.param.size() - 4);
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+std::string ScriptName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = std::filesystem::path(info.param).stem().string();
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LuaCorpus, testing::ValuesIn(ScriptsIn(QVR_LUA_CORPUS_DIR)), ScriptName);
+// The speed programs of the benchmarks compute the same as the reference.
+INSTANTIATE_TEST_SUITE_P(SpeedPrograms, LuaCorpus, testing::ValuesIn(ScriptsIn(QVR_LUA_PROGRAMS_DIR)), ScriptName);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Values, wide strings, tables, per-type metatables, the collector and the host API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <pthread.h>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,6 +148,131 @@ TEST(LuaTables, TraversalOrderOfTheReferenceAlgorithm) {
        "a c e d f"},
   };
   for (const Case& c : cases) EXPECT_EQ(s.Eval(c.expr), c.order) << c.expr;
+}
+
+// The placement of string keys written out plainly, for random runs of
+// insertions and removals: a key goes to its main position (its hash modulo
+// the node count); when a live key is there, the new key takes the free node
+// (searched from the last node down), unless the key there is out of its own
+// main position, in which case that key moves to the free node; taking the
+// last free node grows the table to twice the largest power of two not above
+// the live keys (the new one counted), placing the old nodes again from the
+// last down. A removed key keeps its node until it is overwritten.
+class StringKeyModel {
+ public:
+  void Set(const std::string& key) {
+    const int at = Find(key);
+    if (at >= 0) {
+      nodes_[at].live = true;
+      return;
+    }
+    NewKey(key);
+  }
+  void Remove(const std::string& key) {
+    const int at = Find(key);
+    if (at >= 0) nodes_[at].live = false;
+  }
+  std::string Order() const {
+    std::string out;
+    for (const Node& n : nodes_)
+      if (n.live) out += (out.empty() ? "" : " ") + n.key;
+    return out;
+  }
+
+ private:
+  struct Node {
+    std::string key;
+    bool used = false;  // a key was ever put here
+    bool live = false;  // its value is not nil
+    int next = -1;
+  };
+  static unsigned Hash(const std::string& s) {
+    unsigned h = static_cast<unsigned>(s.size());
+    const size_t step = (s.size() >> 5) + 1;
+    for (size_t l = s.size(); l >= step; l -= step) h ^= (h << 5) + (h >> 2) + static_cast<unsigned char>(s[l - 1]);
+    return h;
+  }
+  int Main(const std::string& key) const { return static_cast<int>(Hash(key) & (nodes_.size() - 1)); }
+  int Find(const std::string& key) const {
+    for (int n = Main(key); n >= 0; n = nodes_[n].next)
+      if (nodes_[n].used && nodes_[n].key == key) return n;
+    return -1;
+  }
+  void NewKey(const std::string& key) {
+    int mp = Main(key);
+    if (nodes_[mp].live) {
+      int other = Main(nodes_[mp].key);
+      const int n = free_;
+      if (other != mp) {
+        while (nodes_[other].next != mp) other = nodes_[other].next;
+        nodes_[other].next = n;
+        nodes_[n] = nodes_[mp];
+        nodes_[mp].next = -1;
+        nodes_[mp].live = false;
+      } else {
+        nodes_[n].next = nodes_[mp].next;
+        nodes_[mp].next = n;
+        mp = n;
+      }
+    }
+    nodes_[mp].key = key;
+    nodes_[mp].used = true;
+    nodes_[mp].live = true;
+    for (;;) {
+      if (!nodes_[free_].used) return;
+      if (free_ == 0) break;
+      --free_;
+    }
+    std::vector<Node> old;
+    old.swap(nodes_);
+    int live = 0;
+    for (const Node& n : old) live += n.live ? 1 : 0;
+    size_t size = 1;
+    while (size <= static_cast<size_t>(live)) size *= 2;
+    nodes_.assign(size, Node());
+    free_ = static_cast<int>(size) - 1;
+    for (int i = static_cast<int>(old.size()) - 1; i >= 0; --i)
+      if (old[i].live) NewKey(old[i].key);
+  }
+  std::vector<Node> nodes_{1};
+  int free_ = 0;
+};
+
+TEST(LuaTables, TraversalOrderOfRandomStringKeysFollowsTheReferencePlacement) {
+  std::mt19937 rng(2024);
+  std::vector<std::string> pool;
+  for (int i = 0; i < 24; ++i) pool.push_back("k" + std::to_string(i));
+  for (int i = 0; i < 8; ++i) pool.push_back(std::string(33 + i * 7, static_cast<char>('a' + i)) + "long");
+  for (int round = 0; round < 300; ++round) {
+    LuaState s;
+    lua_setgcthreshold(s.L, 1 << 30);  // no collection: removed keys keep their nodes
+    lua_newtable(s.L);
+    StringKeyModel model;
+    std::vector<std::string> present;
+    const int ops = 1 + static_cast<int>(rng() % 60);
+    for (int op = 0; op < ops; ++op) {
+      const bool remove = !present.empty() && rng() % 3 == 0;
+      const std::string key = remove ? present[rng() % present.size()] : pool[rng() % pool.size()];
+      lua_pushstring(s.L, key.c_str());
+      if (remove) {
+        lua_pushnil(s.L);
+        model.Remove(key);
+        present.erase(std::find(present.begin(), present.end(), key));
+      } else {
+        lua_pushboolean(s.L, 1);
+        model.Set(key);
+        if (std::find(present.begin(), present.end(), key) == present.end()) present.push_back(key);
+      }
+      lua_rawset(s.L, -3);
+    }
+    std::string order;
+    lua_pushnil(s.L);
+    while (lua_next(s.L, -2) != 0) {
+      order += (order.empty() ? "" : " ") + std::string(lua_tostring(s.L, -2));
+      lua_pop(s.L, 1);
+    }
+    ASSERT_EQ(order, model.Order()) << "round " << round;
+  }
 }
 
 TEST(LuaValues, LuaConcatThroughTheApi) {

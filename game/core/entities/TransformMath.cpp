@@ -40,9 +40,26 @@ void SetTransformAxisYAngle(TMat3& m, float angle) {
 }
 
 void SetTransformRotation(TMat3& m, float angle) {
-    const float skew = std::atan2(-m[1].x, m[1].y) - std::atan2(m[0].y, m[0].x);
-    SetTransformAxisYAngle(m, angle + skew);
-    SetTransformAxisXAngle(m, angle);
+    // The x axis row turns to the angle and the y axis row keeps the skew
+    // between them: both rows turn by the same step d = angle - (angle of
+    // the x row), whose cosine and sine follow from the x row's direction,
+    // without the two arc tangents of the skew.
+    const float length = RowLength(m[0]);
+    const float c = std::cos(angle), s = std::sin(angle);
+    if (!(length > 0.0f) || !std::isfinite(length) || !std::isfinite(m[1].x) || !std::isfinite(m[1].y)) {
+        // A row without a direction: the skew from the arc tangents.
+        const float skew = std::atan2(-m[1].x, m[1].y) - std::atan2(m[0].y, m[0].x);
+        SetTransformAxisYAngle(m, angle + skew);
+        SetTransformAxisXAngle(m, angle);
+        return;
+    }
+    const float ux = m[0].x / length, uy = m[0].y / length;
+    const float cd = c * ux + s * uy, sd = s * ux - c * uy;
+    const float x1 = m[1].x, y1 = m[1].y;
+    m[1].x = x1 * cd - y1 * sd;
+    m[1].y = x1 * sd + y1 * cd;
+    m[0].x = length * c;
+    m[0].y = length * s;
 }
 
 void SetVectorLength(TVec3& v, float length) {

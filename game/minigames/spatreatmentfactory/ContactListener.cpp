@@ -34,13 +34,14 @@ bool IsActiveIngredient(const Core::Entity* entity) {
 
 namespace {
 
-// What an active ingredient may collide with.
+// What an active ingredient may collide with. The kinds exclude each other,
+// so the commonest pair, two ingredients, is settled first.
 bool IngredientMeets(const Core::Entity* other) {
     if (!other) return true;
+    if (Core::GameCast<Ingredient>(other)) return false;
     const Core::DraggableEntity* dragged = Core::DraggableEntity::GetDragged();
     if (const auto* belt = Core::GameCast<ConveyorBelt>(other)) return belt->IsSolid() && belt != dragged;
-    if (Core::GameCast<PlanePiece>(other) && other == dragged) return false;
-    return !Core::GameCast<Ingredient>(other);
+    return !(other == dragged && Core::GameCast<PlanePiece>(other));
 }
 
 }  // namespace
@@ -51,7 +52,24 @@ bool QvrContactFilter::ShouldCollide(const Core::Entity* a, const Core::Entity* 
     return false;
 }
 
+namespace {
+
+// What the filter needs to know of a shape's entity, worked out once per
+// shape and kept in the shape's own user data, which nothing else uses: the
+// world asks about every new pair of boxes in every step.
+enum ShapeKind : uintptr_t { kNotKnown, kIngredientShape, kOtherShape };
+
+ShapeKind KindOf(b2Fixture* shape) {
+    uintptr_t& kept = shape->GetUserData().pointer;
+    if (kept == kNotKnown) kept = Core::GameCast<Ingredient>(GetEntity(shape)) ? kIngredientShape : kOtherShape;
+    return static_cast<ShapeKind>(kept);
+}
+
+}  // namespace
+
 bool QvrContactFilter::ShouldCollide(b2Fixture* shape1, b2Fixture* shape2) {
+    // Without an ingredient nothing collides, and two ingredients never do.
+    if ((KindOf(shape1) == kIngredientShape) == (KindOf(shape2) == kIngredientShape)) return false;
     return ShouldCollide(GetEntity(shape1), GetEntity(shape2));
 }
 

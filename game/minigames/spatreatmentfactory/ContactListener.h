@@ -39,7 +39,7 @@ struct ContactBuffer {
 
 class ContactListener : public PhysicsContactListener {
 public:
-    explicit ContactListener(FactoryHost* owner) : mOwner(owner) {}
+    explicit ContactListener(FactoryHost* owner) : PhysicsContactListener(kAdd), mOwner(owner) {}
     // Copies the point into the next record; dropped once all are used.
     void Add(const PhysicsContactPoint& point) override;
 

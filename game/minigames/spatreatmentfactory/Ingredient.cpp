@@ -71,7 +71,17 @@ void Ingredient::Update() {
     }
     const TVec2 pixels = FactoryHost::ToPixels(mBody->GetPosition(), true);
     SetPosition(TVec3(pixels, 1.0f));
-    if (auto sprite = GetSprite()) Core::SetTransformRotation(sprite->params.matrix, -(mBody->GetAngle() / 20.0f));
+    if (auto sprite = GetSprite()) {
+        const float turn = -(mBody->GetAngle() / 20.0f);
+        TMat3& m = sprite->params.matrix;
+        if (!mTurned || turn != mTurn || m[0] != mTurnedRows[0] || m[1] != mTurnedRows[1]) {
+            Core::SetTransformRotation(m, turn);
+            mTurn = turn;
+            mTurnedRows[0] = m[0];
+            mTurnedRows[1] = m[1];
+            mTurned = true;
+        }
+    }
     PhysicsWorld* world = mHost.GetWorld();
     if (pixels.y > FactoryHost::kScreenHeight || (world && world->GetPairCount() > kCrowdedPairCount))
         QueueForRemoval();

@@ -53,6 +53,11 @@ private:
     TVec3 mMaxVelocity;
     IngredientGenerator* mGenerator;
     bool mInactive = false;
+    // The turn last given to the sprite and its axis rows then: a body that
+    // does not turn leaves the sprite as it is.
+    float mTurn = 0.0f;
+    TVec3 mTurnedRows[2];
+    bool mTurned = false;
 };
 
 }  // namespace QVR::SpaTreatmentFactory

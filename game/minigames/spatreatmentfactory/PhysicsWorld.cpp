@@ -1,6 +1,11 @@
 #include "game/minigames/spatreatmentfactory/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <box2d/box2d.h>
 
@@ -26,6 +31,8 @@ bool InBox(const b2AABB& box, const b2AABB& aabb) {
 }
 
 b2Body* AsBody(const b2Body* body) { return const_cast<b2Body*>(body); }
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 }  // namespace
 
@@ -96,26 +103,26 @@ public:
         return filter ? filter->ShouldCollide(a, b) : b2ContactFilter::ShouldCollide(a, b);
     }
     void BeginContact(b2Contact* contact) override {
-        if (!listener) return;
+        if (!Wants(PhysicsContactListener::kAdd)) return;
         PhysicsContactPoint point;
         Describe(contact, true, point);
         listener->Add(point);
     }
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override {
         // Called for touching contacts only, after BeginContact for new ones.
-        if (!listener || oldManifold->pointCount == 0) return;
+        if (!Wants(PhysicsContactListener::kPersist) || oldManifold->pointCount == 0) return;
         PhysicsContactPoint point;
         Describe(contact, false, point);
         listener->Persist(point);
     }
     void EndContact(b2Contact* contact) override {
-        if (!listener) return;
+        if (!Wants(PhysicsContactListener::kRemove)) return;
         PhysicsContactPoint point;
         Describe(contact, false, point);
         listener->Remove(point);
     }
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
-        if (!listener) return;
+        if (!Wants(PhysicsContactListener::kResult)) return;
         PhysicsContactPoint point;
         Describe(contact, false, point);
         PhysicsContactResult result;
@@ -132,6 +139,8 @@ public:
     }
 
 private:
+    bool Wants(unsigned call) const { return listener && (listener->GetCalls() & call); }
+
     // The contact's first point. Sensor contacts keep no manifold, so theirs
     // is worked out here.
     static void Describe(b2Contact* contact, bool withVelocity, PhysicsContactPoint& point) {
@@ -200,7 +209,21 @@ b2Body* PhysicsWorld::CreateBody(const PhysicsBodyDef& def) {
 }
 
 void PhysicsWorld::DestroyBody(b2Body* body) {
-    if (body) mWorld->DestroyBody(body);
+    if (!body) return;
+    RemoveProxies(body);
+    mWorld->DestroyBody(body);
+}
+
+void PhysicsWorld::AddProxies(b2Fixture* fixture) {
+    if (!fixture || !fixture->GetBody()->IsEnabled()) return;
+    for (int i = 0; i < fixture->GetShape()->GetChildCount(); ++i)
+        mProxies.push_back({&fixture->GetAABB(i), fixture->GetBody()});
+}
+
+void PhysicsWorld::RemoveProxies(b2Body* body) {
+    if (!body->IsEnabled() || !body->GetFixtureList()) return;  // a stopped body has none
+    mProxies.erase(std::remove_if(mProxies.begin(), mProxies.end(), [body](const Proxy& p) { return p.body == body; }),
+                   mProxies.end());
 }
 
 namespace {
@@ -230,7 +253,9 @@ b2Fixture* PhysicsWorld::CreateShape(b2Body* body, const PhysicsPolygonDef& def)
     b2PolygonShape shape;
     shape.Set(def.vertices, def.vertexCount);
     const b2FixtureDef fd = FixtureDef(def, &shape);
-    return body->CreateFixture(&fd);
+    b2Fixture* fixture = body->CreateFixture(&fd);
+    AddProxies(fixture);
+    return fixture;
 }
 
 b2Fixture* PhysicsWorld::CreateShape(b2Body* body, const PhysicsCircleDef& def) {
@@ -239,7 +264,9 @@ b2Fixture* PhysicsWorld::CreateShape(b2Body* body, const PhysicsCircleDef& def) 
     shape.m_p = def.localPosition;
     shape.m_radius = def.radius;
     const b2FixtureDef fd = FixtureDef(def, &shape);
-    return body->CreateFixture(&fd);
+    b2Fixture* fixture = body->CreateFixture(&fd);
+    AddProxies(fixture);
+    return fixture;
 }
 
 void PhysicsWorld::SetMassFromShapes(b2Body* body) {
@@ -269,20 +296,33 @@ void PhysicsWorld::Step(float timeStep, int iterations) {
     mPairCountStale = true;
 }
 
+void PhysicsWorld::Freeze(b2Body* body) {
+    body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    body->SetAngularVelocity(0.0f);
+    RemoveProxies(body);
+    body->SetEnabled(false);
+}
+
 void PhysicsWorld::FreezeBodiesOutsideBox() {
     b2AABB box;
     box.lowerBound = mLower;
     box.upperBound = mUpper;
-    const bool empty = !(mLower.x < mUpper.x && mLower.y < mUpper.y);
-    for (b2Body* b = mWorld->GetBodyList(); b; b = b->GetNext()) {
-        if (!b->IsEnabled()) continue;
-        bool inside = !empty;
-        for (b2Fixture* f = b->GetFixtureList(); f && inside; f = f->GetNext())
-            for (int i = 0; i < f->GetShape()->GetChildCount() && inside; ++i) inside = InBox(box, f->GetAABB(i));
-        if (inside) continue;
-        b->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-        b->SetAngularVelocity(0.0f);
-        b->SetEnabled(false);
+    if (!(mLower.x < mUpper.x && mLower.y < mUpper.y)) {
+        // An empty box: every body stops, with shapes or without.
+        for (b2Body* b = mWorld->GetBodyList(); b; b = b->GetNext())
+            if (b->IsEnabled()) Freeze(b);
+        return;
+    }
+    // A body stops when one of its shapes left the box. Shapeless bodies
+    // stay; the proxies are those of the enabled bodies.
+    for (size_t i = 0; i < mProxies.size();) {
+        if (InBox(box, *mProxies[i].box)) {
+            ++i;
+            continue;
+        }
+        b2Body* body = mProxies[i].body;
+        Freeze(body);  // takes its proxies out, this one included
+        if (i < mProxies.size() && mProxies[i].body == body) ++i;
     }
 }
 
@@ -295,43 +335,94 @@ int PhysicsWorld::GetPairCount() {
 }
 
 int PhysicsWorld::CountPairs() {
-    // The broad phase's own boxes of every proxy, swept along the axis they
-    // spread most on: a box meets the later ones that start before it ends.
-    mBoxes.clear();
+    // The boxes swept along the axis they spread most on: a box meets the
+    // later ones that start before it ends. They are kept in the order of
+    // the last count, which an insertion sort mends in about one pass.
+    const size_t n = mProxies.size();
+    if (n < 2) return 0;
+    // The spread of the centres is gathered with the boxes and picks the
+    // axis of the next count; the axis changes only for a clearly better
+    // one, as each change costs a full sort. The count is the same on
+    // either axis.
     float sum[2] = {0, 0}, sumSq[2] = {0, 0};
-    for (b2Body* b = mWorld->GetBodyList(); b; b = b->GetNext()) {
-        if (!b->IsEnabled()) continue;
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                const b2AABB& box = f->GetAABB(i);
-                mBoxes.push_back(box);
-                const b2Vec2 c = box.GetCenter();
-                sum[0] += c.x;
-                sum[1] += c.y;
-                sumSq[0] += c.x * c.x;
-                sumSq[1] += c.y * c.y;
+    const int axis = mAxis, other = 1 - axis;
+    mBoxes.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const b2AABB& b = *mProxies[i].box;
+        const b2Vec2 c = b.GetCenter();
+        sum[0] += c.x;
+        sum[1] += c.y;
+        sumSq[0] += c.x * c.x;
+        sumSq[1] += c.y * c.y;
+        const float lo = axis ? b.lowerBound.y : b.lowerBound.x;
+        // A box that is not a number meets nothing; it sorts last.
+        mBoxes[i] = {std::isnan(lo) ? kInfinity : lo, axis ? b.upperBound.y : b.upperBound.x,
+                     other ? b.lowerBound.y : b.lowerBound.x, other ? b.upperBound.y : b.upperBound.x, mProxies[i]};
+    }
+    const float count = static_cast<float>(n);
+    const float spread[2] = {sumSq[0] - sum[0] * sum[0] / count, sumSq[1] - sum[1] * sum[1] / count};
+    const bool turn = spread[other] > 1.25f * spread[axis];
+    if (mResort) {
+        std::sort(mBoxes.begin(), mBoxes.end(), [](const PairBox& a, const PairBox& b) { return a.lo < b.lo; });
+        mResort = false;
+    } else {
+        for (size_t i = 1; i < n; ++i) {
+            if (!(mBoxes[i].lo < mBoxes[i - 1].lo)) continue;
+            const PairBox box = mBoxes[i];
+            size_t j = i;
+            for (; j > 0 && box.lo < mBoxes[j - 1].lo; --j) mBoxes[j] = mBoxes[j - 1];
+            mBoxes[j] = box;
+        }
+    }
+    // Runs of lo, olo and ohi, each padded with boxes that are not numbers
+    // and so meet nothing, for the sweep to read four at a time.
+    const size_t stride = n + 4;
+    mSweep.resize(3 * stride);
+    float* lo = mSweep.data();
+    float* olo = lo + stride;
+    float* ohi = olo + stride;
+    for (float* run : {lo, olo, ohi}) std::fill(run + n, run + stride, std::numeric_limits<float>::quiet_NaN());
+    for (size_t i = 0; i < n; ++i) {
+        mProxies[i] = mBoxes[i].proxy;
+        lo[i] = mBoxes[i].lo;
+        olo[i] = mBoxes[i].olo;
+        ohi[i] = mBoxes[i].ohi;
+    }
+    if (turn) {
+        mAxis = other;
+        mResort = true;
+    }
+    int pairs = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float end = mBoxes[i].hi, a0 = olo[i], a1 = ohi[i];
+        // Four later boxes at a time: those that start in time and meet
+        // this one across the axis count; the first that starts too late
+        // ends the run.
+#if defined(__SSE2__)
+        // Bits set in a four-bit mask: a table, as the target may lack a
+        // population count instruction and the library call costs more.
+        static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        const __m128 vend = _mm_set1_ps(end), va0 = _mm_set1_ps(a0), va1 = _mm_set1_ps(a1);
+        for (size_t j = i + 1; j < n; j += 4) {
+            const __m128 started = _mm_cmple_ps(_mm_loadu_ps(lo + j), vend);
+            const __m128 across = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(olo + j), va1), _mm_cmple_ps(va0, _mm_loadu_ps(ohi + j)));
+            pairs += kBits[_mm_movemask_ps(_mm_and_ps(started, across))];
+            if (_mm_movemask_ps(started) != 0xF) break;
+        }
+#else
+        for (size_t j = i + 1; j < n; j += 4) {
+            int started = 0, met = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                const int s = lo[j + k] <= end;
+                started += s;
+                met += s & static_cast<int>(olo[j + k] <= a1) & static_cast<int>(a0 <= ohi[j + k]);
             }
+            pairs += met;
+            if (started < 4) break;
         }
+#endif
     }
-    if (mBoxes.size() < 2) return 0;
-    const float n = static_cast<float>(mBoxes.size());
-    const int axis = (sumSq[1] - sum[1] * sum[1] / n > sumSq[0] - sum[0] * sum[0] / n) ? 1 : 0;
-    const int other = 1 - axis;
-    auto lower = [](const b2AABB& b, int k) { return k ? b.lowerBound.y : b.lowerBound.x; };
-    auto upper = [](const b2AABB& b, int k) { return k ? b.upperBound.y : b.upperBound.x; };
-    std::sort(mBoxes.begin(), mBoxes.end(),
-              [&](const b2AABB& a, const b2AABB& b) { return lower(a, axis) < lower(b, axis); });
-    int count = 0;
-    const size_t size = mBoxes.size();
-    for (size_t i = 0; i < size; ++i) {
-        const b2AABB& a = mBoxes[i];
-        const float end = upper(a, axis);
-        for (size_t j = i + 1; j < size && lower(mBoxes[j], axis) <= end; ++j) {
-            const b2AABB& b = mBoxes[j];
-            if (lower(b, other) <= upper(a, other) && lower(a, other) <= upper(b, other)) ++count;
-        }
-    }
-    return count;
+    return pairs;
 }
 
 int PhysicsWorld::GetBodyCount() const { return mWorld->GetBodyCount(); }

@@ -103,7 +103,12 @@ struct PhysicsContactResult {
 // Told of contact points during a step; nothing by default.
 class PhysicsContactListener {
 public:
+    // The calls a listener takes: the world works out the points of these
+    // only, so a listener of new points alone costs nothing in between.
+    enum Calls : unsigned { kAdd = 1, kPersist = 2, kRemove = 4, kResult = 8, kEveryCall = 15 };
+    explicit PhysicsContactListener(unsigned calls = kEveryCall) : mCalls(calls) {}
     virtual ~PhysicsContactListener() = default;
+    unsigned GetCalls() const { return mCalls; }
     // A new contact point.
     virtual void Add(const PhysicsContactPoint& /*point*/) {}
     // A point that was there in the previous step.
@@ -112,6 +117,9 @@ public:
     virtual void Remove(const PhysicsContactPoint& /*point*/) {}
     // A point after the solver.
     virtual void Result(const PhysicsContactResult& /*result*/) {}
+
+private:
+    unsigned mCalls;
 };
 
 // Decides whether two shapes may collide; by default from their filter data.
@@ -166,13 +174,33 @@ public:
 
 private:
     class Bridge;
+    // A fixture proxy's box (the library keeps it up to date) and its body.
+    struct Proxy {
+        const b2AABB* box;
+        b2Body* body;
+    };
+    // A box of the pair count: its extent along the sweep axis (lo, hi),
+    // across it (olo, ohi), and where it came from.
+    struct PairBox {
+        float lo, hi, olo, ohi;
+        Proxy proxy;
+    };
     void FreezeBodiesOutsideBox();
+    void Freeze(b2Body* body);
     int CountPairs();
+    void AddProxies(b2Fixture* fixture);
+    void RemoveProxies(b2Body* body);
 
     std::unique_ptr<b2World> mWorld;
     std::unique_ptr<Bridge> mBridge;
+    // The proxies of every enabled body, in the order of the last count:
+    // bodies move little between steps, so they stay nearly sorted.
+    std::vector<Proxy> mProxies;
     // Scratch space of the pair count, kept between steps.
-    std::vector<b2AABB> mBoxes;
+    std::vector<PairBox> mBoxes;
+    std::vector<float> mSweep;  // lo, olo and ohi of mBoxes, one run each
+    int mAxis = 0;
+    bool mResort = true;
     b2Vec2 mLower;
     b2Vec2 mUpper;
     int mPairCount = 0;

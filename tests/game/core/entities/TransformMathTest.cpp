@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/TMath.h"
@@ -69,6 +70,47 @@ TEST(TransformMathTest, RotationKeepsAxisLengthsAndSkew) {
     SetTransformAxisYAngle(m, 0.0f);
     EXPECT_NEAR(m[1].x, 0.0f, 1e-5);
     EXPECT_NEAR(m[1].y, ly, 1e-5);
+}
+
+// The rotation as the skew of the two rows defines it, for comparison.
+TMat3 RotatedByTheSkew(TMat3 m, float angle) {
+    const float skew = std::atan2(-m[1].x, m[1].y) - std::atan2(m[0].y, m[0].x);
+    const float lx = Length(m[0]), ly = Length(m[1]);
+    m[1].x = -ly * std::sin(angle + skew);
+    m[1].y = ly * std::cos(angle + skew);
+    m[0].x = lx * std::cos(angle);
+    m[0].y = lx * std::sin(angle);
+    return m;
+}
+
+TEST(TransformMathTest, RotationMatchesTheSkewOfTheRows) {
+    const struct {
+        const char* what;
+        TMat3 m;
+    } cases[] = {
+        {"identity", TMat3()},
+        {"scaled and turned", TMat3(0.0f, 2.0f, 0, -0.5f, 0.0f, 0, 3, 4, 1)},
+        {"skewed", TMat3(1.5f, 0.4f, 0, 0.9f, 1.1f, 0, 0, 0, 1)},
+        {"mirrored x", TMat3(-1.0f, 0.0f, 0, 0.0f, 1.0f, 0, 0, 0, 1)},
+        {"mirrored y", TMat3(0.7f, -0.7f, 0, 0.7f, 0.7f, 0, 0, 0, 1)},
+        {"no y row", TMat3(2.0f, 1.0f, 0, 0.0f, 0.0f, 0, 0, 0, 1)},
+        {"no x row", TMat3(0.0f, 0.0f, 0, 1.0f, 2.0f, 0, 0, 0, 1)},
+        {"no x row, negative zeros", TMat3(-0.0f, 0.0f, 0, 1.0f, 2.0f, 0, 0, 0, 1)},
+        {"tiny", TMat3(1e-20f, 1e-20f, 0, -1e-20f, 1e-20f, 0, 0, 0, 1)},
+    };
+    for (const auto& c : cases) {
+        for (float angle : {0.0f, 0.3f, -2.5f, 3.14159f, 7.0f}) {
+            TMat3 got = c.m;
+            SetTransformRotation(got, angle);
+            const TMat3 want = RotatedByTheSkew(c.m, angle);
+            for (int r = 0; r < 3; ++r) {
+                const float scale = std::max(1.0f, Length(c.m[r]));
+                EXPECT_NEAR(got[r].x, want[r].x, 1e-5f * scale) << c.what << " " << angle << " row " << r;
+                EXPECT_NEAR(got[r].y, want[r].y, 1e-5f * scale) << c.what << " " << angle << " row " << r;
+                EXPECT_EQ(got[r].z, c.m[r].z) << c.what;
+            }
+        }
+    }
 }
 
 }  // namespace

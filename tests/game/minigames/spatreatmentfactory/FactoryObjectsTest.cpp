@@ -247,6 +247,19 @@ TEST_F(FactoryObjectsTest, IngredientSpriteFollowsItsBody) {
     const TMat3& m = ing->GetSprite()->params.matrix;
     EXPECT_NEAR(std::atan2(m.m[0].y, m.m[0].x), -0.1f, 1e-5f);
     EXPECT_EQ(ing->GetZ(), 100);
+
+    // An unchanged turn leaves the sprite alone; a new one, or a sprite
+    // turned by something else in between, is turned again.
+    TMat3& sprite = ing->GetSprite()->params.matrix;
+    const TMat3 turned = sprite;
+    ing->Update();
+    EXPECT_EQ(sprite, turned);
+    sprite.Rotate(0.7f);
+    ing->Update();
+    EXPECT_NEAR(std::atan2(sprite.m[0].y, sprite.m[0].x), -0.1f, 1e-5f);
+    SetXForm(ing->GetBody(), FactoryHost::ToWorld(TVec2(400, 200), true), -4.0f);
+    ing->Update();
+    EXPECT_NEAR(std::atan2(sprite.m[0].y, sprite.m[0].x), 0.2f, 1e-5f);
 }
 
 TEST_F(FactoryObjectsTest, PairCountGuards) {
@@ -337,6 +350,27 @@ TEST_F(FactoryObjectsTest, ContactFilterTable) {
         {"generator, null", g, nullptr, false},
     };
     for (const auto& c : cases) EXPECT_EQ(QvrContactFilter::ShouldCollide(c.a, c.b), c.collide) << c.name;
+
+    // The world asks about shapes: the same answers, asked again too (the
+    // filter keeps what it learnt of each shape), and an ingredient's state
+    // is read at each question.
+    PhysicsWorld& world = *host.GetWorld();
+    auto shapeOf = [&world](const Entity* e) {
+        PhysicsBodyDef def;
+        def.userData = const_cast<Entity*>(e);
+        PhysicsCircleDef circle;
+        return world.CreateShape(world.CreateBody(def), circle);
+    };
+    QvrContactFilter filter;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases)
+            EXPECT_EQ(filter.ShouldCollide(shapeOf(c.a), shapeOf(c.b)), c.collide) << c.name << " " << round;
+    b2Fixture* idleShape = shapeOf(idle);
+    b2Fixture* none = shapeOf(nullptr);
+    EXPECT_FALSE(filter.ShouldCollide(idleShape, none));
+    idle->SetInactive(false);
+    EXPECT_TRUE(filter.ShouldCollide(idleShape, none));
+    EXPECT_TRUE(filter.ShouldCollide(none, idleShape));
 }
 
 TEST_F(FactoryObjectsTest, ListenerKeepsExactly2048Records) {

@@ -163,6 +163,49 @@ TEST(PhysicsWorldTest, PairCountsMatchBruteForce) {
     }
 }
 
+// The count keeps its boxes from step to step: bodies made, destroyed,
+// given more shapes or stopped by the world box in between are followed.
+TEST(PhysicsWorldTest, PairCountsFollowBodiesMadeDestroyedAndStopped) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-5.0f, 5.0f);
+    std::uniform_real_distribution<float> size(0.2f, 1.2f);
+    PhysicsWorld world = MakeWorld(6.0f);
+    std::vector<b2Body*> bodies;
+    auto make = [&](int i) {
+        const b2Vec2 at(pos(rng), pos(rng));
+        bodies.push_back(i % 2 ? Ball(world, at, size(rng), 1.0f) : Box(world, at, size(rng), size(rng), i % 3 ? 1.0f : 0.0f));
+    };
+    for (int i = 0; i < 30; ++i) make(i);
+    int stopped = 0;
+    for (int step = 0; step < 150; ++step) {
+        world.Step(kDt, 10);
+        ASSERT_EQ(world.GetPairCount(), BruteForcePairs(world)) << step;
+        switch (step % 5) {
+            case 0:  // one goes, stopped or not
+                if (!bodies.empty()) {
+                    const size_t k = rng() % bodies.size();
+                    world.DestroyBody(bodies[k]);
+                    bodies.erase(bodies.begin() + static_cast<long>(k));
+                }
+                break;
+            case 1: make(step); break;
+            case 2: {  // a second shape on a body
+                if (bodies.empty()) break;
+                PhysicsCircleDef extra;
+                extra.radius = 0.4f;
+                extra.localPosition.Set(0.5f, 0.0f);
+                extra.density = 1.0f;
+                world.CreateShape(bodies[rng() % bodies.size()], extra);
+                break;
+            }
+            default: break;
+        }
+        for (b2Body* b : bodies) stopped += IsFrozen(b) ? 1 : 0;
+    }
+    // Bodies fell out of the box on the way, and the count left them.
+    EXPECT_GT(stopped, 0);
+}
+
 TEST(PhysicsWorldTest, PairCountIncludesShapesOfOneBodyAndIsTakenOncePerStep) {
     PhysicsWorld world = MakeWorld();
     PhysicsBodyDef def;
@@ -206,6 +249,36 @@ TEST(PhysicsWorldTest, OneRecordPerNewCircleContactAndNoneForARefusedPair) {
         EXPECT_NEAR(ball->GetPosition().y, 1.0f, 0.05f);
         EXPECT_EQ(GetEntity(p.shape1), nullptr);
         EXPECT_EQ(recorder.removed, 0);
+    }
+}
+
+// A listener is told the calls it takes and no others.
+TEST(PhysicsWorldTest, ListenersHearOnlyTheCallsTheyTake) {
+    struct Counter : PhysicsContactListener {
+        explicit Counter(unsigned calls) : PhysicsContactListener(calls) {}
+        int counts[4] = {};
+        void Add(const PhysicsContactPoint&) override { ++counts[0]; }
+        void Persist(const PhysicsContactPoint&) override { ++counts[1]; }
+        void Remove(const PhysicsContactPoint&) override { ++counts[2]; }
+        void Result(const PhysicsContactResult&) override { ++counts[3]; }
+    };
+    for (unsigned calls : {unsigned(PhysicsContactListener::kEveryCall), unsigned(PhysicsContactListener::kAdd),
+                           unsigned(PhysicsContactListener::kPersist | PhysicsContactListener::kRemove)}) {
+        PhysicsWorld world = MakeWorld();
+        Counter counter(calls);
+        world.SetContactListener(&counter);
+        Box(world, b2Vec2(0, 0), 5, 0.5f, 0.0f);
+        b2Body* ball = Ball(world, b2Vec2(0, 2), 0.5f, 1.0f);
+        StepN(world, 90);  // lands and rests
+        world.DestroyBody(ball);
+        const unsigned each[4] = {PhysicsContactListener::kAdd, PhysicsContactListener::kPersist,
+                                  PhysicsContactListener::kRemove, PhysicsContactListener::kResult};
+        for (int c = 0; c < 4; ++c) {
+            if (calls & each[c])
+                EXPECT_GT(counter.counts[c], 0) << calls << " call " << c;
+            else
+                EXPECT_EQ(counter.counts[c], 0) << calls << " call " << c;
+        }
     }
 }
 
