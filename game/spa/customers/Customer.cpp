@@ -270,7 +270,7 @@ void Customer::PayAtCashRegister() {
         tip = static_cast<float>(mHearts) * mBill * mTipFactor;
     }
     mLevel.AddMoney(mBill, tip);
-    mLevel.CountServedCustomer();
+    mLevel.CountServedCustomer(mWasFurious);
 }
 
 // ---------------------------------------------------------------------------

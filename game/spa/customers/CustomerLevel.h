@@ -60,7 +60,8 @@ public:
     virtual void TriggerReminder(int event, Core::Entity* entity) = 0;
     // A payment; the level ignores it while a tutorial runs.
     virtual void AddMoney(float bill, float tip) = 0;
-    virtual void CountServedCustomer() = 0;
+    // A customer paid; furious when she had turned furious before.
+    virtual void CountServedCustomer(bool furious) = 0;
     virtual void CountAngryCustomer() = 0;
     // A customer entry node's position; false when the level has none.
     virtual bool PickEntryPosition(TVec3& position) = 0;

@@ -418,7 +418,7 @@ void BaseLevel::RetryLevel() {
     mScore.SetScore(0.0f);
     UpdateMoneyText(0.0f);
     mTotalBills = mTotalTips = 0.0f;
-    mCustomersServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
+    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
     OnScoreChanged();
     if (mMoneyBar) mMoneyBar->Reset();
     mGreenPoints = 0.0f;
@@ -486,7 +486,7 @@ public:
     float GetMoneyScore() const override { return mLevel.GetMoney(); }
     float GetTotalBills() const override { return mLevel.GetTotalBills(); }
     float GetTotalTips() const override { return mLevel.GetTotalTips(); }
-    int GetCustomerCount() const override { return mLevel.GetCustomersServed(); }
+    int GetCustomerCount() const override { return mLevel.GetCustomerCount(); }
     int GetFuriousCustomerCount() const override { return mLevel.GetAngryCustomers(); }
     int GetMolesCaught() const override { return mLevel.GetMolesCaught(); }
     int GetMoleActions() const override { return mLevel.GetMoleActions(); }

@@ -132,7 +132,10 @@ class BaseLevel : public Core::BaseActivity,
     void AddGreenPoints(float points);
     void CountMoleCaught();
     void CountMoleAction(bool* moleCounted);
-    void CountServedCustomer() { ++mCustomersServed; }
+    void CountServedCustomer(bool furious) {
+        ++mCustomersServed;
+        if (furious) ++mFuriousServed;
+    }
     void CountAngryCustomer() { ++mAngryCustomers; }
     void RecordStolenMoney(float amount);
     void RecordStolenTreatment(int type);
@@ -147,6 +150,10 @@ class BaseLevel : public Core::BaseActivity,
     float GetTotalTips() const { return mTotalTips; }
     int GetCustomersServed() const { return mCustomersServed; }
     int GetAngryCustomers() const { return mAngryCustomers; }
+    // Every customer the day is done with: those who paid and the furious
+    // ones who did not, so that less the furious ones it counts those served
+    // content.
+    int GetCustomerCount() const { return mCustomersServed + mAngryCustomers - mFuriousServed; }
     int GetMolesCaught() const { return mMolesCaught; }
     int GetMoleActions() const { return mMoleActions; }
 
@@ -324,6 +331,7 @@ private:
     float mTotalBills = 0.0f;
     float mTotalTips = 0.0f;
     int mCustomersServed = 0;
+    int mFuriousServed = 0;
     int mAngryCustomers = 0;
     int mMolesCaught = 0;
     int mMoleActions = 0;

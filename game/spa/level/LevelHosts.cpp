@@ -232,7 +232,7 @@ public:
         if (!mLevel.IsTutorialRunning()) mLevel.GetReminders()->Trigger(event, entity);
     }
     void AddMoney(float bill, float tip) override { mLevel.AddMoney(bill, tip); }
-    void CountServedCustomer() override { mLevel.CountServedCustomer(); }
+    void CountServedCustomer(bool furious) override { mLevel.CountServedCustomer(furious); }
     void CountAngryCustomer() override { mLevel.CountAngryCustomer(); }
     bool PickEntryPosition(TVec3& position) override {
         LevelGame* game = LevelGame::Get();

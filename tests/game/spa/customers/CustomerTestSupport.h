@@ -129,7 +129,7 @@ public:
         payments.emplace_back(bill, tip);
         if (!tutorial) money += bill + tip;
     }
-    void CountServedCustomer() override { ++served; }
+    void CountServedCustomer(bool) override { ++served; }
     void CountAngryCustomer() override { ++angry; }
     bool PickEntryPosition(TVec3& position) override {
         if (hasEntry) position = entry;

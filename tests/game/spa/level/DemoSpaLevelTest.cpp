@@ -98,6 +98,32 @@ TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) 
     EXPECT_GE(game.stores, 1);
 }
 
+// The results count those served content as every customer the day is done
+// with less the furious ones: one who left furious without paying is not
+// taken off those who paid content.
+TEST_F(DemoSpaLevelTest, TheDaysCustomerCountLessTheFuriousOnesIsThoseServedContent) {
+    struct Case {
+        const char* what;
+        int content, furiousPaid, leftFurious;
+    };
+    game.activities->StartActivity("demo_spa", 1, nullptr);
+    level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    ASSERT_NE(level, nullptr) << log.Text();
+    for (const Case& c : {Case{"one left furious on a day nobody paid", 0, 0, 1},
+                          Case{"two content, one paid after turning furious, one left", 2, 1, 1},
+                          Case{"only content ones", 3, 0, 0}}) {
+        level->RetryLevel();
+        for (int i = 0; i < c.content; ++i) level->CountServedCustomer(false);
+        for (int i = 0; i < c.furiousPaid; ++i) {
+            level->CountAngryCustomer();
+            level->CountServedCustomer(true);
+        }
+        for (int i = 0; i < c.leftFurious; ++i) level->CountAngryCustomer();
+        EXPECT_EQ(level->GetAngryCustomers(), c.furiousPaid + c.leftFurious) << c.what;
+        EXPECT_EQ(level->GetCustomerCount() - level->GetAngryCustomers(), c.content) << c.what;
+    }
+}
+
 // Whatever a customer's choice of stations can ask for stands on every
 // day's floor, owned: no wish waits for a station the spa does not have.
 TEST_F(DemoSpaLevelTest, EveryStationACustomerCanWishForStandsOwnedOnEveryDaysFloor) {
