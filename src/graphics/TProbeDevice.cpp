@@ -8,17 +8,7 @@
 
 namespace {
 
-// A caller's 32-byte vertex.
-struct Raw32 {
-    uint32_t w[8];
-    float F(int i) const {
-        float f;
-        std::memcpy(&f, &w[i], 4);
-        return f;
-    }
-    void SetF(int i, float f) { std::memcpy(&w[i], &f, 4); }
-};
-static_assert(sizeof(Raw32) == 32);
+using Raw32 = TRawVertex;
 
 // a x b / 255, rounded: the rasteriser's product of two 8-bit channels.
 uint32_t MulNorm(uint32_t a, uint32_t b) {

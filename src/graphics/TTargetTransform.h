@@ -6,7 +6,23 @@
 // upwards when the target's rows run the other way), z from 0..1 to -1..1,
 // and the viewport placed inside the target.
 
+#include <cstdint>
+#include <cstring>
+
 #include "graphics/TDisplayDevice.h"
+
+// A caller's vertex, whatever its format: eight words read as floats or
+// colours by the format's layout.
+struct TRawVertex {
+    uint32_t w[8];
+    float F(int i) const {
+        float f;
+        std::memcpy(&f, &w[i], 4);
+        return f;
+    }
+    void SetF(int i, float f) { std::memcpy(&w[i], &f, 4); }
+};
+static_assert(sizeof(TRawVertex) == 32);
 
 struct TTargetTransform {
     // Row-vector 4 x 4 matrices, row-major: world-space vertices (the

@@ -217,16 +217,8 @@ StkId luaD_precall(lua_State* L, StkId func, int nresults) {
     } else if (L->top > func + 1 + p->numparams) {
       L->top = func + 1 + p->numparams;  // drop extra arguments
     }
-    CallInfo* ci = next_ci(L);
     StkId base = func + 1;
-    L->base = ci->base = base;
-    ci->top = base + p->maxstacksize;
-    ci->savedpc = p->code;
-    ci->tailcalls = 0;
-    ci->state = 0;
-    ci->nresults = nresults;
-    for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
-    L->top = ci->top;
+    luaD_enterframe(L, next_ci(L), base, p, nresults);
     return base;
   }
   ptrdiff_t funcr = savestack(L, func);

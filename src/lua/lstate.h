@@ -225,6 +225,18 @@ struct ZIO;
 int luaD_load(lua_State* L, ZIO* z, const char* name);
 void luaD_callhook(lua_State* L, int event, int line);
 StkId luaD_precall(lua_State* L, StkId func, int nresults);
+// Opens a script function's frame in the call record ci, its arguments from
+// base on: stack top, code and wanted results; the locals not passed are nil.
+inline void luaD_enterframe(lua_State* L, CallInfo* ci, StkId base, Proto* p, int nresults) {
+  L->base = ci->base = base;
+  ci->top = base + p->maxstacksize;
+  ci->savedpc = p->code;
+  ci->tailcalls = 0;
+  ci->state = 0;
+  ci->nresults = nresults;
+  for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
+  L->top = ci->top;
+}
 void luaD_call(lua_State* L, StkId func, int nResults);
 int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t oldtop, ptrdiff_t ef);
 void luaD_poscall(lua_State* L, int wanted, StkId firstResult);

@@ -690,14 +690,7 @@ reentry:
             StkId nbase = ra + 1;
             if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
             ci = ++L->ci;
-            L->base = ci->base = nbase;
-            ci->top = nbase + p->maxstacksize;
-            ci->savedpc = p->code;
-            ci->tailcalls = 0;
-            ci->state = 0;
-            ci->nresults = nresults;
-            for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
-            L->top = ci->top;
+            luaD_enterframe(L, ci, nbase, p, nresults);
             cl = ncl;
             base = nbase;
             k = p->k;

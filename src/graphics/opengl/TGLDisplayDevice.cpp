@@ -46,17 +46,7 @@ void PinGlLibraries() {
     dl_iterate_phdr(&PinGlLibrary, nullptr);
 }
 
-// A caller's vertex, whatever its format.
-struct Raw32 {
-    uint32_t w[8];
-    float F(int i) const {
-        float f;
-        std::memcpy(&f, &w[i], 4);
-        return f;
-    }
-    void SetF(int i, float f) { std::memcpy(&w[i], &f, 4); }
-};
-static_assert(sizeof(Raw32) == 32);
+using Raw32 = TRawVertex;
 
 // A vertex as batches send it: transformed to the clip space of the whole
 // target, with what the fragment needs to find its texel and its clip.
