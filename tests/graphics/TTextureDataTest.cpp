@@ -191,14 +191,15 @@ TEST_F(TextureDataTest, SizesAndTheLimit) {
         bool ok;
         unsigned surfaceW, surfaceH, imageW, imageH;
         int padX, padY;
+        int uploadRows;  // the decoded buffer's rows: a square surface's rest stays clear
     };
     const Case cases[] = {
-        {"wide.png", false, false, 0, 0, 0, 0, 0, 0},
-        {"wide.png?slow", false, true, 2048, 16, 1500, 10, 274, 3},
-        {"mid.png", true, true, 1024, 1024, 600, 300, 212, 362},
-        {"mid.png", false, true, 1024, 512, 600, 300, 212, 106},
-        {"mid.png?simple", true, true, 1024, 512, 600, 300, 212, 106},
-        {"buttons/ok.png", false, true, 32, 16, 20, 10, 6, 3},
+        {"wide.png", false, false, 0, 0, 0, 0, 0, 0, 0},
+        {"wide.png?slow", false, true, 2048, 16, 1500, 10, 274, 3, 16},
+        {"mid.png", true, true, 1024, 1024, 600, 300, 212, 362, 512},
+        {"mid.png", false, true, 1024, 512, 600, 300, 212, 106, 512},
+        {"mid.png?simple", true, true, 1024, 512, 600, 300, 212, 106, 512},
+        {"buttons/ok.png", false, true, 32, 16, 20, 10, 6, 3, 16},
     };
     for (const Case& c : cases) {
         RecordingData d;
@@ -211,7 +212,7 @@ TEST_F(TextureDataTest, SizesAndTheLimit) {
         EXPECT_EQ(d.createdWidth, c.surfaceW) << c.name;
         EXPECT_EQ(d.createdHeight, c.surfaceH) << c.name;
         EXPECT_EQ(d.uploadPitch, int(c.surfaceW)) << c.name;
-        EXPECT_EQ(d.uploadRows, int(c.surfaceH)) << c.name;
+        EXPECT_EQ(d.uploadRows, c.uploadRows) << c.name;
         EXPECT_EQ(d.imageWidth, c.imageW) << c.name;
         EXPECT_EQ(d.imageHeight, c.imageH) << c.name;
         EXPECT_EQ(d.padX, c.padX) << c.name;

@@ -132,6 +132,8 @@ TEST_F(MixerDemoTest, RewardIsSavedAsTheUserdataEvenWithoutANewBest) {
     const int index = game->GetActivityManager().GetMinigameIndex(Mixer::kFactoryName);
     ASSERT_TRUE(record.SetMinigameBestScore(index, 100.0f));
     record.treatmentStock[0] = 80;
+    // The player's items count once her record is stored.
+    ASSERT_TRUE(profiles.SaveUserData(record));
 
     game->GetActivityManager().StartActivity(Mixer::kFactoryName, 2, nullptr);
     auto* mixer = dynamic_cast<Mixer*>(game->GetActivityManager().GetCurrentActivity());
@@ -145,7 +147,7 @@ TEST_F(MixerDemoTest, RewardIsSavedAsTheUserdataEvenWithoutANewBest) {
     profiles.LoadUserData();
     EXPECT_EQ(record.highestLevel, 4);
     EXPECT_EQ(record.GetMinigameBestScore(index), 100.0f);
-    EXPECT_EQ(record.treatmentStock[0], 50u) << "chocolate held at 50";
+    EXPECT_EQ(record.treatmentStock[0], 80u) << "a stock the factory filled past the cap is kept";
     EXPECT_EQ(record.treatmentUnlocked[0], 1);
     EXPECT_EQ(record.treatmentUnlocked[2], 1) << "aloe from level index 4";
     EXPECT_EQ(record.treatmentUnlocked[1], 0);

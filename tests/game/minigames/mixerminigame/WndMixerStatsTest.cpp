@@ -48,7 +48,7 @@ TEST_F(MixerStatsTest, ShowsTheBottlesAndTreatmentsGivenAndItsMentor) {
 }
 
 TEST_F(MixerStatsTest, TreatmentRowsFollowTheHighestLevel) {
-    // The script's layout: chocolate at x 200, aloe 360, butter 520 (y 250),
+    // The script's layout: chocolate at x 200, aloe 360, butter 520 (y 300),
     // each text 60 to the left; the middle M is 360.
     struct Case {
         int level;
@@ -66,7 +66,7 @@ TEST_F(MixerStatsTest, TreatmentRowsFollowTheHighestLevel) {
         EXPECT_EQ(Shown(stats, "txtTreatmentsButter"), c.butter) << c.level;
         EXPECT_EQ(RectOf(stats, "bmpChocolate").left, c.chocolateX) << c.level;
         EXPECT_EQ(RectOf(stats, "txtTreatmentsChocolate").left, c.chocolateX - 60) << c.level;
-        EXPECT_EQ(RectOf(stats, "bmpChocolate").top, 250) << c.level;
+        EXPECT_EQ(RectOf(stats, "bmpChocolate").top, 300) << c.level;
         if (c.aloe) {
             EXPECT_EQ(RectOf(stats, "bmpAloe").left, c.aloeX) << c.level;
             EXPECT_EQ(RectOf(stats, "txtTreatmentsAloe").left, c.aloeX - 60) << c.level;

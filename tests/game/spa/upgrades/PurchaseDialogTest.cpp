@@ -159,7 +159,7 @@ TEST_F(PurchaseDialogTest, TooLittleCashForAWorkerLeavesOnlyNo) {
     EXPECT_TRUE(Shown(no));
     const int screenX = static_cast<int>(confirm->Width() * 0.5) - static_cast<int>(no->Width() * 0.35);
     EXPECT_EQ(no->Left(), confirm->ScreenToClient(TPoint{screenX, 0}).x);
-    EXPECT_EQ(no->Top(), 220) << "its y stays";
+    EXPECT_EQ(no->Top(), 454) << "its y, as the script places it, stays";
     EXPECT_EQ(Label(confirm, "txtDescription"), Text("not_enough_money_to_hire"));
 
     Gui("DestroyPurchasePopUpWindow()");  // the no button's command

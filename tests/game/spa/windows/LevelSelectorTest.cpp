@@ -582,7 +582,7 @@ TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
     for (const char* name : {"btnNext", "btnBack", "btnPlay", "Sandalwood", "BalloonMiniGame", "left_bar"})
         EXPECT_NE(selector->FindChild(name), nullptr) << name;
     EXPECT_EQ(selector->GetCurrentButton(), Button("btn_0_0"));
-    EXPECT_EQ(Button("btn_3_2")->GetRect().left, 60 + 3 * 245 + 40 + 40);
+    EXPECT_EQ(Button("btn_3_2")->GetRect().left, 140 + 3 * 245 + 40 + 40);
 }
 
 TEST_F(LevelSelectorTest, EachDemoMinigameButtonLaunchesItsOwnMinigame) {
