@@ -310,12 +310,21 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                     nullptr});
     AddMinigames(d, road);
     AddBackToMenu(d, road, "after the launches");
+    // The selector opens on the last open level again: the player scrolls
+    // back to the first with the back arrow, which scrolls while held.
     road.push_back({"the selector's second sublevel",
                     [&] {
-                        return d.FindOnTop("WndLevelSelectorX") && d.FindOnTop("btn_0_1") &&
+                        TWindow* second = d.FindOnTop("btn_0_1");
+                        return d.FindOnTop("WndLevelSelectorX") && second && second->GetScreenRect().left >= 0 &&
+                               second->GetScreenRect().right <= 1024 && !d.FindOnTop("btnBack") &&
                                !Game()->GetCurrentActivity() && !Fading();
                     },
-                    [&] { d.Press("btn_0_1"); }});
+                    [&] { d.Press("btn_0_1"); }, 1000,
+                    [&] {
+                        if (TWindow* back = d.FindOnTop("btnBack"))
+                            d.Input().Drag(RoadDriver::Centre(back), RoadDriver::Centre(back));
+                    },
+                    1});
     road.push_back({"the shop (WndUpgradeActivity)",
                     [&] {
                         return Game() && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity()) &&

@@ -34,7 +34,10 @@ void BGMManager::PushSound(const TString& name, bool keepOthers) {
     if (!TFile::Exists(name)) return;
     std::shared_ptr<TSound> sound;
     BaseGame* game = BaseGame::Instance();
-    if (TAssetMap* map = game ? game->GetAssetMaps().Current() : nullptr) sound = map->GetSound(name);
+    // The menu's music may come back after a launch released the menu's
+    // asset map: then it is read from its file, with nothing to report.
+    TAssetMap* map = game ? game->GetAssetMaps().Current() : nullptr;
+    if (map && map->HasAsset(name)) sound = map->GetSound(name);
     if (!sound) sound = TSound::Get(name, true, SoundGroups::Instance().GetId("music_type"));
     if (!sound) return;
     if (!keepOthers) {
