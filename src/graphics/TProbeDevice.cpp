@@ -116,8 +116,9 @@ void TProbeDevice::SetTransform(TTransformKind kind, const TMat4& m) {
 }
 
 int TProbeDevice::SetViewport(const TDeviceViewport& viewport) {
-    const int w = mTarget ? mTarget->GetWidth() : 0, h = mTarget ? mTarget->GetHeight() : 0;
-    if (!IsViewportValid(viewport, w, h)) return kDeviceInvalidParams;
+    // A probe's end leaves its target before the display's viewport comes
+    // back: with no target there is nothing to check it against.
+    if (mTarget && !IsViewportValid(viewport, mTarget->GetWidth(), mTarget->GetHeight())) return kDeviceInvalidParams;
     mState.viewport = viewport;
     return kDeviceOk;
 }

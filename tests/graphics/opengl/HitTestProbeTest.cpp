@@ -24,6 +24,7 @@
 #include "graphics/TVertexList.h"
 #include "graphics/opengl/TGLDisplayDevice.h"
 #include "support/GLTestSupport.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -200,6 +201,7 @@ TEST_F(HitTestProbeTest, CpuAlphaEqualsTheDisplaysAtEveryPoint) {
 
 // The answers themselves, through HitTest and through the display.
 TEST_F(HitTestProbeTest, HitTestAnswersAsTheReadBack) {
+    ClearCapturedLog();
     auto sprite = TSprite::Create(0, Texture(6, 5, 4));
     sprite->params = TDrawParams(TVec2(50.5f, 40));
     sprite->params.matrix.Scale(1.5f);
@@ -210,6 +212,8 @@ TEST_F(HitTestProbeTest, HitTestAnswersAsTheReadBack) {
                 ASSERT_EQ(sprite->HitTest(x, y, TDrawParams(), threshold, 0),
                           sprite->HitTestOnDisplay(x, y, TDrawParams(), threshold, 0))
                     << x << "," << y << " at " << threshold;
+    // A probe's end gives the display its viewport back without a complaint.
+    for (const std::string& line : CapturedLog()) EXPECT_EQ(line.find("DX Error"), std::string::npos) << line;
 }
 
 // A test inside a frame is refused as a render target would be; a texture
