@@ -5,6 +5,13 @@
 # Inputs: TARGET_FILE, LAUNCHER (list), CTEST_FILE, PREFIX_PROPS (list of
 # property/value pairs), ISOLATE (list of suite names).
 
+# One CTest test running the tests the filter names.
+macro(add_filtered_test name)
+  string(APPEND content
+    "add_test([=[${name}]=] ${command} [=[${TARGET_FILE}]=] [=[--gtest_filter=${name}]=])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES ${PREFIX_PROPS})\n")
+endmacro()
+
 if(NOT EXISTS "${CTEST_FILE}" OR "${TARGET_FILE}" IS_NEWER_THAN "${CTEST_FILE}"
    OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${CTEST_FILE}")
   # Each launcher word quoted, as some hold spaces.
@@ -31,17 +38,12 @@ if(NOT EXISTS "${CTEST_FILE}" OR "${TARGET_FILE}" IS_NEWER_THAN "${CTEST_FILE}"
       set(suite "${CMAKE_MATCH_1}")
       list(FIND ISOLATE "${suite}" isolated)
       if(isolated EQUAL -1)
-        string(APPEND content
-          "add_test([=[${suite}.*]=] ${command} [=[${TARGET_FILE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-          "set_tests_properties([=[${suite}.*]=] PROPERTIES ${PREFIX_PROPS})\n")
+        add_filtered_test("${suite}.*")
       endif()
     elseif(line MATCHES "^  (.+)$" AND NOT suite STREQUAL "")
       list(FIND ISOLATE "${suite}" isolated)
       if(NOT isolated EQUAL -1)
-        set(name "${suite}.${CMAKE_MATCH_1}")
-        string(APPEND content
-          "add_test([=[${name}]=] ${command} [=[${TARGET_FILE}]=] [=[--gtest_filter=${name}]=])\n"
-          "set_tests_properties([=[${name}]=] PROPERTIES ${PREFIX_PROPS})\n")
+        add_filtered_test("${suite}.${CMAKE_MATCH_1}")
       endif()
     endif()
   endforeach()
