@@ -1,5 +1,5 @@
--- The introduction of level 6: its spa, then how to play the minigame that
--- comes with it.
+-- The introduction of level 6: its spa. The minigame that comes with it
+-- shows how to play it when its first round starts.
 
 StoryPage
 {
@@ -10,10 +10,4 @@ StoryPage
   LeftChar = "common/characters/story/veza",
   LeftImagePosX = 60,
   LeftImagePosY = 300,
-}
-
-StoryPage
-{
-  ContentText = "story_intro6_howto",
-  ContentY = -40,
 }

@@ -83,13 +83,14 @@ customization =
 }
 
 -- The minigames: the first sublevel of those with a guided tutorial is
--- their tutorial round; the later ones ask more.
+-- their tutorial round; the others open the round a player meets first
+-- with a page on how to play; the later ones ask more.
 
 sandalwood =
 {
   backgroundImage = "level/sandalwood/texture/background", hudDockImage = "common/gui/panel",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
-  sub1 = { minimumScore = 10, expertScore = 25, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
+  sub1 = { minimumScore = 10, expertScore = 25, entryStory = "stories/garden_howto.lua", mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 15, expertScore = 35, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
   sub3 = { minimumScore = 20, expertScore = 45, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
 }
@@ -98,8 +99,8 @@ balloonMini =
 {
   backgroundImage = "level/balloon/textures/background", hudDockImage = "common/gui/panel",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
-  sub1 = { minimumScore = 5, expertScore = 15, duration = 60 },
-  sub2 = { minimumScore = 10, expertScore = 25 },
+  sub1 = { minimumScore = 5, expertScore = 15, duration = 60, entryStory = "stories/balloon_howto.lua" },
+  sub2 = { minimumScore = 10, expertScore = 25, entryStory = "stories/balloon_howto.lua" },
   sub3 = { minimumScore = 15, expertScore = 35, duration = 90 },
 }
 
@@ -151,7 +152,7 @@ meditationMini =
 {
   backgroundImage = "level/meditation/texture/background", hudDockImage = "common/gui/panel",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
-  sub1 = { minimumScore = 60, expertScore = 200, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
+  sub1 = { minimumScore = 60, expertScore = 200, entryStory = "stories/meditation_howto.lua", mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub3 = { minimumScore = 120, expertScore = 300, duration = 90, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
 }

@@ -7,6 +7,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
 
 #include "GameWindowTestSupport.h"
 #include "base/TEvent.h"
@@ -374,6 +377,31 @@ TEST_F(LevelSelectorTest, MinigameDifficultyFollowsTheFurthestLevel) {
     EXPECT_STREQ(loading->GetActivityName().CStr(), "Sandalwood");
     EXPECT_EQ(loading->GetSublevel(), 1);
     EXPECT_FALSE(loading->GetContinue());
+}
+
+// A minigame's first round, the one the level that brings it starts, either
+// runs its guided tutorial or opens with a page on how to play.
+TEST_F(LevelSelectorTest, EveryShippedMinigamesFirstRoundTellsHowToPlay) {
+    Open();
+    for (const char* file : {"activities.lua", "activityinitialization.lua"}) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/scripts/activities/" + file, std::ios::binary);
+        Gui(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    Gui("gFirst = '' for i, l in levels do if l.startingMiniGame then "
+        "gFirst = gFirst .. l.startingMiniGame .. ' ' .. (i - 1) .. ' ' end end");
+    std::set<std::string> started;
+    std::istringstream first(GuiString("gFirst"));
+    std::string name;
+    int level = 0;
+    while (first >> name >> level) {
+        if (!started.insert(name).second) continue;  // met before, at an earlier level
+        const int sublevel = selector->GetMinigameSublevel(TString(name.c_str()), level);
+        Gui("local props for _, m in minigames do if m.factoryName == '" + name + "' then props = _G[m.propsTable] end end "
+            "local sub = props and props['sub" + std::to_string(sublevel + 1) + "'] or {} "
+            "gHowTo = (sub.tutorial or (sub.entryStory or '') ~= '') and 'yes' or 'no'");
+        EXPECT_EQ(GuiString("gHowTo"), "yes") << name << " first plays its sublevel " << sublevel << " without how-to";
+    }
+    EXPECT_EQ(started.size(), 6u) << "every minigame comes with a level";
 }
 
 TEST_F(LevelSelectorTest, APassedSublevelAsksTheReplayQuestionFirst) {
