@@ -64,10 +64,12 @@ static_assert(sizeof(BatchVertex) == 48);
 // so its texels are filtered exactly as a picture's own texture would be.
 constexpr int kAtlasPageSize = 4096;
 constexpr int kAtlasMaxSide = 512;
-// The stream buffers: filled front to back, renewed when full (a new
-// buffer costs its clearing, so not every frame).
+// The stream buffers: filled front to back; when one is full drawing moves
+// on to the next of a ring made once. A renewed buffer would cost fresh
+// pages and their clearing in the middle of a frame.
 constexpr size_t kStreamVertexBytes = size_t(2) << 20;
 constexpr size_t kStreamIndexBytes = size_t(512) << 10;
+constexpr int kStreamSlots = 3;
 // A batch fits the stream buffers, its indices 16 bits.
 constexpr size_t kMaxBatchVertices = kStreamVertexBytes / sizeof(BatchVertex);
 constexpr size_t kMaxBatchIndices = kStreamIndexBytes / sizeof(uint16_t) - 2;
@@ -358,6 +360,13 @@ struct TGLDisplayDevice::Impl {
     int windowW = 0, windowH = 0;
 
     GLuint backFbo = 0, backColor = 0, backDepth = 0;
+    // The ring's current slot; each slot has its own vertex array object.
+    struct StreamSlot {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsync drawn = nullptr;  // set when drawing left the slot
+    };
+    StreamSlot stream[kStreamSlots];
+    int streamSlot = 0;
     GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
     size_t vboUsed = 0, iboUsed = 0;
     std::unordered_map<uint64_t, Program> programs;
@@ -449,7 +458,7 @@ struct TGLDisplayDevice::Impl {
     void AppendLine(const Raw32& a, const Raw32& b);
     void AppendPoint(const Raw32& a);
     void RestoreUnderOverlay();
-    void OrphanStream();
+    void NextStreamSlot();
     void UseProgram(Program& p);
     void SetBlend(bool on, GLenum src, GLenum dst);
     void SetScissor(bool on, const TRect& glRect);
@@ -873,28 +882,35 @@ bool TGLDisplayDevice::Impl::CreateObjects() {
     }
     if (glGetError() == GL_OUT_OF_MEMORY) return false;
 
-    glGenBuffers(1, &vbo);
-    glGenBuffers(1, &ibo);
-    glGenVertexArrays(1, &vao);
+    for (StreamSlot& slot : stream) {
+        glGenBuffers(1, &slot.vbo);
+        glGenBuffers(1, &slot.ibo);
+        glGenVertexArrays(1, &slot.vao);
+        glBindVertexArray(slot.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
+        const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        const GLsizei stride = sizeof(BatchVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(BatchVertex, color)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, u)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, rect)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, clip)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, point)));
+    }
+    streamSlot = 0;
+    vao = stream[0].vao;
+    vbo = stream[0].vbo;
+    ibo = stream[0].ibo;
     glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
-    const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-    const GLsizei stride = sizeof(BatchVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(BatchVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, u)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, rect)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, clip)));
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, point)));
     shadow.vao = vao;
     vboUsed = iboUsed = 0;
 
@@ -947,9 +963,13 @@ void TGLDisplayDevice::Impl::DestroyObjects() {
     programs.clear();
     for (auto& [key, s] : samplers) glDeleteSamplers(1, &s);
     samplers.clear();
-    if (vao) glDeleteVertexArrays(1, &vao);
-    if (vbo) glDeleteBuffers(1, &vbo);
-    if (ibo) glDeleteBuffers(1, &ibo);
+    for (StreamSlot& slot : stream) {
+        if (slot.vao) glDeleteVertexArrays(1, &slot.vao);
+        if (slot.vbo) glDeleteBuffers(1, &slot.vbo);
+        if (slot.ibo) glDeleteBuffers(1, &slot.ibo);
+        if (slot.drawn) glDeleteSync(slot.drawn);
+        slot = StreamSlot();
+    }
     if (white) glDeleteTextures(1, &white);
     if (backFbo) glDeleteFramebuffers(1, &backFbo);
     if (backColor) glDeleteTextures(1, &backColor);
@@ -1118,15 +1138,26 @@ void TGLDisplayDevice::Impl::BindTexture(GLuint tex, GLuint sampler) {
     }
 }
 
-void TGLDisplayDevice::Impl::OrphanStream() {
+// Moves drawing on to the next buffers of the ring. Their last draws were
+// sent a whole ring ago; the fence only waits in the rare case they are
+// still being read.
+void TGLDisplayDevice::Impl::NextStreamSlot() {
     if (!vbo) return;
-    if (shadow.vao != vao) {
-        glBindVertexArray(vao);
-        shadow.vao = vao;
+    StreamSlot& left = stream[streamSlot];
+    if (left.drawn) glDeleteSync(left.drawn);
+    left.drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    streamSlot = (streamSlot + 1) % kStreamSlots;
+    StreamSlot& next = stream[streamSlot];
+    if (next.drawn) {
+        glClientWaitSync(next.drawn, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+        glDeleteSync(next.drawn);
+        next.drawn = nullptr;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
+    vao = next.vao;
+    vbo = next.vbo;
+    ibo = next.ibo;
+    glBindVertexArray(vao);
+    shadow.vao = vao;
     vboUsed = iboUsed = 0;
 }
 
@@ -1268,9 +1299,9 @@ void TGLDisplayDevice::Impl::Flush() {
     }
     const size_t vbytes = vertices.size() * sizeof(BatchVertex);
     const size_t ibytes = (indices.size() * sizeof(uint16_t) + 3) & ~size_t(3);
-    if (vboUsed + vbytes > kStreamVertexBytes || iboUsed + ibytes > kStreamIndexBytes) OrphanStream();
-    // The ranges written lie beyond everything drawn since the buffers
-    // were renewed: nothing needs to wait for the draws before.
+    if (vboUsed + vbytes > kStreamVertexBytes || iboUsed + ibytes > kStreamIndexBytes) NextStreamSlot();
+    // The ranges written lie beyond everything drawn since drawing came to
+    // these buffers, whose earlier draws are done: nothing needs to wait.
     const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     if (void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(vboUsed), GLsizeiptr(vbytes), access)) {

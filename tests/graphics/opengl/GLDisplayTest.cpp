@@ -359,22 +359,25 @@ TEST_F(GLDisplayTest, LargeFillsKeepTheirClip) {
     EXPECT_EQ(Pixel(50, 90), 0xFF000000u);
 }
 
-// More vertices than the stream buffer holds in one frame.
+// More vertices than the stream buffer holds in one frame, frame after
+// frame, so drawing goes round every buffer it streams through and back.
 TEST_F(GLDisplayTest, FramesLargerThanTheStreamBufferDrawWhole) {
-    auto t = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
-    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
-    ASSERT_TRUE(renderer->BeginFrame());
-    renderer->Begin2d();
-    handler->SetTextureSurface(t.get());
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if ((x + y + pass) % 4 == 0) renderer->DrawVertices(6, Quad(float(x), float(y), x + 1.0f, y + 1.0f));
-    renderer->End2d();
-    renderer->EndFrame(false);
-    std::vector<uint32_t> px(size_t(kWidth) * kHeight);
-    ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, px.data(), kWidth), kDeviceOk);
-    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFFFFFFFFu), long(px.size()));
+    for (const uint32_t colour : {0xFFFFFFFFu, 0xFF20A040u, 0xFF4060C0u, 0xFFC08020u}) {
+        auto t = Texture(2, 2, std::vector<uint32_t>(4, colour));
+        device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF000000);
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->Begin2d();
+        handler->SetTextureSurface(t.get());
+        for (int pass = 0; pass < 4; ++pass)
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if ((x + y + pass) % 4 == 0) renderer->DrawVertices(6, Quad(float(x), float(y), x + 1.0f, y + 1.0f));
+        renderer->End2d();
+        renderer->EndFrame(false);
+        std::vector<uint32_t> px(size_t(kWidth) * kHeight);
+        ASSERT_EQ(device->ReadBackBuffer(0, 0, kWidth, kHeight, px.data(), kWidth), kDeviceOk);
+        EXPECT_EQ(std::count(px.begin(), px.end(), colour), long(px.size())) << std::hex << colour;
+    }
 }
 
 // A small texture drawn into leaves its page, keeping its pixels, and goes
