@@ -28,6 +28,11 @@ int Round(double v) {
     return int(r);
 }
 
+int SaturatingAdd(int a, int b) {
+    const long long sum = (long long)a + b;
+    return int(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
+
 int Trunc(double v) {
     if (!(v > -2147483648.0)) return INT32_MIN;
     if (v > 2147483647.0) return INT32_MAX;
@@ -478,7 +483,8 @@ void TTextGraphic::Layout() {
             line->height = std::max(line->height, r.size);
             line->baseline = std::max(line->baseline, r.baseline);
         }
-        line->height += pad;
+        // Markup may ask for any size: heights stop at the largest there is.
+        line->height = SaturatingAdd(line->height, pad);
         const int w = Round(penX) / 4;
         const int align = alignOverride != kLineAlignNone ? alignOverride
                           : (mFlags & kAlignCentre)       ? kLineCentre
@@ -498,7 +504,7 @@ void TTextGraphic::Layout() {
         if (alignTagEnded) alignOverride = m.align[m.alignTop];
         mBoundsLeft = std::min(mBoundsLeft, line->x);
         mBoundsRight = std::max(mBoundsRight, line->x + w);
-        total += line->height;
+        total = SaturatingAdd(total, line->height);
         mLines.push_back(std::move(line));
     }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "base/TPlatform.h"
@@ -426,7 +427,11 @@ TEST_F(TextTest, ExtremeValuesStaySafe) {
     auto negative = Make("<font size='-40'>abc</font>", 100, 100);
     negative->DrawVector(TVec2(0, 0), 64, 1, 0, 1, target);
     EXPECT_TRUE(guardUntouched()) << "font size -40";
-    for (const TTextGraphic* g : {huge.get(), negative.get()}) {
+    // Lines whose sizes add up past the integer range keep a box that ends
+    // where it starts, at the largest height there is.
+    auto tall = Make("<font size='2000000000'>a\nb\nc</font>", 100, 100);
+    EXPECT_EQ(tall->GetBoundsHeight(), std::numeric_limits<int>::max());
+    for (const TTextGraphic* g : {huge.get(), negative.get(), tall.get()}) {
         EXPECT_GE(g->GetLineCount(), 1);
         EXPECT_GE(g->GetBoundsHeight(), 0);
         EXPECT_LE(g->GetBoundsLeft(), g->GetBoundsRight());
