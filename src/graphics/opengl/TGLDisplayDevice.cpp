@@ -459,6 +459,7 @@ struct TGLDisplayDevice::Impl {
     void AppendPoint(const Raw32& a);
     void RestoreUnderOverlay();
     void NextStreamSlot();
+    bool CoversOpaquely(const TRect& r) const;
     void UseProgram(Program& p);
     void SetBlend(bool on, GLenum src, GLenum dst);
     void SetScissor(bool on, const TRect& glRect);
@@ -1184,14 +1185,45 @@ void TGLDisplayDevice::Impl::UpdateTransforms() {
     vertexClip[3] = int16_t(std::clamp(clip.bottom, -32768, 32767));
 }
 
+static bool Covers(const TRect& outer, const TRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+// Whether the batch is one unturned quad that paints every pixel of the
+// window rectangle opaquely, whatever lay there before.
+bool TGLDisplayDevice::Impl::CoversOpaquely(const TRect& r) const {
+    const BatchKey& k = batchKey;
+    if (vertices.size() != 4 || !batchOpaque || batchNeedsClip || k.zEnable || k.factor != 0xFFFFFFFF) return false;
+    if (!k.blend || k.src != TBlend::SrcAlpha || k.dst != TBlend::InvSrcAlpha || k.alphaRef != 0 ||
+        (k.program & (kProgramAlphaTest | kProgramUnlit)) || !IsPlainStage(StageOf(k.program)))
+        return false;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const BatchVertex& v : vertices) {
+        if (v.w != 1.0f) return false;
+        x0 = std::min(x0, v.x);
+        y0 = std::min(y0, v.y);
+        x1 = std::max(x1, v.x);
+        y1 = std::max(y1, v.y);
+    }
+    for (const BatchVertex& v : vertices)
+        if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
+    const float w = float(windowW), h = float(windowH);
+    return (x0 + 1) * 0.5f * w <= float(r.left) && (x1 + 1) * 0.5f * w >= float(r.right) &&
+           (y0 + 1) * 0.5f * h <= float(r.top) && (y1 + 1) * 0.5f * h >= float(r.bottom);
+}
+
 void TGLDisplayDevice::Impl::Flush() {
     if (indices.empty() || !context) {
         vertices.clear();
         indices.clear();
         return;
     }
-    if (!target && direct) RestoreUnderOverlay();
     const BatchKey& k = batchKey;
+    if (!target && direct) {
+        if (overlayShown && CoversOpaquely(underRect)) overlayShown = false;
+        RestoreUnderOverlay();
+    }
     // Clipping: none when everything lies inside its clip, the scissor when
     // the whole batch shares one, else each fragment tests its own.
     const bool perFragment = batchNeedsClip && !batchClipUniform;
@@ -1364,7 +1396,10 @@ bool TGLDisplayDevice::Impl::TryClear(TVertexFormat format, const Raw32* src) {
     if (area.Width() <= 0 || area.Height() <= 0) return true;
     if (area.Width() * area.Height() < kClearMinArea) return false;
     Flush();
-    if (!target && direct) RestoreUnderOverlay();
+    if (!target && direct) {
+        if (Covers(area, underRect)) overlayShown = false;
+        RestoreUnderOverlay();
+    }
     SetScissor(true, area);
     glClearColor(Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -1989,10 +2024,18 @@ int TGLDisplayDevice::EndScene() {
 int TGLDisplayDevice::Clear(unsigned flags, uint32_t color, float z) {
     Impl& d = *mImpl;
     if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
+    // The window has no depth: the first draw that tests depth takes the
+    // frame off-screen with a cleared depth buffer of its own.
+    if (!d.target && d.direct && !(flags & kClearTarget)) return kDeviceOk;
     d.Flush();
-    if (!d.target && d.direct) d.RestoreUnderOverlay();
     const TDeviceViewport& vp = d.state.viewport;
     const TRect area(vp.x, vp.y, vp.x + vp.width, vp.y + vp.height);
+    // What lay under the overlay comes back before colours change; a clear
+    // over all of it makes that needless, a clear of depth alone waits.
+    if (!d.target && d.direct && (flags & kClearTarget)) {
+        if (Covers(d.BackRect(area), d.underRect)) d.overlayShown = false;
+        d.RestoreUnderOverlay();
+    }
     d.SetScissor(true, d.target ? area : d.BackRect(area));
     GLbitfield bits = 0;
     if (flags & kClearTarget) {

@@ -463,6 +463,66 @@ TEST_F(GLDisplayTest, ShownWindowsTakeFramesStraight) {
     EXPECT_EQ(Pixel(5, 5), 0xFFFF0000u) << "the picture came along";
 }
 
+// Drawing straight into the window, a frame that opens with an opaque
+// picture or fill over the cursor image's place needs nothing brought back
+// from under the image; one that leaves the place alone gets it back.
+TEST_F(GLDisplayTest, TheCursorImagesPlaceComesBackOnlyWhenAFrameLeavesIt) {
+    int cursorX = 50, cursorY = 30;
+    DisplayHooks().pointerPosition = [&](int& x, int& y) {
+        x = cursorX;
+        y = cursorY;
+        return true;
+    };
+    auto image = TTexture::CreateRenderTarget(2, 2, false);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(image->Lock(&pixels, &pitch));
+    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
+    image->Unlock();
+    handler->SetCursorImage(image, 0, 0);
+    SDL_ShowWindow(device->GetWindow());
+    const TDeviceIdentifier id = device->GetIdentifier();
+    if (id.description.Find(TString("llvmpipe")) < 0) GTEST_SKIP() << "not the software rasteriser";
+    device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
+
+    auto blue = Texture(2, 2, std::vector<uint32_t>(4, 0xFF0000FF));
+    auto yellow = Texture(2, 2, std::vector<uint32_t>(4, 0xFFFFFF00));
+    const struct {
+        const char* what;
+        TDeviceTexture* picture;
+        TRect area;
+        uint32_t under;  // at the image's old place afterwards
+    } frames[] = {{"a fill over everything", nullptr, TRect(0, 0, kWidth, kHeight), 0x00FFFFu},
+                  {"a picture over everything", blue.get(), TRect(0, 0, kWidth, kHeight), 0x0000FFu},
+                  {"a picture beside the place", yellow.get(), TRect(0, 0, 40, kHeight), 0x0000FFu}};
+    uint32_t shown = 0;
+    for (const auto& f : frames) {
+        // The image shows at (50, 30), then moves away while the frame is drawn.
+        cursorX = 50;
+        cursorY = 30;
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->EndFrame(true);
+        ASSERT_TRUE(device->DrawsIntoWindow());
+        cursorX = 100;
+        cursorY = 80;
+        ASSERT_TRUE(renderer->BeginFrame());
+        if (f.picture) {
+            renderer->Begin2d();
+            handler->SetTextureSurface(f.picture);
+            renderer->DrawVertices(6, Quad(float(f.area.left), float(f.area.top), float(f.area.right),
+                                           float(f.area.bottom)));
+            renderer->End2d();
+        } else {
+            renderer->FillRect(f.area, TVec4(0, 1, 1, 1), nullptr);
+        }
+        renderer->EndFrame(true);
+        ASSERT_EQ(device->ReadWindow(50, 30, 1, 1, &shown, 1), kDeviceOk);
+        EXPECT_EQ(shown & 0xFFFFFF, f.under) << f.what << ": no image left behind";
+        ASSERT_EQ(device->ReadWindow(100, 80, 1, 1, &shown, 1), kDeviceOk);
+        EXPECT_EQ(shown & 0xFFFFFF, 0x00FE00u) << f.what << ": the image at its new place";
+    }
+}
+
 TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
     std::vector<uint32_t> pixels(8 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(0x01020304u * (i + 1));
