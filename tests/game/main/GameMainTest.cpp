@@ -1060,6 +1060,11 @@ protected:
             return true;
         }
         case 7: {
+            // Its first round opens with its page on how to play.
+            if (screen == "scripts/windows/wndstoryactivity.lua") {
+                Press(top, "btnFinish");
+                return false;
+            }
             // Play begins once the start message has closed itself.
             if (screen != "scripts/windows/wndgame.lua" || !game || !game->GetCurrentActivity()) return false;
             TString key;

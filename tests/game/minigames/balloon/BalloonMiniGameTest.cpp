@@ -296,7 +296,8 @@ protected:
         }
         out.score = game->GetScoreCounter().GetScore();
         out.result = game->GetResult();
-        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua",
+        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndstoryactivity.lua",
+                                                      "DoModal scripts/windows/wndmessage.lua",
                                                       "DoModal scripts/windows/wndtimeup.lua",
                                                       "DoModal scripts/windows/wndballoonstats.lua"}));
         // What the player's file holds is the game object's record.

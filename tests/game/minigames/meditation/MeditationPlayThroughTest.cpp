@@ -109,7 +109,8 @@ protected:
         out.score = game->GetScoreCounter().GetScore();
         out.destroyed = game->GetDestroyedCount();
         out.index = manager.GetMinigameIndex(MeditationMiniGame::kClassName);
-        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua",
+        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndstoryactivity.lua",
+                                                      "DoModal scripts/windows/wndmessage.lua",
                                                       "DoModal scripts/windows/wndtimeup.lua",
                                                       "DoModal scripts/windows/wndmeditationstats.lua"}));
         std::vector<uint8_t> stored(GameUserData::kSize);

@@ -98,7 +98,8 @@ protected:
         out.score = garden->GetScoreCounter().GetScore();
         out.correct = garden->GetCorrectCatches();
         out.mistakes = garden->GetMistakes();
-        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua",
+        EXPECT_EQ(Opened(), (std::vector<std::string>{"DoModal scripts/windows/wndstoryactivity.lua",
+                                                      "DoModal scripts/windows/wndmessage.lua",
                                                       "DoModal scripts/windows/wndtimeup.lua",
                                                       "DoModal scripts/windows/wndsandalwoodstats.lua"}));
         EXPECT_EQ(garden->savedRecords.size(), 1u);
@@ -116,8 +117,9 @@ protected:
 
 TEST_F(SandalwoodPlayThroughTest, TheDemoGardenIsPlayedToTheEndTheSameWayTwice) {
     const Outcome a = Play();
-    // The start message's frame, 20 seconds, the end checks' frames.
-    EXPECT_EQ(a.frames, 2504);
+    // The how-to page's frame, the start message's, 20 seconds, the end
+    // checks' frames.
+    EXPECT_EQ(a.frames, 2505);
     EXPECT_EQ(a.catches, 4);
     EXPECT_EQ(a.correct, 2) << "rows complete";
     EXPECT_EQ(a.mistakes, 0);
