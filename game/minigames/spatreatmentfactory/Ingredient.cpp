@@ -70,10 +70,13 @@ void Ingredient::Update() {
         mBody->SetLinearVelocity(v);
     }
     const TVec2 pixels = FactoryHost::ToPixels(mBody->GetPosition(), true);
-    SetPosition(TVec3(pixels, 1.0f));
-    if (auto sprite = GetSprite()) {
-        const float turn = -(mBody->GetAngle() / 20.0f);
+    // The sprite through a plain pointer: this runs for every ingredient in
+    // every frame.
+    if (TSprite* sprite = GetSpritePtr()) {
         TMat3& m = sprite->params.matrix;
+        m[2].x = pixels.x;
+        m[2].y = pixels.y;
+        const float turn = -(mBody->GetAngle() / 20.0f);
         if (!mTurned || turn != mTurn || m[0] != mTurnedRows[0] || m[1] != mTurnedRows[1]) {
             Core::SetTransformRotation(m, turn);
             mTurn = turn;
