@@ -72,6 +72,7 @@ void Ingredient::Update() {
     const TVec2 pixels = FactoryHost::ToPixels(mBody->GetPosition(), true);
     // The sprite through a plain pointer: this runs for every ingredient in
     // every frame.
+    TMat3* turned = nullptr;
     if (TSprite* sprite = GetSpritePtr()) {
         TMat3& m = sprite->params.matrix;
         m[2].x = pixels.x;
@@ -80,15 +81,20 @@ void Ingredient::Update() {
         if (!mTurned || turn != mTurn || m[0] != mTurnedRows[0] || m[1] != mTurnedRows[1]) {
             Core::SetTransformRotation(m, turn);
             mTurn = turn;
-            mTurnedRows[0] = m[0];
-            mTurnedRows[1] = m[1];
-            mTurned = true;
+            turned = &m;
         }
     }
     PhysicsWorld* world = mHost.GetWorld();
     if (pixels.y > FactoryHost::kScreenHeight || (world && world->GetPairCount() > kCrowdedPairCount))
         QueueForRemoval();
     mLastPosition = pixels;
+    // The new axes are kept last: read straight after the turn wrote them
+    // field by field, they would wait for those writes to land.
+    if (turned) {
+        mTurnedRows[0] = (*turned)[0];
+        mTurnedRows[1] = (*turned)[1];
+        mTurned = true;
+    }
 }
 
 }  // namespace QVR::SpaTreatmentFactory

@@ -33,6 +33,8 @@ bool InBox(const b2AABB& box, const b2AABB& aabb) {
 b2Body* AsBody(const b2Body* body) { return const_cast<b2Body*>(body); }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Later boxes the pair count's sweep reads at a time.
+constexpr size_t kSweepWindow = 16;
 
 }  // namespace
 
@@ -374,9 +376,9 @@ int PhysicsWorld::CountPairs() {
         mResort = false;
     }
     // Runs of lo, hi, olo and ohi in sweep order. Those the sweep reads
-    // four at a time are padded with boxes that are not numbers and so
-    // meet nothing.
-    const size_t stride = n + 4;
+    // kSweepWindow at a time are padded with boxes that are not numbers and
+    // so meet nothing.
+    const size_t stride = n + kSweepWindow;
     mSweep.resize(4 * stride);
     float* lo = mSweep.data();
     float* hi = lo + stride;
@@ -400,19 +402,28 @@ int PhysicsWorld::CountPairs() {
     int pairs = 0;
     for (size_t i = 0; i < n; ++i) {
         const float end = hi[i], a0 = olo[i], a1 = ohi[i];
-        // Four later boxes at a time: those that start in time and meet
-        // this one across the axis count; the first that starts too late
-        // ends the run.
+        // The later boxes that start in time and meet this one across the
+        // axis count; a window of them that are not all started in time ends
+        // the run.
 #if defined(__SSE2__)
         // Bits set in a four-bit mask: a table, as the target may lack a
         // population count instruction and the library call costs more.
         static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
         const __m128 vend = _mm_set1_ps(end), va0 = _mm_set1_ps(a0), va1 = _mm_set1_ps(a1);
-        for (size_t j = i + 1; j < n; j += 4) {
-            const __m128 started = _mm_cmple_ps(_mm_loadu_ps(lo + j), vend);
-            const __m128 across = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(olo + j), va1), _mm_cmple_ps(va0, _mm_loadu_ps(ohi + j)));
-            pairs += kBits[_mm_movemask_ps(_mm_and_ps(started, across))];
-            if (_mm_movemask_ps(started) != 0xF) break;
+        // A whole window without a jump: most boxes meet fewer, and a run of
+        // a length the processor cannot foresee costs more in mispredicted
+        // jumps than the compares past its end.
+        for (size_t j = i + 1;; j += kSweepWindow) {
+            int all = 0xF;
+            for (size_t k = j; k < j + kSweepWindow; k += 4) {
+                const __m128 started = _mm_cmple_ps(_mm_loadu_ps(lo + k), vend);
+                const __m128 across =
+                    _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(olo + k), va1), _mm_cmple_ps(va0, _mm_loadu_ps(ohi + k)));
+                pairs += kBits[_mm_movemask_ps(_mm_and_ps(started, across))];
+                all &= _mm_movemask_ps(started);
+            }
+            // All started: real boxes, so the next window stays in the runs.
+            if (all != 0xF) break;
         }
 #else
         for (size_t j = i + 1; j < n; j += 4) {
