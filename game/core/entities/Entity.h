@@ -108,6 +108,9 @@ public:
 
     // ---- sprite
     std::shared_ptr<TSprite> GetSprite() const { return mSprite; }
+    // The sprite without taking a share of it, for per-frame code; null
+    // without one.
+    TSprite* GetSpritePtr() const { return mSprite.get(); }
     // A copy of the sprite's transform (identity without a sprite).
     TDrawParams GetTransform() const;
     // The translation row; (0, 0, 1) without a sprite.

@@ -56,12 +56,23 @@ namespace {
 
 // What the filter needs to know of a shape's entity, worked out once per
 // shape and kept in the shape's own user data, which nothing else uses: the
-// world asks about every new pair of boxes in every step.
-enum ShapeKind : uintptr_t { kNotKnown, kIngredientShape, kOtherShape };
+// world asks about every new pair of boxes in every step. An entity keeps
+// its class, so only its state is read again.
+enum ShapeKind : uintptr_t { kNotKnown, kIngredientShape, kBeltShape, kPieceShape, kOtherShape };
 
 ShapeKind KindOf(b2Fixture* shape) {
     uintptr_t& kept = shape->GetUserData().pointer;
-    if (kept == kNotKnown) kept = Core::GameCast<Ingredient>(GetEntity(shape)) ? kIngredientShape : kOtherShape;
+    if (kept == kNotKnown) {
+        const Core::Entity* entity = GetEntity(shape);
+        if (Core::GameCast<Ingredient>(entity))
+            kept = kIngredientShape;
+        else if (Core::GameCast<ConveyorBelt>(entity))
+            kept = kBeltShape;
+        else if (Core::GameCast<PlanePiece>(entity))
+            kept = kPieceShape;
+        else
+            kept = kOtherShape;
+    }
     return static_cast<ShapeKind>(kept);
 }
 
@@ -69,8 +80,18 @@ ShapeKind KindOf(b2Fixture* shape) {
 
 bool QvrContactFilter::ShouldCollide(b2Fixture* shape1, b2Fixture* shape2) {
     // Without an ingredient nothing collides, and two ingredients never do.
-    if ((KindOf(shape1) == kIngredientShape) == (KindOf(shape2) == kIngredientShape)) return false;
-    return ShouldCollide(GetEntity(shape1), GetEntity(shape2));
+    const ShapeKind kind1 = KindOf(shape1), kind2 = KindOf(shape2);
+    if ((kind1 == kIngredientShape) == (kind2 == kIngredientShape)) return false;
+    // The rule of ShouldCollide on entities, with the classes known.
+    const bool first = kind1 == kIngredientShape;
+    if (static_cast<const Ingredient*>(GetEntity(first ? shape1 : shape2))->IsInactive()) return false;
+    const Core::Entity* other = GetEntity(first ? shape2 : shape1);
+    switch (first ? kind2 : kind1) {
+        case kBeltShape:
+            return static_cast<const ConveyorBelt*>(other)->IsSolid() && other != Core::DraggableEntity::GetDragged();
+        case kPieceShape: return other != Core::DraggableEntity::GetDragged();
+        default: return true;
+    }
 }
 
 void ProcessContacts(FactoryHost& host) {

@@ -70,22 +70,31 @@ void Ingredient::Update() {
         mBody->SetLinearVelocity(v);
     }
     const TVec2 pixels = FactoryHost::ToPixels(mBody->GetPosition(), true);
-    SetPosition(TVec3(pixels, 1.0f));
-    if (auto sprite = GetSprite()) {
-        const float turn = -(mBody->GetAngle() / 20.0f);
+    // The sprite through a plain pointer: this runs for every ingredient in
+    // every frame.
+    TMat3* turned = nullptr;
+    if (TSprite* sprite = GetSpritePtr()) {
         TMat3& m = sprite->params.matrix;
+        m[2].x = pixels.x;
+        m[2].y = pixels.y;
+        const float turn = -(mBody->GetAngle() / 20.0f);
         if (!mTurned || turn != mTurn || m[0] != mTurnedRows[0] || m[1] != mTurnedRows[1]) {
             Core::SetTransformRotation(m, turn);
             mTurn = turn;
-            mTurnedRows[0] = m[0];
-            mTurnedRows[1] = m[1];
-            mTurned = true;
+            turned = &m;
         }
     }
     PhysicsWorld* world = mHost.GetWorld();
     if (pixels.y > FactoryHost::kScreenHeight || (world && world->GetPairCount() > kCrowdedPairCount))
         QueueForRemoval();
     mLastPosition = pixels;
+    // The new axes are kept last: read straight after the turn wrote them
+    // field by field, they would wait for those writes to land.
+    if (turned) {
+        mTurnedRows[0] = (*turned)[0];
+        mTurnedRows[1] = (*turned)[1];
+        mTurned = true;
+    }
 }
 
 }  // namespace QVR::SpaTreatmentFactory

@@ -33,6 +33,8 @@ bool InBox(const b2AABB& box, const b2AABB& aabb) {
 b2Body* AsBody(const b2Body* body) { return const_cast<b2Body*>(body); }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Later boxes the pair count's sweep reads at a time.
+constexpr size_t kSweepWindow = 16;
 
 }  // namespace
 
@@ -326,12 +328,9 @@ void PhysicsWorld::FreezeBodiesOutsideBox() {
     }
 }
 
-int PhysicsWorld::GetPairCount() {
-    if (mPairCountStale) {
-        mPairCount = CountPairs();
-        mPairCountStale = false;
-    }
-    return mPairCount;
+void PhysicsWorld::RecountPairs() {
+    mPairCount = CountPairs();
+    mPairCountStale = false;
 }
 
 int PhysicsWorld::CountPairs() {
@@ -346,68 +345,85 @@ int PhysicsWorld::CountPairs() {
     // either axis.
     float sum[2] = {0, 0}, sumSq[2] = {0, 0};
     const int axis = mAxis, other = 1 - axis;
+    // The sort moves only the starts with the boxes' places; the boxes
+    // follow once they are in order.
     mBoxes.resize(n);
+    mKeys.resize(n);
+    PairBox* boxes = mBoxes.data();
+    SortKey* keys = mKeys.data();
+    const bool resort = mResort;
     for (size_t i = 0; i < n; ++i) {
-        const b2AABB& b = *mProxies[i].box;
+        const Proxy proxy = mProxies[i];
+        const b2AABB& b = *proxy.box;
         const b2Vec2 c = b.GetCenter();
         sum[0] += c.x;
         sum[1] += c.y;
         sumSq[0] += c.x * c.x;
         sumSq[1] += c.y * c.y;
-        const float lo = axis ? b.lowerBound.y : b.lowerBound.x;
+        float lo = axis ? b.lowerBound.y : b.lowerBound.x;
         // A box that is not a number meets nothing; it sorts last.
-        mBoxes[i] = {std::isnan(lo) ? kInfinity : lo, axis ? b.upperBound.y : b.upperBound.x,
-                     other ? b.lowerBound.y : b.lowerBound.x, other ? b.upperBound.y : b.upperBound.x, mProxies[i]};
+        if (std::isnan(lo)) lo = kInfinity;
+        boxes[i] = {lo, axis ? b.upperBound.y : b.upperBound.x, other ? b.lowerBound.y : b.lowerBound.x,
+                    other ? b.upperBound.y : b.upperBound.x, proxy};
+        const SortKey key = {lo, static_cast<uint32_t>(i)};
+        size_t j = i;
+        if (!resort)
+            for (; j > 0 && key.lo < keys[j - 1].lo; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
     }
+    if (resort) {
+        std::sort(mKeys.begin(), mKeys.end(), [](const SortKey& a, const SortKey& b) { return a.lo < b.lo; });
+        mResort = false;
+    }
+    // Runs of lo, hi, olo and ohi in sweep order. Those the sweep reads
+    // kSweepWindow at a time are padded with boxes that are not numbers and
+    // so meet nothing.
+    const size_t stride = n + kSweepWindow;
+    mSweep.resize(4 * stride);
+    float* lo = mSweep.data();
+    float* hi = lo + stride;
+    float* olo = hi + stride;
+    float* ohi = olo + stride;
+    for (size_t k = 0; k < n; ++k) {
+        const PairBox& box = boxes[keys[k].index];
+        lo[k] = box.lo;
+        hi[k] = box.hi;
+        olo[k] = box.olo;
+        ohi[k] = box.ohi;
+        mProxies[k] = box.proxy;
+    }
+    for (float* run : {lo, olo, ohi}) std::fill(run + n, run + stride, std::numeric_limits<float>::quiet_NaN());
     const float count = static_cast<float>(n);
     const float spread[2] = {sumSq[0] - sum[0] * sum[0] / count, sumSq[1] - sum[1] * sum[1] / count};
-    const bool turn = spread[other] > 1.25f * spread[axis];
-    if (mResort) {
-        std::sort(mBoxes.begin(), mBoxes.end(), [](const PairBox& a, const PairBox& b) { return a.lo < b.lo; });
-        mResort = false;
-    } else {
-        for (size_t i = 1; i < n; ++i) {
-            if (!(mBoxes[i].lo < mBoxes[i - 1].lo)) continue;
-            const PairBox box = mBoxes[i];
-            size_t j = i;
-            for (; j > 0 && box.lo < mBoxes[j - 1].lo; --j) mBoxes[j] = mBoxes[j - 1];
-            mBoxes[j] = box;
-        }
-    }
-    // Runs of lo, olo and ohi, each padded with boxes that are not numbers
-    // and so meet nothing, for the sweep to read four at a time.
-    const size_t stride = n + 4;
-    mSweep.resize(3 * stride);
-    float* lo = mSweep.data();
-    float* olo = lo + stride;
-    float* ohi = olo + stride;
-    for (float* run : {lo, olo, ohi}) std::fill(run + n, run + stride, std::numeric_limits<float>::quiet_NaN());
-    for (size_t i = 0; i < n; ++i) {
-        mProxies[i] = mBoxes[i].proxy;
-        lo[i] = mBoxes[i].lo;
-        olo[i] = mBoxes[i].olo;
-        ohi[i] = mBoxes[i].ohi;
-    }
-    if (turn) {
+    if (spread[other] > 1.25f * spread[axis]) {
         mAxis = other;
         mResort = true;
     }
     int pairs = 0;
     for (size_t i = 0; i < n; ++i) {
-        const float end = mBoxes[i].hi, a0 = olo[i], a1 = ohi[i];
-        // Four later boxes at a time: those that start in time and meet
-        // this one across the axis count; the first that starts too late
-        // ends the run.
+        const float end = hi[i], a0 = olo[i], a1 = ohi[i];
+        // The later boxes that start in time and meet this one across the
+        // axis count; a window of them that are not all started in time ends
+        // the run.
 #if defined(__SSE2__)
         // Bits set in a four-bit mask: a table, as the target may lack a
         // population count instruction and the library call costs more.
         static constexpr int kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
         const __m128 vend = _mm_set1_ps(end), va0 = _mm_set1_ps(a0), va1 = _mm_set1_ps(a1);
-        for (size_t j = i + 1; j < n; j += 4) {
-            const __m128 started = _mm_cmple_ps(_mm_loadu_ps(lo + j), vend);
-            const __m128 across = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(olo + j), va1), _mm_cmple_ps(va0, _mm_loadu_ps(ohi + j)));
-            pairs += kBits[_mm_movemask_ps(_mm_and_ps(started, across))];
-            if (_mm_movemask_ps(started) != 0xF) break;
+        // A whole window without a jump: most boxes meet fewer, and a run of
+        // a length the processor cannot foresee costs more in mispredicted
+        // jumps than the compares past its end.
+        for (size_t j = i + 1;; j += kSweepWindow) {
+            int all = 0xF;
+            for (size_t k = j; k < j + kSweepWindow; k += 4) {
+                const __m128 started = _mm_cmple_ps(_mm_loadu_ps(lo + k), vend);
+                const __m128 across =
+                    _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(olo + k), va1), _mm_cmple_ps(va0, _mm_loadu_ps(ohi + k)));
+                pairs += kBits[_mm_movemask_ps(_mm_and_ps(started, across))];
+                all &= _mm_movemask_ps(started);
+            }
+            // All started: real boxes, so the next window stays in the runs.
+            if (all != 0xF) break;
         }
 #else
         for (size_t j = i + 1; j < n; j += 4) {

@@ -163,7 +163,10 @@ public:
     // the bodies that left the box.
     void Step(float timeStep, int iterations);
     // Fixture pairs whose boxes overlap; counted at most once per step.
-    int GetPairCount();
+    int GetPairCount() {
+        if (mPairCountStale) RecountPairs();
+        return mPairCount;
+    }
 
     int GetBodyCount() const;
     b2Body* GetBodyList();
@@ -185,8 +188,14 @@ private:
         float lo, hi, olo, ohi;
         Proxy proxy;
     };
+    // A box's start along the sweep axis and its place in mBoxes.
+    struct SortKey {
+        float lo;
+        uint32_t index;
+    };
     void FreezeBodiesOutsideBox();
     void Freeze(b2Body* body);
+    void RecountPairs();
     int CountPairs();
     void AddProxies(b2Fixture* fixture);
     void RemoveProxies(b2Body* body);
@@ -197,8 +206,9 @@ private:
     // bodies move little between steps, so they stay nearly sorted.
     std::vector<Proxy> mProxies;
     // Scratch space of the pair count, kept between steps.
-    std::vector<PairBox> mBoxes;
-    std::vector<float> mSweep;  // lo, olo and ohi of mBoxes, one run each
+    std::vector<PairBox> mBoxes;  // in the order of the last count
+    std::vector<SortKey> mKeys;   // their starts and places, sorted
+    std::vector<float> mSweep;    // lo, hi, olo and ohi, one run each
     int mAxis = 0;
     bool mResort = true;
     b2Vec2 mLower;

@@ -285,17 +285,41 @@ TEST_F(PlacingTest, TheFilterLetsIngredientsThroughCarriedAndHollowBelts) {
     ConveyorBelt* belt = Belt(400, 300);
     PlanePiece* piece = Piece(600, 300);
     using QVR::Core::DraggableEntity;
-    EXPECT_TRUE(QvrContactFilter::ShouldCollide(ing, belt));
-    EXPECT_TRUE(QvrContactFilter::ShouldCollide(piece, ing));
+    // The world asks about shapes, made once here as the world keeps them:
+    // the same answer as the rule on the entities, with the belt's and the
+    // piece's state read at each question.
+    PhysicsWorld& world = *host.GetWorld();
+    auto shapeOf = [&world](QVR::Core::Entity* e) {
+        PhysicsBodyDef def;
+        def.userData = e;
+        PhysicsCircleDef circle;
+        return world.CreateShape(world.CreateBody(def), circle);
+    };
+    b2Fixture* ingShape = shapeOf(ing);
+    b2Fixture* beltShape = shapeOf(belt);
+    b2Fixture* pieceShape = shapeOf(piece);
+    QvrContactFilter filter;
+    auto collide = [&](QVR::Core::Entity* a, b2Fixture* sa, QVR::Core::Entity* b, b2Fixture* sb) {
+        const bool rule = QvrContactFilter::ShouldCollide(a, b);
+        EXPECT_EQ(filter.ShouldCollide(sa, sb), rule) << a->GetClassName() << ", " << b->GetClassName();
+        return rule;
+    };
+    EXPECT_TRUE(collide(ing, ingShape, belt, beltShape));
+    EXPECT_TRUE(collide(piece, pieceShape, ing, ingShape));
     belt->BeginDrag({400, 300});
-    EXPECT_FALSE(QvrContactFilter::ShouldCollide(ing, belt)) << "carried";
-    EXPECT_TRUE(QvrContactFilter::ShouldCollide(ing, piece));
+    EXPECT_FALSE(collide(ing, ingShape, belt, beltShape)) << "carried";
+    EXPECT_TRUE(collide(ing, ingShape, piece, pieceShape));
     piece->BeginDrag({600, 300});
-    EXPECT_FALSE(QvrContactFilter::ShouldCollide(piece, ing)) << "in the hand";
-    EXPECT_TRUE(QvrContactFilter::ShouldCollide(ing, belt));
+    EXPECT_FALSE(collide(piece, pieceShape, ing, ingShape)) << "in the hand";
+    EXPECT_TRUE(collide(ing, ingShape, belt, beltShape));
     belt->SetSolid(false);
-    EXPECT_FALSE(QvrContactFilter::ShouldCollide(belt, ing)) << "not solid";
-    EXPECT_FALSE(QvrContactFilter::ShouldCollide(belt, piece));
+    EXPECT_FALSE(collide(belt, beltShape, ing, ingShape)) << "not solid";
+    EXPECT_FALSE(collide(belt, beltShape, piece, pieceShape));
+    ing->SetInactive(true);
+    belt->SetSolid(true);
+    DraggableEntity::ClearDragged();
+    EXPECT_FALSE(collide(ing, ingShape, belt, beltShape)) << "inactive";
+    EXPECT_FALSE(collide(piece, pieceShape, ing, ingShape)) << "inactive";
     DraggableEntity::ClearDragged();
 }
 
