@@ -50,6 +50,26 @@ protected:
         }
         return t;
     }
+    // A 2 x 2 green cursor image at the pointer the two places give, over
+    // the shown window.
+    std::shared_ptr<TTexture> ShowGreenCursor(const int* x, const int* y) {
+        DisplayHooks().pointerPosition = [x, y](int& px, int& py) {
+            px = *x;
+            py = *y;
+            return true;
+        };
+        auto image = TTexture::CreateRenderTarget(2, 2, false);
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        if (image && image->Lock(&pixels, &pitch)) {
+            pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
+            image->Unlock();
+        }
+        handler->SetCursorImage(image, 0, 0);
+        SDL_ShowWindow(device->GetWindow());
+        return image;
+    }
+    bool SoftwareRasteriser() { return device->GetIdentifier().description.Find(TString("llvmpipe")) >= 0; }
     TVertexList Quad(float x0, float y0, float x1, float y1, uint32_t colour = 0xFFFFFFFF) {
         quad[0] = {x0, y0, 0.1f, 0, colour, 0, 0, 0};
         quad[1] = {x1, y0, 0.1f, 0, colour, 0, 1, 0};
@@ -415,21 +435,8 @@ TEST_F(GLDisplayTest, TexturesDrawnIntoLeaveTheirPageAndComeBack) {
 // over them only, and presenting again moves the image over the same frame.
 TEST_F(GLDisplayTest, ShownWindowsTakeFramesStraight) {
     int cursorX = 20, cursorY = 30;
-    DisplayHooks().pointerPosition = [&](int& x, int& y) {
-        x = cursorX;
-        y = cursorY;
-        return true;
-    };
-    auto image = TTexture::CreateRenderTarget(2, 2, false);
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(image->Lock(&pixels, &pitch));
-    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
-    image->Unlock();
-    handler->SetCursorImage(image, 0, 0);
-    SDL_ShowWindow(device->GetWindow());
-    const TDeviceIdentifier id = device->GetIdentifier();
-    if (id.description.Find(TString("llvmpipe")) < 0) GTEST_SKIP() << "not the software rasteriser";
+    const auto image = ShowGreenCursor(&cursorX, &cursorY);
+    if (!SoftwareRasteriser()) GTEST_SKIP() << "not the software rasteriser";
 
     device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
     ASSERT_TRUE(renderer->BeginFrame());
@@ -468,21 +475,8 @@ TEST_F(GLDisplayTest, ShownWindowsTakeFramesStraight) {
 // from under the image; one that leaves the place alone gets it back.
 TEST_F(GLDisplayTest, TheCursorImagesPlaceComesBackOnlyWhenAFrameLeavesIt) {
     int cursorX = 50, cursorY = 30;
-    DisplayHooks().pointerPosition = [&](int& x, int& y) {
-        x = cursorX;
-        y = cursorY;
-        return true;
-    };
-    auto image = TTexture::CreateRenderTarget(2, 2, false);
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(image->Lock(&pixels, &pitch));
-    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
-    image->Unlock();
-    handler->SetCursorImage(image, 0, 0);
-    SDL_ShowWindow(device->GetWindow());
-    const TDeviceIdentifier id = device->GetIdentifier();
-    if (id.description.Find(TString("llvmpipe")) < 0) GTEST_SKIP() << "not the software rasteriser";
+    const auto image = ShowGreenCursor(&cursorX, &cursorY);
+    if (!SoftwareRasteriser()) GTEST_SKIP() << "not the software rasteriser";
     device->ColorFill(nullptr, TRect(0, 0, kWidth, kHeight), 0xFF404040);
 
     auto blue = Texture(2, 2, std::vector<uint32_t>(4, 0xFF0000FF));
