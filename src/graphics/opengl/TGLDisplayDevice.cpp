@@ -8,6 +8,7 @@
 #include <link.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -338,6 +339,50 @@ struct BatchKey {
     bool operator==(const BatchKey&) const = default;
 };
 
+// What a batch was collected with besides its vertices.
+struct BatchInfo {
+    BatchKey key;
+    bool needsClip = false, clipUniform = true, opaque = true, exact = true, white = true;
+    int16_t clip[4] = {0, 0, 0, 0};
+    bool operator==(const BatchInfo&) const = default;
+};
+
+// A frame for the window, kept until it is presented: a frame like the one
+// the window shows already is not drawn again. Its steps are batches (their
+// vertices and indices in the frame's arrays) and clears.
+struct HeldStep {
+    BatchInfo batch;
+    uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    bool clear = false;
+    TRect area;               // a clear's, in GL window coordinates
+    uint32_t colour = 0;      // ARGB
+    bool coverCheck = false;  // a clear over the overlay's place makes its restore needless
+    bool operator==(const HeldStep&) const = default;
+};
+
+struct HeldFrame {
+    std::vector<HeldStep> steps;
+    std::vector<BatchVertex> vertices;
+    std::vector<uint16_t> indices;
+    // A step paints the whole picture whatever lay there: the frame's
+    // pixels depend on its steps alone.
+    bool paintsAll = false;
+    void Clear() {
+        steps.clear();
+        vertices.clear();
+        indices.clear();
+        paintsAll = false;
+    }
+    bool operator==(const HeldFrame& o) const {
+        return steps == o.steps && paintsAll == o.paintsAll && vertices.size() == o.vertices.size() &&
+               indices.size() == o.indices.size() &&
+               std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(BatchVertex)) == 0 &&
+               std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(uint16_t)) == 0;
+    }
+};
+// Beyond this a frame is drawn as it comes.
+constexpr size_t kMaxHeldVertices = size_t(1) << 18;
+
 struct TGLDisplayDevice::Impl {
     SDL_Window* window = nullptr;
     bool ownWindow = false;
@@ -383,6 +428,11 @@ struct TGLDisplayDevice::Impl {
     int underW = 0, underH = 0;
     TRect underRect;  // GL window coordinates
     bool overlayShown = false;
+    // Nothing saved: the frame shown is drawn again inside that place.
+    bool underByReplay = false;
+    // Every scissor lies inside this one.
+    bool limitScissor = false;
+    TRect scissorLimit;
 
     TDeviceRenderState state;
     GLTexture* texture = nullptr;
@@ -398,6 +448,21 @@ struct TGLDisplayDevice::Impl {
     bool batchExact = true, batchWhite = true;
     int16_t batchClip[4] = {0, 0, 0, 0};
     int flushCount = 0;
+
+    // The frame being held, and the last one presented while the window
+    // still shows it (valid) with the overlay where it was then.
+    bool holding = false;
+    HeldFrame held, shown;
+    bool shownValid = false;
+    GLTexture* shownOverlay = nullptr;
+    int shownOverlayX = 0, shownOverlayY = 0;
+    // Since the last present: texels or the window changed outside a held
+    // frame; anything drew into the window.
+    bool contentChanged = true, drewSinceShown = true;
+    // The window's pixels may be gone (exposed, resized, shown again).
+    std::atomic<bool> forceDraw{true};
+    bool watching = false;
+
     // Scratch for one draw.
     std::vector<Raw32> raw;
     std::vector<uint16_t> rawIndices;
@@ -414,8 +479,28 @@ struct TGLDisplayDevice::Impl {
     ~Impl();
     bool CreateObjects();
     void DestroyObjects();
+    // Ends the batch being collected: held, or drawn.
+    void EndBatch();
+    // Draws what is held and the batch being collected: texels, targets or
+    // the window are about to be changed otherwise.
     void Flush();
-    void DrawOverlay(int windowWidth, int windowHeight);
+    // The same before pixels are read: nothing changes.
+    void FlushForRead() {
+        Release(false);
+        EndBatch();
+    }
+    // Draws the held steps; the frame is no longer held.
+    void Release(bool changed);
+    BatchInfo CurrentBatch() const;
+    void Submit(const BatchInfo& b, const BatchVertex* v, size_t vertexCount, const uint16_t* idx, size_t indexCount);
+    // A rectangle of the target in one colour (GL coordinates of the target).
+    void ClearArea(const TRect& area, uint32_t colour, bool coverCheck);
+    void ClearNow(const TRect& area, uint32_t colour, bool coverCheck);
+    void DrawStep(const HeldFrame& frame, const HeldStep& step);
+    bool SameAsShown(int ww, int wh) const;
+    // Replayable: the frame shown can be drawn again to bring back what the
+    // image covers, so nothing is saved.
+    void DrawOverlay(int windowWidth, int windowHeight, bool replayable);
     // Full screen on a desktop of another size: the picture fills the window.
     bool Stretched(int windowWidth, int windowHeight) const {
         return fullScreen && windowWidth > 0 && windowHeight > 0 && (windowWidth != width || windowHeight != height);
@@ -459,7 +544,7 @@ struct TGLDisplayDevice::Impl {
     void AppendPoint(const Raw32& a);
     void RestoreUnderOverlay();
     void NextStreamSlot();
-    bool CoversOpaquely(const TRect& r) const;
+    bool CoversOpaquely(const TRect& r, const BatchInfo& b, const BatchVertex* v, size_t count) const;
     void UseProgram(Program& p);
     void SetBlend(bool on, GLenum src, GLenum dst);
     void SetScissor(bool on, const TRect& glRect);
@@ -530,6 +615,7 @@ struct GLTexture final : TDeviceTexture {
     void Settle() {
         if (!blank) return;
         blank = false;
+        dev->contentChanged = true;
         SetOpaque(0, 0);
         if (page) {
             dev->ClearRegion(page, ax - 1, ay - 1, mWidth + 2, mHeight + 2);
@@ -669,7 +755,7 @@ struct GLTexture final : TDeviceTexture {
         if (!dev || (!tex && !page)) return kDeviceSurfaceLost;
         if (!Inside(x, y, w, h) || pitch < w || !pixels) return kDeviceInvalidParams;
         if (w == 0 || h == 0) return kDeviceOk;
-        dev->Flush();
+        dev->FlushForRead();
         int ox = 0, oy = 0;
         const GLuint read = ReadFramebuffer(&ox, &oy);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
@@ -690,7 +776,16 @@ struct GLTexture final : TDeviceTexture {
     }
 };
 
+// Any event of the window may mean its pixels are gone.
+static int WatchWindow(void* user, SDL_Event* event) {
+    auto* d = static_cast<TGLDisplayDevice::Impl*>(user);
+    if (event->type == SDL_WINDOWEVENT && d->window && event->window.windowID == SDL_GetWindowID(d->window))
+        d->forceDraw = true;
+    return 0;
+}
+
 TGLDisplayDevice::Impl::~Impl() {
+    if (watching) SDL_DelEventWatch(&WatchWindow, this);
     for (GLTexture* t : textures) t->dev = nullptr;
 }
 
@@ -943,6 +1038,11 @@ bool TGLDisplayDevice::Impl::CreateObjects() {
 void TGLDisplayDevice::Impl::DestroyObjects() {
     vertices.clear();
     indices.clear();
+    holding = false;
+    held.Clear();
+    shown.Clear();
+    shownValid = false;
+    forceDraw = true;
     texture = nullptr;
     target = nullptr;
     overlay = nullptr;
@@ -1105,7 +1205,12 @@ void TGLDisplayDevice::Impl::SetBlend(bool on, GLenum src, GLenum dst) {
     }
 }
 
-void TGLDisplayDevice::Impl::SetScissor(bool on, const TRect& r) {
+void TGLDisplayDevice::Impl::SetScissor(bool on, const TRect& wanted) {
+    TRect r = wanted;
+    if (limitScissor) {
+        r = on ? TRect::Intersect(wanted, scissorLimit) : scissorLimit;
+        on = true;
+    }
     if (shadow.scissor != int(on)) {
         if (on) glEnable(GL_SCISSOR_TEST);
         else glDisable(GL_SCISSOR_TEST);
@@ -1191,56 +1296,149 @@ static bool Covers(const TRect& outer, const TRect& inner) {
 }
 
 // Whether the batch is one unturned quad that paints every pixel of the
-// window rectangle opaquely, whatever lay there before.
-bool TGLDisplayDevice::Impl::CoversOpaquely(const TRect& r) const {
-    const BatchKey& k = batchKey;
-    if (vertices.size() != 4 || !batchOpaque || batchNeedsClip || k.zEnable || k.factor != 0xFFFFFFFF) return false;
+// target rectangle (GL coordinates) opaquely, whatever lay there before.
+bool TGLDisplayDevice::Impl::CoversOpaquely(const TRect& r, const BatchInfo& b, const BatchVertex* v,
+                                            size_t count) const {
+    const BatchKey& k = b.key;
+    if (count != 4 || !b.opaque || b.needsClip || k.zEnable || k.factor != 0xFFFFFFFF) return false;
     if (!k.blend || k.src != TBlend::SrcAlpha || k.dst != TBlend::InvSrcAlpha || k.alphaRef != 0 ||
         (k.program & (kProgramAlphaTest | kProgramUnlit)) || !IsPlainStage(StageOf(k.program)))
         return false;
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const BatchVertex& v : vertices) {
-        if (v.w != 1.0f) return false;
-        x0 = std::min(x0, v.x);
-        y0 = std::min(y0, v.y);
-        x1 = std::max(x1, v.x);
-        y1 = std::max(y1, v.y);
+    for (size_t i = 0; i < count; ++i) {
+        if (v[i].w != 1.0f) return false;
+        x0 = std::min(x0, v[i].x);
+        y0 = std::min(y0, v[i].y);
+        x1 = std::max(x1, v[i].x);
+        y1 = std::max(y1, v[i].y);
     }
-    for (const BatchVertex& v : vertices)
-        if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
-    const float w = float(windowW), h = float(windowH);
+    for (size_t i = 0; i < count; ++i)
+        if ((v[i].x != x0 && v[i].x != x1) || (v[i].y != y0 && v[i].y != y1)) return false;
+    const float w = targetW, h = targetH;
     return (x0 + 1) * 0.5f * w <= float(r.left) && (x1 + 1) * 0.5f * w >= float(r.right) &&
            (y0 + 1) * 0.5f * h <= float(r.top) && (y1 + 1) * 0.5f * h >= float(r.bottom);
 }
 
-void TGLDisplayDevice::Impl::Flush() {
+BatchInfo TGLDisplayDevice::Impl::CurrentBatch() const {
+    BatchInfo b;
+    b.key = batchKey;
+    b.needsClip = batchNeedsClip;
+    b.clipUniform = batchClipUniform;
+    b.opaque = batchOpaque;
+    b.exact = batchExact;
+    b.white = batchWhite;
+    std::memcpy(b.clip, batchClip, sizeof(b.clip));
+    return b;
+}
+
+void TGLDisplayDevice::Impl::EndBatch() {
     if (indices.empty() || !context) {
         vertices.clear();
         indices.clear();
         return;
     }
-    const BatchKey& k = batchKey;
+    if (holding) {
+        HeldStep step;
+        step.batch = CurrentBatch();
+        step.firstVertex = uint32_t(held.vertices.size());
+        step.vertexCount = uint32_t(vertices.size());
+        step.firstIndex = uint32_t(held.indices.size());
+        step.indexCount = uint32_t(indices.size());
+        const TRect all = BackRect(TRect(0, 0, width, height));
+        held.paintsAll = held.paintsAll || CoversOpaquely(all, step.batch, vertices.data(), vertices.size());
+        held.vertices.insert(held.vertices.end(), vertices.begin(), vertices.end());
+        held.indices.insert(held.indices.end(), indices.begin(), indices.end());
+        held.steps.push_back(step);
+        vertices.clear();
+        indices.clear();
+        if (held.vertices.size() > kMaxHeldVertices) Release(true);
+        return;
+    }
+    Submit(CurrentBatch(), vertices.data(), vertices.size(), indices.data(), indices.size());
+    vertices.clear();
+    indices.clear();
+}
+
+void TGLDisplayDevice::Impl::Flush() {
+    Release(true);
+    EndBatch();
+}
+
+void TGLDisplayDevice::Impl::Release(bool changed) {
+    if (changed) {
+        contentChanged = true;
+        // What the cursor image covers comes back while the frame shown can
+        // still be drawn as it was.
+        if (underByReplay) RestoreUnderOverlay();
+    }
+    if (!holding) return;
+    holding = false;
+    if (held.steps.empty()) return;
+    BindTarget();
+    for (const HeldStep& s : held.steps) DrawStep(held, s);
+}
+
+void TGLDisplayDevice::Impl::DrawStep(const HeldFrame& f, const HeldStep& s) {
+    if (s.clear)
+        ClearNow(s.area, s.colour, s.coverCheck);
+    else
+        Submit(s.batch, f.vertices.data() + s.firstVertex, s.vertexCount, f.indices.data() + s.firstIndex,
+               s.indexCount);
+}
+
+void TGLDisplayDevice::Impl::ClearArea(const TRect& area, uint32_t colour, bool coverCheck) {
+    if (holding) {
+        HeldStep step;
+        step.clear = true;
+        step.area = area;
+        step.colour = colour;
+        step.coverCheck = coverCheck;
+        held.steps.push_back(step);
+        held.paintsAll = held.paintsAll || Covers(area, BackRect(TRect(0, 0, width, height)));
+        return;
+    }
+    ClearNow(area, colour, coverCheck);
+}
+
+void TGLDisplayDevice::Impl::ClearNow(const TRect& area, uint32_t colour, bool coverCheck) {
+    if (target) contentChanged = true;
+    drewSinceShown = true;
     if (!target && direct) {
-        if (overlayShown && CoversOpaquely(underRect)) overlayShown = false;
+        if (coverCheck && Covers(area, underRect)) overlayShown = false;
+        RestoreUnderOverlay();
+    }
+    SetScissor(true, area);
+    glClearColor(Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), Channel(colour, 24));
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// Whether the held frame gives the pixels the window shows already.
+bool TGLDisplayDevice::Impl::SameAsShown(int ww, int wh) const {
+    return holding && shownValid && !contentChanged && !drewSinceShown && !forceDraw && held.paintsAll &&
+           ww == windowW && wh == windowH && WantsDirect(ww, wh) == direct && held == shown;
+}
+
+void TGLDisplayDevice::Impl::Submit(const BatchInfo& b, const BatchVertex* v, size_t vertexCount,
+                                    const uint16_t* idx, size_t indexCount) {
+    const BatchKey& k = b.key;
+    drewSinceShown = true;
+    if (!target && direct) {
+        if (overlayShown && CoversOpaquely(underRect, b, v, vertexCount)) overlayShown = false;
         RestoreUnderOverlay();
     }
     // Clipping: none when everything lies inside its clip, the scissor when
     // the whole batch shares one, else each fragment tests its own.
-    const bool perFragment = batchNeedsClip && !batchClipUniform;
+    const bool perFragment = b.needsClip && !b.clipUniform;
     // Texel centres on pixel centres: point sampling reads the same texels
     // as filtering, cheaper; opaque white ones are copied as they are.
     const bool own = !(k.program & kProgramAtlas);
-    const bool pointSampled = own && batchExact;
-    const bool copy = pointSampled && batchOpaque && batchWhite && !perFragment && k.factor == 0xFFFFFFFF &&
+    const bool pointSampled = own && b.exact;
+    const bool copy = pointSampled && b.opaque && b.white && !perFragment && k.factor == 0xFFFFFFFF &&
                       IsPlainStage(StageOf(k.program)) &&
                       !(k.program & (kProgramAlphaTest | kProgramUnlit)) && k.src == TBlend::SrcAlpha &&
                       k.dst == TBlend::InvSrcAlpha;
     Program* p = GetProgram(k.program | (perFragment ? kProgramClip : 0) | (copy ? kProgramCopy : 0));
-    if (!p) {
-        vertices.clear();
-        indices.clear();
-        return;
-    }
+    if (!p) return;
     ++flushCount;
     UseProgram(*p);
     if (p->fresh || p->lastFactor != k.factor) {
@@ -1265,7 +1463,7 @@ void TGLDisplayDevice::Impl::Flush() {
     p->fresh = false;
 
     // An opaque picture over anything gives the same pixels unblended.
-    const bool opaqueNormal = batchOpaque && k.src == TBlend::SrcAlpha && k.dst == TBlend::InvSrcAlpha &&
+    const bool opaqueNormal = b.opaque && k.src == TBlend::SrcAlpha && k.dst == TBlend::InvSrcAlpha &&
                               k.alphaRef == 0 && !(k.program & kProgramAlphaTest);
     SetBlend(k.blend && !opaqueNormal, GLBlend(k.src), GLBlend(k.dst));
     const bool flip = targetFlip;
@@ -1305,14 +1503,14 @@ void TGLDisplayDevice::Impl::Flush() {
         shadow.depthClamp = depthClamp;
     }
     SetGLViewport(0, 0, int(targetW), int(targetH));
-    if (batchNeedsClip && batchClipUniform)
-        SetScissor(true, TRect(batchClip[0], batchClip[1], batchClip[2], batchClip[3]));
+    if (b.needsClip && b.clipUniform)
+        SetScissor(true, TRect(b.clip[0], b.clip[1], b.clip[2], b.clip[3]));
     else
         SetScissor(false, TRect());
     if (k.program & kProgramAtlas) {
         // The page's own filtering, or point sampling where every texel
         // lands on a pixel.
-        const GLuint sampler = batchExact ? GetSampler(uint32_t(TFilter::Point)) : 0;
+        const GLuint sampler = b.exact ? GetSampler(uint32_t(TFilter::Point)) : 0;
         if (shadow.atlas != k.texture || shadow.atlasSampler != sampler) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, k.texture);
@@ -1329,27 +1527,25 @@ void TGLDisplayDevice::Impl::Flush() {
         glBindVertexArray(vao);
         shadow.vao = vao;
     }
-    const size_t vbytes = vertices.size() * sizeof(BatchVertex);
-    const size_t ibytes = (indices.size() * sizeof(uint16_t) + 3) & ~size_t(3);
+    const size_t vbytes = vertexCount * sizeof(BatchVertex);
+    const size_t ibytes = (indexCount * sizeof(uint16_t) + 3) & ~size_t(3);
     if (vboUsed + vbytes > kStreamVertexBytes || iboUsed + ibytes > kStreamIndexBytes) NextStreamSlot();
     // The ranges written lie beyond everything drawn since drawing came to
     // these buffers, whose earlier draws are done: nothing needs to wait.
     const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT;
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     if (void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(vboUsed), GLsizeiptr(vbytes), access)) {
-        std::memcpy(dst, vertices.data(), vbytes);
+        std::memcpy(dst, v, vbytes);
         glUnmapBuffer(GL_ARRAY_BUFFER);
     }
     if (void* dst = glMapBufferRange(GL_ELEMENT_ARRAY_BUFFER, GLintptr(iboUsed), GLsizeiptr(ibytes), access)) {
-        std::memcpy(dst, indices.data(), indices.size() * sizeof(uint16_t));
+        std::memcpy(dst, idx, indexCount * sizeof(uint16_t));
         glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
     }
-    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<void*>(iboUsed), GLint(vboUsed / sizeof(BatchVertex)));
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<void*>(iboUsed),
+                             GLint(vboUsed / sizeof(BatchVertex)));
     vboUsed += vbytes;
     iboUsed += ibytes;
-    vertices.clear();
-    indices.clear();
 }
 
 // A quad of one opaque colour, untextured, on whole pixels: a clear of its
@@ -1395,14 +1591,8 @@ bool TGLDisplayDevice::Impl::TryClear(TVertexFormat format, const Raw32* src) {
                                                                 vertexClip[3]));
     if (area.Width() <= 0 || area.Height() <= 0) return true;
     if (area.Width() * area.Height() < kClearMinArea) return false;
-    Flush();
-    if (!target && direct) {
-        if (Covers(area, underRect)) overlayShown = false;
-        RestoreUnderOverlay();
-    }
-    SetScissor(true, area);
-    glClearColor(Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    EndBatch();
+    ClearArea(area, colour, true);
     return true;
 }
 
@@ -1573,7 +1763,7 @@ void TGLDisplayDevice::Impl::Emit(TVertexFormat format, GLTexture* t, AtlasPage*
     }
     if (!vertices.empty() && (!(key == batchKey) || vertices.size() + raw.size() > kMaxBatchVertices ||
                               indices.size() + rawIndices.size() > kMaxBatchIndices))
-        Flush();
+        EndBatch();
     if (vertices.empty()) {
         batchKey = key;
         batchNeedsClip = false;
@@ -1701,6 +1891,25 @@ int TGLDisplayDevice::Impl::DrawIndexed(TPrimitive type, TVertexFormat format, c
 void TGLDisplayDevice::Impl::RestoreUnderOverlay() {
     if (!overlayShown) return;
     overlayShown = false;
+    if (underByReplay) {
+        underByReplay = false;
+        // The frame shown, drawn again inside the image's place only.
+        GLTexture* const savedTarget = target;
+        const float savedW = targetW, savedH = targetH;
+        target = nullptr;
+        targetW = float(windowW);
+        targetH = float(windowH);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        limitScissor = true;
+        scissorLimit = underRect;
+        for (const HeldStep& s : shown.steps) DrawStep(shown, s);
+        limitScissor = false;
+        target = savedTarget;
+        targetW = savedW;
+        targetH = savedH;
+        BindTarget();
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, underFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     SetScissor(false, TRect());
@@ -1709,7 +1918,7 @@ void TGLDisplayDevice::Impl::RestoreUnderOverlay() {
     BindTarget();
 }
 
-void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
+void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh, bool replayable) {
     if (!overlay || !overlay->tex || ww <= 0 || wh <= 0) return;
     if (!overlayProgram) {
         const GLuint vs = CompileShader(GL_VERTEX_SHADER, kOverlayVertexShader);
@@ -1736,7 +1945,11 @@ void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
         const int ix = int(std::floor(ox)), iy = int(std::floor(oy));
         const TRect covered = TRect::Intersect(
             TRect(ix, wh - iy - overlay->GetHeight() - 1, ix + overlay->GetWidth() + 1, wh - iy), area);
-        if (covered.Width() > 0 && covered.Height() > 0) {
+        if (covered.Width() > 0 && covered.Height() > 0 && replayable) {
+            underRect = covered;
+            overlayShown = true;
+            underByReplay = true;
+        } else if (covered.Width() > 0 && covered.Height() > 0) {
             if (!underTex || underW < covered.Width() || underH < covered.Height()) {
                 underW = std::max(underW, covered.Width());
                 underH = std::max(underH, covered.Height());
@@ -1755,6 +1968,7 @@ void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh) {
                               covered.Height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
             underRect = covered;
             overlayShown = true;
+            underByReplay = false;
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1877,6 +2091,11 @@ int TGLDisplayDevice::CreateDisplay(const TDisplayRequest& request) {
     d.height = request.height;
     d.fullScreen = request.fullScreen;
     d.lost = false;
+    d.forceDraw = true;
+    if (!d.watching) {
+        SDL_AddEventWatch(&WatchWindow, &d);
+        d.watching = true;
+    }
     if (!d.CreateObjects()) {
         ReleaseDisplay();
         return kDeviceOutOfVideoMemory;
@@ -1917,12 +2136,29 @@ TPixelFormat TGLDisplayDevice::GetBackBufferFormat() const { return TPixelFormat
 int TGLDisplayDevice::Present() {
     Impl& d = *mImpl;
     if (const int status = d.SurfaceStatus(); status != kDeviceOk) return status;
-    d.Flush();
-    d.RestoreUnderOverlay();
+    d.EndBatch();
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(d.window, &ww, &wh);
+    // A held frame like the one shown is not drawn again; the window is
+    // presented again only when the overlay moved.
+    const bool whole = d.holding;
+    const bool same = d.SameAsShown(ww, wh);
+    if (same) {
+        d.holding = false;
+        if (d.overlay == d.shownOverlay && d.overlayX == d.shownOverlayX && d.overlayY == d.shownOverlayY) {
+            d.held.Clear();
+            ++d.frame;
+            return kDeviceOk;
+        }
+    }
+    // Nothing drawn or changed since the last present: the window still
+    // shows that frame (the overlay alone moved).
+    const bool repeat = !whole && !d.contentChanged && !d.drewSinceShown && !d.forceDraw;
+    d.Release(false);
+    d.RestoreUnderOverlay();
     const bool direct = d.WantsDirect(ww, wh);
-    if (direct != d.direct || (direct && (ww != d.windowW || wh != d.windowH))) {
+    const bool switching = direct != d.direct || (direct && (ww != d.windowW || wh != d.windowH));
+    if (switching) {
         d.SwitchDirect(false, d.windowW, d.windowH);
         d.SwitchDirect(direct, ww, wh);
     }
@@ -1958,9 +2194,28 @@ int TGLDisplayDevice::Present() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    d.DrawOverlay(ww, wh);
+    // Kept: the window shows the frame the steps describe.
+    const bool keep = same || (whole && !switching && !d.contentChanged);
+    const bool replayable = keep ? (same ? d.shown.paintsAll : d.held.paintsAll)
+                                 : repeat && d.shownValid && d.shown.paintsAll;
+    d.DrawOverlay(ww, wh, replayable);
     SDL_GL_SwapWindow(d.window);
     ++d.frame;
+    if (same) {
+        // The window shows the same frame, with the overlay moved.
+    } else if (keep) {
+        std::swap(d.held, d.shown);
+        d.shownValid = true;
+    } else if (!repeat) {
+        d.shownValid = false;
+    }
+    d.held.Clear();
+    d.shownOverlay = d.overlay;
+    d.shownOverlayX = d.overlayX;
+    d.shownOverlayY = d.overlayY;
+    d.contentChanged = false;
+    d.drewSinceShown = false;
+    d.forceDraw = false;
     d.BindTarget();
     return glGetError() == GL_OUT_OF_MEMORY ? kDeviceOutOfVideoMemory : kDeviceOk;
 }
@@ -1994,6 +2249,7 @@ void TGLDisplayDevice::SimulateLoss() {
     d.Flush();
     if (d.context) d.ClearEverything();
     d.lost = true;
+    d.forceDraw = true;
 }
 void TGLDisplayDevice::SetOverlay(TDeviceTexture* image, int x, int y) {
     Impl& d = *mImpl;
@@ -2010,14 +2266,24 @@ int TGLDisplayDevice::RestoreSurfaces() {
     Impl& d = *mImpl;
     if (!d.context) return kDeviceNoObject;
     d.lost = false;
+    d.forceDraw = true;
     for (auto& page : d.pages) d.UploadWhite(page.get());
     return kDeviceOk;
 }
 
-int TGLDisplayDevice::BeginScene() { return mImpl->SurfaceStatus(); }
+int TGLDisplayDevice::BeginScene() {
+    Impl& d = *mImpl;
+    const int status = d.SurfaceStatus();
+    // A frame for the window is held until it is presented.
+    if (status == kDeviceOk && !d.holding && !d.target && d.vertices.empty()) {
+        d.holding = true;
+        d.held.Clear();
+    }
+    return status;
+}
 
 int TGLDisplayDevice::EndScene() {
-    mImpl->Flush();
+    mImpl->EndBatch();
     return mImpl->context ? kDeviceOk : kDeviceNoObject;
 }
 
@@ -2027,9 +2293,14 @@ int TGLDisplayDevice::Clear(unsigned flags, uint32_t color, float z) {
     // The window has no depth: the first draw that tests depth takes the
     // frame off-screen with a cleared depth buffer of its own.
     if (!d.target && d.direct && !(flags & kClearTarget)) return kDeviceOk;
-    d.Flush();
     const TDeviceViewport& vp = d.state.viewport;
     const TRect area(vp.x, vp.y, vp.x + vp.width, vp.y + vp.height);
+    if (flags == kClearTarget) {
+        d.EndBatch();
+        d.ClearArea(d.target ? area : d.BackRect(area), color, true);
+        return kDeviceOk;
+    }
+    d.Flush();
     // What lay under the overlay comes back before colours change; a clear
     // over all of it makes that needless, a clear of depth alone waits.
     if (!d.target && d.direct && (flags & kClearTarget)) {
@@ -2060,6 +2331,11 @@ int TGLDisplayDevice::ColorFill(TDeviceTexture* target, const TRect& rect, uint3
     const int w = t ? t->GetWidth() : d.width, h = t ? t->GetHeight() : d.height;
     const TRect r = TRect::Intersect(rect, TRect(0, 0, w, h));
     if (r.Width() <= 0 || r.Height() <= 0) return kDeviceOk;
+    if (!t && !d.target) {
+        d.EndBatch();
+        d.ClearArea(d.BackRect(r), value, false);
+        return kDeviceOk;
+    }
     d.Flush();
     if (t) {
         glBindFramebuffer(GL_FRAMEBUFFER, t->DrawFramebuffer());
@@ -2277,7 +2553,7 @@ int TGLDisplayDevice::ReadWindow(int x, int y, int w, int h, uint32_t* pixels, i
     SDL_GL_GetDrawableSize(d.window, &ww, &wh);
     if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > ww || y + h > wh || pitch < w || !pixels)
         return kDeviceInvalidParams;
-    d.Flush();
+    d.FlushForRead();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch);

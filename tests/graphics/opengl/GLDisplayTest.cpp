@@ -517,6 +517,79 @@ TEST_F(GLDisplayTest, TheCursorImagesPlaceComesBackOnlyWhenAFrameLeavesIt) {
     }
 }
 
+// A frame like the one the window shows is not drawn again; whatever could
+// change its pixels (other vertices, new texels, no opaque ground under a
+// translucent quad, an event of the window) is drawn, and the cursor image
+// still moves over a frame that is not.
+TEST_F(GLDisplayTest, AFrameLikeTheOneShownIsNotDrawnAgain) {
+    int cursorX = 100, cursorY = 80;
+    const auto image = ShowGreenCursor(&cursorX, &cursorY);
+    auto picture = Texture(2, 2, std::vector<uint32_t>(4, 0xFF0000FF));
+    // Draw calls the frame sent.
+    const auto frame = [&](uint32_t colour, bool ground = true) {
+        const int before = device->GetFlushCount();
+        EXPECT_TRUE(renderer->BeginFrame());
+        if (ground) renderer->FillRect(TRect(0, 0, kWidth, kHeight), TVec4(0.25f, 0.25f, 0.25f, 1), nullptr);
+        renderer->Begin2d();
+        handler->SetTextureSurface(picture.get());
+        renderer->DrawVertices(6, Quad(10, 10, 50, 50, colour));
+        renderer->End2d();
+        renderer->EndFrame(true);
+        return device->GetFlushCount() - before;
+    };
+    // Reading pixels may change them: the frames after a read draw until one
+    // like the last is skipped.
+    const auto skipsWithin = [&](int frames, uint32_t colour) {
+        for (int i = 0; i < frames; ++i)
+            if (frame(colour) == 0) return true;
+        return false;
+    };
+
+    ASSERT_TRUE(skipsWithin(3, 0xFFFFFFFF));
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000FFu);
+    ASSERT_TRUE(skipsWithin(3, 0xFFFFFFFF));
+    EXPECT_GT(frame(0xFF00FFFF), 0) << "other vertices";
+    EXPECT_EQ(Pixel(20, 20), 0xFF0000FFu & 0xFF00FFFF);
+    ASSERT_TRUE(skipsWithin(3, 0xFF00FFFF));
+    ASSERT_EQ(picture->Upload(0, 0, 2, 2, std::vector<uint32_t>(4, 0xFFFFFF00).data(), 2), kDeviceOk);
+    EXPECT_GT(frame(0xFF00FFFF), 0) << "new texels";
+    EXPECT_EQ(Pixel(20, 20), 0xFF00FF00u);
+    ASSERT_TRUE(skipsWithin(3, 0xFF00FFFF));
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    event.window.windowID = SDL_GetWindowID(device->GetWindow());
+    SDL_PushEvent(&event);
+    EXPECT_GT(frame(0xFF00FFFF), 0) << "the window was exposed";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(frame(0x80FFFFFF, false), 0) << "a translucent quad on what lay there";
+
+    if (!SoftwareRasteriser()) return;
+    ASSERT_TRUE(skipsWithin(3, 0xFFFFFFFF));
+    ASSERT_TRUE(skipsWithin(1, 0xFFFFFFFF));
+    ASSERT_TRUE(device->DrawsIntoWindow());
+    cursorX = 30;
+    cursorY = 40;
+    frame(0xFFFFFFFF);
+    uint32_t shown = 0;
+    ASSERT_EQ(device->ReadWindow(30, 40, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, 0x00FE00u) << "the image at its new place";
+    ASSERT_EQ(device->ReadWindow(100, 80, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, Pixel(100, 80) & 0xFFFFFF) << "no image left behind";
+
+    // New texels, then a frame that draws beside the image only: its place
+    // gets back the texels it covered.
+    ASSERT_TRUE(skipsWithin(3, 0xFFFFFFFF));
+    ASSERT_EQ(picture->Upload(0, 0, 2, 2, std::vector<uint32_t>(4, 0xFF0000FF).data(), 2), kDeviceOk);
+    cursorX = 130;
+    cursorY = 100;
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->FillRect(TRect(100, 0, kWidth, kHeight), TVec4(0, 0, 0, 1), nullptr);
+    renderer->EndFrame(true);
+    ASSERT_EQ(device->ReadWindow(30, 40, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, 0xFFFF00u) << "the old texels under the image's old place";
+}
+
 TEST_F(GLDisplayTest, TextureUploadAndReadRoundTrip) {
     std::vector<uint32_t> pixels(8 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(0x01020304u * (i + 1));
