@@ -9,12 +9,14 @@
 // share atlas pages (each with a border that repeats its edge texels, so
 // filtering at the edges reads what clamping would), so sprites of
 // different pictures draw together. GL state is shadowed: only changes are
-// sent. Vertices stream through one buffer, renewed each frame.
+// sent. Vertices stream through a ring of buffers made once.
 //
 // The back buffer is kept with row 0 on top. Where the renderer keeps the
 // window's back buffer after a swap (the software rasterisers) and the
 // picture is shown unstretched, frames are drawn straight into the window;
 // otherwise into an off-screen framebuffer that presenting copies over.
+// A frame for the window is held until it is presented: one that would show
+// what the window shows already is not drawn again.
 
 #include <memory>
 
