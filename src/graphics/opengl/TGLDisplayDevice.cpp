@@ -342,7 +342,9 @@ struct BatchKey {
 // What a batch was collected with besides its vertices.
 struct BatchInfo {
     BatchKey key;
-    bool needsClip = false, clipUniform = true, opaque = true, exact = true, white = true;
+    bool needsClip = false, clipUniform = true, opaque = true;
+    // Every draw puts texels on pixels one to one; every vertex is white.
+    bool exact = true, white = true;
     int16_t clip[4] = {0, 0, 0, 0};
     bool operator==(const BatchInfo&) const = default;
 };
@@ -442,11 +444,7 @@ struct TGLDisplayDevice::Impl {
     // The batch being collected.
     std::vector<BatchVertex> vertices;
     std::vector<uint16_t> indices;
-    BatchKey batchKey;
-    bool batchNeedsClip = false, batchClipUniform = true, batchOpaque = true;
-    // Every draw puts texels on pixels one to one; every vertex is white.
-    bool batchExact = true, batchWhite = true;
-    int16_t batchClip[4] = {0, 0, 0, 0};
+    BatchInfo batch;
     int flushCount = 0;
 
     // The frame being held, and the last one presented while the window
@@ -491,7 +489,6 @@ struct TGLDisplayDevice::Impl {
     }
     // Draws the held steps; the frame is no longer held.
     void Release(bool changed);
-    BatchInfo CurrentBatch() const;
     void Submit(const BatchInfo& b, const BatchVertex* v, size_t vertexCount, const uint16_t* idx, size_t indexCount);
     // A rectangle of the target in one colour (GL coordinates of the target).
     void ClearArea(const TRect& area, uint32_t colour, bool coverCheck);
@@ -1319,18 +1316,6 @@ bool TGLDisplayDevice::Impl::CoversOpaquely(const TRect& r, const BatchInfo& b, 
            (y0 + 1) * 0.5f * h <= float(r.top) && (y1 + 1) * 0.5f * h >= float(r.bottom);
 }
 
-BatchInfo TGLDisplayDevice::Impl::CurrentBatch() const {
-    BatchInfo b;
-    b.key = batchKey;
-    b.needsClip = batchNeedsClip;
-    b.clipUniform = batchClipUniform;
-    b.opaque = batchOpaque;
-    b.exact = batchExact;
-    b.white = batchWhite;
-    std::memcpy(b.clip, batchClip, sizeof(b.clip));
-    return b;
-}
-
 void TGLDisplayDevice::Impl::EndBatch() {
     if (indices.empty() || !context) {
         vertices.clear();
@@ -1339,7 +1324,7 @@ void TGLDisplayDevice::Impl::EndBatch() {
     }
     if (holding) {
         HeldStep step;
-        step.batch = CurrentBatch();
+        step.batch = batch;
         step.firstVertex = uint32_t(held.vertices.size());
         step.vertexCount = uint32_t(vertices.size());
         step.firstIndex = uint32_t(held.indices.size());
@@ -1354,7 +1339,7 @@ void TGLDisplayDevice::Impl::EndBatch() {
         if (held.vertices.size() > kMaxHeldVertices) Release(true);
         return;
     }
-    Submit(CurrentBatch(), vertices.data(), vertices.size(), indices.data(), indices.size());
+    Submit(batch, vertices.data(), vertices.size(), indices.data(), indices.size());
     vertices.clear();
     indices.clear();
 }
@@ -1716,9 +1701,9 @@ void TGLDisplayDevice::Impl::Append(TPrimitive type, TVertexFormat format, const
         page = t->page;
     } else {
         // Untextured draws read a white block: the page at hand's, if any.
-        if (!vertices.empty() && (batchKey.program & kProgramAtlas))
+        if (!vertices.empty() && (batch.key.program & kProgramAtlas))
             for (auto& candidate : pages)
-                if (candidate->tex == batchKey.texture) page = candidate.get();
+                if (candidate->tex == batch.key.texture) page = candidate.get();
         if (!page) page = AnyPage();
     }
     Emit(format, t, page, page != nullptr);
@@ -1761,18 +1746,14 @@ void TGLDisplayDevice::Impl::Emit(TVertexFormat format, GLTexture* t, AtlasPage*
         Flush();
         UseBackDepth();
     }
-    if (!vertices.empty() && (!(key == batchKey) || vertices.size() + raw.size() > kMaxBatchVertices ||
+    if (!vertices.empty() && (!(key == batch.key) || vertices.size() + raw.size() > kMaxBatchVertices ||
                               indices.size() + rawIndices.size() > kMaxBatchIndices))
         EndBatch();
     if (vertices.empty()) {
-        batchKey = key;
-        batchNeedsClip = false;
-        batchClipUniform = true;
-        batchOpaque = true;
-        batchExact = true;
-        batchWhite = true;
+        batch = BatchInfo();
+        batch.key = key;
         if (transformDirty) UpdateTransforms();
-        std::memcpy(batchClip, vertexClip, sizeof(batchClip));
+        std::memcpy(batch.clip, vertexClip, sizeof(batch.clip));
     }
     if (transformDirty) UpdateTransforms();
 
@@ -1828,7 +1809,7 @@ void TGLDisplayDevice::Impl::Emit(TVertexFormat format, GLTexture* t, AtlasPage*
         std::memcpy(v.clip, vertexClip, sizeof(vertexClip));
         v.point = point;
         if ((v.color >> 24) != 255) opaque = false;
-        if (v.color != 0xFFFFFFFFu) batchWhite = false;
+        if (v.color != 0xFFFFFFFFu) batch.white = false;
         if (v.w > 0.0f) {
             wx[i] = (v.x / v.w + 1.0f) * halfW;
             wy[i] = (v.y / v.w + 1.0f) * halfH;
@@ -1845,8 +1826,8 @@ void TGLDisplayDevice::Impl::Emit(TVertexFormat format, GLTexture* t, AtlasPage*
         needsClip = wx[k] < cl || wx[k] > cr || wy[k] < cb || wy[k] > ct;
     }
     // One scissor serves the batch only when every draw in it has the same clip.
-    batchNeedsClip = batchNeedsClip || needsClip;
-    if (std::memcmp(batchClip, vertexClip, sizeof(batchClip)) != 0) batchClipUniform = false;
+    batch.needsClip = batch.needsClip || needsClip;
+    if (std::memcmp(batch.clip, vertexClip, sizeof(batch.clip)) != 0) batch.clipUniform = false;
     // The white block reads white however it is sampled.
     bool exact = white;
     if (!white) {
@@ -1871,8 +1852,8 @@ void TGLDisplayDevice::Impl::Emit(TVertexFormat format, GLTexture* t, AtlasPage*
                 std::fabs((y1 - y0) - (v1 - v0) * th) < 1e-3f;
         opaque = opaque && t && t->IsOpaque(u0, v0, u1, v1, exact);
     }
-    batchOpaque = batchOpaque && opaque;
-    batchExact = batchExact && exact;
+    batch.opaque = batch.opaque && opaque;
+    batch.exact = batch.exact && exact;
     for (uint16_t i : rawIndices) indices.push_back(uint16_t(base + i));
 }
 
