@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -984,20 +986,24 @@ bool TGLDisplayDevice::Impl::CreateObjects() {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kStreamVertexBytes), nullptr, GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kStreamIndexBytes), nullptr, GL_STREAM_DRAW);
-        const auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-        const GLsizei stride = sizeof(BatchVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, x)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(BatchVertex, color)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, u)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, rect)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 4, GL_SHORT, GL_FALSE, stride, at(offsetof(BatchVertex, clip)));
-        glEnableVertexAttribArray(5);
-        glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(BatchVertex, point)));
+        // The vertex shader's inputs, by location.
+        static constexpr struct {
+            GLint size;
+            GLenum type;
+            GLboolean normalised;
+            size_t offset;
+        } kAttributes[] = {{4, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, x)},
+                           {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(BatchVertex, color)},
+                           {2, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, u)},
+                           {4, GL_UNSIGNED_SHORT, GL_FALSE, offsetof(BatchVertex, rect)},
+                           {4, GL_SHORT, GL_FALSE, offsetof(BatchVertex, clip)},
+                           {1, GL_FLOAT, GL_FALSE, offsetof(BatchVertex, point)}};
+        for (GLuint i = 0; i < std::size(kAttributes); ++i) {
+            const auto& a = kAttributes[i];
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, a.size, a.type, a.normalised, sizeof(BatchVertex),
+                                  reinterpret_cast<void*>(a.offset));
+        }
     }
     streamSlot = 0;
     vao = stream[0].vao;
