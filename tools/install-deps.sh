@@ -14,6 +14,7 @@ libgmock-dev
 libbenchmark-dev
 libsdl2-dev
 libgl-dev
+libx11-dev
 libgl1-mesa-dri
 libpng-dev
 libjpeg62-turbo-dev

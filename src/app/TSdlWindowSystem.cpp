@@ -1,9 +1,11 @@
 #include "app/TSdlWindowSystem.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdlib>
 
+#include "app/DisplayConnection.h"
 #include "app/VirtualKeys.h"
 #include "base/DebugLog.h"
 #include "graphics/opengl/TGLDisplayDevice.h"
@@ -151,6 +153,7 @@ bool TSdlWindowSystem::CreateWindow(const char* title, int width, int height) {
         DebugLog("Error: could not create the main window: %s", SDL_GetError());
         return false;
     }
+    mInputFd = DisplayConnectionFd(mWindow);
     return true;
 }
 
@@ -158,6 +161,7 @@ void TSdlWindowSystem::DestroyWindow() {
     if (!mWindow) return;
     SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
+    mInputFd = -1;
 }
 
 void TSdlWindowSystem::ShowWindow(int width, int height) {
@@ -211,7 +215,18 @@ void TSdlWindowSystem::WaitForMessage(int ms) {
     // Waiting without taking the event leaves SDL's queue in a state where
     // the next poll misses it; take it and keep its messages instead.
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, ms)) Translate(event);
+    if (mInputFd < 0) {
+        if (SDL_WaitEventTimeout(&event, ms)) Translate(event);
+        return;
+    }
+    // SDL's timed wait asks the X server for events (several system calls)
+    // before and after it waits, on top of the poll that follows this wait;
+    // the idle loop waits a thousand times a second. Here the wait is on the
+    // connection itself, ending early when input arrives, and the next poll
+    // takes it. Events other threads put in SDL's queue end it at once.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    pollfd input{mInputFd, POLLIN, 0};
+    poll(&input, 1, ms);
 }
 
 bool TSdlWindowSystem::ArmHover() {

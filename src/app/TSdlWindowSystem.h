@@ -78,6 +78,8 @@ private:
     TickSource mTicks;
     bool mVideo = false;
     SDL_Window* mWindow = nullptr;
+    // The window's input connection, waited on directly; -1: SDL's own wait.
+    int mInputFd = -1;
     std::deque<TPlatformMessage> mPending;
     bool mQuitPosted = false;
     int mTimerId = 0;
