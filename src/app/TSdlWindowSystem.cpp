@@ -212,10 +212,10 @@ bool TSdlWindowSystem::TakeQuit() {
 
 void TSdlWindowSystem::WaitForMessage(int ms) {
     if (!mVideo || !mPending.empty()) return;
-    // Waiting without taking the event leaves SDL's queue in a state where
-    // the next poll misses it; take it and keep its messages instead.
-    SDL_Event event;
     if (mInputFd < 0) {
+        // Waiting without taking the event leaves SDL's queue in a state where
+        // the next poll misses it; take it and keep its messages instead.
+        SDL_Event event;
         if (SDL_WaitEventTimeout(&event, ms)) Translate(event);
         return;
     }
