@@ -5,6 +5,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
+#include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
 #include "text/TTextGraphic.h"
 
@@ -18,6 +19,11 @@ TextSpriteRefreshTask::~TextSpriteRefreshTask() {
 bool TextSpriteRefreshTask::Run() {
     if (!mSprite) return false;
     mSprite->MarkChanged();
+    // Rendered again at once where it can be: a sprite whose owner renders
+    // it only from its own window's tasks (a text under a dialog) would
+    // otherwise show an empty texture until that dialog closes.
+    TRenderer* renderer = TRenderer::Peek();
+    if (renderer && !renderer->IsDrawing()) mSprite->Render();
     return true;
 }
 

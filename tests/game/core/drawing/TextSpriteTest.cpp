@@ -15,6 +15,7 @@
 #include "graphics/TTexture.h"
 #include "support/LogCapture.h"
 #include "support/MvecTestFont.h"
+#include "support/NullScreen.h"
 #include "support/PlatformFixture.h"
 #include "support/TexturePixels.h"
 #include "text/TFontCache.h"
@@ -326,6 +327,39 @@ TEST_F(TextSpriteRestoreTest, RendersAgainAfterARestoreAndLeavesTheListWithTheSp
     s.reset();
     EXPECT_EQ(restore.Count(), before);
     restore.Run(0);
+}
+
+// A text whose owner renders it only from its own window's tasks (a text
+// under a dialog) must not stay empty after a restore until that dialog goes:
+// outside drawing the restore renders it at once; during drawing, where no
+// target can be drawn into, it is left for the next render.
+TEST_F(TextSpriteRestoreTest, OutsideDrawingARestoreRendersAtOnce) {
+    Start();
+    TNullDisplayDevice* device = nullptr;
+    TRenderer* renderer = OpenNullScreen(320, 240, &device);
+    TTaskList& restore = platform->GetRestoreTaskList();
+    auto s = TextSprite::Create(0, 80, 20, 0, "mono.mvec");
+    s->SetText("abc");
+    s->Render();
+    auto first = s->GetTexture();
+    ASSERT_TRUE(first);
+
+    restore.Run(0);
+    EXPECT_FALSE(s->IsChanged());
+    ASSERT_TRUE(s->GetTexture());
+    EXPECT_NE(s->GetTexture(), first) << "rendered again by the restore itself";
+
+    auto second = s->GetTexture();
+    ASSERT_TRUE(renderer->BeginFrame());
+    restore.Run(0);
+    EXPECT_TRUE(s->IsChanged());
+    EXPECT_EQ(s->GetTexture(), second);
+    renderer->EndFrame(false);
+    s->Render();
+    EXPECT_NE(s->GetTexture(), second);
+
+    s.reset();
+    CloseNullScreen();
 }
 
 TEST_F(TextSpriteRestoreTest, ASpriteOutlivingThePlatformIsSafe) {
