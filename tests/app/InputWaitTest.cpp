@@ -20,6 +20,8 @@ TEST(InputWaitTest, PointerMotionReachesThePumpThroughTheIdleWait) {
     ASSERT_GE(DisplayConnectionFd(ws.GetWindow()), 0) << "the wait must be on the connection";
     EXPECT_EQ(DisplayConnectionFd(nullptr), -1);
     ws.ShowWindow(200, 150);
+    // Away from the corner where other tests' windows open on the shared display.
+    SDL_SetWindowPosition(ws.GetWindow(), 700, 500);
 
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
@@ -29,6 +31,7 @@ TEST(InputWaitTest, PointerMotionReachesThePumpThroughTheIdleWait) {
     bool moved = false;
     for (int i = 0; i < 20000 && !moved; ++i) {
         if (i % 100 == 0) {
+            ws.RaiseWindow();
             XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, x + 40 + i / 100 % 50, y + 30);
             XSync(other, False);
         }
