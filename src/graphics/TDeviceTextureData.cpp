@@ -8,7 +8,7 @@ namespace {
 
 TDisplayDevice* CurrentDevice() {
     TDxDisplayHandler* handler = TDxDisplayHandler::GetInstance();
-    return handler ? handler->GetDevice() : nullptr;
+    return handler ? handler->GetTextureDevice() : nullptr;
 }
 
 }  // namespace

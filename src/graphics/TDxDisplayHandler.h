@@ -205,6 +205,9 @@ public:
     DisplayState& GetState() { return *mState; }
     TDXContext* GetContext() const;
     TDisplayDevice* GetDevice() const { return mState->device; }
+    // The device textures belong to: the display's, also while a hit test
+    // draws on the CPU device (which reads their CPU copies instead).
+    TDisplayDevice* GetTextureDevice() const { return mProbing ? mProbeSavedDevice : mState->device; }
 
     // The indexed-draw expansion work-around of one adapter.
     bool indexedDrawExpansion = false;

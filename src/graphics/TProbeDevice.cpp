@@ -137,7 +137,9 @@ std::unique_ptr<TDeviceTexture> TProbeDevice::CreateTexture(int width, int heigh
 TDeviceTexture* TProbeDevice::GetRenderTarget() const { return mTarget; }
 
 int TProbeDevice::SetRenderTarget(TDeviceTexture* target) {
-    mTarget = static_cast<ProbeTexture*>(target);
+    // Textures are the display's; only this device's own can be drawn into.
+    mTarget = dynamic_cast<ProbeTexture*>(target);
+    if (target && !mTarget) mKnown = false;
     return kDeviceOk;
 }
 
@@ -149,7 +151,10 @@ int TProbeDevice::Clear(unsigned flags, uint32_t color, float) {
 }
 
 int TProbeDevice::ColorFill(TDeviceTexture* target, const TRect& rect, uint32_t value) {
-    if (auto* t = static_cast<ProbeTexture*>(target)) t->Fill(rect, value);
+    if (auto* t = dynamic_cast<ProbeTexture*>(target))
+        t->Fill(rect, value);
+    else if (target)
+        mKnown = false;
     return kDeviceOk;
 }
 

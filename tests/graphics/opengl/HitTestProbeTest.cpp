@@ -218,6 +218,35 @@ TEST_F(HitTestProbeTest, HitTestAnswersAsTheReadBack) {
 
 // A test inside a frame is refused as a render target would be; a texture
 // drawn without a copy of its texels is drawn on the display.
+// A texture the display drew into is hit-tested by what the display drew,
+// and keeps its device copy, picture and all: a test makes no textures of
+// its own for the CPU device.
+TEST_F(HitTestProbeTest, ATextureTheDisplayDrewIntoKeepsItsPictureThroughHitTests) {
+    auto texture = TTexture::CreateRenderTarget(8, 8, true);
+    ASSERT_TRUE(texture);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->FillRect(TRect(0, 0, 8, 4), TVec4(1, 1, 1, 1), texture);
+    renderer->EndFrame(false);
+    TTextureSurface before;
+    ASSERT_TRUE(DisplayHooks().describeTexture(*texture, before));
+
+    auto sprite = TSprite::Create(0, texture);
+    sprite->params = TDrawParams(TVec2(20, 20));
+    // Drawn centred on its position: the top half is the filled one.
+    EXPECT_TRUE(sprite->HitTest(22, 17, TDrawParams(), 128, 0)) << "the drawn half";
+    EXPECT_FALSE(sprite->HitTest(22, 22, TDrawParams(), 128, 0)) << "the clear half";
+
+    TTextureSurface after;
+    ASSERT_TRUE(DisplayHooks().describeTexture(*texture, after));
+    EXPECT_EQ(after.surface, before.surface) << "the display's texture was made again";
+    uint32_t* px = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&px, &pitch));
+    EXPECT_EQ(px[1 * pitch + 2], 0xFFFFFFFFu);
+    EXPECT_EQ(px[6 * pitch + 2], 0u);
+    texture->Unlock();
+}
+
 TEST_F(HitTestProbeTest, RefusalsAndFallBack) {
     auto sprite = TSprite::Create(0, Texture(6, 5, 5));
     sprite->params = TDrawParams(TVec2(30, 30));
