@@ -15,6 +15,7 @@
 #include "graphics/TDeviceTextureData.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
 #include "gui/TGameState.h"
 #include "gui/TWindowManager.h"
 #include "text/TextOverlay.h"
@@ -34,6 +35,7 @@ TPlatformData* CreatePlatformData(const TString& commandLine, bool allowMultiple
 }
 
 int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMultiple) {
+    TGLDisplayDevice::PrepareProcess();
     const TString commandLine(commandLineText ? commandLineText : "");
     // No test harness library exists on this platform, so the command line
     // stays as given and no harness window is told when we quit.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -2010,6 +2011,13 @@ void TGLDisplayDevice::Impl::ClearEverything() {
 // ---------------------------------------------------------------------------
 
 TGLDisplayDevice::TGLDisplayDevice() : mImpl(std::make_unique<Impl>()) {}
+
+void TGLDisplayDevice::PrepareProcess() {
+    // The software rasteriser starts a thread per core and wakes each of them
+    // every frame; a 2D picture of this size needs two. Set from outside, the
+    // count stays.
+    setenv("LP_NUM_THREADS", "2", 0);
+}
 
 void TGLDisplayDevice::PrepareWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

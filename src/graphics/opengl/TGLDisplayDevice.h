@@ -30,6 +30,9 @@ public:
     // The window's pixel format is chosen when the window is made: a window
     // the device is to draw into is made after this.
     static void PrepareWindowAttributes();
+    // Settings the GL driver reads once, when it first loads: set before any
+    // other thread runs.
+    static void PrepareProcess();
 
     int CreateDisplay(const TDisplayRequest& request) override;
     void ReleaseDisplay() override;
