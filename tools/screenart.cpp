@@ -395,7 +395,7 @@ int main(int argc, char** argv) {
     save(root / "common" / "gui" / "panel_medium.png", Png(Panel(672, 420)));
     save(root / "common" / "gui" / "panel_large.png", Png(Panel(800, 600)));
     save(root / "common" / "gui" / "shade.png", Png(Shade(1024, 768)));
-    save(root / "common" / "screens" / "story_panel.png", Png(Panel(800, 440)));
+    save(root / "common" / "screens" / "story_panel.png", Png(Panel(800, 600)));
     const char* const states[] = {"normal", "pressed", "over"};
     for (int i = 0; i < 3; ++i)
         save(root / "common" / "gui" / (std::string("button_") + states[i] + ".png"), Png(Button(220, 56, i)));

@@ -246,6 +246,17 @@ void Story(ScreenLayoutTest& t, const char* script, int pages) {
     t.Open("wndstoryactivity.lua");
     t.Gui(std::string("ReadFile('") + script + "')");
     t.Frames(5);
+    // The finish button stands on the panel, over the spa as well.
+    TWindow* finish = t.Find("btnFinish");
+    TWindow* panel = t.Find("storyPanel");
+    ASSERT_TRUE(finish && panel);
+    auto onScreen = [](TWindow* w) {
+        const TPoint at = w->ClientToScreen(TPoint{0, 0});
+        return TRect(at.x, at.y, at.x + w->Width(), at.y + w->Height());
+    };
+    if (!layoutcheck::detail::Inside(onScreen(finish), onScreen(panel)))
+        t.faults.push_back("the finish button at " + layoutcheck::detail::Box(onScreen(finish)) +
+                           " lies off the story panel at " + layoutcheck::detail::Box(onScreen(panel)));
     for (int page = 1; page < pages; ++page) {
         t.CheckNow("page " + std::to_string(page));
         t.Gui("OnBtnNext()");
