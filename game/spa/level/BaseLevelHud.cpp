@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/display/AspectHelpers.h"
+#include "game/core/display/ScreenAspect.h"
 #include "game/core/drawing/AnimationHelpers.h"
 #include "game/core/drawing/ColorMatrix.h"
 #include "game/core/drawing/TextureManager.h"
@@ -97,8 +98,20 @@ void BaseLevel::OnScoreChanged() {
 }
 
 void BaseLevel::FitHudToAspect() {
-    for (const char* name : {"txtScore", "txtScoreCents", "txtTargetScore", "txtExpertScore", "txtClock",
-                             "txtGreenPointsScore", "txtGreenTargetScore", "txtGreenExpertTargetScore"})
+    // The money's two texts meet, the dollars right-aligned against the
+    // cents. Moved by their left edges alone, their letters keep their width
+    // in the squeezed picture and the dollars run into the cents: both are
+    // drawn squeezed with the picture, and the dollars move by their right
+    // edge (their box keeps its width, so large sums stay on one line).
+    const float scale = Core::ScreenAspect::Instance().scale;
+    if (TText* dollars = FindHudText("txtScore")) {
+        dollars->SetLineScale(scale);
+        const int right = Core::FitXToAspect(dollars->Left() + dollars->Width());
+        dollars->SetPosition(right - dollars->Width(), dollars->Top());
+    }
+    if (TText* cents = FindHudText("txtScoreCents")) cents->SetLineScale(scale);
+    for (const char* name : {"txtScoreCents", "txtTargetScore", "txtExpertScore", "txtClock", "txtGreenPointsScore",
+                             "txtGreenTargetScore", "txtGreenExpertTargetScore"})
         Core::FitTextToAspect(name);
     Core::FitWindowToAspect(FindInScreen("closeTagWindow"));
     Core::FitButtonToAspect("menu_open");

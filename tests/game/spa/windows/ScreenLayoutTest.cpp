@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/core/activities/BaseMiniGame.h"
+#include "game/core/display/ScreenAspect.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
@@ -23,6 +24,7 @@
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "gui/TText.h"
+#include "text/TTextGraphic.h"
 #include "support/HeadlessGame.h"
 #include "support/LayoutCheck.h"
 #include "support/LogCapture.h"
@@ -264,6 +266,34 @@ void Story(ScreenLayoutTest& t, const char* script, int pages) {
     }
 }
 
+// The level's money reads as one amount: the dollars end before the cents
+// begin, on a 4:3 display and full screen on a wider one (where the HUD
+// texts move into the centred picture and keep their width).
+void LevelMoney(ScreenLayoutTest& t, float scale, int offset) {
+    QVR::Core::ScreenAspect& aspect = QVR::Core::ScreenAspect::Instance();
+    struct Restore {
+        QVR::Core::ScreenAspect saved = QVR::Core::ScreenAspect::Instance();
+        ~Restore() { QVR::Core::ScreenAspect::Instance() = saved; }
+    } restore;
+    aspect.scale = aspect.savedScale = scale;
+    aspect.offset = aspect.savedOffset = offset;
+    ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+    t.Level()->AddMoney(12345.67f, 0);
+    t.Frames(2);
+    auto drawn = [&](const char* name) {
+        TWindow* w = t.Root()->FindChild(name, -1);
+        const TTextGraphic* graphic = w && w->IsKindOf(&TText::kClass) ? static_cast<TText*>(w)->GetTextGraphic() : nullptr;
+        TRect lines;
+        if (graphic) graphic->GetLineBounds(lines, static_cast<TText*>(w)->GetLineScale());
+        const TPoint at = w ? w->ClientToScreen(TPoint{0, 0}) : TPoint{0, 0};
+        return TRect(lines.left + at.x, lines.top + at.y, lines.right + at.x, lines.bottom + at.y);
+    };
+    const TRect dollars = drawn("txtScore"), cents = drawn("txtScoreCents");
+    if (dollars.right > cents.left)
+        t.faults.push_back("the dollars at " + layoutcheck::detail::Box(dollars) + " run into the cents at " +
+                           layoutcheck::detail::Box(cents));
+}
+
 void Results(ScreenLayoutTest& t, int sublevel, float money, float greenPoints) {
     ASSERT_TRUE(t.StartPlainLevel("demo_spa", sublevel)) << t.TopName() << "\n" << t.Log();
     BaseLevel* level = t.Level();
@@ -328,6 +358,8 @@ const Screen kScreens[] = {
     {"IntroductionStory", [](ScreenLayoutTest& t) { Story(t, "stories/intro2.lua", 3); }},
     {"EntryStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_entry.lua", 1); }},
     {"LevelHud", [](ScreenLayoutTest& t) { ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log(); }},
+    {"LevelMoney", [](ScreenLayoutTest& t) { LevelMoney(t, 1.0f, 0); }},
+    {"LevelMoneyOnAWideDesktop", [](ScreenLayoutTest& t) { LevelMoney(t, 0.75f, 128); }},
     {"TutorialHint",
      [](ScreenLayoutTest& t) {
          ASSERT_TRUE(t.StartPlainLevel("demo_spa", 0)) << t.TopName() << "\n" << t.Log();
