@@ -288,6 +288,7 @@ void LevelMoney(ScreenLayoutTest& t, float scale, int offset) {
         const TPoint at = w ? w->ClientToScreen(TPoint{0, 0}) : TPoint{0, 0};
         return TRect(lines.left + at.x, lines.top + at.y, lines.right + at.x, lines.bottom + at.y);
     };
+    ASSERT_TRUE(t.Root()->FindChild("txtScore", -1) && t.Root()->FindChild("txtScoreCents", -1));
     const TRect dollars = drawn("txtScore"), cents = drawn("txtScoreCents");
     if (dollars.right > cents.left)
         t.faults.push_back("the dollars at " + layoutcheck::detail::Box(dollars) + " run into the cents at " +
