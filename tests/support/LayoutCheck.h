@@ -73,6 +73,12 @@ inline bool Inside(const TRect& inner, const TRect& outer) {
 
 inline bool Empty(const TRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// `area` in the window's own coordinates, on the screen.
+inline TRect OnScreen(const TWindow& w, const TRect& area) {
+    const TPoint origin = w.ClientToScreen(TPoint{0, 0});
+    return TRect(area.left + origin.x, area.top + origin.y, area.right + origin.x, area.bottom + origin.y);
+}
+
 // The rectangle the shown part of a sprite tree covers, in the coordinates
 // of the sprite's parent; hidden and fully transparent sprites draw nothing.
 inline void ShownBounds(TSprite& sprite, const TDrawParams& parent, TRect* out, bool* any) {
@@ -109,8 +115,7 @@ private:
     // `area` in the window's own coordinates.
     void CheckClear(const TWindow* w, TRect area, const std::string& path, const char* what) {
         if (Empty(mOptions.keepClear) || Empty(area)) return;
-        const TPoint origin = w->ClientToScreen(TPoint{0, 0});
-        area = TRect(area.left + origin.x, area.top + origin.y, area.right + origin.x, area.bottom + origin.y);
+        area = OnScreen(*w, area);
         if (!Empty(TRect::Intersect(area, mOptions.keepClear)))
             Fault(path, std::string(what) + " at " + Box(area) + " reaches into the corner kept clear, " +
                             Box(mOptions.keepClear));

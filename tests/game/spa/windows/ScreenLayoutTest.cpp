@@ -252,13 +252,11 @@ void Story(ScreenLayoutTest& t, const char* script, int pages) {
     TWindow* finish = t.Find("btnFinish");
     TWindow* panel = t.Find("storyPanel");
     ASSERT_TRUE(finish && panel);
-    auto onScreen = [](TWindow* w) {
-        const TPoint at = w->ClientToScreen(TPoint{0, 0});
-        return TRect(at.x, at.y, at.x + w->Width(), at.y + w->Height());
-    };
-    if (!layoutcheck::detail::Inside(onScreen(finish), onScreen(panel)))
-        t.faults.push_back("the finish button at " + layoutcheck::detail::Box(onScreen(finish)) +
-                           " lies off the story panel at " + layoutcheck::detail::Box(onScreen(panel)));
+    const TRect button = layoutcheck::detail::OnScreen(*finish, finish->GetLocalRect());
+    const TRect under = layoutcheck::detail::OnScreen(*panel, panel->GetLocalRect());
+    if (!layoutcheck::detail::Inside(button, under))
+        t.faults.push_back("the finish button at " + layoutcheck::detail::Box(button) + " lies off the story panel at " +
+                           layoutcheck::detail::Box(under));
     for (int page = 1; page < pages; ++page) {
         t.CheckNow("page " + std::to_string(page));
         t.Gui("OnBtnNext()");
@@ -280,16 +278,16 @@ void LevelMoney(ScreenLayoutTest& t, float scale, int offset) {
     ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
     t.Level()->AddMoney(12345.67f, 0);
     t.Frames(2);
-    auto drawn = [&](const char* name) {
-        TWindow* w = t.Root()->FindChild(name, -1);
-        const TTextGraphic* graphic = w && w->IsKindOf(&TText::kClass) ? static_cast<TText*>(w)->GetTextGraphic() : nullptr;
+    TWindow* whole = t.Root()->FindChild("txtScore", -1);
+    TWindow* part = t.Root()->FindChild("txtScoreCents", -1);
+    ASSERT_TRUE(whole && whole->IsKindOf(&TText::kClass) && part && part->IsKindOf(&TText::kClass));
+    auto drawn = [](TWindow* w) {
+        auto* text = static_cast<TText*>(w);
         TRect lines;
-        if (graphic) graphic->GetLineBounds(lines, static_cast<TText*>(w)->GetLineScale());
-        const TPoint at = w ? w->ClientToScreen(TPoint{0, 0}) : TPoint{0, 0};
-        return TRect(lines.left + at.x, lines.top + at.y, lines.right + at.x, lines.bottom + at.y);
+        if (const TTextGraphic* graphic = text->GetTextGraphic()) graphic->GetLineBounds(lines, text->GetLineScale());
+        return layoutcheck::detail::OnScreen(*w, lines);
     };
-    ASSERT_TRUE(t.Root()->FindChild("txtScore", -1) && t.Root()->FindChild("txtScoreCents", -1));
-    const TRect dollars = drawn("txtScore"), cents = drawn("txtScoreCents");
+    const TRect dollars = drawn(whole), cents = drawn(part);
     if (dollars.right > cents.left)
         t.faults.push_back("the dollars at " + layoutcheck::detail::Box(dollars) + " run into the cents at " +
                            layoutcheck::detail::Box(cents));
