@@ -13,6 +13,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/object/GameEventLoop.h"
+#include "game/core/object/SaveFailureNotice.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/core/screens/WatermarkText.h"
@@ -155,6 +156,8 @@ int GameMain(TPlatform* platform, const char*) {
     BaseGame::AddMinigameClass(QVR::Core::BaseMiniGame::ClassId());
     BaseGame::AddMinigameClass(QVR::CustomizationMiniGame::CustomizeVezaGame::ClassId());
     BaseGame::Create();
+    // A save that fails anywhere in the game is told once, over any screen.
+    platform->AddTask(new SaveFailureNotice());
 
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -23,6 +24,7 @@ struct LogState {
     TString path;
     unsigned position = 0;  // byte offset of the next line
     int fd = -1;            // kept open between lines
+    bool toldFailure = false;  // standard error was told why lines come there
 };
 
 LogState& State() {
@@ -65,6 +67,18 @@ bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
     return true;
 }
 
+// A line the log file did not take goes to standard error, so that a data
+// folder that cannot be written still leaves its reasons somewhere; the
+// first such line says why.
+void ToStandardError(LogState& s, const char* what, const TString& line) {
+    if (!s.toldFailure) {
+        s.toldFailure = true;
+        fprintf(stderr, "The log %s %s (%s); its lines follow here.\n", s.path.CStr(), what, strerror(errno));
+    }
+    fputs(line.CStr(), stderr);
+    fflush(stderr);
+}
+
 }  // namespace
 
 void InitLog(const char* folder) {
@@ -82,6 +96,7 @@ void InitLog(const char* folder) {
     const TString previous = TString(folder) + "/" + kPreviousLogName;
     if (rename(s.path.CStr(), previous.CStr()) != 0) unlink(s.path.CStr());
     s.position = 0;
+    s.toldFailure = false;
 }
 
 void DebugLog(const char* format, ...) {
@@ -92,24 +107,31 @@ void DebugLog(const char* format, ...) {
 
     char stamp[64];
     FormatTime(stamp);
-    TString line = TString(stamp) + ": " + message + "\n";
+    const TString line = TString(stamp) + ": " + message + "\n";
 
     LogState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     if (s.path.IsEmpty()) return;
     if (s.fd < 0) {
         // Opened on the first line after InitLog and kept; a file that cannot
-        // be opened drops the line and is tried again with the next.
+        // be opened is tried again with the next line.
         s.fd = open(s.path.CStr(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (s.fd < 0) return;
+        if (s.fd < 0) {
+            ToStandardError(s, "cannot be opened", line);
+            return;
+        }
     }
     unsigned at = s.position;
+    TString text = line;
     if (at > kWrapAfter) {
         at = kWrapTo;
-        line = TString(kWrapMarker) + line;
+        text = TString(kWrapMarker) + line;
     }
-    if (!WriteAt(s.fd, line.CStr(), static_cast<size_t>(line.Length()), static_cast<off_t>(at))) return;
-    s.position = at + static_cast<unsigned>(line.Length());
+    if (!WriteAt(s.fd, text.CStr(), static_cast<size_t>(text.Length()), static_cast<off_t>(at))) {
+        ToStandardError(s, "cannot be written", line);
+        return;
+    }
+    s.position = at + static_cast<unsigned>(text.Length());
 }
 
 TString GetLogPath() {

@@ -53,12 +53,11 @@ void AppendU16(TPrefs::Bytes& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-TString ErrorText() { return TString(strerror(errno)); }
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;  // a write that takes nothing: the disk is full
         if (n <= 0) return false;
         data += n;
         size -= static_cast<size_t>(n);
@@ -545,30 +544,37 @@ TPrefs::Bytes TPrefs::Serialize() {
 bool TPrefs::CopyAside(const TString& path) {
     const TString badPath = path + ".bad";
     const int in = open(path.CStr(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno == ENOENT;  // nothing left to keep
+    if (in < 0) {
+        if (errno == ENOENT) return true;  // nothing left to keep
+        mSaveError = errno;
+        DebugLog("ERROR: TPrefs: could not read the damaged preferences file %s: %s", path.CStr(),
+                 strerror(mSaveError));
+        return false;
+    }
     const int out = open(badPath.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = out >= 0;
+    int error = out >= 0 ? 0 : errno;
     uint8_t buf[65536];
-    while (ok) {
+    while (!error) {
         const ssize_t n = read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ok = n == 0;
+            if (n < 0) error = errno;
             break;
         }
-        ok = WriteAll(out, buf, static_cast<size_t>(n));
+        if (!WriteAll(out, buf, static_cast<size_t>(n))) error = errno;
     }
-    if (ok) ok = fsync(out) == 0;
-    if (out >= 0 && close(out) != 0) ok = false;
+    if (!error && fsync(out) != 0) error = errno;
+    if (out >= 0 && close(out) != 0 && !error) error = errno;
     close(in);
-    if (ok) {
+    if (!error) {
         DebugLog("TPrefs: the damaged preferences file was kept as %s", badPath.CStr());
         return true;
     }
     // A partial copy is no use, and on a full disk it holds the log's space.
-    const TString why = ErrorText();
+    mSaveError = error;
     if (out >= 0) unlink(badPath.CStr());
-    DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", badPath.CStr(), why.CStr());
+    DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", badPath.CStr(),
+             strerror(mSaveError));
     return false;
 }
 
@@ -576,24 +582,28 @@ bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {
     const TString temp = path + ".tmp";
     const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        DebugLog("ERROR: TPrefs::Save: cannot create %s: %s", temp.CStr(), ErrorText().CStr());
+        mSaveError = errno;
+        DebugLog("ERROR: TPrefs::Save: cannot create %s: %s", temp.CStr(), strerror(mSaveError));
         return false;
     }
     bool ok = WriteAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    const TString writeError = ok ? TString() : ErrorText();
-    if (close(fd) != 0 && ok) ok = false;
+    int error = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     // On a full disk the temporary file holds the space the log line needs,
     // so it goes first.
     if (!ok) {
-        const TString why = writeError.IsEmpty() ? ErrorText() : writeError;
+        mSaveError = error;
         unlink(temp.CStr());
-        DebugLog("ERROR: TPrefs::Save: cannot write %s: %s", temp.CStr(), why.CStr());
+        DebugLog("ERROR: TPrefs::Save: cannot write %s: %s", temp.CStr(), strerror(mSaveError));
         return false;
     }
     if (rename(temp.CStr(), path.CStr()) != 0) {
-        const TString why = ErrorText();
+        mSaveError = errno;
         unlink(temp.CStr());
-        DebugLog("ERROR: TPrefs::Save: cannot replace %s: %s", path.CStr(), why.CStr());
+        DebugLog("ERROR: TPrefs::Save: cannot replace %s: %s", path.CStr(), strerror(mSaveError));
         return false;
     }
     SyncFolder(path);
@@ -605,6 +615,7 @@ bool TPrefs::Save() {
     Bytes bytes = Serialize();
     const TString path = ResolvePath(mFileName, false);
     if (path.IsEmpty()) {
+        mSaveError = ENOENT;
         DebugLog("ERROR: TPrefs::Save: %s has no place to go", mFileName.CStr());
         return false;
     }
@@ -621,6 +632,7 @@ bool TPrefs::Save() {
             DebugLog("ERROR: TPrefs::Save: the previous file could not be kept as %s", backup.CStr());
     }
     if (!WriteReplacing(path, bytes)) return false;
+    mSaveError = 0;
     mDamaged = false;
     mLastGood = std::move(bytes);
     return true;

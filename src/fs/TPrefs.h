@@ -81,6 +81,9 @@ public:
     // "prefs.dat.bad" and the backup left as it is. Returns false (and logs)
     // on failure; true on a read-only store, which writes nothing.
     bool Save();
+    // Why the last save failed, as an errno value (EACCES, ENOSPC, ENOENT,
+    // ...); 0 after a save that worked or before any.
+    int GetSaveError() const { return mSaveError; }
 
     const TString& GetInstallKey() const { return mInstallKey; }
     // The file was found damaged at loading (something the writer never
@@ -135,6 +138,7 @@ private:
     TString mInstallKey;
     bool mWritable;
     bool mDamaged = false;
+    int mSaveError = 0;
     Recovery mRecovery = Recovery::kNone;
     // The bytes of the last good file on disk: the one loaded, or the last
     // one saved. The next save keeps them as the backup.

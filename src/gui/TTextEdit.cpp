@@ -171,6 +171,11 @@ void TTextEdit::Draw() {
     TText::Draw();
 }
 
+void TTextEdit::OnSetFocus(TWindow* previousFocus) {
+    TText::OnSetFocus(previousFocus);
+    if (TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
+}
+
 bool TTextEdit::OnTaskAnimate() {
     UpdateDisplay();
     return true;

@@ -32,6 +32,11 @@ public:
     bool OnChar(int character) override;
     bool OnTextInput(const TString& text) override;
     bool OnKeyDown(int key, int modifiers) override;
+    // Becomes its dialog's default focus child: a click elsewhere in the
+    // dialog (its OK button, its panel) focuses the dialog, which hands the
+    // keyboard straight back, and so does the dialog when a level above it
+    // closes.
+    void OnSetFocus(TWindow* previousFocus) override;
 
     // The edited text; the caret goes to its end.
     void SetLabel(const TString& text) override;

@@ -171,18 +171,47 @@ TEST_F(DebugLogTest, FailureReporterPrefixesThePosition) {
     EXPECT_NE(text.find(": plain %d\n"), std::string::npos) << text;
 }
 
-TEST_F(DebugLogTest, AFileThatCannotBeOpenedDropsLinesQuietly) {
+// A data folder that cannot be written must not swallow the reasons why:
+// the lines go to standard error, the first one saying so, until the file
+// opens again.
+TEST_F(DebugLogTest, LinesTheFileCannotTakeGoToStandardError) {
     // A plain file where the folder should be: nothing can be created in it.
     const fs::path blocker = mRoot / "blocker";
     std::ofstream(blocker) << "x";
     InitLog(blocker.c_str());
-    DebugLog("dropped");
+    testing::internal::CaptureStderr();
+    DebugLog("first %d", 1);
+    DebugLog("second");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("The log " + (blocker / "logfile.txt").string() + " cannot be opened (Not a directory)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("cannot be opened"), err.rfind("cannot be opened")) << "said once: " << err;
+    EXPECT_NE(err.find(": first 1\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": second\n"), std::string::npos) << err;
+
     fs::remove(blocker);
     fs::create_directory(blocker);
+    testing::internal::CaptureStderr();
     DebugLog("kept");  // the file is tried again with every line
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const std::string text = ReadAll(blocker / "logfile.txt");
-    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_EQ(text.find("first"), std::string::npos);
     EXPECT_EQ(text.find("kept"), 26u);
+}
+
+// A full disk: the open file takes no more lines.
+TEST_F(DebugLogTest, AWriteThatFailsGoesToStandardError) {
+    fs::create_directories(mDir);
+    fs::create_symlink("/dev/full", mFile);
+    InitLog(mDir.c_str());  // keeps the old log aside: the link moves, a new one is made
+    fs::remove(mDir / kPreviousLogName);
+    fs::create_symlink("/dev/full", mFile);
+    testing::internal::CaptureStderr();
+    DebugLog("lost on disk");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot be written (No space left on device)"), std::string::npos) << err;
+    EXPECT_NE(err.find(": lost on disk\n"), std::string::npos) << err;
 }
 
 }  // namespace

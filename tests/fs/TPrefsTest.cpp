@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -414,11 +416,13 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
     TPrefs prefs(true);
     EXPECT_FALSE(prefs.SetString("name", "lost", 0, true));
     EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(prefs.GetSaveError(), EISDIR);
     EXPECT_EQ(PrefsFile(), before);
     EXPECT_NE(Log().find("ERROR: TPrefs::Save: cannot create"), std::string::npos) << Log();
 
     rmdir((PrefsPath() + ".tmp").c_str());
     EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(prefs.GetSaveError(), 0);
     EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
     EXPECT_EQ(ReadFile(PrefsPath() + ".tmp"), "<missing>");
 
@@ -426,6 +430,21 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
     readOnly.SetString("name", "never", 0, false);
     EXPECT_TRUE(readOnly.Save());
     EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
+}
+
+// The data folder replaced by a plain file: nothing under it can be made.
+// The save says why; the store keeps its values for the next try.
+TEST_F(PrefsTest, AFolderThatCannotBeReachedFailsTheSaveWithItsCause) {
+    TPrefs prefs(true);
+    ASSERT_TRUE(prefs.SetString("name", "first", 0, true));
+    std::filesystem::remove_all(tmp / "user");
+    tmp.Write("user", "not a folder");
+    EXPECT_FALSE(prefs.SetString("name", "second", 0, true));
+    EXPECT_EQ(prefs.GetSaveError(), ENOTDIR);
+    EXPECT_NE(Log().find("Not a directory"), std::string::npos) << Log();
+    std::filesystem::remove(tmp / "user");
+    EXPECT_TRUE(prefs.Save()) << "a folder that went is made again";
+    EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "second");
 }
 
 // On a full disk the temporary file holds the space the failure's log line
@@ -449,6 +468,7 @@ TEST_F(PrefsTest, FullDiskRemovesTheTemporaryFileBeforeLogging) {
     TPrefs prefs(true);
     EXPECT_FALSE(prefs.SetString("name", "lost", 0, true));
     SetLogObserver(nullptr);
+    EXPECT_EQ(prefs.GetSaveError(), ENOSPC);
     EXPECT_TRUE(logged);
     EXPECT_FALSE(tempThereWhenLogged);
     EXPECT_NE(Log().find("No space left on device"), std::string::npos) << Log();

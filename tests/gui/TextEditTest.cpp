@@ -222,6 +222,24 @@ TEST_F(TextEditTest, EnterPressesTheDefaultButton) {
     EXPECT_STREQ(e->GetLabel().CStr(), "ab");
 }
 
+// The name request's road: the field has the keyboard, the player clicks OK
+// (or the panel) and the refusal leaves the dialog open; a dialog shown over
+// it closes again. Typing must still reach the field each time.
+TEST_F(TextEditTest, TheEditKeepsTheKeyboardWhileItsDialogIsOnTop) {
+    dialog->AddChild(new FakeButton("ok", TRect(400, 10, 460, 40)), true);
+    RecordingEdit* e = Edit();
+    Click(430, 20);
+    EXPECT_EQ(wm->GetFocus(), e) << "a click on the dialog's button";
+    Click(600, 400);
+    EXPECT_EQ(wm->GetFocus(), e) << "a click on the dialog's background";
+    Push("over");
+    EXPECT_NE(wm->GetFocus(), e);
+    wm->DoPopModal("over");
+    EXPECT_EQ(wm->GetFocus(), e) << "a dialog above it closed";
+    Type("ab");
+    EXPECT_STREQ(e->GetLabel().CStr(), "ab");
+}
+
 TEST_F(TextEditTest, TheCaretBlinksOnTheAnimationTask) {
     RecordingEdit* e = Edit();
     e->SetLabel("hi");

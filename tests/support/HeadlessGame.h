@@ -60,7 +60,7 @@ class InstantTransitions : public QVR::Core::ScreenTransitions {
 public:
     InstantTransitions() : mPrevious(Get()) { Set(this); }
     ~InstantTransitions() override { Set(mPrevious); }
-    bool IsRunning() override { return false; }
+    bool IsRunning() override { return running; }
     bool SwapToModalWithTransition(const TString& name, std::unique_ptr<TTask> before) override {
         if (QVR::Tovereld2::BaseLevel* level = QVR::Tovereld2::BaseLevel::GetCurrentLevel()) {
             endedLevelOutcome = level->ComputeOutcome();
@@ -77,6 +77,8 @@ public:
     void FadeOut() override {}
 
     std::vector<std::string> targets;
+    // What IsRunning answers: a test may hold a transition open.
+    bool running = false;
     int endedLevelOutcome = -1;
     float endedLevelMoney = 0.0f;
 

@@ -1,6 +1,7 @@
 #include "game/core/profiles/UserProfiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -93,6 +94,8 @@ UserProfiles& UserProfiles::Instance() {
     return *gInstance;
 }
 
+UserProfiles* UserProfiles::Peek() { return gInstance.get(); }
+
 void UserProfiles::Destroy() { gInstance.reset(); }
 
 bool UserProfiles::GetSavedFullScreenChoice(bool* fullScreen) {
@@ -106,7 +109,10 @@ UserProfiles::UserProfiles(TScript* script) : mPrefs(std::make_unique<TPrefs>(tr
     if (script) RegisterScriptFunctions(script->GetState());
     if (mPrefs->GetRecovery() != TPrefs::Recovery::kNone) {
         mNoticeDue = true;
-        mPrefs->Save();
+        Save();
+    } else if (mPrefs->GetSaveError() != 0) {
+        // An old-style file could not be rewritten as it was loaded.
+        Save();
     }
     ReadPlayerSlots();
     mCurrentUser = mPrefs->GetString("currentuser", "", -1);
@@ -191,7 +197,7 @@ void UserProfiles::DeleteUser(int index) {
 
 void UserProfiles::SaveCurrentUser() {
     mPrefs->SetString("currentuser", mCurrentUser, -1, false);
-    mPrefs->Save();
+    Save();
     ApplyVolumes();
 }
 
@@ -208,7 +214,7 @@ void UserProfiles::SetCurrentInt(const char* key, int value) {
     const std::optional<int> index = GetCurrentUserIndex();
     if (!index) return;
     mPrefs->SetInt(key, value, *index, false);
-    mPrefs->Save();
+    Save();
 }
 
 // ---- progress
@@ -236,7 +242,8 @@ bool UserProfiles::SaveUserData(const Tovereld2::GameUserData& record) {
     const std::optional<int> index = GetCurrentUserIndex();
     if (!index) return false;
     return mPrefs->SetBinary("userdata", record.Data(), static_cast<int>(Tovereld2::GameUserData::kSize), *index,
-                             true);
+                             false) &&
+           Save();
 }
 
 bool UserProfiles::HasStoredRecord(int user) const { return mPrefs->GetBinary("userdata", nullptr, 0, user) > 0; }
@@ -305,12 +312,51 @@ bool UserProfiles::TakeProgressNoticeDue() {
     return due;
 }
 
+// ---- saves that fail
+
+bool UserProfiles::Save() {
+    if (mPrefs->Save()) {
+        // What failed before is on disk now: nothing left to tell.
+        mSaveFailureDue = false;
+        return true;
+    }
+    if (!mSaveFailureTold && !mSaveFailureDue) {
+        mSaveFailureDue = true;
+        mSaveError = mPrefs->GetSaveError();
+    }
+    return false;
+}
+
+const char* UserProfiles::SaveFailureReasonFor(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return kSaveDeniedReason;
+    case ENOSPC:
+    case EDQUOT: return kSaveFullReason;
+    case ENOENT:
+    case ENOTDIR: return kSaveMissingReason;
+    default: return kSaveOtherReason;
+    }
+}
+
+TString UserProfiles::GetSaveFailureReason() const {
+    return mSaveFailureDue || mSaveFailureTold ? TString(SaveFailureReasonFor(mSaveError)) : TString();
+}
+
+bool UserProfiles::TakeSaveFailureDue() {
+    if (!mSaveFailureDue) return false;
+    mSaveFailureDue = false;
+    mSaveFailureTold = true;
+    return true;
+}
+
 // ---- options
 
 void UserProfiles::SaveWindowMode() {
     TPlatform* platform = TPlatform::GetInstance();
     mPrefs->SetInt("fullscreen", platform && platform->IsFullscreen() ? 1 : 0, -1, false);
-    mPrefs->Save();
+    Save();
 }
 
 bool UserProfiles::GetFullScreen() const { return mPrefs->GetInt("fullscreen", 0, -1) == 1; }
@@ -321,7 +367,7 @@ void UserProfiles::SetVolumes(float sound, float music) {
     // In double: 0.29f is stored as 289, as a float product would give 290.
     mPrefs->SetInt("soundvolume", static_cast<int>(static_cast<double>(sound) * 1000.0), *index, false);
     mPrefs->SetInt("musicvolume", static_cast<int>(static_cast<double>(music) * 1000.0), *index, false);
-    mPrefs->Save();
+    Save();
 }
 
 float UserProfiles::GetSoundVolume() const {
@@ -364,7 +410,7 @@ void UserProfiles::SubmitHighScore(float score) {
         mHighScores[static_cast<size_t>(i)].ToBytes(bytes);
         mPrefs->SetBinary(HighScoreKey(i), bytes, sizeof bytes, -1, false);
     }
-    mPrefs->Save();
+    Save();
 }
 
 }  // namespace QVR::Core

@@ -57,6 +57,8 @@ public:
 
     // The program's profiles, created on first use over the GUI script.
     static UserProfiles& Instance();
+    // The program's profiles, or null before their first use.
+    static UserProfiles* Peek();
     // Deletes the program's profiles; nothing is saved.
     static void Destroy();
     // The saved full-screen choice for the display set-up: false (no choice)
@@ -144,6 +146,25 @@ public:
     // told once.
     bool TakeProgressNoticeDue();
 
+    // ---- saves that fail
+    // Every save goes to disk at once; one that fails (no permission, a full
+    // disk, the folder gone) leaves the file on disk as it was, and the game
+    // goes on with its values in memory. The next save tries again.
+    // Labels of the reasons the player is told, in plain words.
+    static constexpr const char kSaveDeniedReason[] = "savefailed_denied";
+    static constexpr const char kSaveFullReason[] = "savefailed_full";
+    static constexpr const char kSaveMissingReason[] = "savefailed_missing";
+    static constexpr const char kSaveOtherReason[] = "savefailed_other";
+    // The reason's label for an errno value of a failed save.
+    static const char* SaveFailureReasonFor(int error);
+    // The label of the reason the first failed save of this run gave; ""
+    // while none failed. Script function "SaveFailureReason".
+    TString GetSaveFailureReason() const;
+    // True once per run, the first time it is asked after a save failed and
+    // no later save worked: the player is told once.
+    bool TakeSaveFailureDue();
+    bool IsSaveFailureDue() const { return mSaveFailureDue; }
+
     // ---- high scores
     // Enters a score above the lowest one under the current player's name.
     void SubmitHighScore(float score);
@@ -151,6 +172,8 @@ public:
 
 private:
     void RegisterScriptFunctions(lua_State* L);
+    // Writes the store to disk; a failure is remembered for the player.
+    bool Save();
     void ReadPlayerSlots();
     void LoadHighScores();
     // Stores "currentuser", saves and applies the volumes.
@@ -169,6 +192,9 @@ private:
     std::vector<HighScoreEntry> mHighScores;
     TLuaBindings mBindings;
     bool mNoticeDue = false;
+    bool mSaveFailureDue = false;
+    bool mSaveFailureTold = false;
+    int mSaveError = 0;  // errno of the first failed save of this run
 };
 
 }  // namespace QVR::Core

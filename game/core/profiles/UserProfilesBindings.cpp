@@ -24,6 +24,8 @@ void UserProfiles::RegisterScriptFunctions(lua_State* L) {
     // The label of the text telling the player that the saved file was
     // damaged; "" when it was sound.
     mBindings.Global(L, "ProgressNotice", this, &P::GetProgressNotice);
+    // The label of the reason why saving failed this run; "" while none did.
+    mBindings.Global(L, "SaveFailureReason", this, &P::GetSaveFailureReason);
 }
 
 }  // namespace QVR::Core

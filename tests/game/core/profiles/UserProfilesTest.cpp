@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -598,6 +599,54 @@ TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {
         EXPECT_STREQ(reread.GetCurrentUser().CStr(), "Ann");
     }
     rmdir((PrefsPath() + ".tmp").c_str());
+}
+
+// A save that fails is the player's to know: once a run, with its reason in
+// plain words, while the game goes on with what it has in memory; every
+// later save tries again and writes everything at once. A save that works
+// before the player was told leaves nothing to tell.
+TEST_F(ProfilesTest, AFailedSaveIsToldOnceWithItsReasonAndLaterSavesTryAgain) {
+    ProgressGame game;
+    {
+        auto profiles = WithPlayers({"Ann"});
+    }
+    const std::string before = File();
+    const std::string temp = PrefsPath() + ".tmp";
+    UserProfiles profiles(script);
+    EXPECT_FALSE(profiles.IsSaveFailureDue());
+    EXPECT_STREQ(profiles.GetSaveFailureReason().CStr(), "");
+
+    // A disk that takes nothing more.
+    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
+    profiles.SetVolumes(0.5f, 0.25f);
+    EXPECT_TRUE(profiles.IsSaveFailureDue());
+    EXPECT_STREQ(profiles.GetSaveFailureReason().CStr(), UserProfiles::kSaveFullReason);
+    EXPECT_EQ(File(), before);
+    EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.5f) << "the game goes on with the new value";
+    unlink(temp.c_str());
+    ASSERT_TRUE(profiles.SaveUserData(Record(1)));
+    EXPECT_FALSE(profiles.IsSaveFailureDue()) << "saved after all: nothing to tell";
+
+    // A folder where the file must be written.
+    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
+    EXPECT_FALSE(profiles.SaveUserData(Record(2)));
+    Run("reason = SaveFailureReason()");
+    EXPECT_EQ(String("reason"), UserProfiles::kSaveOtherReason);
+    EXPECT_TRUE(profiles.TakeSaveFailureDue());
+    EXPECT_FALSE(profiles.TakeSaveFailureDue()) << "told once";
+    profiles.SubmitHighScore(50);
+    EXPECT_FALSE(profiles.IsSaveFailureDue()) << "once a run";
+    rmdir(temp.c_str());
+
+    profiles.MarkAsPlayed();
+    EXPECT_FALSE(profiles.IsSaveFailureDue());
+    std::unique_ptr<TPrefs> disk = OnDisk();
+    EXPECT_EQ(disk->GetInt("soundvolume", 0, 0), 500) << "every value of the run was saved";
+    EXPECT_EQ(disk->GetInt("firsttime", -1, 0), 0);
+    uint8_t stored[kRecordSize];
+    ASSERT_EQ(disk->GetBinary("userdata", stored, kRecordSize, 0), 0);
+    EXPECT_EQ(std::vector<uint8_t>(stored, stored + kRecordSize), Bytes(Record(2)));
+    EXPECT_EQ(profiles.GetHighScores()[0].score, 50.0f);
 }
 
 TEST_F(ProfilesTest, ScriptFunctionsReachTheProfilesAndDieWithThem) {

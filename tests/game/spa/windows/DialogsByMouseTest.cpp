@@ -5,9 +5,15 @@
 // player change, the name request and the pause window.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "fs/FileIndex.h"
+#include "fs/TPrefs.h"
+#include "game/core/object/SaveFailureNotice.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/windows/WndChangePlayer.h"
@@ -178,6 +184,38 @@ TEST_F(DialogsByMouseTest, ThePauseWindowOffersOptionsAndTheWayBackToTheMap) {
     EXPECT_TRUE(GameOnTop()) << "the pause window closed";
     ASSERT_FALSE(transitions.targets.empty()) << "the return request was honoured";
     EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
+}
+
+// A save that fails, wherever the player is: the notice opens over the
+// screen once no transition runs, says why in plain words, and OK closes
+// it; the game goes on, and a later failure is not told again in this run.
+TEST_F(DialogsByMouseTest, AFailedSaveIsToldOnceOverTheScreen) {
+    wm->SwapScriptFlag(true);  // labels are translated, as once the game's strings have loaded
+    const std::string temp = std::string(ResolvePath(TPrefs::kFileName, false).CStr()) + ".tmp";
+    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0) << "a folder where the file is written";
+    QVR::Core::SaveFailureNotice notice;
+    EXPECT_TRUE(notice.Run());
+    EXPECT_EQ(OnTop("savefailed"), nullptr) << "nothing failed yet";
+
+    Profiles().SetVolumes(0.5f, 0.5f);
+    transitions.running = true;
+    EXPECT_TRUE(notice.Run());
+    EXPECT_EQ(OnTop("savefailed"), nullptr) << "never over a transition";
+    transitions.running = false;
+    EXPECT_FALSE(notice.Run()) << "told, and done";
+    Frame();
+    auto* message = dynamic_cast<TText*>(OnTop("message"));
+    ASSERT_NE(message, nullptr) << log.Text();
+    EXPECT_STREQ(message->GetLabel().CStr(),
+                 strings.GetString("savefailed", strings.GetString(UserProfiles::kSaveOtherReason)).CStr());
+    EXPECT_EQ(message->GetLabel().Find("Your progress cannot be saved: "), 0);
+
+    EXPECT_FALSE(Profiles().SaveUserData(QVR::Tovereld2::GameUserData()));
+    EXPECT_FALSE(Profiles().IsSaveFailureDue()) << "once a run";
+    ClickOnTop("btnOk");
+    EXPECT_EQ(OnTop("savefailed"), nullptr);
+    rmdir(temp.c_str());
+    EXPECT_TRUE(Profiles().SaveUserData(QVR::Tovereld2::GameUserData()));
 }
 
 }  // namespace

@@ -344,6 +344,7 @@ const Screen kScreens[] = {
     {"QuitQuestion", MenuDialog("wndquit.lua")},
     {"Question", MenuDialog("dialogs/question.lua")},
     {"DamagedSaveNotice", MenuDialog("dialogs/progressnotice.lua")},
+    {"SaveFailedNotice", MenuDialog("dialogs/savefailed.lua")},
     {"LevelSelectorWithItsWelcome", Selector},
     {"LevelSelectorOfANewPlayer", NewPlayersSelector},
     {"ReplayQuestion",

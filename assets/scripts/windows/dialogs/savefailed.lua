@@ -1,0 +1,15 @@
+-- Shown once in a run when a save failed: the reason in plain words, and
+-- that the game goes on. It may open over any screen, outside the screen
+-- flow, so it only builds the dialog; its button closes it.
+
+local reason = SaveFailureReason()
+if reason == "" then reason = "savefailed_other" end
+
+PushModal("savefailed")
+ReadFile("scripts/styles/noticedialog.lua")
+NoticeDialog
+{
+  name = "savefailed", label = "savefailed_heading",
+  message = "#" .. GetString("savefailed", GetString(reason)),
+}
+DoFitToChildren()
