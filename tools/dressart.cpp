@@ -18,6 +18,7 @@
 
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
+#include "GarmentArt.h"
 #include "PaintCanvas.h"
 
 namespace fs = std::filesystem;
@@ -34,32 +35,22 @@ float Ellipse(float x, float y, float cx, float cy, float rx, float ry) {
 
 // ---- the garments
 
-enum Type { kRobe = 0, kShoes = 1, kShirt = 2, kPants = 3, kGloves = 4 };
-
-struct GarmentArt {
-    const char* name;
-    Type type;
-    uint32_t colour;
-    uint32_t trim;
-};
-
-// In the order of level/vezasclothes.lua (the list position is the id).
-const GarmentArt kGarments[] = {
-    {"robe_white", kRobe, 0xf4f1ea, 0xc9c2b0},   {"robe_blue", kRobe, 0x4f7fc4, 0x2d4f86},
-    {"sandals", kShoes, 0x9a6a3c, 0x5f3d1e},     {"linen_pants", kPants, 0xd9cdb0, 0xa89a78},
-    {"linen_shirt", kShirt, 0xefe6d2, 0xbdb096}, {"gloves_wrap", kGloves, 0x6fbf73, 0x3f8a45},
-    {"gloves_stone", kGloves, 0x8d8d99, 0x55555f}, {"gloves_chair", kGloves, 0xd76f9a, 0x9c3f66},
-    {"robe_silk", kRobe, 0xb04a5a, 0x7a2a38},    {"slippers", kShoes, 0xe3a1b9, 0xa8647d},
-    {"sneakers", kShoes, 0xf2f2f2, 0x3a8fd0},    {"silk_shirt", kShirt, 0xf0c75e, 0xb08a2c},
-    {"tunic", kShirt, 0x5fb5a8, 0x2f7d72},       {"silk_pants", kPants, 0x6a4f9c, 0x43306b},
-    {"capri_pants", kPants, 0x4a6fa5, 0x2b4670}, {"robe_flower", kRobe, 0xf6b0c8, 0xd1608a},
-    {"gloves_silk", kGloves, 0xf7e7a0, 0xc2ad55},
-};
+using garments::Art;
+using garments::kGarments;
+using garments::Type;
+using garments::kRobe;
+using garments::kShoes;
+using garments::kShirt;
+using garments::kPants;
+using garments::kGloves;
 
 constexpr int kFigureW = 160, kFigureH = 420;
 
+// Where a flowered robe's blossoms sit, as shares of its box.
+const float kBlossoms[][2] = {{0.34f, 0.22f}, {0.64f, 0.3f}, {0.3f, 0.58f}, {0.68f, 0.66f}, {0.44f, 0.86f}};
+
 // The garment's shape in a box of w x h at (ox, oy).
-void PaintGarment(Canvas& c, const GarmentArt& g, float ox, float oy, float w, float h, bool grey) {
+void PaintGarment(Canvas& c, const Art& g, float ox, float oy, float w, float h, bool grey) {
     Rgba main = Hex(g.colour), trim = Hex(g.trim);
     if (grey) main = Hex(0x9a9a9a), trim = Hex(0x6a6a6a);
     auto box = [&](float l, float t, float r, float b, float rad, const Rgba& col) {
@@ -76,6 +67,11 @@ void PaintGarment(Canvas& c, const GarmentArt& g, float ox, float oy, float w, f
             }, main);
             box(0.46f, 0.02f, 0.54f, 0.7f, 0, trim);
             box(0.2f, 0.36f, 0.8f, 0.4f, 2, trim);
+            if (g.cut == garments::kFlowers)
+                for (const auto& f : kBlossoms) {
+                    const float bx = ox + f[0] * w, by = oy + f[1] * h, r = 0.06f * w;
+                    c.Shape([=](float x, float y) { return Circle(x, y, bx, by, r); }, trim);
+                }
             break;
         case kShirt:
             box(0.18f, 0.05f, 0.82f, 0.95f, 6, main);
@@ -83,16 +79,25 @@ void PaintGarment(Canvas& c, const GarmentArt& g, float ox, float oy, float w, f
             box(0.78f, 0.05f, 1.0f, 0.55f, 5, main);
             box(0.4f, 0.05f, 0.6f, 0.18f, 3, trim);
             break;
-        case kPants:
+        case kPants: {
+            const float hem = g.cut == garments::kShortLegs ? 0.72f : 1.0f;
             box(0.12f, 0.0f, 0.88f, 0.2f, 3, trim);
-            box(0.12f, 0.1f, 0.48f, 1.0f, 4, main);
-            box(0.52f, 0.1f, 0.88f, 1.0f, 4, main);
+            box(0.12f, 0.1f, 0.48f, hem, 4, main);
+            box(0.52f, 0.1f, 0.88f, hem, 4, main);
             break;
+        }
         case kShoes:
-            box(0.0f, 0.2f, 0.42f, 0.95f, 6, main);
-            box(0.58f, 0.2f, 1.0f, 0.95f, 6, main);
-            box(0.0f, 0.8f, 0.42f, 1.0f, 2, trim);
-            box(0.58f, 0.8f, 1.0f, 1.0f, 2, trim);
+            for (float l : {0.0f, 0.58f}) {
+                if (g.cut == garments::kStraps) {
+                    // Two straps over the sole; the foot shows between.
+                    box(l, 0.25f, l + 0.42f, 0.42f, 3, main);
+                    box(l, 0.55f, l + 0.42f, 0.72f, 3, main);
+                } else {
+                    box(l, 0.2f, l + 0.42f, 0.95f, 6, main);
+                    if (g.cut == garments::kStripe) box(l, 0.45f, l + 0.42f, 0.6f, 1, trim);
+                }
+                box(l, 0.8f, l + 0.42f, 1.0f, 2, trim);
+            }
             break;
         case kGloves:
             c.Shape([=](float x, float y) { return Ellipse(x, y, ox + 0.14f * w, oy + 0.5f * h, 0.13f * w, 0.45f * h); }, main);
@@ -225,7 +230,7 @@ int main(int argc, char** argv) {
     wearing.Shape([](float x, float y) { return Box(x, y, 1.5f, 1.5f, 78.5f, 16.5f, 7); }, Hex(0x9fe0a8));
     save(tex / "wearing.png", wearing);
 
-    for (const GarmentArt& g : kGarments) {
+    for (const Art& g : kGarments) {
         for (bool locked : {false, true}) {
             Canvas icon(64, 64);
             icon.Shape([](float x, float y) { return Box(x, y, 1, 1, 63, 63, 10); },

@@ -319,15 +319,46 @@ Picture Panel(int w, int h, uint32_t frame, uint32_t inside) {
     return p;
 }
 
-// A mole's face for a piece of evidence; the empty hole is its dark outline.
-Picture Mole(bool filled) {
+// A piece of evidence: a mole is a customer in a thief's mask. A caught one
+// shows in colour on a gold badge with a green tick; one still to catch is
+// the same masked face, pale inside a dashed ring.
+Picture Mole(bool caught) {
     Picture p(30, 30);
-    p.Paint([](float x, float y) { return Disc(x, y, 15, 15, 14); }, Rgb(0x3E2C1F, filled ? 1.0f : 0.45f));
-    if (!filled) return p;
-    p.Paint([](float x, float y) { return Disc(x, y, 15, 17, 11); }, Rgb(0x8D6E63));
-    p.Paint([](float x, float y) { return Disc(x, y, 11, 13, 2); }, Rgb(0x111111));
-    p.Paint([](float x, float y) { return Disc(x, y, 19, 13, 2); }, Rgb(0x111111));
-    p.Paint([](float x, float y) { return Oval(x, y, 15, 19, 3, 2); }, Rgb(0xF48FB1));
+    const float fade = caught ? 1.0f : 0.75f;
+    auto tone = [&](uint32_t colour, uint32_t pale) { return Rgb(caught ? colour : pale, fade); };
+    if (caught) {
+        p.Paint([](float x, float y) { return Disc(x, y, 15, 15, 14.5f); }, Rgb(0xB8860B));
+        p.Paint([](float x, float y) { return Disc(x, y, 15, 15, 12.5f); }, Rgb(0xF5D76E));
+    } else {
+        p.Paint([](float x, float y) { return Disc(x, y, 15, 15, 14.5f); }, Rgb(0xFFFFFF, 0.5f));
+        p.Paint([](float x, float y) {
+            // Twelve dashes round the rim.
+            const float ring = std::fabs(Disc(x, y, 15, 15, 13.5f)) - 1.0f;
+            const float turn = std::atan2(y - 15, x - 15) / 6.2831855f * 12;
+            return std::max(ring, (std::fabs(turn - std::round(turn)) - 0.3f) * 6);
+        }, Rgb(0x5A5A5A, 0.8f));
+    }
+    // Hair, face, the mask across the eyes with its two holes, a smirk.
+    p.Paint([](float x, float y) { return Oval(x, y, 15, 13, 8.5f, 7.5f); }, tone(0x4A2F23, 0x707070));
+    p.Paint([](float x, float y) { return Oval(x, y, 15, 16.5f, 7.5f, 7.5f); }, tone(0xE9B996, 0xD0D0D0));
+    p.Paint([](float x, float y) { return RoundBox(x, y, 6.5f, 12.5f, 23.5f, 17, 2); }, tone(0x1A1A1A, 0x505050));
+    p.Paint([](float x, float y) { return Oval(x, y, 11.5f, 14.7f, 1.8f, 1.3f); }, tone(0xFFFFFF, 0xE8E8E8));
+    p.Paint([](float x, float y) { return Oval(x, y, 18.5f, 14.7f, 1.8f, 1.3f); }, tone(0xFFFFFF, 0xE8E8E8));
+    p.Paint([](float x, float y) { return std::max(std::fabs(Oval(x, y, 15, 18.5f, 3.5f, 2.5f)) - 0.6f, 20 - y); },
+            tone(0x7A3B2E, 0x808080));
+    if (caught) {
+        p.Paint([](float x, float y) { return Disc(x, y, 23.5f, 23.5f, 6); }, Rgb(0xFFFFFF));
+        p.Paint([](float x, float y) { return Disc(x, y, 23.5f, 23.5f, 5); }, Rgb(0x2E9E44));
+        p.Paint([](float x, float y) {
+            // A tick: two strokes meeting at the bottom.
+            auto stroke = [&](float ax, float ay, float bx, float by) {
+                const float dx = bx - ax, dy = by - ay;
+                const float t = Clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
+                return std::hypot(x - ax - t * dx, y - ay - t * dy) - 0.9f;
+            };
+            return std::min(stroke(20.8f, 23.6f, 22.8f, 25.8f), stroke(22.8f, 25.8f, 26.4f, 21.2f));
+        }, Rgb(0xFFFFFF));
+    }
     return p;
 }
 

@@ -1,7 +1,8 @@
 // Paints the heroine, her staff and her garments from code, so they can be
 // rebuilt: for each character one sheet with a frame per animation and its
 // description; for each demo garment a sheet of the same frames with only
-// the garment drawn (gloves also their back part "_b").
+// the garment drawn (gloves also their back part "_b"), in the colours and
+// cut of the dress-up screen (GarmentArt.h).
 //
 //   workerart <assets folder>
 //
@@ -19,6 +20,7 @@
 
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
+#include "GarmentArt.h"
 
 namespace fs = std::filesystem;
 
@@ -72,39 +74,90 @@ Pose PoseOf(int frame) {
     return p;
 }
 
+// Where a flowered robe's blossoms sit in the frame (before the lean).
+const float kFlowerAt[][2] = {{14, 30}, {22, 35}, {13, 52}, {23, 58}, {16, 69}};
+
 struct Look {
     uint32_t skin, hair, top, bottom, feet;
 };
 
-// The parts of a figure; a garment paints only its own.
-enum Part { kBody = 1, kRobe = 2, kShoes = 4, kShirt = 8, kPants = 16, kGloves = 32, kGlovesBack = 64 };
-
-void Paint(Canvas &c, int f, const Look &k, int parts) {
+void PaintBody(Canvas &c, int f, const Look &k) {
     const Pose p = PoseOf(f);
     const float s = p.shift;
-    if (parts & kBody) {
-        c.Fill(f, 12 + s, 6, 28 + s, 24, k.skin, true);                   // head
-        c.Fill(f, 11 + s, 4, 29 + s, p.back ? 20 : 11, k.hair, !p.back);  // hair
-        c.Fill(f, 12 + s, 24, 28 + s, 58, k.top);                         // torso
-        c.Fill(f, 13, 58, 19, 88, k.bottom);                              // legs
-        c.Fill(f, 21, 58, 27, 88, k.bottom);
-        c.Fill(f, 12, 88, 20, 94, k.feet);
-        c.Fill(f, 20, 88, 28, 94, k.feet);
-        c.Fill(f, 7 + s, 26 - p.arms, 12 + s, 54 - p.arms, k.skin);  // arms
-        c.Fill(f, 28 + s, 26 - p.arms, 33 + s, 54 - p.arms, k.skin);
+    c.Fill(f, 12 + s, 6, 28 + s, 24, k.skin, true);                   // head
+    c.Fill(f, 11 + s, 4, 29 + s, p.back ? 20 : 11, k.hair, !p.back);  // hair
+    c.Fill(f, 12 + s, 24, 28 + s, 58, k.top);                         // torso
+    c.Fill(f, 13, 58, 19, 88, k.bottom);                              // legs
+    c.Fill(f, 21, 58, 27, 88, k.bottom);
+    c.Fill(f, 12, 88, 20, 94, k.feet);
+    c.Fill(f, 20, 88, 28, 94, k.feet);
+    c.Fill(f, 7 + s, 26 - p.arms, 12 + s, 54 - p.arms, k.skin);  // arms
+    c.Fill(f, 28 + s, 26 - p.arms, 33 + s, 54 - p.arms, k.skin);
+}
+
+uint32_t Argb(uint32_t rgb) { return 0xFF000000u | rgb; }
+uint32_t Darker(uint32_t rgb) {
+    uint32_t out = 0xFF000000u;
+    for (int shift : {0, 8, 16}) out |= (((rgb >> shift) & 0xFF) * 4 / 5) << shift;
+    return out;
+}
+
+// One garment over the body's frame, in the colours and cut the dress-up
+// screen shows it in; `back` paints the gloves' back part.
+void PaintGarment(Canvas &c, int f, const garments::Art &g, bool back) {
+    const Pose p = PoseOf(f);
+    const float s = p.shift, a = p.arms;
+    const uint32_t main = Argb(g.colour), trim = Argb(g.trim);
+    switch (g.type) {
+        case garments::kRobe:
+            // Wider towards the hem, edged in the trim, with the sash and the
+            // front seam.
+            for (int y = 24; y < 78; ++y) {
+                const float half = 8.5f + 3.5f * (y - 24) / 54.0f;
+                c.Fill(f, 20 + s - half, y, 20 + s + half, y + 1, trim);
+                if (y < 77) c.Fill(f, 21 + s - half, y, 19 + s + half, y + 1, main);
+            }
+            c.Fill(f, 19 + s, 25, 21 + s, 62, trim);
+            c.Fill(f, 12 + s, 43, 28 + s, 46, trim);
+            if (g.cut == garments::kFlowers)
+                for (const auto &b : kFlowerAt) c.Fill(f, b[0] + s, b[1], b[0] + 3 + s, b[1] + 3, trim, true);
+            break;
+        case garments::kShirt:
+            // Down over the waistband, as on the dress-up figure.
+            c.Fill(f, 11 + s, 24, 29 + s, 57, main);
+            c.Fill(f, 7 + s, 25 - a, 12 + s, 40 - a, main);  // sleeves
+            c.Fill(f, 28 + s, 25 - a, 33 + s, 40 - a, main);
+            c.Fill(f, 17 + s, 24, 23 + s, 28, trim);  // collar
+            c.Fill(f, 11 + s, 55, 29 + s, 57, trim);
+            break;
+        case garments::kPants: {
+            const float hem = g.cut == garments::kShortLegs ? 80 : 88;
+            c.Fill(f, 12, 56, 28, 60, trim);  // waistband
+            c.Fill(f, 12, 60, 19.5f, hem, main);
+            c.Fill(f, 20.5f, 60, 28, hem, main);
+            break;
+        }
+        case garments::kShoes:
+            for (float l : {11.0f, 20.0f}) {
+                if (g.cut == garments::kStraps) {
+                    c.Fill(f, l, 89, l + 9, 91, main);  // straps over the foot
+                } else {
+                    c.Fill(f, l, 88, l + 9, 94, main);
+                    if (g.cut == garments::kStripe) c.Fill(f, l, 90, l + 9, 92, trim);
+                }
+                c.Fill(f, l, 93, l + 9, 95, trim);  // sole
+            }
+            break;
+        case garments::kGloves:
+            if (back) {
+                c.Fill(f, 6 + s, 46 - a, 12 + s, 55 - a, Darker(g.colour));
+                c.Fill(f, 6 + s, 46 - a, 12 + s, 48 - a, Darker(g.trim));
+            } else {
+                c.Fill(f, 28 + s, 46 - a, 34 + s, 55 - a, main);
+                c.Fill(f, 28 + s, 46 - a, 34 + s, 48 - a, trim);  // cuff
+            }
+            break;
     }
-    if (parts & kRobe) c.Fill(f, 10 + s, 24, 30 + s, 78, 0xFFF4F4F0u);
-    if (parts & kShirt) c.Fill(f, 11 + s, 24, 29 + s, 50, 0xFF6FA8DCu);
-    if (parts & kPants) {
-        c.Fill(f, 12, 56, 20, 88, 0xFF3D4F7Au);
-        c.Fill(f, 20, 56, 28, 88, 0xFF3D4F7Au);
-    }
-    if (parts & kShoes) {
-        c.Fill(f, 11, 88, 20, 95, 0xFF8A4B2Au);
-        c.Fill(f, 20, 88, 29, 95, 0xFF8A4B2Au);
-    }
-    if (parts & kGloves) c.Fill(f, 28 + s, 46 - p.arms, 34 + s, 55 - p.arms, 0xFFE07A9Au);
-    if (parts & kGlovesBack) c.Fill(f, 6 + s, 46 - p.arms, 12 + s, 55 - p.arms, 0xFFB85C78u);
 }
 
 Bytes Png(const Canvas &c) {
@@ -139,10 +192,13 @@ std::string Xml(const std::string &name) {
     return xml;
 }
 
-bool WriteSheet(const fs::path &folder, const std::string &name, const Look &k, int parts) {
+bool WriteSheet(const fs::path &folder, const std::string &name, const std::function<void(Canvas &, int)> &paint) {
     Canvas c(kW * kFrames, kH);
-    for (int f = 0; f < kFrames; ++f) Paint(c, f, k, parts);
+    for (int f = 0; f < kFrames; ++f) paint(c, f);
     return Save(folder / (name + ".png"), Png(c)) && Save(folder / (name + ".xml"), Xml(name));
+}
+bool WriteSheet(const fs::path &folder, const std::string &name, const Look &k) {
+    return WriteSheet(folder, name, [&k](Canvas &c, int f) { PaintBody(c, f, k); });
 }
 
 }  // namespace
@@ -155,34 +211,22 @@ int main(int argc, char **argv) {
     const fs::path chars = fs::path(argv[1]) / "common" / "characters";
     bool ok = true;
     const Look veza{0xFFF2C9A8u, 0xFF6B3A1Fu, 0xFFE8A0B4u, 0xFFF2C9A8u, 0xFFF2C9A8u};
-    ok = WriteSheet(chars / "veza", "veza", veza, kBody) && ok;
-    ok = WriteSheet(chars / "teahelper", "teahelper", {0xFFE0B090u, 0xFF202020u, 0xFF5FA86Bu, 0xFF2E3B2Eu, 0xFF202020u},
-                    kBody) &&
+    ok = WriteSheet(chars / "veza", "veza", veza) && ok;
+    ok = WriteSheet(chars / "teahelper", "teahelper", {0xFFE0B090u, 0xFF202020u, 0xFF5FA86Bu, 0xFF2E3B2Eu, 0xFF202020u}) &&
          ok;
     ok = WriteSheet(chars / "massagehelper", "massagehelper",
-                    {0xFFC68E6Au, 0xFF3A2A1Au, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, kBody) &&
+                    {0xFFC68E6Au, 0xFF3A2A1Au, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}) &&
          ok;
-    ok = WriteSheet(chars / "janitor", "janitor", {0xFFD9A884u, 0xFF888888u, 0xFF4A6FA5u, 0xFF4A6FA5u, 0xFF303030u},
-                    kBody) &&
+    ok = WriteSheet(chars / "janitor", "janitor", {0xFFD9A884u, 0xFF888888u, 0xFF4A6FA5u, 0xFF4A6FA5u, 0xFF303030u}) &&
          ok;
 
     const fs::path clothes = chars / "veza" / "clothes";
-    struct Garment {
-        const char *folder;
-        const char *name;
-        int parts;
-    } garments[] = {
-        {"shoes", "sandals", kShoes},        {"pants", "linen_pants", kPants},   {"shirts", "linen_shirt", kShirt},
-        {"robes", "robe_white", kRobe}, {"robes", "robe_blue", kRobe},      {"gloves", "gloves_wrap", kGloves}, {"gloves", "gloves_stone", kGloves},
-        {"gloves", "gloves_chair", kGloves},
-        {"robes", "robe_silk", kRobe},     {"shoes", "slippers", kShoes},       {"shoes", "sneakers", kShoes},
-        {"shirts", "silk_shirt", kShirt},  {"shirts", "tunic", kShirt},         {"pants", "silk_pants", kPants},
-        {"pants", "capri_pants", kPants},  {"robes", "robe_flower", kRobe},     {"gloves", "gloves_silk", kGloves},
-    };
-    for (const Garment &g : garments) {
-        ok = WriteSheet(clothes / g.folder, g.name, veza, g.parts) && ok;
-        if (g.parts == kGloves)
-            ok = WriteSheet(clothes / g.folder, std::string(g.name) + "_b", veza, kGlovesBack) && ok;
+    for (const garments::Art &g : garments::kGarments) {
+        const fs::path folder = clothes / garments::SpaFolder(g.type);
+        ok = WriteSheet(folder, g.name, [&g](Canvas &c, int f) { PaintGarment(c, f, g, false); }) && ok;
+        if (g.type == garments::kGloves)
+            ok = WriteSheet(folder, std::string(g.name) + "_b", [&g](Canvas &c, int f) { PaintGarment(c, f, g, true); }) &&
+                 ok;
     }
 
     return ok ? 0 : 1;

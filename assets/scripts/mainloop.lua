@@ -77,6 +77,8 @@ local function ChangePlayer()
       DoModal(kRequestName)
     end
   end
+  -- The menu greets whoever plays now.
+  if ShowMenuWelcome then ShowMenuWelcome() end
 end
 
 return function()

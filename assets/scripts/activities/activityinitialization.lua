@@ -4,7 +4,9 @@
 -- day; a minigame round lasts about the minigame base's 75 seconds.
 
 -- The first level: the tutorial day, then four days with more customers,
--- longer visits, moles and a green target.
+-- longer visits, moles and a green target. Each day's first pass gives a
+-- garment of level/vezasclothes.lua (its id); never a default one, which
+-- every player owns, and never one given before.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
@@ -18,7 +20,7 @@ demoSpa =
   {
     minimumScore = 190, expertScore = 400, targetGreenPoints = 10, gpLevel = 1,
     customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
-    garmentToUnlock = 0, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
+    garmentToUnlock = 10, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
     purchaseHint = "shop_hint_first", recommendedEcoStations = 1,
   },
   sub3 =
@@ -43,6 +45,9 @@ demoSpa =
 
 -- The later levels: the same spa, each day a little harder than the same
 -- day of the level before. The second level opens with its own tutorial.
+-- The last day of the second to eighth levels gives one of the garments
+-- left after the first level.
+local kLastDayGarment = { [2] = 13, [3] = 12, [4] = 14, [5] = 6, [6] = 15, [7] = 7, [8] = 16 }
 local function SpaLevel(level)
   local extra = (level - 1) * 20
   local function Day(day)
@@ -60,6 +65,7 @@ local function SpaLevel(level)
     bgm = "audio/music/loop_10s.ogg", duration = 90, requiredEvidences = 2,
     sub1 = Day(1), sub2 = Day(2), sub3 = Day(3), sub4 = Day(4), sub5 = Day(5),
   }
+  levelTable.sub5.garmentToUnlock = kLastDayGarment[level]
   if level == 2 then
     levelTable.sub1.tutorial = true
     levelTable.sub1.entryStory = "stories/level2_entry.lua"

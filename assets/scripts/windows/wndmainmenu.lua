@@ -37,6 +37,11 @@ MakeDialog
         name = "welcome", x = kCenter, y = 140, w = 400, h = 34, label = "menu_welcome",
         flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 24, kInk },
       },
+      Text
+      {
+        name = "welcomeNew", x = kCenter, y = 140, w = 400, h = 34, label = "menu_welcome_new",
+        flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 24, kInk },
+      },
       QvrText
       {
         name = "txtPlayerName", x = kCenter, y = 176, w = 360, h = 44, label = "#",
@@ -58,5 +63,13 @@ MakeDialog
   },
 }
 
--- A first start has nobody to welcome back: the line waits for the name.
-if UserCount() == 0 then EnableWindow("welcome", false) end
+-- The line over the name: a player who has not played yet is welcomed, one
+-- who has is welcomed back; with nobody playing it waits for the name. The
+-- name request and the player change call it again.
+function ShowMenuWelcome()
+  local someone = UserCount() > 0
+  local new = someone and FirstTimePlayed()
+  EnableWindow("welcome", someone and not new)
+  EnableWindow("welcomeNew", new)
+end
+ShowMenuWelcome()

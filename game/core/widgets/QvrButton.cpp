@@ -130,10 +130,9 @@ std::shared_ptr<TTexture> QvrButton::ReadStatePicture(const GraphicsEntry& entry
     // disabled state repeats the up state.
     std::shared_ptr<TTexture> source;
     if (!entry.name.IsEmpty()) {
+        // A picture that fails to load is named in the log by the loader,
+        // once: every button of a screen may ask for the same one.
         source = TTexture::Get(entry.name, 0);
-        if (!source)
-            DebugLog("ERROR: QvrButton '%s': graphics entry %d: no picture \"%s\"", Name().CStr(), state + 1,
-                     entry.name.CStr());
     } else if (state > kUp) {
         source = mStateTextures[static_cast<size_t>(state == kDisabled ? int{kUp} : state - 1)];
     }
@@ -165,11 +164,15 @@ void QvrButton::ReadGraphics(TWindowStyle& style) {
                 entry.named = true;
             }
         });
+        bool named[kStateCount] = {};  // the state, or the one it repeats, names a picture
         for (int state = 0; state < kStateCount; ++state) {
             std::shared_ptr<TTexture> picture = ReadStatePicture(entries[state], state);
+            named[state] = !entries[state].name.IsEmpty() ||
+                           (state > kUp && named[state == kDisabled ? int{kUp} : state - 1]);
             if (!picture) {
+                if (!named[state])
+                    DebugLog("ERROR: QvrButton '%s': state %d has no picture; it shows nothing", Name().CStr(), state);
                 // Its size is read: a stand-in keeps the button whole.
-                DebugLog("ERROR: QvrButton '%s': state %d has no picture; it shows nothing", Name().CStr(), state);
                 picture = MakeTransparentPicture();
             }
             mStateTextures[static_cast<size_t>(state)] = picture;

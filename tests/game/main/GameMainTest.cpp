@@ -69,6 +69,7 @@ struct Seen {
     int gameMusic = -1;
     size_t bubbles = 0;
     std::string welcome;
+    std::string greeting;
     bool fileExists = false;
     bool askedOnClose = false;
     bool backAfterStay = false;
@@ -130,6 +131,16 @@ protected:
         if (TLabelRole* text = w ? TLabelRole::Of(w) : nullptr) return text->GetLabel().CStr();
         if (TButtonRole* button = w ? TButtonRole::Of(w) : nullptr) return button->GetButtonLabel().CStr();
         return "<" + std::string(name) + " missing>";
+    }
+    // The line over the player's name on the main menu: the visible one of
+    // the new player's and the returning player's greetings.
+    static std::string Greeting(TWindow* menu) {
+        std::string shown;
+        for (const char* name : {"welcome", "welcomeNew"}) {
+            TWindow* line = menu->FindChild(name);
+            if (line && (line->GetFlags() & TWindow::kVisible)) shown += Label(menu, name);
+        }
+        return shown;
     }
     // The display switches modes only while the game is in front; other
     // programs on the same display may have taken the focus.
@@ -196,6 +207,7 @@ protected:
             if (auto* name = QVR::Core::QvrText::Cast(top->FindChild("txtPlayerName")))
                 mSeen->welcome = name->GetFullText().CStr();
             if (mSeen->welcome.empty()) return false;
+            mSeen->greeting = Greeting(top);
             mSeen->title = mPlatform->GetWindowTitle().CStr();
             SDL_GetWindowSize(mPlatform->data->window.GetWindow(), &mSeen->width, &mSeen->height);
             mSeen->fullScreen = mPlatform->IsFullscreen();
@@ -288,6 +300,7 @@ TEST(GameMain, MainMenuAsksTheFirstPlayersNameAndAsksBeforeQuitting) {
     EXPECT_EQ(seen.gameMusic, 1) << "through the game object's music";
     EXPECT_EQ(seen.bubbles, 2u) << "both bubble scripts";
     EXPECT_EQ(seen.welcome, "Annemarie");
+    EXPECT_EQ(seen.greeting, "Welcome to your spa,") << "a new player is not welcomed back";
     EXPECT_EQ(QVR::Core::BaseGame::Instance(), nullptr) << "the game object went with the loop";
     EXPECT_TRUE(seen.fileExists) << "the script function FileExists";
     EXPECT_TRUE(seen.askedOnClose) << "closing the window asks first";
@@ -302,6 +315,7 @@ struct PlayersSeen {
     bool fullScreenAtStart = true;
     std::vector<std::string> players;  // the player change's labels after adding Bo
     std::string current;               // the current player after choosing
+    std::string greeting;              // the menu's line over her name then
     float soundAfterSlider = -1;
     float storedBeforeSave = -1;
     bool fullScreenAfterToggle = false;
@@ -335,6 +349,7 @@ protected:
                 if (screen != menu) return false;
                 mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
                 mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
+                mSeen->greeting = Greeting(top);
                 mSeen->soundAtStart = GroupVolume("sfx_type");
                 if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance())
                     mSeen->cashAtStart = game->GetUserData().cash;
@@ -377,6 +392,7 @@ protected:
         case 5:
             if (screen != menu) return false;
             mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
+            mSeen->greeting = Greeting(top);
             Press(top, "btnOptions");
             return true;
         case 6: {
@@ -408,7 +424,9 @@ protected:
         case 8:
             if (screen != menu) return false;
             // A score of the current player for the table, and progress of
-            // hers stored as a level's end stores it.
+            // hers stored as a level's end stores it; she has played, as her
+            // first Play marks it.
+            UserProfiles::Instance().MarkAsPlayed();
             UserProfiles::Instance().SubmitHighScore(123.0f);
             if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance()) {
                 game->GetUserData().cash = 42.5f;
@@ -482,6 +500,7 @@ TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) 
     EXPECT_FALSE(first.fullScreenAtStart);
     EXPECT_EQ(first.players, (std::vector<std::string>{"Ann", "Bo"}));
     EXPECT_EQ(first.current, "Ann");
+    EXPECT_EQ(first.greeting, "Welcome to your spa,") << "Ann has not played yet";
     EXPECT_FLOAT_EQ(first.soundAfterSlider, 0.3f) << "the slider is heard at once";
     EXPECT_NE(first.storedBeforeSave, 0.3f) << "and stored only on leaving";
     EXPECT_TRUE(first.fullScreenAfterToggle);
@@ -500,6 +519,7 @@ TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) 
     EXPECT_FALSE(second.timedOut) << "stopped at step " << second.step;
     EXPECT_TRUE(second.fullScreenAtStart);
     EXPECT_EQ(second.current, "Ann");
+    EXPECT_EQ(second.greeting, "Welcome back,") << "Ann has played";
     EXPECT_NEAR(second.soundAtStart, 0.3f, 0.001f);
     EXPECT_FLOAT_EQ(second.cashAtStart, 42.5f) << "the current player's progress is loaded at start";
 }

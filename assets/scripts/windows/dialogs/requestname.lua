@@ -20,7 +20,7 @@ local function Accept()
   end
   LoadUserData()
   -- The menu behind welcomes the new player by name.
-  EnableWindow("welcome", true)
+  if ShowMenuWelcome then ShowMenuWelcome() end
   CloseWindow(true)
 end
 

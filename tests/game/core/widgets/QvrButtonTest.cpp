@@ -310,6 +310,23 @@ TEST_F(QvrButtonTest, PicturesThatCannotBeHadBecomeTransparent) {
     EXPECT_EQ(b->Width(), 1);
 }
 
+// A screen of buttons on one damaged picture (the level selector's fifty
+// sublevel discs) names it in the log once, through the picture loader,
+// however many buttons and frames ask for it.
+TEST_F(QvrButtonTest, ADamagedPictureSharedByManyButtonsIsLoggedOnce) {
+    PutFile("btn/broken.png", "not a picture");
+    for (int i = 0; i < 40; ++i) {
+        Make<QvrButton>("{name = 'disc" + std::to_string(i) +
+                        "', x = 10, y = 10, graphics = {'btn/broken', 'btn/broken', 'btn/broken'}}");
+        Frame();
+    }
+    const std::string text = log.Text();
+    size_t lines = 0;
+    for (size_t at = text.find("btn/broken"); at != std::string::npos; at = text.find("btn/broken", at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << "the decoder's reason and the loader's failure:\n" << text;
+    EXPECT_EQ(text.find("ERROR: QvrButton"), std::string::npos) << text;
+}
+
 TEST_F(QvrButtonTest, SoundsPlayInTheEffectsGroup) {
     PutSound("sfx/over.ogg");
     PutSound("sfx/press.ogg");

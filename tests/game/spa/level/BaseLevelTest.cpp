@@ -137,7 +137,7 @@ TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
     EXPECT_EQ(s.greenThresholds, (GreenThresholds{5, 10, 30}));
     EXPECT_EQ(level.GetMoleCount(), 2);
     EXPECT_EQ(s.levelWaitStealTime, 4.0f);
-    EXPECT_EQ(s.garmentToUnlock, 0);
+    EXPECT_EQ(s.garmentToUnlock, 10) << "the sneakers, which a new player does not own";
     EXPECT_FALSE(s.exitStory.IsEmpty());
     EXPECT_GT(level.GetScoreCounter().GetExpertScore(), level.GetScoreCounter().GetMinimumScore());
 }
