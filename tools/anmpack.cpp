@@ -2,9 +2,10 @@
 //
 //   anmpack <in.xml> <out.anm> [version]   converts a "sequence" document
 //                                          (version 2 unless given)
-//   anmpack --demo <assets folder>         writes the demo animations under
-//                                          anims/: walk.png, walk.xml,
-//                                          noscript.xml, blink.anm, old.anm
+//   anmpack --demo <tests' demo folder>    writes the animations the tests
+//                                          read under anims/: walk.png,
+//                                          walk.xml, noscript.xml, blink.anm,
+//                                          old.anm
 
 #include <cmath>
 #include <cstdio>
@@ -194,6 +195,6 @@ int main(int argc, char** argv) {
         const int version = argc == 4 ? std::atoi(argv[3]) : 2;
         if (version == 1 || version == 2) return Convert(argv[1], argv[2], version);
     }
-    std::fprintf(stderr, "usage: %s <in.xml> <out.anm> [1|2]\n       %s --demo <assets folder>\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s <in.xml> <out.anm> [1|2]\n       %s --demo <tests' demo folder>\n", argv[0], argv[0]);
     return 2;
 }

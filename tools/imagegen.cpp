@@ -1,9 +1,10 @@
-// Builds the demo pictures and meshes under assets/ from code, so the set
-// can be regenerated: flat shapes, gradients, transparent holes, masks,
-// pictures over the size limit, damaged files, two small meshes and the
-// pictures of the widget demo screen.
+// Builds pictures from code, so they can be regenerated: under assets/ the
+// framework's and the widgets' pictures the game shows; in the tests' demo
+// folder the engine's test pictures (flat shapes, gradients, transparent
+// holes, masks, pictures over the size limit, damaged files), two small
+// meshes and the pictures of the widget demo screen.
 //
-//   imagegen <assets folder>
+//   imagegen <assets folder> <tests' demo folder>
 
 #include <openjpeg.h>
 
@@ -180,17 +181,19 @@ Picture ButtonFace(int w, int h, int r, int g, int b) {
     return p;
 }
 
-// The demo widget screen's pictures; flat colours, so that screenshots can
-// tell the states apart.
-void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path&, const Bytes&)>& save) {
+// The widgets' pictures; flat colours, so that screenshots can tell the
+// states apart. The toggle, the radio button and the text field go to the
+// game (dir), the rest to the widget demo screen (demo).
+void WidgetPictures(const fs::path& dir, const fs::path& demo,
+                    const std::function<void(const fs::path&, const Bytes&)>& save) {
     const int push[3][3] = {{52, 101, 164}, {32, 64, 112}, {92, 146, 214}};
     for (int i = 0; i < 3; ++i)
-        save(dir / ("push" + std::to_string(i) + ".png"), Png(ButtonFace(160, 44, push[i][0], push[i][1], push[i][2])));
+        save(demo / ("push" + std::to_string(i) + ".png"), Png(ButtonFace(160, 44, push[i][0], push[i][1], push[i][2])));
 
     // Half the button's size: only its rounded body is clickable.
     Picture mask(80, 22);
     mask.Fill([](int x, int y) { return RoundedCoverage(x, y, 80, 22, 6) >= 0.5f ? Argb(255, 255, 255, 255) : Argb(255, 0, 0, 0); });
-    save(dir / "pushmask.png", Png(mask));
+    save(demo / "pushmask.png", Png(mask));
 
     // Toggle: off, on, roll-over off, roll-over on.
     const int toggle[4][3] = {{128, 128, 128}, {46, 160, 80}, {160, 160, 160}, {80, 200, 110}};
@@ -229,14 +232,14 @@ void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path
     top.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 5, 5, 5) + (y >= 5 ? 1.0f : 0.0f) > 0.5f ? 1 : 0, 190, 180, 160); });
     middle.Fill([](int, int) { return Argb(255, 190, 180, 160); });
     bottom.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 5, 3, 5) + (y < 3 ? 1.0f : 0.0f) > 0.5f ? 1 : 0, 190, 180, 160); });
-    save(dir / "rail_top.png", Png(top));
-    save(dir / "rail_mid.png", Png(middle));
-    save(dir / "rail_bot.png", Png(bottom));
+    save(demo / "rail_top.png", Png(top));
+    save(demo / "rail_mid.png", Png(middle));
+    save(demo / "rail_bot.png", Png(bottom));
     Picture thumb(24, 24), thumbOver(24, 24);
     thumb.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 12, 12, 11), 230, 140, 40); });
     thumbOver.Fill([](int x, int y) { return Shade(DiscCoverage(x, y, 12, 12, 11), 250, 190, 90); });
-    save(dir / "thumb.png", Png(thumb));
-    save(dir / "thumb_over.png", Png(thumbOver));
+    save(demo / "thumb.png", Png(thumb));
+    save(demo / "thumb_over.png", Png(thumbOver));
 
     // The field behind a text edit.
     Picture field(320, 36);
@@ -249,7 +252,7 @@ void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path
     // An opaque backdrop, shown at twice its size.
     Picture backdrop(512, 384);
     backdrop.Fill([](int, int y) { return Argb(255, 230 - y / 12, 240 - y / 16, 245 - y / 24); });
-    save(dir / "backdrop.png", Png(backdrop));
+    save(demo / "backdrop.png", Png(backdrop));
 
     // A picture with a separate oval mask, and a splash picture.
     Picture picture(200, 140);
@@ -258,38 +261,39 @@ void WidgetPictures(const fs::path& dir, const std::function<void(const fs::path
         if (y > 90 + 15 * std::sin(x / 25.0)) return Argb(255, 70, 150, 80);
         return Argb(255, 120 + y / 2, 170 + y / 3, 235);
     });
-    save(dir / "picture.jpg", Jpeg(picture, 0.92f));
+    save(demo / "picture.jpg", Jpeg(picture, 0.92f));
     Picture oval(200, 140);
     oval.Fill([](int x, int y) {
         const double d = std::hypot((x - 100.0) / 100.0, (y - 70.0) / 70.0);
         const int v = d >= 1.0 ? 0 : d <= 0.9 ? 255 : static_cast<int>(255 * (1.0 - d) / 0.1);
         return Argb(255, v, v, v);
     });
-    save(dir / "picture_mask.png", Png(oval));
+    save(demo / "picture_mask.png", Png(oval));
     Picture splash(400, 300);
     splash.Fill([](int x, int y) {
         if (std::hypot(x - 200.0, y - 150.0) < 90) return Argb(255, 250, 235, 200);
         return Argb(255, 60 + y / 5, 110 + x / 10, 160);
     });
-    save(dir / "splash.png", Png(splash));
+    save(demo / "splash.png", Png(splash));
 
     // The cross-promotion panel: a backing panel and two logos.
     Picture panel(560, 420);
     panel.Fill([](int x, int y) { return Shade(RoundedCoverage(x, y, 560, 420, 18), 245, 238, 225); });
-    save(dir / "xsell_panel.png", Png(panel));
+    save(demo / "xsell_panel.png", Png(panel));
     Picture logo(120, 48);
     logo.Fill([](int x, int y) {
         const float c = RoundedCoverage(x, y, 120, 48, 10);
         return Shade(c, 160 + x / 2, 90, 140 + y);
     });
-    save(dir / "xsell_logo.png", Png(logo));
+    save(demo / "xsell_logo.png", Png(logo));
 }
 
 // The framework's pictures: the patience bar's frame and fill (the fill is
-// opaque in rows 10 to 89 only, so the bar measures its visible part), a
-// partly transparent star for glows, and the framework button's states and
-// mask.
-void FrameworkPictures(const fs::path& root, const std::function<void(const fs::path&, const Bytes&)>& save) {
+// opaque in rows 10 to 89 only, so the bar measures its visible part), the
+// framework button's states and mask, and for the demo story a partly
+// transparent star.
+void FrameworkPictures(const fs::path& root, const fs::path& demo,
+                       const std::function<void(const fs::path&, const Bytes&)>& save) {
     Picture frame(20, 100);
     frame.Fill([](int x, int y) {
         const float outer = RoundedCoverage(x, y, 20, 100, 6);
@@ -332,7 +336,7 @@ void FrameworkPictures(const fs::path& root, const std::function<void(const fs::
         const double coverage = std::clamp(edge - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
         return Argb(static_cast<int>(std::lround(coverage * 255)), 250, 220, 90);
     });
-    save(root / "textures" / "glowstar.png", Png(star));
+    save(demo / "textures" / "glowstar.png", Png(star));
 
     // The framework button's four states (up, over, down, disabled) and a
     // mask that makes only the oval middle of the button clickable.
@@ -377,12 +381,13 @@ void ActivityPictures(const fs::path& common, const std::function<void(const fs:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <assets folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <assets folder> <tests' demo folder>\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
-    const fs::path tex = root / "textures";
+    const fs::path demo = argv[2];
+    const fs::path tex = demo / "textures";
     bool ok = true;
     auto save = [&ok](const fs::path& path, const Bytes& bytes) {
         if (bytes.empty() || !Save(path, bytes)) {
@@ -473,10 +478,10 @@ int main(int argc, char** argv) {
     save(tex / "corrupt.png", corrupt);
 
     Bytes cube = Cube();
-    save(root / "models" / "cube.mesh", cube);
-    save(root / "models" / "trunc.mesh", Bytes(cube.begin(), cube.begin() + cube.size() / 2));
-    WidgetPictures(root / "widgets", save);
-    FrameworkPictures(root, save);
+    save(demo / "models" / "cube.mesh", cube);
+    save(demo / "models" / "trunc.mesh", Bytes(cube.begin(), cube.begin() + cube.size() / 2));
+    WidgetPictures(root / "widgets", demo / "widgets", save);
+    FrameworkPictures(root, demo, save);
     ActivityPictures(root / "common", save);
     return ok ? 0 : 1;
 }

@@ -3,7 +3,7 @@
 //
 //   make_demo_sounds <assets-dir> [<fixture-dir>]
 //       writes <assets-dir>/audio/...; with a fixture dir also the damaged and
-//       unusual files the tests read.
+//       unusual files and the plain sounds that only the tests read.
 //   make_demo_sounds --long <file.ogg> <seconds>
 //       writes a long stereo piece of music (for the decoding benchmark).
 //
@@ -212,20 +212,24 @@ Pcm Music(double seconds, bool loopable) {
 struct Job {
     const char* path;
     Pcm pcm;
+    bool fixture = false;  // only the tests read it
 };
 
-// Writes each job as an Ogg file below root, its streams numbered from serial
-// on (each group of sounds keeps its own numbers, so the files stay as they are).
-bool WriteJobs(const std::string& root, std::vector<Job>& jobs, int serial) {
+// Writes each job as an Ogg file below root (a fixture below fixtures, none
+// without it), its streams numbered from serial on (each group of sounds
+// keeps its own numbers, so the files stay as they are).
+bool WriteJobs(const std::string& root, std::vector<Job>& jobs, int serial, const std::string& fixtures = "") {
     for (auto& job : jobs) {
-        std::string path = root + "/" + job.path;
+        const int own = serial++;
+        if (job.fixture && fixtures.empty()) continue;
+        std::string path = (job.fixture ? fixtures : root) + "/" + job.path;
         if (!MakeDirs(path.substr(0, path.rfind('/')))) return false;
-        if (!WriteFile(path, Encode(job.pcm, serial++))) return false;
+        if (!WriteFile(path, Encode(job.pcm, own))) return false;
     }
     return true;
 }
 
-bool WriteAssets(const std::string& root) {
+bool WriteAssets(const std::string& root, const std::string& fixtures) {
     std::vector<Job> jobs;
 
     Pcm typing = Silence(44100, 2, 0.3);
@@ -247,17 +251,18 @@ bool WriteAssets(const std::string& root) {
 
     Pcm whoosh = Silence(44100, 2, 2.0);
     AddNoise(whoosh, 0, 2.0, 0.5, 0.02, 0.6);
-    jobs.push_back({"audio/sfx/sfx_whoosh.ogg", whoosh});
+    // Plain sounds the sound tests read: long, stereo and mono at a low rate.
+    jobs.push_back({"sfx_whoosh.ogg", whoosh, true});
 
     Pcm fanfare = Silence(44100, 2, 3.0);
     const int notes[4] = {3, 7, 10, 15};
     for (int k = 0; k < 4; ++k) AddTone(fanfare, k * 0.4, 3.0 - k * 0.4, Note(notes[k]), 0.2, k * 0.3 - 0.45, 5, 1);
-    jobs.push_back({"audio/sfx/sfx_fanfare.ogg", fanfare});
+    jobs.push_back({"sfx_fanfare.ogg", fanfare, true});
 
     Pcm water = Silence(11025, 1, 1.0);
     AddNoise(water, 0, 1.0, 0.4, 0.3, 0.05);
     AddTone(water, 0.1, 0.8, 300, 0.2, 0, 1, 4);
-    jobs.push_back({"audio/sfx/sfx_water_mono.ogg", water});
+    jobs.push_back({"sfx_water_mono.ogg", water, true});
 
     jobs.push_back({"audio/music/loop_10s.ogg", Music(10.0, true)});
     jobs.push_back({"audio/music/music_custom.ogg", Music(16.0, false)});
@@ -316,7 +321,7 @@ bool WriteAssets(const std::string& root) {
     for (int k = 0; k < 3; ++k) AddTone(mixed, 0.05 + k * 0.1, 0.3, Note(12 + 4 * k), 0.25, 0, 2, 8);
     jobs.push_back({"audio/sfx/treatmentfactory/factory_bottle_mixed.ogg", mixed});
 
-    return WriteJobs(root, jobs, 1000);
+    return WriteJobs(root, jobs, 1000, fixtures);
 }
 
 // The spa level's goal marks (a bright two-note chime, a three-note rise
@@ -814,7 +819,7 @@ int main(int argc, char** argv) {
                 argv[0]);
         return 2;
     }
-    if (!WriteAssets(argv[1])) return 1;
+    if (!WriteAssets(argv[1], argc == 3 ? argv[2] : "")) return 1;
     if (!WriteLevelHudSounds(argv[1])) return 1;
     if (!WriteStockStationSounds(argv[1])) return 1;
     if (!WriteFrontStationSounds(argv[1])) return 1;

@@ -1,5 +1,5 @@
-// Every particle script of the demo set loads, spawns once its owner turns
-// it on, and runs without a script error.
+// Every particle script of the game and of the tests' demo screens loads,
+// spawns once its owner turns it on, and runs without a script error.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "fs/FileIndex.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "script/TScript.h"
+#include "support/AssetOverlay.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -21,13 +22,14 @@ namespace fs = std::filesystem;
 // A script of a particle system says how many particles it holds.
 std::vector<std::string> DemoParticleScripts() {
     std::vector<std::string> out;
-    const fs::path root(QVR_ASSETS_DIR);
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".lua") continue;
-        std::ifstream in(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (text.find("SetNumParticles(") != std::string::npos)
-            out.push_back(fs::relative(entry.path(), root).generic_string());
+    for (const fs::path& root : {fs::path(QVR_ASSETS_DIR), fs::path(testassets::kEngineDemo)}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".lua") continue;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            if (text.find("SetNumParticles(") != std::string::npos)
+                out.push_back(fs::relative(entry.path(), root).generic_string());
+        }
     }
     return out;
 }
@@ -36,6 +38,7 @@ TEST(DemoParticleScripts, EveryOneRunsWithoutAScriptError) {
     TFileSystemSetup files;
     files.assetsFolder = QVR_ASSETS_DIR;
     InitFileSystem(files);
+    testassets::LayOver(testassets::kEngineDemo);
     const std::vector<std::string> scripts = DemoParticleScripts();
     EXPECT_GT(scripts.size(), 20u);
     for (const std::string& file : scripts) {

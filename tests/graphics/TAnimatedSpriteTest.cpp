@@ -11,6 +11,7 @@
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"
 #include "script/TScript.h"
+#include "support/AssetOverlay.h"
 #include "support/EncodedPng.h"
 #include "support/VfsFixture.h"
 
@@ -30,9 +31,9 @@ protected:
         data = new TPlatformData("--multiple", true);
         platform = new TPlatform(data);
         ShutdownFileSystem();
-        tmp.Write("assets/anims/walk.png", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/walk.png"));
-        tmp.Write("assets/anims/walk.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/walk.xml"));
-        tmp.Write("assets/anims/noscript.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/noscript.xml"));
+        tmp.Write("assets/anims/walk.png", vfstest::ReadFile(std::string(testassets::kEngineDemo) + "/anims/walk.png"));
+        tmp.Write("assets/anims/walk.xml", vfstest::ReadFile(std::string(testassets::kEngineDemo) + "/anims/walk.xml"));
+        tmp.Write("assets/anims/noscript.xml", vfstest::ReadFile(std::string(testassets::kEngineDemo) + "/anims/noscript.xml"));
         Reindex();
         InitLog(log.c_str());
         clock.SetTime(0);

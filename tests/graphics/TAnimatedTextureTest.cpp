@@ -12,11 +12,12 @@
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TDrawParams.h"
 #include "graphics/TTextureData.h"
+#include "support/AssetOverlay.h"
 #include "support/VfsFixture.h"
 
 namespace {
 
-const std::string kAnims = std::string(QVR_ASSETS_DIR) + "/anims/";
+const std::string kAnims = std::string(testassets::kEngineDemo) + "/anims/";
 
 // A minimal description around a frame list.
 std::string Sequence(const std::string& frames, const std::string& extra = "") {

@@ -7,6 +7,7 @@
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TParticleCollection.h"
 #include "graphics/TParticleRenderer.h"
+#include "support/AssetOverlay.h"
 #include "support/NullDisplay.h"
 #include "support/VfsFixture.h"
 
@@ -187,7 +188,7 @@ protected:
         TTexture::RegisterAssetKinds();
         TAnimatedTexture::RegisterAssetKinds();
         for (const char* f : {"walk.png", "walk.xml"})
-            tmp.Write(std::string("assets/anims/") + f, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/anims/" + f));
+            tmp.Write(std::string("assets/anims/") + f, vfstest::ReadFile(std::string(testassets::kEngineDemo) + "/anims/" + f));
         InitFileSystem(vfstest::FolderSetup(tmp));
     }
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "graphics/TModel.h"
 #include "graphics/TTexture.h"
 #include "graphics/TTextureData.h"
+#include "support/AssetOverlay.h"
 #include "support/EncodedPng.h"
 #include "support/ImageTestUtil.h"
 #include "support/LogCapture.h"
@@ -320,14 +321,14 @@ TEST_F(TextureTest, APictureThatFailsToLoadIsLoggedOnceByName) {
                                                                     "TTexture::Get: Failed to load img/broken"}));
 }
 
-// The demo set under assets/, as the generator writes it.
+// The tests' pictures and meshes, as the generator writes them.
 TEST(DemoAssets, LoadAsTheGeneratorMeantThem) {
     ShutdownFileSystem();
     TPlatform::ClearConfig();
     TPlatform::SetConfig("automergemask", "1");
     TFileSystemSetup setup;
-    setup.assetsFolder = QVR_ASSETS_DIR;
-    setup.exclusionFolder = QVR_ASSETS_DIR;
+    setup.assetsFolder = testassets::kEngineDemo;
+    setup.exclusionFolder = testassets::kEngineDemo;
     InitFileSystem(setup);
     {
         TAssetManager manager;

@@ -8,6 +8,7 @@
 #include "base/TTaskList.h"
 #include "gui/TWindowScript.h"
 #include "lua/lauxlib.h"
+#include "support/AssetOverlay.h"
 #include "support/WindowTestSupport.h"
 
 namespace {
@@ -350,15 +351,16 @@ TEST_F(WindowScriptTest, LibraryHelpers) {
 
 namespace {
 
-std::string ReadAsset(const char* name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+// A file of the tests' demo folder.
+std::string ReadDemo(const char* name) {
+    std::ifstream in(std::string(testassets::kEngineDemo) + "/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
 TEST_F(WindowScriptTest, TheDemoScreenRunsThroughTheMainLoop) {
-    const std::string text = ReadAsset("scripts/windows/demo_main.lua");
+    const std::string text = ReadDemo("scripts/windows/demo_main.lua");
     ASSERT_FALSE(text.empty());
     PutFile("scripts/windows/demo_main.lua", text);
     // A screen flow of its own: the game's main loop shows the title screen.

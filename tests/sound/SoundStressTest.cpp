@@ -39,7 +39,7 @@ TEST(SoundStress, ThreeThreadsPlayStopPauseAndDestroy) {
     const TString names[] = {
         TString("6615_44100_2.pat"),  TString("88200_44100_1.pat?group=1001"), TString("300000_22050_2.pat"),
         TString(("::" + assetsDir + "/audio/sfx/sfx_pop.ogg").c_str()),
-        TString(("::" + assetsDir + "/audio/sfx/sfx_fanfare.ogg").c_str()),
+        TString(("::" + std::string(QVR_TEST_DATA_DIR) + "/sound/sfx_fanfare.ogg").c_str()),
         TString(("::" + assetsDir + "/audio/music/loop_10s.ogg?group=1000").c_str()),
     };
     std::vector<std::shared_ptr<TSound>> sounds;

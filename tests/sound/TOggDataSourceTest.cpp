@@ -53,22 +53,22 @@ std::vector<uint8_t> ReadWhole(TSoundDataSource& s, uint32_t chunk) {
 }
 
 struct Asset {
-    const char* path;
+    std::string path;
     int rate, channels;
 };
 const Asset kAssetsToCompare[] = {
-    {"audio/sfx/sfx_water_mono.ogg", 11025, 1},
-    {"audio/sfx/sfx_fanfare.ogg", 44100, 2},
-    {"audio/music/loop_10s.ogg", 44100, 2},
+    {kData + "/sound/sfx_water_mono.ogg", 11025, 1},
+    {kData + "/sound/sfx_fanfare.ogg", 44100, 2},
+    {kAssets + "/audio/music/loop_10s.ogg", 44100, 2},
 };
 
 TEST(TOggDataSource, DecodesByteIdenticalToTheReferenceDecoder) {
     for (const Asset& a : kAssetsToCompare) {
-        const std::string path = kAssets + "/" + a.path;
+        const std::string& path = a.path;
         const std::vector<uint8_t> ref = ReferencePcm(path);
         ASSERT_FALSE(ref.empty()) << a.path;
         for (bool streaming : {true, false}) {
-            SCOPED_TRACE(std::string(a.path) + (streaming ? " file" : " memory"));
+            SCOPED_TRACE(a.path + (streaming ? " file" : " memory"));
             TOggDataSource s;
             ASSERT_TRUE(s.Open(Native(path), streaming));
             EXPECT_EQ(s.GetSampleRate(), a.rate);
@@ -99,7 +99,7 @@ TEST(TOggDataSource, DecodesByteIdenticalToTheReferenceDecoder) {
 }
 
 TEST(TOggDataSource, TwoSpoolersShareOneSource) {
-    const std::string path = kAssets + "/audio/sfx/sfx_fanfare.ogg";
+    const std::string path = kData + "/sound/sfx_fanfare.ogg";
     const std::vector<uint8_t> ref = ReferencePcm(path);
     auto source = std::make_shared<TOggDataSource>();
     ASSERT_TRUE(source->Open(Native(path), false));
@@ -135,17 +135,17 @@ TEST(TSoundDataSourceBuilder, ChoosesSourcesByExtensionLengthAndSetting) {
         const char* keep;
         bool memory;
     } cases[] = {
-        {"audio/sfx/sfx_pop.ogg", true, "0", false},      // streamed: never copied
-        {"audio/sfx/sfx_bell.ogg", false, "0", true},     // 1.9 s
-        {"audio/sfx/sfx_whoosh.ogg", false, "0", false},  // 2.0 s stays compressed
-        {"audio/sfx/sfx_whoosh.ogg", false, "1", true},   // unless kept uncompressed
-        {"audio/sfx/sfx_fanfare.ogg", true, "1", false},
-        {"audio/sfx/sfx_chime", false, "0", true},        // found by the ".ogg" probe
+        {kAssets + "/audio/sfx/sfx_pop.ogg", true, "0", false},   // streamed: never copied
+        {kAssets + "/audio/sfx/sfx_bell.ogg", false, "0", true},  // 1.9 s
+        {kData + "/sound/sfx_whoosh.ogg", false, "0", false},     // 2.0 s stays compressed
+        {kData + "/sound/sfx_whoosh.ogg", false, "1", true},      // unless kept uncompressed
+        {kData + "/sound/sfx_fanfare.ogg", true, "1", false},
+        {kAssets + "/audio/sfx/sfx_chime", false, "0", true},     // found by the ".ogg" probe
     };
     for (const Case& c : cases) {
         TPlatform::SetConfig(TString("keepogguncompressed"), TString(c.keep));
         std::shared_ptr<TSoundDataSource> s;
-        ASSERT_TRUE(TSoundDataSourceBuilder::Create(&s, Native(kAssets + "/" + c.name), c.streaming)) << c.name;
+        ASSERT_TRUE(TSoundDataSourceBuilder::Create(&s, Native(c.name), c.streaming)) << c.name;
         ASSERT_TRUE(s) << c.name;
         EXPECT_EQ(dynamic_cast<TMemDataSource*>(s.get()) != nullptr, c.memory) << c.name << " " << c.keep;
     }

@@ -19,6 +19,14 @@ namespace testassets {
 // only need to reach the end.
 inline const char* const kShortRounds = QVR_TEST_DATA_DIR "/shortrounds";
 
+// What only tests open: the engine's demo screens (widgets, framework
+// widgets, the cross-promotion panel, a story), their pictures and
+// animations, pictures of every codec, damaged ones and meshes.
+inline const char* const kEngineDemo = QVR_TEST_DATA_DIR "/enginedemo";
+// The demo screens' strings, for a test to merge over the shipped table
+// once the folder is laid over.
+inline const char* const kEngineDemoStrings = "demostrings.xml";
+
 // Lays the folder over the index built from the assets. Call after the
 // assets were scanned and before any overlaid script runs.
 inline void LayOver(const std::string& folder) {

@@ -10,9 +10,8 @@ local kLevels = { "level_sanfrancisco", "level_honolulu", "level_holywood", "lev
                   "level_texas", "level_neworleans", "level_washington", "level_newyork", "level_vermont" }
 local kLabels = { "sanfrancisco", "honolulu", "holywood", "lasvegas", "colorado", "texas", "neworleans",
                   "washington", "newyork", "vermont" }
--- Only the minigames the program builds (the tests' DemoMiniGame has none),
--- each with its label; the dress-up screen comes first, on the bar's end
--- that stays while no minigame is open.
+-- Only the minigames the program builds, each with its label; the dress-up
+-- screen comes first, on the bar's end that stays while no minigame is open.
 local kMinigames =
 {
   { "CustomizeVezaGame", "minigame_dressup" }, { "BalloonMiniGame", "minigame_balloon" },

@@ -224,20 +224,22 @@ void BaseMiniGame::Pause() { DoModalScript(kPauseMinigameWindow); }
 
 bool BaseMiniGame::CheckEnd() {
     if (GetSecondsLeft() > 0 && !mGameOver) return false;
+    // The HUD shows the whole score before a window covers it: the score
+    // text is looked up in the top modal window, which the new window becomes.
     if (!mTimeUpShown) {
         mTimeUpShown = true;
         SetSecondsLeft(0);
-        DoModalScript(kTimeUpWindow);
         SetScoreText(mScore->GetScore());
         mDisplayTarget = -1.0f;
+        DoModalScript(kTimeUpWindow);
         return false;
     }
     if (!mStatsShown) {
         PlayMusic(kEndMusic);
-        ShowEndOfGameStats();
-        mStatsShown = true;
         SetScoreText(mScore->GetScore());
         mDisplayTarget = -1.0f;
+        ShowEndOfGameStats();
+        mStatsShown = true;
         return false;
     }
     if (!mContinueToLevel) return true;

@@ -23,6 +23,7 @@
 #include "gui/TWindowStyle.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
+#include "support/AssetOverlay.h"
 #include "support/EncodedPng.h"
 #include "support/GLTestSupport.h"
 #include "text/TFontCache.h"
@@ -54,8 +55,10 @@ protected:
                 const double dx = (x + 0.5 - 50) / 30.0, dy = (y + 0.5 - 20) / 12.0;
                 return dx * dx + dy * dy <= 1 ? 0xFFFFFFFFu : 0u;
             }));
-        for (const char* name : {"fx/button_sparkle.lua", "fx/spark.png"}) {
-            std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+        // The tests' sparkle over the game's spark picture.
+        for (const std::string folder : {testassets::kEngineDemo, QVR_ASSETS_DIR}) {
+            const char* name = folder == QVR_ASSETS_DIR ? "fx/spark.png" : "fx/button_sparkle.lua";
+            std::ifstream in(folder + "/" + name, std::ios::binary);
             Put(name, std::string(std::istreambuf_iterator<char>(in), {}));
         }
     }

@@ -24,6 +24,7 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "sound/TOggDataSource.h"
+#include "support/AssetOverlay.h"
 #include "support/ScriptTestSupport.h"
 #include "support/VfsFixture.h"
 
@@ -138,16 +139,30 @@ bool IsPrefixKey(const std::string& key) { return key == "textureName" || key ==
 class ContentCheckTest : public ScriptTest {
 protected:
     // Reads the asset tree at `folder`: its files, its top folders and its
-    // string table.
-    void Scan(const fs::path& folder) {
+    // string table; with the tests' demo folder laid over it.
+    void Scan(const fs::path& folder, const fs::path& demo = {}) {
         root = folder;
         ScanAssetFolder(root.c_str(), ".");
-        for (const auto& entry : fs::recursive_directory_iterator(root))
-            if (entry.is_regular_file()) files.insert(Lower(fs::relative(entry.path(), root).generic_string()));
-        for (const auto& entry : fs::directory_iterator(root))
-            if (entry.is_directory()) folders.insert(Lower(entry.path().filename().string()));
+        for (const fs::path& tree : {root, demo}) {
+            if (tree.empty()) continue;
+            for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+                if (!entry.is_regular_file()) continue;
+                const std::string name = Lower(fs::relative(entry.path(), tree).generic_string());
+                files.insert(name);
+                if (tree == demo) overlaid.insert(name);
+            }
+            for (const auto& entry : fs::directory_iterator(tree))
+                if (entry.is_directory()) folders.insert(Lower(entry.path().filename().string()));
+        }
         strings.Load("strings.xml");
+        if (!demo.empty()) {
+            this->demo = demo;
+            testassets::LayOver(demo.string());
+            strings.Merge(testassets::kEngineDemoStrings);
+        }
     }
+
+    fs::path PathOf(const std::string& file) const { return (overlaid.count(file) ? demo : root) / file; }
 
     bool IsFile(const std::string& name) const { return files.count(Lower(name)) != 0; }
 
@@ -206,7 +221,7 @@ protected:
     }
 
     std::string Compile(const std::string& file) {
-        const std::string text = ReadAll(root / file);
+        const std::string text = ReadAll(PathOf(file));
         const std::string chunk = "@" + file;
         const int status = luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str());
         std::string why;
@@ -215,20 +230,20 @@ protected:
         return why;
     }
 
-    fs::path root;
-    std::set<std::string> files, folders;
+    fs::path root, demo;
+    std::set<std::string> files, folders, overlaid;
     TStringTable strings;
 
-    // Every fault of the scanned tree's scripts, in script order; the files
-    // that were loaded go to `loaded`.
-    std::vector<std::string> Check(std::set<std::string>& loaded) {
+    // Every fault of the scanned tree's scripts (or of the demo folder's
+    // alone), in script order; the files that were loaded go to `loaded`.
+    std::vector<std::string> Check(std::set<std::string>& loaded, bool demoOnly = false) {
         std::vector<std::string> faults;
         for (const std::string& script : files) {
-            if (!EndsWith(script, ".lua")) continue;
+            if (!EndsWith(script, ".lua") || (demoOnly && !overlaid.count(script))) continue;
             const std::string where = script + ":";
             if (const std::string why = Compile(script); !why.empty()) faults.push_back(where + " " + why);
             const std::string folder = fs::path(script).parent_path().generic_string();
-            for (const Constant& k : Constants(ReadAll(root / script))) {
+            for (const Constant& k : Constants(ReadAll(PathOf(script)))) {
                 const std::string at = where + std::to_string(k.line) + ": ";
                 const std::string& text = k.text;
                 if (text.empty() || k.joinedTo || text.find('%') != std::string::npos) continue;
@@ -289,6 +304,16 @@ TEST_F(ContentCheckTest, EverythingTheShippedScriptsNameIsThereAndLoads) {
     const std::vector<std::string> faults = Check(loaded);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << List(faults);
     EXPECT_GT(loaded.size(), 100u) << "the scripts name the game's assets";
+}
+
+// The demo screens that only tests open, laid over the game's assets as the
+// tests lay them, with their strings.
+TEST_F(ContentCheckTest, EverythingTheTestsDemoScreensNameIsThereAndLoads) {
+    Scan(QVR_ASSETS_DIR, testassets::kEngineDemo);
+    std::set<std::string> loaded;
+    const std::vector<std::string> faults = Check(loaded, true);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << List(faults);
+    EXPECT_GT(loaded.size(), 20u) << "the demo screens name their pictures";
 }
 
 // The check itself: the constants of a script are read as names, and a

@@ -17,6 +17,7 @@
 #include "app/TPlatformData.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
+#include "fs/TStringTable.h"
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/CheatMode.h"
@@ -53,6 +54,7 @@
 #include "script/TScript.h"
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
+#include "support/AssetOverlay.h"
 #include "support/VfsFixture.h"
 #include "text/TTextGraphic.h"
 
@@ -253,8 +255,14 @@ private:
 // Makes the driver of the next run.
 TTask* (*gMakeDriver)(TPlatform*) = nullptr;
 Seen* gSeen = nullptr;
+// Whether the next run has the engine's demo screens laid over the assets.
+bool gWithDemoScreens = false;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
+    if (gWithDemoScreens) {
+        testassets::LayOver(testassets::kEngineDemo);
+        platform->GetStringTable()->Merge(testassets::kEngineDemoStrings);
+    }
     platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
 }
@@ -832,8 +840,11 @@ TEST(GameMain, TheFrameworkWidgetsAndStatisticsScreensOpenOverTheMainMenu) {
     ASSERT_TRUE(KeepVideoLoaded());
     FrameworkSeen seen;
     gFrameworkSeen = &seen;
-    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new FrameworkDriver(platform, gFrameworkSeen); }),
-              0);
+    gWithDemoScreens = true;
+    const int status =
+        RunGame(home, [](TPlatform* platform) -> TTask* { return new FrameworkDriver(platform, gFrameworkSeen); });
+    gWithDemoScreens = false;
+    ASSERT_EQ(status, 0);
     EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
     EXPECT_TRUE(seen.widgets);
     EXPECT_TRUE(seen.okHiddenAtFirst);

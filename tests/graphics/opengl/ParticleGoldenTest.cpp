@@ -22,6 +22,7 @@
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
 #include "graphics/opengl/TGLDisplayDevice.h"
+#include "support/AssetOverlay.h"
 #include "support/GLTestSupport.h"
 #include "support/GoldenPicture.h"
 #include "support/LogCapture.h"
@@ -44,8 +45,9 @@ protected:
         TAssetMap::ClearKindsForTest();
         TTexture::RegisterAssetKinds();
         SetTextureDataFactory(nullptr);
-        for (const char* f : {"fountain.lua", "spark.png"})
-            tmp.Write(std::string("assets/fx/") + f, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/fx/" + f));
+        // The tests' fountain over the game's spark picture.
+        tmp.Write("assets/fx/fountain.lua", vfstest::ReadFile(std::string(testassets::kEngineDemo) + "/fx/fountain.lua"));
+        tmp.Write("assets/fx/spark.png", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/fx/spark.png"));
         TFileSystemSetup setup;
         setup.assetsFolder = (tmp / "assets").c_str();
         setup.userFolder = (tmp / "user").c_str();

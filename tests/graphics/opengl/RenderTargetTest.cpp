@@ -18,6 +18,7 @@
 #include "graphics/TTexture.h"
 #include "graphics/TVertexList.h"
 #include "graphics/opengl/TGLDisplayDevice.h"
+#include "support/AssetOverlay.h"
 #include "support/GLTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -41,6 +42,7 @@ protected:
         TFileSystemSetup files;
         files.assetsFolder = QVR_ASSETS_DIR;
         InitFileSystem(files);
+        testassets::LayOver(testassets::kEngineDemo);
     }
     void TearDown() override {
         ShutdownFileSystem();

@@ -20,6 +20,7 @@
 #include "graphics/TTexture.h"
 #include "graphics/TTextureData.h"
 #include "graphics/opengl/TGLDisplayDevice.h"
+#include "support/AssetOverlay.h"
 #include "support/GLTestSupport.h"
 
 namespace {
@@ -38,6 +39,7 @@ protected:
         TFileSystemSetup files;
         files.assetsFolder = QVR_ASSETS_DIR;
         InitFileSystem(files);
+        testassets::LayOver(testassets::kEngineDemo);
     }
     void TearDown() override {
         ShutdownFileSystem();

@@ -33,6 +33,7 @@
 #include "gui/WidgetServices.h"
 #include "script/LuaFileSystem.h"
 #include "sound/TSoundDataSource.h"
+#include "support/AssetOverlay.h"
 #include "support/FakeTimer.h"
 #include "support/GLTestSupport.h"
 #include "support/LogCapture.h"
@@ -63,9 +64,11 @@ protected:
         TFileSystemSetup files;
         files.assetsFolder = QVR_ASSETS_DIR;
         InitFileSystem(files);
+        testassets::LayOver(testassets::kEngineDemo);
         UseEngineFilesForScripts();
         RegisterOggSoundBuilder();
         ASSERT_TRUE(strings.Load("strings.xml"));
+        ASSERT_TRUE(strings.Merge(testassets::kEngineDemoStrings));
         WidgetServices().stringTable = [this] { return &strings; };
         WidgetServices().displaySize = [](int* w, int* h) { *w = kWidth, *h = kHeight; };
 

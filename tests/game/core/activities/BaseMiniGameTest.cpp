@@ -244,6 +244,34 @@ TEST_F(BaseMiniGameTest, GameOverEndsWithTimeLeft) {
     EXPECT_TRUE(Frame(*game));
 }
 
+// A game that ends on the frame after a point (the meditation's last catch
+// fills its bar): the time-up and statistics windows open over the HUD as
+// they do in the game, and the HUD still shows the whole score, the number
+// the statistics show.
+TEST_F(BaseMiniGameTest, TheHudShowsTheWholeScoreUnderTheEndWindows) {
+    Gui("function DoModal(f) table.insert(gOpened, 'DoModal ' .. f) PushModal(f) end");
+    auto game = Make("{ duration = 60 }", nullptr);
+    TModalWindow* hud = wm->GetTopModal();
+    Frame(*game);
+    wm->PopModal();  // the start message
+    Frame(*game, 1000);
+    game->GetScoreCounter().Add(8);
+    for (int i = 0; i < 6; ++i) Frame(*game, 16);
+    ASSERT_EQ(ScoreText(), "8");
+
+    game->GetScoreCounter().Add(1);
+    game->SetGameOver(true);
+    EXPECT_FALSE(Frame(*game, 16));  // the score eases half-way, then the time is up
+    EXPECT_NE(wm->GetTopModal(), hud) << "the time-up window is on top";
+    EXPECT_EQ(ScoreText(), "9");
+    wm->PopModal();
+    EXPECT_FALSE(Frame(*game, 16));
+    EXPECT_TRUE(game->IsStatsShown());
+    EXPECT_EQ(ScoreText(), "9");
+    EXPECT_EQ(Opened(), (Strings{"DoModal scripts/windows/wndmessage.lua", "DoModal scripts/windows/wndtimeup.lua",
+                                 "DoModal scripts/windows/teststats.lua"}));
+}
+
 TEST_F(BaseMiniGameTest, ResetMinigameStartsAFreshPlay) {
     auto game = Make("{ duration = 30 }", nullptr);
     Frame(*game);

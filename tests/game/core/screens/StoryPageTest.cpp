@@ -18,6 +18,7 @@
 #include "sound/TSoundDataSource.h"
 #include "sound/TSoundManager.h"
 #include "sound/virtual/VirtualAudioDevice.h"
+#include "support/AssetOverlay.h"
 #include "support/GameTestSupport.h"
 #include "support/WidgetTestSupport.h"
 
@@ -189,7 +190,7 @@ TEST_F(StoryPageTest, TheDemoStoryHasTwoPages) {
     ScriptConstructorRegistry gui;
     gui.Register("StoryPage", &ConstructStoryPage);
     gui.ExportToLua(G);
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/scripts/stories/demo_story.lua", std::ios::binary);
+    std::ifstream in(std::string(testassets::kEngineDemo) + "/scripts/stories/demo_story.lua", std::ios::binary);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     FakeStoryWindow story;
     Gui(text);

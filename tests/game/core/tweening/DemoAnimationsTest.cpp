@@ -11,16 +11,18 @@
 #include "game/core/tweening/KeyframeSequence.h"
 #include "graphics/TSprite.h"
 #include "TweenTestSupport.h"
+#include "support/AssetOverlay.h"
 
 using namespace QVR::Core::Tweening;
 
 namespace {
 
-// The demo animations every later screen reuses, read from the assets.
+// The demo animations of the framework widgets' screen, from the tests'
+// demo folder.
 class DemoAnimationsTest : public TweenTableTest {
 protected:
     DemoAnimationsTest() {
-        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/scripts/styles/demo_animations.lua");
+        std::ifstream in(std::string(testassets::kEngineDemo) + "/scripts/styles/demo_animations.lua");
         std::stringstream text;
         text << in.rdbuf();
         const std::string body = text.str();

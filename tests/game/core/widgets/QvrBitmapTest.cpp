@@ -10,6 +10,7 @@
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TTexture.h"
+#include "support/AssetOverlay.h"
 #include "support/TexturePixels.h"
 #include "FrameworkWidgetTest.h"
 
@@ -22,7 +23,7 @@ protected:
     QvrBitmapTest() {
         PutPng("pic/red", 60, 30, 0xFFFF0000u);
         for (const char* name : {"anims/walk.xml", "anims/walk.png"}) {
-            std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+            std::ifstream in(std::string(testassets::kEngineDemo) + "/" + name, std::ios::binary);
             PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
         }
     }

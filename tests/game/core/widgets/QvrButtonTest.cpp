@@ -14,6 +14,7 @@
 #include "game/core/widgets/QvrButton.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TTexture.h"
+#include "support/AssetOverlay.h"
 #include "support/TexturePixels.h"
 
 using QVR::Core::QvrButton;
@@ -348,8 +349,10 @@ TEST_F(QvrButtonTest, SoundsPlayInTheEffectsGroup) {
 }
 
 TEST_F(QvrButtonTest, ParticlesStartAtTheMiddle) {
-    for (const char* name : {"fx/button_sparkle.lua", "fx/spark.png"}) {
-        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
+    // The tests' sparkle over the game's spark picture.
+    for (const std::string folder : {testassets::kEngineDemo, QVR_ASSETS_DIR}) {
+        const char* name = folder == QVR_ASSETS_DIR ? "fx/spark.png" : "fx/button_sparkle.lua";
+        std::ifstream in(folder + "/" + name, std::ios::binary);
         PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     QvrButton* b = Button(", positionMatrix = {x = 10, y = 20}");

@@ -9,7 +9,7 @@ MakeDialog
     name = "WndDemoStats", x = kCenter, y = kCenter, image = "common/gui/panel",
     Text
     {
-      name = "heading", x = kCenter, y = 60, w = 420, h = 80, label = "stats_heading",
+      name = "heading", x = kCenter, y = 60, w = 420, h = 80, label = "#Well done",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.11, 0.30, 0.33, 1) },
     },
     Button

@@ -3,7 +3,8 @@
 --
 --   dofile("assets/scripts/demo_widgets.lua") DemoWidgets()
 --
--- from a running screen script, or run this file as the GUI script's body.
+-- from a running screen script, or run this file as the GUI script's body,
+-- with this folder (tests/data/enginedemo) laid over the assets.
 
 local toggles = { toggle = true, lavender = true, mint = true, rose = true }
 
