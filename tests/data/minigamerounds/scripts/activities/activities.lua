@@ -1,0 +1,5 @@
+-- One minigame, the factory, with two rounds.
+minigames =
+{
+  { factoryName = "TreatmentFactoryMiniGame", script = "level/factory/factory", propsTable = "factory" },
+}
