@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -78,7 +79,6 @@ void CollectStrings(lua_State* L, int index, std::vector<std::string>& out, int 
 class RecordingScripts {
 public:
     RecordingScripts() {
-        // Calls that belong to none of the checks (the garments) are noted too.
         mScript.DoLuaString(
             "gCalls = {} "
             "setmetatable(_G, { __index = function(_, name) "
@@ -143,47 +143,40 @@ private:
     TScript mScript;
 };
 
-// A number field of the global table `table` (a sub-table when `sub` is
-// given), or `fallback`.
-double Field(lua_State* L, const std::string& table, const std::string& sub, const char* key, double fallback) {
+// Pushes the field `key` of the global table `table` (of its sub-table `sub`
+// when one is named) on an emptied stack; nil where a table is missing.
+void PushField(lua_State* L, const std::string& table, const std::string& sub, const std::string& key) {
+    lua_settop(L, 0);
     lua_pushstring(L, table.c_str());
     lua_rawget(L, LUA_GLOBALSINDEX);
-    if (!sub.empty() && lua_istable(L, -1)) {
-        lua_pushstring(L, sub.c_str());
+    for (const std::string* name : {&sub, &key}) {
+        if (name->empty()) continue;
+        if (!lua_istable(L, -1)) {
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushstring(L, name->c_str());
         lua_rawget(L, -2);
     }
-    double value = fallback;
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, key);
-        lua_rawget(L, -2);
-        if (lua_type(L, -1) == LUA_TNUMBER) value = lua_tonumber(L, -1);
-    }
+}
+
+double Field(lua_State* L, const std::string& table, const std::string& sub, const char* key, double fallback) {
+    PushField(L, table, sub, key);
+    const double value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : fallback;
     lua_settop(L, 0);
     return value;
 }
 
 std::string StringField(lua_State* L, const std::string& table, const char* key) {
-    lua_pushstring(L, table.c_str());
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    std::string value;
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, key);
-        lua_rawget(L, -2);
-        if (lua_type(L, -1) == LUA_TSTRING) value = lua_tostring(L, -1);
-    }
+    PushField(L, table, "", key);
+    const std::string value = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
     lua_settop(L, 0);
     return value;
 }
 
 bool HasSubTable(lua_State* L, const std::string& table, const std::string& sub) {
-    lua_pushstring(L, table.c_str());
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    bool has = false;
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, sub.c_str());
-        lua_rawget(L, -2);
-        has = lua_istable(L, -1);
-    }
+    PushField(L, table, "", sub);
+    const bool has = lua_istable(L, -1);
     lua_settop(L, 0);
     return has;
 }
@@ -207,23 +200,27 @@ protected:
         const int handReach = PngSize(root / (std::string(kHandPicture) + ".png")).second;
         if (handReach == 0) faults.push_back(std::string("the clock's hand \"") + kHandPicture + "\" is missing");
 
-        for (int m = 1;; ++m) {
-            lua_pushliteral(L, "minigames");
-            lua_rawget(L, LUA_GLOBALSINDEX);
-            if (!lua_istable(L, -1)) break;
-            lua_rawgeti(L, -1, m);
-            const bool more = lua_istable(L, -1);
-            lua_settop(L, 0);
-            if (!more) break;
-            lua_pushliteral(L, "gMinigame");
-            lua_pushliteral(L, "minigames");
-            lua_rawget(L, LUA_GLOBALSINDEX);
-            lua_rawgeti(L, -1, m);
-            lua_remove(L, -2);
-            lua_rawset(L, LUA_GLOBALSINDEX);
-            const std::string name = StringField(L, "gMinigame", "factoryName");
-            const std::string script = StringField(L, "gMinigame", "script");
-            const std::string props = StringField(L, "gMinigame", "propsTable");
+        // The minigames: activity name, script and properties table.
+        static const char* const kKeys[] = {"factoryName", "script", "propsTable"};
+        std::vector<std::array<std::string, 3>> minigames;
+        lua_pushliteral(L, "minigames");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        for (int m = 1; lua_istable(L, 1); ++m) {
+            lua_rawgeti(L, 1, m);
+            if (!lua_istable(L, 2)) break;
+            std::array<std::string, 3> entry;
+            for (int k = 0; k < 3; ++k) {
+                lua_pushstring(L, kKeys[k]);
+                lua_rawget(L, 2);
+                entry[k] = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+                lua_pop(L, 1);
+            }
+            minigames.push_back(entry);
+            lua_pop(L, 1);
+        }
+        lua_settop(L, 0);
+
+        for (const auto& [name, script, props] : minigames) {
 
             // The asset list the loading window runs for the minigame.
             std::set<std::string> assets;
