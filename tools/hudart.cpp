@@ -372,6 +372,12 @@ void SaveLevelHud(const fs::path& root) {
     SavePicture(gui / "goal.png", Panel(60, 40, 0x2F7D32, 0xF4F1E4));
     SavePicture(gui / "green_bar.png", Panel(240, 26, 0x2F7D32, 0xDCEFD3));
     SavePicture(gui / "green_box.png", Panel(150, 40, 0x2F7D32, 0xF4F1E4));
+    // A minigame's dock: the score's light text on a dark window ("txtScore"
+    // at the dock's (18, 28)) and the clock's dial (at the dock's (184, 44)).
+    Picture minigameDock = Panel(232, 88, 0x6D4C41, 0xF3E5D0);
+    minigameDock.Paint([](float x, float y) { return RoundBox(x, y, 10, 22, 128, 66, 8); }, Rgb(0x24575B));
+    PaintDial(minigameDock, 184, 44);
+    SavePicture(gui / "minigame_dock.png", minigameDock);
     // The dock, with a dark window under the money bar where the money's
     // light text stands (the game screen's "txtScore" and "txtScoreCents"),
     // and the clock's dial at its left end (the level's "SetClock" at the
@@ -380,12 +386,6 @@ void SaveLevelHud(const fs::path& root) {
     dock.Paint([](float x, float y) { return RoundBox(x, y, 94, 50, 242, 90, 8); }, Rgb(0x24575B));
     PaintDial(dock, 48, 48);
     SavePicture(gui / "dock.png", dock);
-    // A minigame's dock: the score's light text on a dark window ("txtScore"
-    // at the dock's (18, 28)) and the clock's dial (at the dock's (184, 44)).
-    Picture minigameDock = Panel(232, 88, 0x6D4C41, 0xF3E5D0);
-    minigameDock.Paint([](float x, float y) { return RoundBox(x, y, 10, 22, 128, 66, 8); }, Rgb(0x24575B));
-    PaintDial(minigameDock, 184, 44);
-    SavePicture(gui / "minigame_dock.png", minigameDock);
     SavePicture(gui / "mole.png", Mole(true));
     SavePicture(gui / "mole_empty.png", Mole(false));
     // The green level's leaf: grey for none, then ever greener.
