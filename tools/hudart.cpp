@@ -375,15 +375,47 @@ Picture DownArrow(int w, int h, uint32_t rgb) {
     return p;
 }
 
+// The face under the HUD clock's hand ("common/gui/reloj", 32 pixels from
+// its pivot to its tip), centred on (cx, cy). The hand turns once,
+// clockwise from twelve, over the whole round, so the quarter before twelve
+// is the round's last quarter: it is red, the warning before time is up.
+constexpr float kDialRadius = 40;
+void PaintDial(Picture& p, float cx, float cy) {
+    const float face = kDialRadius - 3;
+    p.Paint([=](float x, float y) { return Disc(x, y, cx, cy, kDialRadius); }, Rgb(0x37474F));
+    p.Paint([=](float x, float y) { return Disc(x, y, cx, cy, face); }, Rgb(0xFFFDF5));
+    p.Paint([=](float x, float y) { return std::max(Disc(x, y, cx, cy, face), std::max(x - cx, y - cy)); },
+            Rgb(0xE53935, 0.6f));
+    for (int k = 0; k < 12; ++k) {
+        const float a = k * 6.2831855f / 12, s = std::sin(a), c = std::cos(a);
+        const bool quarter = k % 3 == 0;
+        const float inner = quarter ? face - 10 : face - 6, half = quarter ? 1.5f : 0.8f;
+        p.Paint([=](float x, float y) {
+            const float along = (x - cx) * s - (y - cy) * c, across = (x - cx) * c + (y - cy) * s;
+            return std::max(std::fabs(across) - half, std::max(inner - along, along - (face - 2)));
+        }, Rgb(0x37474F));
+    }
+    p.Paint([=](float x, float y) { return Disc(x, y, cx, cy, 5); }, Rgb(0x37474F));
+}
+
 void SaveLevelHud(const fs::path& root) {
     const fs::path gui = root / "common/gui";
     SavePicture(gui / "goal.png", Panel(60, 40, 0x2F7D32, 0xF4F1E4));
     SavePicture(gui / "green_bar.png", Panel(240, 26, 0x2F7D32, 0xDCEFD3));
     SavePicture(gui / "green_box.png", Panel(150, 40, 0x2F7D32, 0xF4F1E4));
+    // A minigame's dock: the score's light text on a dark window ("txtScore"
+    // at the dock's (18, 28)) and the clock's dial (at the dock's (184, 44)).
+    Picture minigameDock = Panel(232, 88, 0x6D4C41, 0xF3E5D0);
+    minigameDock.Paint([](float x, float y) { return RoundBox(x, y, 10, 22, 128, 66, 8); }, Rgb(0x24575B));
+    PaintDial(minigameDock, 184, 44);
+    SavePicture(gui / "minigame_dock.png", minigameDock);
     // The dock, with a dark window under the money bar where the money's
-    // light text stands (the game screen's "txtScore" and "txtScoreCents").
+    // light text stands (the game screen's "txtScore" and "txtScoreCents"),
+    // and the clock's dial at its left end (the level's "SetClock" at the
+    // dock's (48, 48)).
     Picture dock = Panel(1024, 96, 0x6D4C41, 0xF3E5D0);
     dock.Paint([](float x, float y) { return RoundBox(x, y, 94, 50, 242, 90, 8); }, Rgb(0x24575B));
+    PaintDial(dock, 48, 48);
     SavePicture(gui / "dock.png", dock);
     SavePicture(gui / "mole.png", Mole(true));
     SavePicture(gui / "mole_empty.png", Mole(false));

@@ -369,10 +369,11 @@ void ActivityPictures(const fs::path& common, const std::function<void(const fs:
     fade.Fill([](int, int) { return Argb(255, 0, 0, 0); });
     save(common / "screens" / "fadebackground.png", Png(fade));
 
-    Picture hand(9, 48);
+    // Shorter than the radius of the dials the HUD pictures draw under it.
+    Picture hand(9, 32);
     hand.Fill([](int x, int y) -> uint32_t {
         // Wide at the pivot, a point at the top.
-        const double half = 1.0 + 3.5 * y / 47.0;
+        const double half = 1.0 + 3.5 * y / 31.0;
         return std::abs(x - 4) <= half ? Argb(255, 40, 40, 48) : 0;
     });
     save(common / "gui" / "reloj.png", Png(hand));

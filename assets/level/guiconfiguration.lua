@@ -9,5 +9,5 @@ SetGreenContainerBar(430, 698, 0.5)
 SetGreenPointsBar(438, 704)
 SetGreenPointsBox(680, 688, 0.5)
 SetGreenPointsGoalBox(840, 688, 0.5)
-SetClock(60, 720)
+SetClock(48, 720)
 SetEvidenceHoles{ { 20, 50 }, { 56, 50 }, { 92, 50 } }

@@ -204,9 +204,10 @@ public:
         return game->GetCurrentActivity() != nullptr && gameModal != nullptr;
     }
 
-    // One frame of 16 ms.
-    void Frame() {
-        timer.Advance(kFrameMs);
+    // One frame, of 16 ms unless told otherwise (a coarser step where the
+    // game allows, for long rounds).
+    void Frame(unsigned ms = kFrameMs) {
+        timer.Advance(ms);
         ++frames;
         TEvent idle{};
         idle.type = kEventIdle;

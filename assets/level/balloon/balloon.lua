@@ -2,9 +2,11 @@
 -- balloon3.lua make the later ones faster). The screen is 1024 x 768; every
 -- velocity moves four times its value in pixels per second.
 
--- The clock and the score stand on the sky; the flight needs no dock.
-SetClock(900, 20)
-SetScoreTextPosition(40, 24)
+-- The HUD's dock on the rock at the top left, where the flight never goes:
+-- the score on its dark window, the clock's hand on its dial.
+SetHudDock(12, 24)
+SetScoreTextPosition(30, 52)
+SetClock(196, 68)
 SetScoreFactor({ scoreFactor = 0.5 })
 
 -- Lift and gravity 30, at most 40 up or down.

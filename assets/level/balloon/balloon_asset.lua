@@ -30,4 +30,6 @@ LoadAssetsFromScript
     "level/balloon/textures/tilebottom4",
   },
   background = { "level/balloon/textures/background" },
+  -- The HUD: its dock and the clock's hand.
+  hud = { "common/gui/minigame_dock", "common/gui/reloj" },
 }

@@ -1,6 +1,12 @@
 -- The delivery truck's tables for every sublevel: the random city of normal
 -- play (also built when the tutorial ends) and the truck.
 
+-- The HUD's dock on the lawn at the top left: the score on its dark window,
+-- the clock's hand on its dial.
+SetHudDock(12, 24)
+SetScoreTextPosition(30, 52)
+SetClock(196, 68)
+
 -- 6 rows of 10 blocks of 48 pixels, the first block's centre at (296, 200):
 -- the city spans 272..752 by 176..464. Nine walls, two cones and a barrier,
 -- five packs and a special one.

@@ -48,4 +48,6 @@ LoadAssetsFromScript
     "level/deliverytruck/textures/truck_04",
   },
   background = { "level/deliverytruck/textures/background" },
+  -- The HUD: its dock and the clock's hand.
+  hud = { "common/gui/minigame_dock", "common/gui/reloj" },
 }

@@ -1,7 +1,11 @@
 -- The meditation game's demo level: the heroine, the bar, and the two kinds
 -- of thoughts with the catch timetable.
 
-SetClock(900, 20)
+-- The HUD's dock on the floor at the bottom left, below the thoughts: the
+-- score on its dark window, the clock's hand on its dial.
+SetHudDock(12, 668)
+SetScoreTextPosition(30, 696)
+SetClock(196, 712)
 
 veza =
 {

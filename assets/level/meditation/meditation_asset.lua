@@ -29,4 +29,6 @@ LoadAssetsFromScript
     "level/meditation/texture/relaxedlevel_bar",
   },
   background = { "level/meditation/texture/background" },
+  -- The HUD: its dock and the clock's hand.
+  hud = { "common/gui/minigame_dock", "common/gui/reloj" },
 }

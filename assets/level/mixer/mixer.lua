@@ -1,7 +1,11 @@
--- The demo mixer: two wheels under the pipes and the clock. Speeds are
+-- The demo mixer: two wheels under the pipes, the HUD on the counter. Speeds are
 -- radians per update; the acceleration towards a faster wheel is per second.
 
-SetClock(940, 60)
+-- The HUD's dock on the counter at the bottom left, below the spoon jar: the
+-- score on its dark window, the clock's hand on its dial.
+SetHudDock(12, 668)
+SetScoreTextPosition(30, 696)
+SetClock(196, 712)
 
 pipes = { texture = "level/mixer/texture/pipes", x = 512, y = 60 }
 

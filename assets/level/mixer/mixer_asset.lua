@@ -33,4 +33,6 @@ LoadAssetsFromScript
     "level/mixer/texture/bottle",
     "level/mixer/texture/bottle_content",
   },
+  -- The HUD: its dock and the clock's hand.
+  hud = { "common/gui/minigame_dock", "common/gui/reloj" },
 }

@@ -1,9 +1,11 @@
 -- The sandalwood garden of every sublevel: the HUD, the garden's tables,
 -- the gardener with her basket and the mentor with her command row.
 
--- The clock and the score stand on the garden; it needs no dock.
-SetClock(900, 20)
-SetScoreTextPosition(40, 24)
+-- The HUD's dock in the tree tops at the top left: the score on its dark
+-- window, the clock's hand on its dial.
+SetHudDock(12, 24)
+SetScoreTextPosition(30, 52)
+SetClock(196, 68)
 
 -- A product every 0.35 to 0.7 seconds.
 CreationInterval = { max = 700, min = 350 }

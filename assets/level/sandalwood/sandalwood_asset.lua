@@ -41,4 +41,6 @@ LoadAssetsFromScript
     "level/sandalwood/texture/command_flower_b_dark",
   },
   background = { "level/sandalwood/texture/background" },
+  -- The HUD: its dock and the clock's hand.
+  hud = { "common/gui/minigame_dock", "common/gui/reloj" },
 }

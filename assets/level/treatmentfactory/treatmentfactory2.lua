@@ -19,7 +19,7 @@ local function Generator(type, x)
     generatorTextureName = "level/treatmentfactory/textures/generator" .. type,
     ingredientType = type,
     working = false,
-    maxDropNum = 40,
+    maxDropNum = 300,
     uTimeBetweenCreation = 400,
     position = { x = x, y = 60 },
     dropPosition = { x = 0, y = 40 },

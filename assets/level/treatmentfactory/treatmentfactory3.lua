@@ -18,7 +18,7 @@ local function Generator(type, x)
     generatorTextureName = "level/treatmentfactory/textures/generator" .. type,
     ingredientType = type,
     working = false,
-    maxDropNum = 40,
+    maxDropNum = 400,
     uTimeBetweenCreation = 320,
     position = { x = x, y = 60 },
     dropPosition = { x = 0, y = 40 },

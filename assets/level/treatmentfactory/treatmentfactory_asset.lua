@@ -27,4 +27,6 @@ LoadAssetsFromScript
     "level/treatmentfactory/textures/belt_shadow",
   },
   background = { "level/treatmentfactory/textures/background" },
+  -- The HUD: its dock and the clock's hand.
+  hud = { "common/gui/minigame_dock", "common/gui/reloj" },
 }

@@ -94,7 +94,7 @@ customization =
 
 sandalwood =
 {
-  backgroundImage = "level/sandalwood/texture/background", hudDockImage = "common/gui/panel",
+  backgroundImage = "level/sandalwood/texture/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 = { minimumScore = 10, expertScore = 25, entryStory = "stories/garden_howto.lua", mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 15, expertScore = 35, mentor = { texture = "level/sandalwood/texture/mentor", x = 470, y = 150 } },
@@ -103,7 +103,7 @@ sandalwood =
 
 balloonMini =
 {
-  backgroundImage = "level/balloon/textures/background", hudDockImage = "common/gui/panel",
+  backgroundImage = "level/balloon/textures/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 = { minimumScore = 5, expertScore = 15, duration = 60, entryStory = "stories/balloon_howto.lua" },
   sub2 = { minimumScore = 10, expertScore = 25, entryStory = "stories/balloon_howto.lua" },
@@ -114,7 +114,7 @@ balloonMini =
 -- then random cities.
 deliveryTruck =
 {
-  backgroundImage = "level/deliverytruck/textures/background", hudDockImage = "common/gui/panel",
+  backgroundImage = "level/deliverytruck/textures/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 =
   {
@@ -132,7 +132,7 @@ deliveryTruck =
 -- correctPositionOffsetAllowed pixels), then two played rounds.
 treatmentFactory =
 {
-  backgroundImage = "level/treatmentfactory/textures/background", hudDockImage = "common/gui/panel",
+  backgroundImage = "level/treatmentfactory/textures/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 =
   {
@@ -147,7 +147,7 @@ treatmentFactory =
 -- bottles into treatments.
 mixer =
 {
-  backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/panel",
+  backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
@@ -156,7 +156,7 @@ mixer =
 
 meditationMini =
 {
-  backgroundImage = "level/meditation/texture/background", hudDockImage = "common/gui/panel",
+  backgroundImage = "level/meditation/texture/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 = { minimumScore = 60, expertScore = 200, entryStory = "stories/meditation_howto.lua", mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },
   sub2 = { minimumScore = 90, expertScore = 250, mentor = { texture = "level/meditation/texture/mentor", x = 470, y = 150 } },

@@ -1,6 +1,8 @@
 #include "game/spa/hud/AnalogClock.h"
 
 #include "base/TClock.h"
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/object/BaseGame.h"
 #include "game/core/entities/TopModalClock.h"
 #include "game/core/entities/TransformMath.h"
 #include "game/spa/level/SpaHost.h"
@@ -18,9 +20,14 @@ uint32_t ClockNow() {
     return clock ? static_cast<uint32_t>(clock->GetTime()) : 0;
 }
 
+// The running spa level's picture; in any other activity (a minigame has no
+// spa host) the game's current activity's.
 std::shared_ptr<TTexture> ActivityTexture(const TString& name) {
-    SpaHost* host = SpaHost::Get();
-    return host && !name.IsEmpty() ? host->GetTexture(name) : nullptr;
+    if (name.IsEmpty()) return nullptr;
+    if (SpaHost* host = SpaHost::Get()) return host->GetTexture(name);
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    Core::BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr;
+    return activity ? activity->GetTexture(name) : nullptr;
 }
 
 }  // namespace

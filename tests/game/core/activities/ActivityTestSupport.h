@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,27 @@ class TestActivity : public QVR::Core::BaseActivity {
 private:
     std::string mTag;
 };
+
+// A minigame's level script without its calls of the minigame base's HUD
+// and score functions (the lines that begin with one), which need a
+// started minigame.
+inline std::string WithoutHudCalls(const std::string& script) {
+    static const char* const kCalls[] = {"SetClock", "SetHudDock", "SetScoreTextPosition", "SetMenuButton",
+                                         "SetScoreFactor", "SetDuration"};
+    std::string out;
+    for (size_t at = 0; at < script.size();) {
+        const size_t end = std::min(script.find('\n', at), script.size());
+        const std::string line = script.substr(at, end - at);
+        bool hud = false;
+        for (const char* call : kCalls) {
+            const size_t n = std::char_traits<char>::length(call);
+            hud = hud || (line.compare(0, n, call) == 0 && line.size() > n && (line[n] == '(' || line[n] == ' '));
+        }
+        if (!hud) out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
 
 // A clock widget that counts its starts and stops.
 class FakeClock : public QVR::Core::ClockWidget {

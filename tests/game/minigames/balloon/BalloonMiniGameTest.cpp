@@ -47,16 +47,9 @@ protected:
 
     // The demo level's tables in the GUI script.
     void DemoTables() {
-        std::string text = AssetText("level/balloon/balloon.lua");
+        const std::string text = AssetText("level/balloon/balloon.lua");
         ASSERT_FALSE(text.empty());
-        // Its HUD calls belong to a started activity.
-        for (const char* call :
-             {"SetClock(900, 20)", "SetScoreTextPosition(40, 24)", "SetScoreFactor({ scoreFactor = 0.5 })"}) {
-            const size_t at = text.find(call);
-            ASSERT_NE(at, std::string::npos) << call;
-            text.erase(at, std::strlen(call));
-        }
-        Gui(text);
+        Gui(activitytest::WithoutHudCalls(text));
     }
 
 private:
@@ -382,7 +375,7 @@ TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
         ++count;
         EXPECT_TRUE(exists(name)) << name;
     }
-    EXPECT_EQ(count, 20) << "with its two pieces of music and its sky";
+    EXPECT_EQ(count, 22) << "with its two pieces of music, its sky and its HUD";
     for (const char* needed : {"audio/sfx/balloon/balloon_crashed.ogg", "audio/sfx/balloon/balloon_ingredient_picked.ogg",
                                "level/balloon/textures/tilebottom4", "level/balloon/textures/item3",
                                "level/balloon/textures/background", "audio/music/music_custom.ogg"})

@@ -563,7 +563,7 @@ protected:
     void RunDemoScript(const std::string& name) {
         const std::string text = vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name);
         ASSERT_FALSE(text.empty()) << name;
-        Gui(text);
+        Gui(activitytest::WithoutHudCalls(text));
     }
 
     // The demo's normal play in 8 ms frames on a game object whose
@@ -740,5 +740,5 @@ TEST_F(DeliveryTruckPlayThroughTest, TheAssetListNamesFilesThatExist) {
                            !vfstest::ReadFile(path + ".jpg").empty();
         EXPECT_TRUE(found) << name;
     }
-    EXPECT_EQ(count, 32) << "with its two pieces of music and its lawn";
+    EXPECT_EQ(count, 34) << "with its two pieces of music, its lawn and its HUD";
 }

@@ -51,12 +51,8 @@ protected:
         for (const char* picture : {"veza", "relaxing", "stressing", "shadow", "relaxing_sun", "relaxing_leaf",
                                     "stressing_bolt", "stressing_cloud", "relaxing_particle", "wrong_particle", "dust"})
             PutFile(t + picture + ".png", AssetText(t + picture + ".png"));
-        // The level script without the HUD's clock, which needs a started activity.
-        std::string level = AssetText("level/meditation/meditation.lua");
-        const size_t at = level.find("SetClock(900, 20)");
-        EXPECT_NE(at, std::string::npos);
-        if (at != std::string::npos) level.erase(at, std::strlen("SetClock(900, 20)"));
-        PutFile("level/meditation/meditation.lua", level);
+        PutFile("level/meditation/meditation.lua",
+                activitytest::WithoutHudCalls(AssetText("level/meditation/meditation.lua")));
         for (const char* name : {"veza.xml", "relaxing.xml", "stressing.xml"})
             assets.AddAsset((t + name).c_str(), TAnimatedTexture::Get((t + name).c_str()));
         for (const char* name : {"shadow", "relaxing_sun", "relaxing_leaf", "stressing_bolt", "stressing_cloud"})

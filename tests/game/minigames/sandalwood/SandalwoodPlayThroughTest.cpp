@@ -183,5 +183,5 @@ TEST_F(SandalwoodPlayThroughTest, TheAssetListNamesFilesThatExist) {
         ++names;
         start = end + 1;
     }
-    EXPECT_EQ(names, 2 + 3 + 4 + 6 + 12 + 1) << "its two pieces of music first, its garden last";
+    EXPECT_EQ(names, 2 + 3 + 4 + 6 + 12 + 1 + 2) << "its two pieces of music first, its garden, then its HUD";
 }

@@ -11,6 +11,7 @@
 
 #include "base/TClock.h"
 #include "game/core/entities/TopModalClock.h"
+#include "game/core/object/BaseGame.h"
 #include "game/spa/hud/AnalogClock.h"
 #include "game/spa/hud/AnimatedProgressBar.h"
 #include "game/spa/hud/ScoreBar.h"
@@ -19,6 +20,7 @@
 #include "support/FakeTimer.h"
 #include "support/TexturePixels.h"
 #include "support/WindowTestSupport.h"
+#include "tests/game/core/activities/ActivityTestSupport.h"
 
 using QVR::Core::Entity;
 using QVR::Core::ProgressBar;
@@ -384,6 +386,27 @@ TEST_F(AnalogClockTest, DurationZeroStaysStillAndMissingPicturesGiveNoHand) {
     bare.Start();
     timer.Advance(5000);
     bare.Update();  // nothing to turn
+}
+
+// A minigame has no spa level: its clock's pictures are its own, from the
+// game's current activity.
+TEST_F(AnalogClockTest, OutsideTheSpaLevelThePicturesAreTheCurrentActivitys) {
+    QVR::Tovereld2::SpaHost::Set(nullptr);
+    QVR::Core::BaseGame* game = QVR::Core::BaseGame::Create();
+    TAssetMap pictures;
+    const std::shared_ptr<TTexture> hand = Solid(6, 30), face = Solid(80, 80);
+    pictures.AddAsset(AnalogClock::kHandTexture, hand);
+    pictures.AddAsset("dial", face);
+    auto* minigame = new activitytest::TestActivity();  // the activity manager deletes it
+    minigame->SetAssetMap(&pictures);
+    game->GetActivityManager().PushActivity(minigame);
+
+    AnalogClock clock("dial", AnalogClock::kHandTexture, 75);
+    ASSERT_TRUE(clock.GetHand());
+    EXPECT_EQ(clock.GetHand()->GetTexture(), hand);
+    EXPECT_EQ(clock.GetSprite()->GetTexture(), face);
+    EXPECT_FALSE(AnalogClock("dial", "nohand", 75).GetHand());
+    QVR::Core::BaseGame::Destroy();
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+-- Every round: the dock on the tray.
+SetHudDock(640, 680)

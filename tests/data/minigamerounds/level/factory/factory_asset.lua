@@ -1,0 +1,2 @@
+-- The dock, but not the clock's hand.
+LoadAssetsFromScript { textures = { "common/gui/dock" } }

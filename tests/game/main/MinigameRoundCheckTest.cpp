@@ -1,0 +1,321 @@
+// The shipped minigames' rounds hold together at every sublevel, at their
+// shipped lengths: the level scripts a round runs put up the clock
+// ("SetClock") with its hand turning on the HUD's dock and on the screen,
+// the minigame's asset list holds the hand (the clock takes its pictures
+// from the activity's assets), and every ingredient generator of a round can
+// drop for the whole round (one drop per interval at most, and at most
+// "maxDropNum" + 1 drops a round). The scripts run with every function they
+// call recorded instead of done. A failure lists every fault found.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fs/FileIndex.h"
+#include "lua/lauxlib.h"
+#include "lua/lua.h"
+#include "script/TScript.h"
+#include "support/ScriptTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHandPicture = "common/gui/reloj";
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+constexpr int kDefaultDuration = 75;  // seconds, the minigame base's
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A PNG picture's width and height from its header; (0, 0) when there is none.
+std::pair<int, int> PngSize(const fs::path& path) {
+    const std::string png = ReadAll(path);
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be = [&](size_t at) {
+        int v = 0;
+        for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(png[at + i]);
+        return v;
+    };
+    return {be(16), be(20)};
+}
+
+// A call a script made: the function's name and its arguments as numbers,
+// strings and tables of fields (nested tables flattened to their strings).
+struct Call {
+    std::string name;
+    std::vector<double> numbers;  // the arguments that are numbers, in order
+    std::map<std::string, double> fields;  // the number fields of a table argument
+    std::vector<std::string> strings;  // every string in the arguments, at any depth
+};
+
+void CollectStrings(lua_State* L, int index, std::vector<std::string>& out, int depth = 0) {
+    if (lua_type(L, index) == LUA_TSTRING) {
+        out.push_back(lua_tostring(L, index));
+        return;
+    }
+    if (!lua_istable(L, index) || depth > 8) return;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        CollectStrings(L, lua_gettop(L), out, depth + 1);
+        lua_pop(L, 1);
+    }
+}
+
+// Runs scripts in a state of their own whose missing globals are functions
+// that note their calls in "gCalls".
+class RecordingScripts {
+public:
+    RecordingScripts() {
+        mScript.DoLuaString(
+            "gCalls = {} "
+            "setmetatable(_G, { __index = function(_, name) "
+            "  return function(...) table.insert(gCalls, { name = name, args = arg }) end "
+            "end })");
+    }
+
+    // Empty when the file ran, else why not.
+    std::string Run(const fs::path& root, const std::string& file) {
+        lua_State* L = mScript.GetState();
+        const std::string text = ReadAll(root / file);
+        const std::string chunk = "@" + file;
+        std::string why;
+        if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+            why = lua_tostring(L, -1) ? lua_tostring(L, -1) : "fails";
+        lua_settop(L, 0);
+        return why;
+    }
+
+    std::vector<Call> Calls() {
+        lua_State* L = mScript.GetState();
+        std::vector<Call> calls;
+        lua_pushliteral(L, "gCalls");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        const int list = lua_gettop(L);
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, list, i);
+            if (!lua_istable(L, -1)) break;
+            const int entry = lua_gettop(L);
+            Call call;
+            lua_pushliteral(L, "name");
+            lua_rawget(L, entry);
+            call.name = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+            lua_pushliteral(L, "args");
+            lua_rawget(L, entry);
+            const int args = lua_gettop(L);
+            for (int k = 1; lua_istable(L, args); ++k) {
+                lua_rawgeti(L, args, k);
+                if (lua_isnil(L, -1)) break;
+                if (lua_type(L, -1) == LUA_TNUMBER) call.numbers.push_back(lua_tonumber(L, -1));
+                if (lua_istable(L, -1)) {
+                    lua_pushnil(L);
+                    while (lua_next(L, -2)) {
+                        if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER)
+                            call.fields[lua_tostring(L, -2)] = lua_tonumber(L, -1);
+                        lua_pop(L, 1);
+                    }
+                }
+                CollectStrings(L, lua_gettop(L), call.strings);
+                lua_pop(L, 1);
+            }
+            calls.push_back(std::move(call));
+            lua_settop(L, list);
+        }
+        lua_settop(L, 0);
+        return calls;
+    }
+
+    lua_State* State() { return mScript.GetState(); }
+
+private:
+    TScript mScript;
+};
+
+// Pushes the field `key` of the global table `table` (of its sub-table `sub`
+// when one is named) on an emptied stack; nil where a table is missing.
+void PushField(lua_State* L, const std::string& table, const std::string& sub, const std::string& key) {
+    lua_settop(L, 0);
+    lua_pushstring(L, table.c_str());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    for (const std::string* name : {&sub, &key}) {
+        if (name->empty()) continue;
+        if (!lua_istable(L, -1)) {
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushstring(L, name->c_str());
+        lua_rawget(L, -2);
+    }
+}
+
+double Field(lua_State* L, const std::string& table, const std::string& sub, const char* key, double fallback) {
+    PushField(L, table, sub, key);
+    const double value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : fallback;
+    lua_settop(L, 0);
+    return value;
+}
+
+std::string StringField(lua_State* L, const std::string& table, const char* key) {
+    PushField(L, table, "", key);
+    const std::string value = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+    lua_settop(L, 0);
+    return value;
+}
+
+bool HasSubTable(lua_State* L, const std::string& table, const std::string& sub) {
+    PushField(L, table, "", sub);
+    const bool has = lua_istable(L, -1);
+    lua_settop(L, 0);
+    return has;
+}
+
+// A number with one decimal.
+std::string Decimal(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", s);
+    return text;
+}
+
+class MinigameRoundCheckTest : public ScriptTest {
+protected:
+    // Every fault of the minigames of the asset tree at `root`.
+    std::vector<std::string> Check(const fs::path& root) {
+        std::vector<std::string> faults;
+        RecordingScripts tables;
+        for (const char* file : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua"})
+            if (const std::string why = tables.Run(root, file); !why.empty()) faults.push_back(why);
+        lua_State* L = tables.State();
+        const int handReach = PngSize(root / (std::string(kHandPicture) + ".png")).second;
+        if (handReach == 0) faults.push_back(std::string("the clock's hand \"") + kHandPicture + "\" is missing");
+
+        // The minigames: activity name, script and properties table.
+        static const char* const kKeys[] = {"factoryName", "script", "propsTable"};
+        std::vector<std::array<std::string, 3>> minigames;
+        lua_pushliteral(L, "minigames");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        for (int m = 1; lua_istable(L, 1); ++m) {
+            lua_rawgeti(L, 1, m);
+            if (!lua_istable(L, 2)) break;
+            std::array<std::string, 3> entry;
+            for (int k = 0; k < 3; ++k) {
+                lua_pushstring(L, kKeys[k]);
+                lua_rawget(L, 2);
+                entry[k] = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+                lua_pop(L, 1);
+            }
+            minigames.push_back(entry);
+            lua_pop(L, 1);
+        }
+        lua_settop(L, 0);
+
+        for (const auto& [name, script, props] : minigames) {
+
+            // The asset list the loading window runs for the minigame.
+            std::set<std::string> assets;
+            RecordingScripts list;
+            if (fs::exists(root / (script + "_asset.lua"))) list.Run(root, script + "_asset.lua");
+            for (const Call& call : list.Calls())
+                if (call.name == "LoadAssetsFromScript") assets.insert(call.strings.begin(), call.strings.end());
+            if (!assets.count(kHandPicture))
+                faults.push_back(name + ": its asset list does not hold the clock's hand \"" + kHandPicture + "\"");
+
+            const std::string dockPicture = StringField(L, props, "hudDockImage");
+            const auto [dockWidth, dockHeight] = PngSize(root / (dockPicture + ".png"));
+            const double tableDuration = Field(L, props, "", "duration", kDefaultDuration);
+            for (int sub = 1; HasSubTable(L, props, "sub" + std::to_string(sub)); ++sub) {
+                const std::string round = name + " sub" + std::to_string(sub) + ": ";
+                const double subDuration = Field(L, props, "sub" + std::to_string(sub), "duration", 0);
+                const double duration = std::trunc(subDuration) != 0 ? std::trunc(subDuration) : std::trunc(tableDuration);
+
+                // The scripts the round runs: the minigame's, then the sublevel's.
+                RecordingScripts level;
+                for (const std::string& file : {script + ".lua", script + std::to_string(sub) + ".lua"})
+                    if (fs::exists(root / file))
+                        if (const std::string why = level.Run(root, file); !why.empty()) faults.push_back(round + why);
+                const std::vector<Call> calls = level.Calls();
+
+                const Call* dock = nullptr;
+                const Call* clock = nullptr;
+                for (const Call& call : calls) {
+                    if (call.name == "SetHudDock" && call.numbers.size() >= 2) dock = &call;
+                    if (call.name == "SetClock" && call.numbers.size() >= 2) clock = &call;
+                }
+                if (!clock) {
+                    faults.push_back(round + "no level script calls SetClock");
+                } else {
+                    const double x = clock->numbers[0], y = clock->numbers[1];
+                    const std::string at = "the clock at (" + Decimal(x) + ", " + Decimal(y) + ")";
+                    if (x - handReach < 0 || x + handReach > kScreenWidth || y - handReach < 0 ||
+                        y + handReach > kScreenHeight)
+                        faults.push_back(round + at + " turns its hand off the screen");
+                    const bool onDock = dock && dockWidth > 0 && x - handReach >= dock->numbers[0] &&
+                                        x + handReach <= dock->numbers[0] + dockWidth &&
+                                        y - handReach >= dock->numbers[1] &&
+                                        y + handReach <= dock->numbers[1] + dockHeight;
+                    if (!onDock) faults.push_back(round + at + " does not turn its hand on the HUD's dock");
+                }
+
+                int generator = 0;
+                for (const Call& call : calls) {
+                    if (call.name != "CreateIngredientGenerator") continue;
+                    ++generator;
+                    const auto field = [&](const char* key) {
+                        const auto it = call.fields.find(key);
+                        return it == call.fields.end() ? 0.0 : std::trunc(it->second);
+                    };
+                    const double drops = field("maxDropNum") + 1, interval = field("uTimeBetweenCreation");
+                    const double supply = drops * interval / 1000;
+                    if (supply < duration)
+                        faults.push_back(round + "ingredient generator " + std::to_string(generator) + " drops for " +
+                                         Decimal(supply) + " s of the " + Decimal(duration) + "-s round (" +
+                                         std::to_string(static_cast<int>(drops)) + " drops, one each " +
+                                         std::to_string(static_cast<int>(interval)) + " ms)");
+                }
+            }
+        }
+        return faults;
+    }
+
+    static std::string List(const std::vector<std::string>& faults) {
+        std::string list;
+        for (const std::string& fault : faults) list += fault + "\n";
+        return list;
+    }
+};
+
+TEST_F(MinigameRoundCheckTest, EveryShippedRoundShowsItsClockAndSuppliesItsPlayer) {
+    const std::vector<std::string> faults = Check(QVR_ASSETS_DIR);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << List(faults);
+}
+
+// The check itself, on a factory whose first round's clock stands off the
+// screen and off its dock over generators that run dry, whose second round
+// puts up no clock, and whose asset list lacks the hand.
+TEST_F(MinigameRoundCheckTest, AFaultyRoundIsReportedWithItsSublevel) {
+    const std::vector<std::string> faults = Check(QVR_TEST_DATA_DIR "/minigamerounds");
+    const std::vector<std::string> expected = {
+        "TreatmentFactoryMiniGame: its asset list does not hold the clock's hand \"common/gui/reloj\"",
+        "TreatmentFactoryMiniGame sub1: the clock at (900.0, 20.0) turns its hand off the screen",
+        "TreatmentFactoryMiniGame sub1: the clock at (900.0, 20.0) does not turn its hand on the HUD's dock",
+        "TreatmentFactoryMiniGame sub1: ingredient generator 1 drops for 16.4 s of the 60.0-s round (41 drops, one "
+        "each 400 ms)",
+        "TreatmentFactoryMiniGame sub2: no level script calls SetClock",
+        "TreatmentFactoryMiniGame sub2: ingredient generator 2 drops for 28.8 s of the 90.0-s round (90 drops, one "
+        "each 320 ms)",
+    };
+    EXPECT_EQ(faults, expected) << List(faults);
+}
+
+}  // namespace
