@@ -4,7 +4,8 @@
 -- day; a minigame round lasts about the minigame base's 75 seconds.
 
 -- The first level: the tutorial day, then four days with more customers,
--- longer visits, moles and a green target.
+-- longer visits, moles (brought in by the second day's story) and a green
+-- target.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
@@ -18,7 +19,8 @@ demoSpa =
   {
     minimumScore = 190, expertScore = 400, targetGreenPoints = 10, gpLevel = 1,
     customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
-    garmentToUnlock = 0, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
+    garmentToUnlock = 0, entryStory = "stories/level1_moles.lua",
+    purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
     purchaseHint = "shop_hint_first", recommendedEcoStations = 1,
   },
   sub3 =
