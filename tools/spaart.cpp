@@ -441,6 +441,41 @@ Canvas Steam() {
     return c;
 }
 
+// The laundry basket beside the incoming changing room, where the janitor
+// takes the clean robes from: a wicker basket, wider at the rim, with robes
+// heaped over its edge.
+Canvas Laundry() {
+    Canvas c(60, 52);
+    const auto inBasket = [](float x, float y) {
+        // A trapezoid: 48 wide at the rim (y 22), 38 at the foot (y 51).
+        const float t = Clamp01((y - 22) / 29.0f), half = 24 - 5 * t;
+        return std::max(std::fabs(x - 30) - half, std::max(22 - y, y - 51));
+    };
+    // Folded robes stacked over the rim: flat rounded bundles, each with
+    // the shadow of its fold across the middle.
+    const Rgba robes[] = {Hex(0xa9cbe6), Hex(0xf4f1ea), Hex(0xf0b8c4)};
+    const float stack[][4] = {{7, 13, 31, 23}, {29, 12, 53, 22}, {16, 4, 44, 14}};
+    for (int i = 0; i < 3; ++i) {
+        const float* r = stack[i];
+        c.Shape([=](float x, float y) { return Box(x, y, r[0], r[1], r[2], r[3], 3.5f); },
+                [=](float, float y) {
+                    const float fold = std::fabs(y - (r[1] + r[3]) / 2);
+                    return Shade(robes[i], fold < 1.0f ? 0.82f : 1.0f - 0.08f * Clamp01((y - r[1]) / (r[3] - r[1])));
+                });
+    }
+    c.Shape(inBasket, [](float x, float y) {
+        // The weave: light and dark bands crossing, darker towards the foot.
+        const float weave = 0.9f + 0.1f * std::sin(x * 0.9f) * std::sin(y * 0.9f);
+        return Shade(Mix(Hex(0xc89b5e), Hex(0x8f6535), Clamp01((y - 22) / 29.0f)), weave);
+    });
+    c.Shape([](float x, float y) { return Box(x, y, 4, 21, 56, 26, 2.5f); },
+            [](float, float) { return Hex(0x7a5229); });
+    // A sleeve of the pink robe hangs over the rim.
+    c.Shape([](float x, float y) { return Box(x, y, 38, 18, 45, 36, 3.0f); },
+            [](float x, float) { return Shade(Hex(0xf0b8c4), 0.95f + 0.05f * std::sin(x)); });
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -462,5 +497,6 @@ int main(int argc, char** argv) {
     ok = Save(root / "decorations" / "plant.png", Png(Plant())) && ok;
     ok = Save(root / "decorations" / "leaf.png", Png(Leaf())) && ok;
     ok = Save(root / "decorations" / "steam.png", Png(Steam())) && ok;
+    ok = Save(root / "decorations" / "laundry.png", Png(Laundry())) && ok;
     return ok ? 0 : 1;
 }

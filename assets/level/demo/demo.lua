@@ -1,5 +1,5 @@
 -- The demo level's floor props: the treatment jars, the bin that glows
--- while a table waits for one, and the scenery.
+-- while a table waits for one, the laundry basket and the scenery.
 
 -- Plain jars, always there.
 Treatment{ type = 0, cost = 10, x = 300, y = 520, zLayer = 520 }
@@ -13,6 +13,10 @@ Treatment{ type = 1, enhanced = true, cost = 24, x = 350, y = 520, zLayer = 520 
 Treatment{ type = 2, enhanced = true, cost = 28, x = 400, y = 520, zLayer = 520 }
 
 TreatmentBin{ textureName = "common/stations/treatmentbin/bin.xml", x = 470, y = 540, zLayer = 540 }
+
+-- The laundry basket beside the incoming changing room: the janitor takes
+-- the clean robes from it when the room runs out.
+Decoration{ textureName = "level/demo/decorations/laundry", x = 175, y = 332, zLayer = 332 }
 
 Decoration{ textureName = "common/decorations/plant", x = 120, y = 600, zLayer = 600 }
 Decoration{ textureName = "common/decorations/plant", x = 900, y = 600, zLayer = 600 }

@@ -8,6 +8,7 @@ LoadAssetsFromScript{
   decorations = {
     "level/demo/decorations/fountain.xml",
     "level/demo/decorations/plant",
+    "level/demo/decorations/laundry",
   },
   props = {
     "common/stations/treatmentbin/bin.xml",

@@ -4,9 +4,10 @@
 -- day; a minigame round lasts about the minigame base's 75 seconds.
 
 -- The first level: the tutorial day, then four days with more customers,
--- longer visits, moles and a green target. Each day's first pass gives a
--- garment of level/vezasclothes.lua (its id); never a default one, which
--- every player owns, and never one given before.
+-- longer visits, moles (brought in by the second day's story) and a green
+-- target. Each day's first pass gives a garment of level/vezasclothes.lua
+-- (its id); never a default one, which every player owns, and never one
+-- given before.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
@@ -20,7 +21,8 @@ demoSpa =
   {
     minimumScore = 190, expertScore = 400, targetGreenPoints = 10, gpLevel = 1,
     customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
-    garmentToUnlock = 10, purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
+    garmentToUnlock = 10, entryStory = "stories/level1_moles.lua",
+    purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
     purchaseHint = "shop_hint_first", recommendedEcoStations = 1,
   },
   sub3 =

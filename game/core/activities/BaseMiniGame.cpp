@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "base/DebugLog.h"
 #include "base/TClock.h"
+#include "game/core/activities/ActivityManager.h"
 #include "game/core/activities/ClockWidget.h"
 #include "game/core/activities/ScoreCounter.h"
 #include "game/core/activities/TutorialGuide.h"
@@ -10,6 +12,8 @@
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/core/screens/GameWindowRoles.h"
 #include "game/core/tweening/ScriptTables.h"
 #include "game/core/widgets/QvrButton.h"
@@ -43,6 +47,16 @@ void ShowFinishTutorialButton(bool show) {
 
 void PlayMusic(const TString& file) {
     if (BaseGame* game = BaseGame::Instance()) game->GetBGMManager().SetSound(file);
+}
+
+// The minigame's place in the game's minigame list, or kNoMinigame.
+int MinigameIndexOf(const BaseActivity* activity) {
+    BaseGame* game = BaseGame::Instance();
+    if (!game) return ActivityManager::kNoMinigame;
+    ActivityManager& activities = game->GetActivityManager();
+    TString name;
+    if (!activities.GetActivityInfo(activity, &name, nullptr, nullptr)) return ActivityManager::kNoMinigame;
+    return activities.GetMinigameIndex(name);
 }
 
 }  // namespace
@@ -101,10 +115,15 @@ void BaseMiniGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sub
         mMentorY = static_cast<float>(mentor->GetNumber("y", 0));
     }
     if (subTable->GetBool("tutorial", false)) {
-        const int x = ReadInt(*subTable, "tutorialPosX", 0);
-        const int y = ReadInt(*subTable, "tutorialPosY", 0);
-        mTutorial.reset(TutorialGuide::Create(x, y));
-        if (mTutorial) SetTutorialActive(true);
+        // A player who has been through the tutorial round plays it as a
+        // plain round when she comes back to it from the level selector.
+        mTutorialDoneBefore = IsTutorialDone();
+        if (!mTutorialDoneBefore) {
+            const int x = ReadInt(*subTable, "tutorialPosX", 0);
+            const int y = ReadInt(*subTable, "tutorialPosY", 0);
+            mTutorial.reset(TutorialGuide::Create(x, y));
+            if (mTutorial) SetTutorialActive(true);
+        }
     }
 }
 
@@ -278,6 +297,7 @@ void BaseMiniGame::SetDuration(int seconds) { SetDurationSeconds(static_cast<uns
 void BaseMiniGame::FinishTutorial() {
     ShowFinishTutorialButton(false);
     if (mTutorial) {
+        RememberTutorialDone();
         mTutorial->Finish(true);
         DeleteTutorial();
         SetTutorialActive(false);
@@ -287,6 +307,22 @@ void BaseMiniGame::FinishTutorial() {
         DeleteRemovedEntities();
     }
     mTutorialClock.reset();
+}
+
+bool BaseMiniGame::IsTutorialDone() const {
+    BaseGame* game = BaseGame::Instance();
+    const int index = MinigameIndexOf(this);
+    return game && index != ActivityManager::kNoMinigame && game->GetUserData().IsMinigameTutorialDone(index);
+}
+
+void BaseMiniGame::RememberTutorialDone() {
+    BaseGame* game = BaseGame::Instance();
+    const int index = MinigameIndexOf(this);
+    if (!game || index == ActivityManager::kNoMinigame) return;
+    Tovereld2::GameUserData& record = game->GetUserData();
+    if (record.IsMinigameTutorialDone(index) || !record.MarkMinigameTutorialDone(index)) return;
+    if (!UserProfiles::Instance().SaveUserData(record))
+        DebugLog("ERROR: minigame: the finished tutorial could not be stored for the current player");
 }
 
 void BaseMiniGame::TutorialEvent(int event, Entity* parameter) {

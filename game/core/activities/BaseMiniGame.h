@@ -118,6 +118,9 @@ class BaseMiniGame : public BaseActivity {
     // ---- tutorial
     // The sublevel's tutorial, or null.
     TutorialGuide* GetTutorial() const { return mTutorial.get(); }
+    // The sublevel asks for a tutorial the player has been through before
+    // (ended by its last step or by the finish button): none was made.
+    bool IsTutorialDoneBefore() const { return mTutorialDoneBefore; }
     bool IsTutorialStarted() const { return mTutorialStarted; }
     // Starts the clock after which the tutorial ends, once (the minigames
     // call it when their tutorial reaches its last step).
@@ -145,6 +148,10 @@ private:
     void EaseScore();
     void ShowTutorialComplete();
     void DeleteTutorial();
+    // The progress record's mark that the player has been through this
+    // minigame's tutorial round; setting it stores the record.
+    bool IsTutorialDone() const;
+    void RememberTutorialDone();
     // Goes on to the level the player was heading for; false when the
     // record's level is none of the game's levels.
     bool ContinueToLevel();
@@ -176,6 +183,7 @@ private:
     TString mSecondEntryStory;
     bool mSecondEntryStoryOpened = false;
     std::unique_ptr<TutorialGuide> mTutorial;
+    bool mTutorialDoneBefore = false;
     std::unique_ptr<TClock> mTutorialClock;
     uint32_t mTutorialEndDelay = kTutorialEndDelayMs;
     // Last, so the script functions stop working before anything else goes.

@@ -74,6 +74,13 @@ struct GameUserData {
     int32_t GetMinigameUnlocked(int index) const;
     // False when nothing was written.
     bool SetMinigameUnlocked(int index, int32_t value);
+    // The unlocked value of a minigame whose tutorial round the player has
+    // been through: the button stays enabled (above 0), and the round plays
+    // without its tutorial from then on.
+    static constexpr int32_t kMinigameTutorialDone = 2;
+    bool IsMinigameTutorialDone(int index) const { return GetMinigameUnlocked(index) >= kMinigameTutorialDone; }
+    // False when nothing was written.
+    bool MarkMinigameTutorialDone(int index) { return SetMinigameUnlocked(index, kMinigameTutorialDone); }
 
     // ---- stored form
     // Resets the record, then copies a stored item of at most kSize bytes

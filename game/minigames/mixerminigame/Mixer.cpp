@@ -69,7 +69,7 @@ void Mixer::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) 
     BaseMiniGame::ReadLevelTable(table, subTable, sublevel);
     if (!subTable) return;
     mTreatmentMultiplier = static_cast<float>(subTable->GetNumber("treatmentMultiplier", 1.0));
-    if (subTable->GetBool("tutorial", false)) {
+    if (subTable->GetBool("tutorial", false) && !IsTutorialDoneBefore()) {
         if (GetTutorial()) return;
         DebugLog("ERROR: mixer: the sublevel asks for a tutorial but none can be made; reminders instead");
     }

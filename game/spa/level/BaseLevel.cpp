@@ -328,8 +328,24 @@ void BaseLevel::StepPlay() {
     const uint32_t now = TopModalNow();
     if (BaseActivity::GetSecondsLeft() > 0) mSpawner.Update(now, mHosts->GetSpawnerLevel());
     mReminders->Update(now);
+    MeetFirstTimeHints();
     StepStationMinigame();
     StepResultPopup();
+}
+
+bool BaseLevel::TeachesFirstTimeHints() const { return !IsTutorialRunning() && !mFlow.IsPassedBefore(); }
+
+void BaseLevel::MeetFirstTimeHints() {
+    if (TeachesFirstTimeHints()) {
+        // An empty room is met once its last customer has left it: then a
+        // click on it calls the janitor.
+        for (Station* station : mRegistry.GetStations())
+            if (station->GetKind() == Station::kChangingRoomIn && station->GetSupply() == 0 && !station->GetCustomer())
+                mFirstTimeHints.Meet(FirstTimeHints::kRobes);
+        for (Customer* customer : mRegistry.GetCustomers())
+            if (customer->IsActingMole()) mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
+    }
+    mFirstTimeHints.Update();
 }
 
 void BaseLevel::StepStationMinigame() {
@@ -593,6 +609,10 @@ void BaseLevel::AddGreenPoints(float points) {
 
 void BaseLevel::CountMoleCaught() {
     ++mMolesCaught;
+    // What the icons count is taught where a catch fills an empty one (after
+    // a passed day they all start filled).
+    if (TeachesFirstTimeHints() && FillsEmptyEvidenceIcon(mMolesCaught))
+        mFirstTimeHints.Meet(FirstTimeHints::kEvidence);
     ShowCaughtMole(mMolesCaught);
 }
 

@@ -22,6 +22,7 @@
 #include "game/spa/level/LevelResults.h"
 #include "game/spa/level/LevelScriptApi.h"
 #include "game/spa/level/LevelTables.h"
+#include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/stations/StationMinigameLevel.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "script/TLuaBinding.h"
@@ -166,6 +167,8 @@ class BaseLevel : public Core::BaseActivity,
     void FitHudToAspect();
     void RefreshEvidenceHoles();
     void ShowCaughtMole(int caught);
+    // The icon the caught-th mole fills was empty.
+    bool FillsEmptyEvidenceIcon(int caught) const;
     void ShowGreenPointsTutorialArrow();
     void HideGreenPointsTutorialArrow();
     int GetHudDockHeight() override;
@@ -230,6 +233,7 @@ class BaseLevel : public Core::BaseActivity,
     Core::ScoreCounter& GetScoreCounter() { return mScore; }
     CustomerSpawner& GetSpawner() { return mSpawner; }
     ReminderManager* GetReminders() const { return mReminders.get(); }
+    const FirstTimeHints& GetFirstTimeHints() const { return mFirstTimeHints; }
     LevelFlow& GetFlow() { return mFlow; }
     // A customer's entry position; false (nobody comes in) without an entry
     // node.
@@ -309,6 +313,11 @@ private:
     Core::Entity* AddHudSprite(const TString& texture, float x, float y, float alpha);
     void PlaceEvidenceIcon(const TVec3& hole, bool filled);
     void StartDecorations();
+    // First-time hints teach outside the tutorial on days the player has not
+    // passed yet. The frame meets an empty changing room and a mole at work;
+    // a catch that fills an empty evidence icon is met where it is counted.
+    bool TeachesFirstTimeHints() const;
+    void MeetFirstTimeHints();
     void CloseStationMinigame();
     void PublishScriptFunctions();
 
@@ -320,6 +329,7 @@ private:
     Registry mRegistry{*this, mFloor.GetWorkerVelocities()};
     LevelFlow mFlow{*this};
     std::unique_ptr<ReminderManager> mReminders;
+    FirstTimeHints mFirstTimeHints;
     std::unique_ptr<LevelTutorial> mTutorial;
     std::unique_ptr<LevelStatsSource> mStatsView;  // what an open results window reads
     std::unique_ptr<DestinationHighlighter> mVezaHighlighter;

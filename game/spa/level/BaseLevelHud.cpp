@@ -196,6 +196,14 @@ void BaseLevel::RefreshEvidenceHoles() {
     }
 }
 
+bool BaseLevel::FillsEmptyEvidenceIcon(int caught) const {
+    const int hole = CaughtMoleHole(caught, static_cast<int>(mEvidenceHoles.size()));
+    if (hole < 0) return false;
+    const GameUserData* record = UserData();
+    const int evidence = record ? record->evidenceCount : 0;
+    return EvidenceIconFor(hole, evidence, mSettings.requiredEvidences) == EvidenceIcon::kEmpty;
+}
+
 void BaseLevel::ShowCaughtMole(int caught) {
     const int hole = CaughtMoleHole(caught, static_cast<int>(mEvidenceHoles.size()));
     if (hole >= 0) PlaceEvidenceIcon(mEvidenceHoles[static_cast<size_t>(hole)], true);

@@ -102,22 +102,30 @@ void ReminderManager::Update(uint32_t now) {
     due->dueTime = now + DelayMs(found->second);
 }
 
-TWindow* ReminderManager::FindReminderWindow() {
+TWindow* ReminderManager::FindHintWindow(const char* name) {
     TWindowManager* wm = GetWindowManager();
     TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
-    return top ? top->FindChild(kWindowName) : nullptr;
+    return top ? top->FindChild(name) : nullptr;
+}
+
+TWindow* ReminderManager::FindReminderWindow() { return FindHintWindow(kWindowName); }
+
+TWindow* ReminderManager::OpenHintWindow(const char* script, const char* name, const TString& text) {
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    if (!top) return nullptr;
+    wm->RunScriptFile(top, script);
+    TWindow* window = FindHintWindow(name);
+    if (!window) return nullptr;
+    TWindow* label = window->FindChild(kTextName);
+    if (label && label->IsKindOf(&TText::kClass)) static_cast<TText*>(label)->SetLabel(text);
+    return window;
 }
 
 bool ReminderManager::ShowHint(const TString& text) {
-    TWindowManager* wm = GetWindowManager();
-    TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
-    if (!top) return false;
-    wm->RunScriptFile(top, kWindowScript);
-    TWindow* window = FindReminderWindow();
+    TWindow* window = OpenHintWindow(kWindowScript, kWindowName, text);
     if (!window) return false;
     window->SetPosition(512 - window->Width() / 2, 384 - window->Height() / 2);
-    TWindow* label = window->FindChild(kTextName);
-    if (label && label->IsKindOf(&TText::kClass)) static_cast<TText*>(label)->SetLabel(text);
     return true;
 }
 

@@ -79,6 +79,12 @@ public:
     void DestroyReminderWindow();
     // An open hint window in the top modal window, or null.
     static TWindow* FindReminderWindow();
+    // A window of that name in the top modal window, or null.
+    static TWindow* FindHintWindow(const char* name);
+    // Runs a hint window's script in the top modal window and puts the text
+    // into its "txtReminder"; the window of that name, or null when the
+    // script made none.
+    static TWindow* OpenHintWindow(const char* script, const char* name, const TString& text);
 
     const std::map<int32_t, ReminderDefinition>& GetDefinitions() const { return mDefinitions; }
     const std::list<PendingReminder>& GetPending() const { return mPending; }

@@ -919,6 +919,11 @@ protected:
             return false;
         }
         if (!mCheated) {
+            // Then the day's own story, over the level, before play.
+            if (screen == "scripts/windows/wndstoryactivity.lua") {
+                Press(top, "btnFinish");
+                return false;
+            }
             if (!level || !level->IsPlayStarted()) return false;
             mSeen->levelRan = true;
             TWindow* root = mPlatform->GetWindowManager()->GetScreen();

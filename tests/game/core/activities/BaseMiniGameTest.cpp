@@ -16,6 +16,7 @@
 #include "game/core/activities/TutorialGuide.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/screens/GameWindowRoles.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TText.h"
@@ -383,6 +384,48 @@ TEST_F(BaseMiniGameTest, FinishTutorialFromScriptAndAShorterDelay) {
     quick->StartTutorialClock();
     Frame(*quick);
     EXPECT_EQ(quick->GetTutorial(), nullptr);
+}
+
+// The player's progress record remembers a tutorial round she has been
+// through (its last step or the finish button), by the minigame's place in
+// the list; the round started again then plays without it.
+TEST_F(BaseMiniGameTest, ATutorialEndedOnceIsNotMadeAgainForTheSameMinigame) {
+    ActivityFactory::Instance().Register("TestMiniGame",
+                                         [] { return static_cast<BaseActivity*>(new TestMiniGame(nullptr)); });
+    ActivityManager& manager = BaseGame::Instance()->GetActivityManager();
+    PutFile("scripts/activities/activityinitialization.lua",
+            "first = { sub1 = { tutorial = true } } second = { sub1 = { tutorial = true } }");
+    PutFile("minigames.lua", "minigames = { { factoryName = 'Other', script = 'o', propsTable = 'second' },"
+                             "              { factoryName = 'TestMiniGame', script = 'm', propsTable = 'first' } }");
+    manager.LoadDescriptions("minigames.lua");
+    const int index = manager.GetMinigameIndex("TestMiniGame");
+    ASSERT_EQ(index, 1);
+    auto launch = [&] {
+        manager.StartActivity("TestMiniGame", 0, nullptr);
+        return GameCast<TestMiniGame>(manager.GetCurrentActivity());
+    };
+    QVR::Tovereld2::GameUserData& record = BaseGame::Instance()->GetUserData();
+    record.minigameUnlocked[index] = 1;
+
+    TestMiniGame* game = launch();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->GetTutorial(), nullptr);
+    Frame(*game);
+    Frame(*game);
+    Gui("FinishTutorial()");
+    EXPECT_EQ(record.minigameUnlocked[index], QVR::Tovereld2::GameUserData::kMinigameTutorialDone);
+    EXPECT_EQ(record.minigameUnlocked[0], 0) << "the other minigame's tutorial is still to come";
+    manager.PopActivity();
+
+    game = launch();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetTutorial(), nullptr);
+    EXPECT_TRUE(game->IsTutorialDoneBefore());
+    EXPECT_FALSE(game->IsTutorialActive());
+    Opened();
+    Frame(*game);
+    EXPECT_EQ(Opened(), Strings{"DoModal scripts/windows/wndmessage.lua"}) << "the round starts at once";
+    manager.PopActivity();
 }
 
 TEST_F(BaseMiniGameTest, ContinueToLevelTakesOnlyALevelTheGameHas) {

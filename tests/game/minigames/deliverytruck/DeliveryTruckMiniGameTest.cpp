@@ -714,6 +714,71 @@ TEST_F(DeliveryTruckPlayThroughTest, TheActivityManagerStartsTheDemoMinigame) {
     manager.PopActivity();
 }
 
+// The first round launched again from the level selector's bar: a tutorial
+// left half way comes back, one played to its end does not.
+TEST_F(DeliveryTruckPlayThroughTest, AFinishedTutorialDoesNotRunAgainWhenTheFirstRoundIsReplayed) {
+    for (const char* file : {"scripts/activities/activityinitialization.lua", "level/deliverytruck/deliverytruck.lua",
+                             "level/deliverytruck/deliverytruck1.lua"})
+        PutFile(file, vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + file));
+    // The demo truck with its pictures' sizes, so that its blocks take clicks.
+    QVR::Core::ActivityFactory::Instance().Register(
+        "TexturedTruck", [] { return static_cast<QVR::Core::BaseActivity*>(new TexturedGame()); });
+    PutFile("scripts/activities/activities.lua",
+            "minigames = { { factoryName = 'Sandalwood' }, { factoryName = 'BalloonMiniGame' },"
+            "  { factoryName = 'TexturedTruck', script = 'level/deliverytruck/deliverytruck',"
+            "    propsTable = 'deliveryTruck' } }");
+    ASSERT_TRUE(QVR::Core::UserProfiles::Instance().InsertUser("Ann"));
+    gametest::GameScope scope;
+    QVR::Core::ActivityManager& manager = scope->GetActivityManager();
+    auto launch = [&] {
+        manager.StartActivity("TexturedTruck", 0, nullptr);
+        return dynamic_cast<DeliveryTruckMiniGame*>(manager.GetCurrentActivity());
+    };
+
+    DeliveryTruckMiniGame* game = launch();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsTutorialActive());
+    manager.PopActivity();
+    game = launch();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->IsTutorialActive()) << "left before its end, the tutorial comes back";
+
+    Frame(*game, 0);
+    Frame(*game, 0);
+    City* city = game->GetCity();
+    ASSERT_NE(city, nullptr);
+    auto blockOf = [&](size_t i) {
+        const TVec3& cell = game->GetTutorialBlocks()[i];
+        return city->GetBlock(cell.x, cell.y);
+    };
+    Frame(*game, 2000);
+    PaintArrow(*game, blockOf(0), ArrowPanel::kDown);
+    ASSERT_TRUE(FramesUntil(*game, [&] { return game->GetTeaPacks().empty(); }));
+    PaintArrow(*game, blockOf(1), ArrowPanel::kLeft);
+    ASSERT_TRUE(FramesUntil(*game, [&] { return !game->IsTutorialActive(); }));
+    const int index = manager.GetMinigameIndex("TexturedTruck");
+    ASSERT_EQ(index, 2);
+    EXPECT_TRUE(scope->GetUserData().IsMinigameTutorialDone(index));
+    std::vector<uint8_t> stored(GameUserData::kSize);
+    ASSERT_EQ(TPrefs(false).GetBinary("userdata", stored.data(), static_cast<int>(stored.size()), 0), 0);
+    GameUserData saved;
+    saved.Load(stored.data(), stored.size());
+    EXPECT_TRUE(saved.IsMinigameTutorialDone(index)) << "kept in the player's file";
+    EXPECT_GT(saved.GetMinigameUnlocked(index), 0) << "its button stays on the bar";
+    manager.PopActivity();
+
+    game = launch();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->IsTutorialActive());
+    EXPECT_EQ(game->GetTutorial(), nullptr);
+    EXPECT_NE(game->GetRandomMap(), nullptr) << "a plain round on a random city";
+    ASSERT_NE(game->GetTruck(), nullptr);
+    Opened();
+    Frame(*game);
+    EXPECT_EQ(Opened(), std::vector<std::string>{"DoModal scripts/windows/wndmessage.lua"}) << "no tutorial window";
+    manager.PopActivity();
+}
+
 TEST_F(DeliveryTruckPlayThroughTest, TheAssetListNamesFilesThatExist) {
     Gui("gAssets = '' "
         "function LoadAssetsFromScript(t) "

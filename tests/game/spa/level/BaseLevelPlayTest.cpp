@@ -17,6 +17,7 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/level/LevelTutorial.h"
+#include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/workers/WorkerLevel.h"
@@ -85,7 +86,8 @@ protected:
             "one = {duration = 30, requiredEvidences = 2,"
             "       sub1 = {tutorial = true, entryStory = 'story.lua'},"
             "       sub2 = {minimumScore = 60, expertScore = 120, targetGreenPoints = 10, gpLevel = 1,"
-            "               garmentToUnlock = 2, exitStory = 'exit.lua'}}"
+            "               garmentToUnlock = 2, exitStory = 'exit.lua'},"
+            "       sub3 = {}}"
             "two = {sub1 = {}}");
         Put("level/guiconfiguration.lua", "SetCompletionBar(10, 10) SetGreenPointsBar(10, 40)");
         game.activities = std::make_unique<ActivityManager>();
@@ -247,6 +249,31 @@ TEST_F(BaseLevelPlayTest, ThePassedTutorialSublevelSkipsItsStoryAndFinishesTheTu
     EXPECT_FALSE(game.finishButton);
     for (int i = 0; i < 3; ++i) level->Update();
     EXPECT_FALSE(level->IsTutorialRunning());
+}
+
+// The first catch that fills an empty evidence icon teaches what the icons
+// count; after a passed day they all start filled, and a day passed before
+// teaches nothing.
+TEST_F(BaseLevelPlayTest, AMoleCaughtIntoAnEmptyEvidenceIconIsALessonOnlyOnADayNotPassed) {
+    struct Case {
+        int evidenceCount;
+        bool passedBefore;
+        bool lesson;
+    } cases[] = {{0, false, true}, {1, false, false}, {0, true, false}};
+    for (const Case& c : cases) {
+        game.record.evidenceCount = c.evidenceCount;
+        game.record.SetSublevelState(0, 2, c.passedBefore ? 5 : 1);
+        BaseLevel* level = Start(2);
+        ASSERT_NE(level, nullptr);
+        Gui("SetEvidenceHoles{ {20, 50}, {56, 50}, {92, 50} }");
+        ASSERT_EQ(level->GetEvidenceHoles().size(), 3u);
+        level->Update();
+        ASSERT_TRUE(level->IsPlayStarted());
+        level->CountMoleCaught();
+        EXPECT_EQ(level->GetFirstTimeHints().IsDue(FirstTimeHints::kEvidence), c.lesson)
+            << "evidence " << c.evidenceCount << (c.passedBefore ? ", passed before" : "");
+        game.activities->PopActivity();
+    }
 }
 
 TEST_F(BaseLevelPlayTest, APressTheMinigameTakesReachesNeitherTheSceneNorTheReminder) {

@@ -31,10 +31,11 @@ protected:
               "common/stations/treatments/butter.png", "common/stations/treatments/aloe.png",
               "common/stations/treatments/shadow.png", "common/stations/overlays/quantity.png",
               "common/stations/treatmentbin/bin.xml", "common/stations/treatmentbin/bin.png",
-              "common/decorations/plant.png"})
+              "common/decorations/plant.png", "level/demo/decorations/laundry.png"})
             Demo(name);
         host.textures["common/stations/treatmentbin/bin.xml"] = TAnimatedTexture::Get("common/stations/treatmentbin/bin.xml");
         host.textures["common/decorations/plant"] = TTexture::Get("common/decorations/plant");
+        host.textures["level/demo/decorations/laundry"] = TTexture::Get("level/demo/decorations/laundry");
         // Bound here rather than exported: the registry exports once per run.
         TLuaBindings::Function(L, "Treatment", &Treatment::CreateFromScript);
         TLuaBindings::Function(L, "TreatmentBin", &TreatmentBin::CreateFromScript);
@@ -79,16 +80,25 @@ TEST_F(DemoLevelPropsTest, ShelfBinAndPlantsStandOnTheFloor) {
     ASSERT_NE(host.bin, nullptr);
     EXPECT_EQ(host.bin->GetPosition(), TVec3(470, 540, 1));
 
-    // Jars and bin join the level through their own calls; the plants are
-    // the main layer's other children.
+    // Jars and bin join the level through their own calls; the plants and
+    // the laundry basket are the main layer's other children.
     int plants = 0;
+    QVR::Core::Entity* laundry = nullptr;
     for (unsigned i = 0; i < host.mainLayer.GetChildCount(); ++i) {
         QVR::Core::Entity* child = host.mainLayer.GetChild(i);
         if (!child->IsA(Decoration::ClassId()) || child->IsA(TreatmentBin::ClassId())) continue;
+        if (child->GetSprite()->GetTexture() == host.textures["level/demo/decorations/laundry"]) {
+            laundry = child;
+            continue;
+        }
         ++plants;
         EXPECT_EQ(child->GetHotspot(), TVec2(24, 72)) << "stands on its position";
     }
     EXPECT_EQ(plants, 2);
+    // Beside the incoming changing room (node 16 at (100, 330)), on its floor line.
+    ASSERT_NE(laundry, nullptr);
+    EXPECT_EQ(laundry->GetHotspot(), TVec2(30, 52));
+    EXPECT_EQ(laundry->GetPosition(), TVec3(175, 332, 1));
     EXPECT_FALSE(log.Contains("nothing made")) << log.Text();
 }
 

@@ -1,0 +1,22 @@
+-- A first-time hint of the spa level: what to do about something the day
+-- meets for the first time. It stands over the back wall, clear of the
+-- stations, and goes after "lifeTime" ms of the game's clock; the player's
+-- clicks in the spa leave it open, so she can read it while she acts on it.
+-- The level puts its text into "txtReminder".
+
+MakeDialog
+{
+  WndReminder
+  {
+    name = "WndLesson", x = kCenter, y = 64, w = 440, h = 110, lifeTime = 7000,
+    Bitmap
+    {
+      x = 0, y = 0, image = "common/gui/reminder_panel",
+      Text
+      {
+        name = "txtReminder", x = 20, y = 10, w = 400, h = 90, label = "#",
+        flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 19, FColor(0.2, 0.25, 0.27, 1) },
+      },
+    },
+  },
+}

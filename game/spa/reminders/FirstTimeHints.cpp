@@ -1,0 +1,43 @@
+#include "game/spa/reminders/FirstTimeHints.h"
+
+#include <algorithm>
+
+#include "fs/TStringTable.h"
+#include "game/spa/reminders/ReminderManager.h"
+#include "gui/WidgetServices.h"
+
+namespace QVR::Tovereld2 {
+
+const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
+    switch (lesson) {
+    case kRobes: return "lesson_robes";
+    case kMoles: return clicks > 1 ? "lesson_moles" : "lesson_moles_1";
+    case kEvidence: return "lesson_evidence";
+    case kLessonCount: break;
+    }
+    return "";
+}
+
+bool FirstTimeHints::IsDue(Lesson lesson) const {
+    return std::any_of(mDue.begin(), mDue.end(), [lesson](const Due& due) { return due.lesson == lesson; });
+}
+
+void FirstTimeHints::Meet(Lesson lesson, int clicks) {
+    if (lesson < 0 || lesson >= kLessonCount || mShown[lesson] || IsDue(lesson)) return;
+    mDue.push_back(Due{lesson, clicks});
+}
+
+TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
+
+void FirstTimeHints::Update() {
+    if (mDue.empty() || FindWindow()) return;
+    const Due due = mDue.front();
+    mDue.erase(mDue.begin());
+    mShown[due.lesson] = true;
+    const TStringTable* strings = WidgetStringTable();
+    const TString text =
+        strings ? strings->GetString(Label(due.lesson, due.clicks), TString::Format("%d", due.clicks)) : TString();
+    ReminderManager::OpenHintWindow(kWindowScript, kWindowName, text);
+}
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,52 @@
+#pragma once
+// Hints that teach a mechanic of the spa the first time a day meets it: a
+// changing room out of robes, a mole at work, a caught mole filling an
+// evidence icon. Each shows at most once a day and one at a time, in a
+// window of its own ("wndlesson.lua", placed by its script) that lives out
+// its life time instead of closing at the player's next click, so that she
+// can read it while she does what it says. The level decides which days
+// teach and reports what the day meets.
+
+#include <array>
+#include <vector>
+
+#include "base/TString.h"
+
+class TWindow;
+
+namespace QVR::Tovereld2 {
+
+class FirstTimeHints {
+public:
+    enum Lesson { kRobes, kMoles, kEvidence, kLessonCount };
+
+    static constexpr const char* kWindowScript = "scripts/windows/wndlesson.lua";
+    static constexpr const char* kWindowName = "WndLesson";
+
+    // The string-table label of a lesson's text. The moles' names the
+    // clicks that stop a mole: a text for one click, another for more,
+    // which writes the count in place of "%1%".
+    static const char* Label(Lesson lesson, int clicks = 0);
+
+    // The day meets a mechanic (the moles' with the clicks that stop one):
+    // its hint is due unless it has shown this day.
+    void Meet(Lesson lesson, int clicks = 0);
+    // Shows the hint met first among those due, unless a lesson window is
+    // open. A script that makes no window counts as shown.
+    void Update();
+
+    bool IsShown(Lesson lesson) const { return mShown[lesson]; }
+    bool IsDue(Lesson lesson) const;
+    // The open lesson window in the top modal window, or null.
+    static TWindow* FindWindow();
+
+private:
+    struct Due {
+        Lesson lesson;
+        int clicks;
+    };
+    std::vector<Due> mDue;
+    std::array<bool, kLessonCount> mShown{};
+};
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,98 @@
+// The demo's first day with moles played headless by a prompt player: the
+// day's story tells of moles before play, and its first mole at work brings
+// the mole lesson with the clicks that stop her. Played again once passed,
+// the day teaches nothing.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/core/object/MousePosition.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/spa/customers/Customer.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/FirstTimeHints.h"
+#include "gui/TText.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+using headless::ScriptedPlayer;
+using QVR::Tovereld2::FirstTimeHints;
+
+namespace {
+
+// Enough for the whole day and the customers still inside at closing time.
+constexpr int kMaxFrames = 20000;
+
+class FirstMoleDayPlayTest : public headless::HeadlessGame {
+protected:
+    ~FirstMoleDayPlayTest() override { QVR::Core::MousePosition::Instance().Set(savedX, savedY); }
+
+    // The titles of the story pages shown over the game, as they show.
+    void NoteStoryTitle() {
+        TModalWindow* top = wm->GetTopModal();
+        auto* title = dynamic_cast<QVR::Core::QvrText*>(top ? top->FindChild("TextTitle", -1) : nullptr);
+        if (title && !GameOnTop()) titles.insert(title->GetFullText().CStr());
+    }
+    // True once a mole is at work. A prompt player moves customers on before
+    // a mole's wait is over, and moles never act near the pointer, which it
+    // leaves by the customers it moves: the tests take the wait away, and
+    // between the player's moves the pointer rests far off the floor.
+    bool MoleAtWork() {
+        QVR::Core::MousePosition::Instance().Set(5000, 5000);
+        if (!Level()) return false;
+        for (QVR::Tovereld2::Customer* c : Level()->GetRegistry().GetCustomers())
+            if (c->IsActingMole()) return true;
+        return false;
+    }
+    // Day 2 from its launch to the frame after its first mole set to work,
+    // the titles of the pages shown before play noted.
+    void PlayToTheFirstMole() {
+        titles.clear();
+        ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        ASSERT_TRUE(player.PlayUntil(
+            [&] {
+                NoteStoryTitle();
+                return Level() && Level()->IsPlayStarted();
+            },
+            1200));
+        ASSERT_EQ(Level()->GetMoleRequiredClicks(), 2);
+        Level()->SetMoleWaitTime(0);
+        ASSERT_TRUE(player.PlayUntil([&] { return MoleAtWork(); }, kMaxFrames))
+            << "no mole acted all day; frames " << frames << (Level() ? "" : ", the day is over");
+        player.Step();
+    }
+    std::string LessonText() {
+        TWindow* lesson = FirstTimeHints::FindWindow();
+        TWindow* text = lesson ? lesson->FindChild("txtReminder") : nullptr;
+        return text ? static_cast<TText*>(text)->GetLabel().CStr() : "";
+    }
+
+    std::set<std::string> titles;
+    int savedX = QVR::Core::MousePosition::Instance().GetX();
+    int savedY = QVR::Core::MousePosition::Instance().GetY();
+};
+
+TEST_F(FirstMoleDayPlayTest, TheDayTellsOfMolesAndItsFirstMoleAtWorkBringsTheLesson) {
+    // Without the platform's string table the story window shows labels.
+    const std::string story = "story_moles_title";
+    const std::string lesson = strings.GetString("lesson_moles", "2").CStr();
+    ASSERT_NE(lesson.find("2 times"), std::string::npos) << lesson;
+
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstMole());
+    EXPECT_EQ(titles.count(story), 1u) << "the moles' story came before play; pages: "
+                                        << ::testing::PrintToString(titles);
+    EXPECT_EQ(LessonText(), lesson);
+    EXPECT_TRUE(Level()->GetFirstTimeHints().IsShown(FirstTimeHints::kMoles));
+
+    // The same day again, passed before: no story, no lesson.
+    game->GetUserData().SetSublevelState(0, 1, 5);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstMole());
+    EXPECT_EQ(titles.count(story), 0u);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    EXPECT_FALSE(Level()->GetFirstTimeHints().IsShown(FirstTimeHints::kMoles));
+}
+
+}  // namespace

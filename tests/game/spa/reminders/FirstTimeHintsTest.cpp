@@ -1,0 +1,133 @@
+// First-time hints: each lesson once a day, one window at a time, the moles'
+// click count, and the shipped texts that teach the robes and the money.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "fs/TStringTable.h"
+#include "game/spa/reminders/FirstTimeHints.h"
+#include "gui/TText.h"
+#include "gui/TWindowScript.h"
+#include "gui/WidgetServices.h"
+#include "support/VfsFixture.h"
+#include "support/WindowTestSupport.h"
+
+using QVR::Tovereld2::FirstTimeHints;
+
+namespace {
+
+constexpr const char* kLessonScript =
+    "MakeDialog { WndReminder { name = 'WndLesson', w = 300, h = 100,"
+    "  Text { name = 'txtReminder', x = 10, y = 10, w = 280, h = 80, label = '#-' } } }";
+
+class FirstTimeHintsTest : public WindowTest {
+protected:
+    FirstTimeHintsTest() {
+        gui = new TWindowScript();
+        wm->InitScript(gui);
+        gui->RegisterWindowType("WndReminder", &TWindow::kClass);
+        PutFile(FirstTimeHints::kWindowScript, kLessonScript);
+        const std::pair<const char*, const char*> texts[] = {{"lesson_robes", "robes"},
+                                                             {"lesson_moles", "click %1% times"},
+                                                             {"lesson_moles_1", "click once"},
+                                                             {"lesson_evidence", "icons"}};
+        std::string rows;
+        for (const auto& [label, text] : texts)
+            rows += std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
+                    "</Data></Cell><Cell><Data ss:Type=\"String\">" + text + "</Data></Cell></Row>";
+        PutFile("lessons.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
+        EXPECT_TRUE(strings.Load("lessons.xml"));
+        WidgetServices().stringTable = [this] { return &strings; };
+    }
+    ~FirstTimeHintsTest() override {
+        WidgetServices().stringTable = nullptr;
+        delete wm;
+        wm = nullptr;
+        delete gui;
+    }
+
+    // The open lesson's text, or "" without one.
+    std::string Shown() {
+        TWindow* window = FirstTimeHints::FindWindow();
+        TWindow* text = window ? window->FindChild("txtReminder") : nullptr;
+        return text ? static_cast<TText*>(text)->GetLabel().CStr() : "";
+    }
+    // The lesson window goes, as when its life time is over.
+    void Close() {
+        TWindow* window = FirstTimeHints::FindWindow();
+        ASSERT_NE(window, nullptr);
+        window->GetParent()->RemoveChild(window);
+        wm->DestroyWindowLater(window);
+        wm->DeleteScheduledWindows();
+    }
+
+    TWindowScript* gui = nullptr;
+    TStringTable strings;
+};
+
+TEST_F(FirstTimeHintsTest, EachLessonShowsOnceADayAndWaitsForTheOneOpen) {
+    FirstTimeHints hints;
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "nothing met, nothing shown";
+
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    EXPECT_EQ(Shown(), "robes");
+    // Met while the robes are read: the moles wait, the robes again change
+    // nothing.
+    hints.Meet(FirstTimeHints::kMoles, 3);
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    EXPECT_EQ(Shown(), "robes");
+    Close();
+    hints.Update();
+    EXPECT_EQ(Shown(), "click 3 times");
+    Close();
+
+    // Every lesson met again later the same day stays quiet.
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Meet(FirstTimeHints::kMoles, 3);
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kRobes));
+    EXPECT_FALSE(hints.IsShown(FirstTimeHints::kEvidence));
+}
+
+TEST_F(FirstTimeHintsTest, AMoleStoppedByOneClickHasItsOwnText) {
+    for (int clicks : {0, 1}) {
+        FirstTimeHints hints;
+        hints.Meet(FirstTimeHints::kMoles, clicks);
+        hints.Update();
+        EXPECT_EQ(Shown(), "click once") << clicks;
+        Close();
+    }
+}
+
+TEST_F(FirstTimeHintsTest, AWindowScriptThatMakesNoWindowCountsTheLessonShown) {
+    PutFile(FirstTimeHints::kWindowScript, "");
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kEvidence);
+    hints.Update();
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kEvidence));
+    EXPECT_FALSE(hints.IsDue(FirstTimeHints::kEvidence));
+}
+
+// The shipped texts say what the tester missed: where clean robes come
+// from, and why the tutorial's payment leaves the money at $0.
+TEST_F(FirstTimeHintsTest, TheShippedTextsNameTheLaundryAndThePracticeMoney) {
+    PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
+    TStringTable shipped;
+    ASSERT_TRUE(shipped.Load("shipped.xml"));
+    auto text = [&](const char* label) { return std::string(shipped.GetString(label).CStr()); };
+    for (const char* label :
+         {"lesson_robes", "reminder_warning_9", "reminder_tutorial_0_16", "reminder_tutorial_1_0_16"})
+        EXPECT_NE(text(label).find("laundry"), std::string::npos) << label << ": " << text(label);
+    for (const char* label : {"reminder_tutorial_0_19", "reminder_tutorial_1_0_19"})
+        EXPECT_NE(text(label).find("does not count"), std::string::npos) << label << ": " << text(label);
+    EXPECT_NE(std::string(shipped.GetString("lesson_moles", "7").CStr()).find("7"), std::string::npos)
+        << "the clicks that stop a mole";
+}
+
+}  // namespace
