@@ -32,6 +32,7 @@
 #include "game/spa/level/LevelTutorial.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
+#include "game/spa/props/TreatmentBin.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
@@ -304,6 +305,8 @@ void BaseLevel::StartMusic() {
 
 void BaseLevel::ResetStations() {
     for (Station* station : std::vector<Station*>(mRegistry.GetStations())) station->Reset();
+    // No table waits for a jar any more.
+    if (TreatmentBin* bin = mRegistry.GetTreatmentBin()) bin->PlayIdle();
 }
 
 void BaseLevel::StartPlay() {
