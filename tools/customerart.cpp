@@ -800,14 +800,15 @@ void IconStation(Canvas& c, const std::string& name) {
         Disc(c, 22, 16, 1.6f, Hex(0xffffff));
         Disc(c, cx, 23, 2.2f, Hex(0xe08a9a));
     } else if (name.rfind("treat", 0) == 0) {
-        // A jar in the colour of its treatment.
+        // A jar in the colour of its treatment, as the shelf's jars and the
+        // body wrap game's show it, so the wish matches the jar to pick.
         Rgba colour = Hex(0x8a5a34);
-        if (name == "treatchocolate") colour = Hex(0x5a3422);
-        if (name == "treatmud") colour = Hex(0x7a6a55);
-        if (name == "treatbutter") colour = Hex(0xf0dc8a);
-        if (name == "treatcitric") colour = Hex(0xf29a2e);
-        if (name == "treataloe") colour = Hex(0x7cc46a);
-        if (name == "treatseaweed") colour = Hex(0x2f7a5a);
+        if (name == "treatchocolate") colour = Hex(0x4a2a17);
+        if (name == "treatmud") colour = Hex(0x7a5230);
+        if (name == "treatbutter") colour = Hex(0xf6e7b4);
+        if (name == "treatcitric") colour = Hex(0xf2c94c);
+        if (name == "treataloe") colour = Hex(0x9bdb8a);
+        if (name == "treatseaweed") colour = Hex(0x3e8e5e);
         Box(c, 8, 11, 26, 30, 4, colour);
         Box(c, 7, 6, 27, 12, 2, Hex(0xe8e4da));
         Box(c, 11, 17, 23, 24, 1.5f, Hex(0xffffff, 0.7f));

@@ -1,16 +1,20 @@
 // Paints the demo pictures of the station minigames: the option bars, the
-// gauge, the background panel, the stone massage's four stones (stacked
-// without gaps along a vertical bar) and its mercury column. Computed, so the
-// output is the same on every run.
+// gauge, the panels, the stone massage's thermometer and the options. The
+// panels stand on the spa's back wall above the stations, so they are low
+// and wide, with the hint windows' teal rim. A bar's slots share one neutral
+// tone: which slot scores is the option in it, never the slot's colour.
+// Computed, so the output is the same on every run.
 //
 //   stationgameart <assets folder>
 //
-// Under common/stations/minigames/: "bar_horizontal" (300 x 40),
-// "bar_vertical" (40 x 240), "gauge" (12 x 56), "background" (420 x 220),
-// and stonemassage/"0" to "3" (40 x 60 each) and "mercurio" (12 x 240);
-// bodywrap/ jars and massagetable/ hands;
-// stonemassage/"background", "column" (the mercury gauge) and "arrow", and
-// tanningbed/"low", "medium", "high" (64 x 28).
+// Under common/stations/minigames/: "bar_horizontal" (300 x 40), the
+// massage rounds' "bar_short" (180 x 36), "bar_vertical" (40 x 120, the
+// thermometer's glass), "gauge" (12 x 56), the panels "background"
+// (440 x 128) and "background_wide" (640 x 128); stonemassage/"0" to "3"
+// (36 x 30 each, hot to cold from the top), "mercurio" (the glass's outline,
+// 16 x 120), "background" (520 x 128), "column" (the mercury gauge) and
+// "arrow"; bodywrap/ jars and massagetable/ hands; tanningbed/"low",
+// "medium", "high" (72 x 44).
 
 #include <algorithm>
 #include <cstdio>
@@ -52,24 +56,59 @@ bool SavePng(const fs::path& path, int w, int h, const std::function<uint32_t(in
     return ok;
 }
 
-// A rounded panel with a darker rim.
-std::function<uint32_t(int, int)> Panel(int w, int h, int r, int g, int b) {
+// Inside a rectangle with rounded corners, at the pixel's centre.
+bool InRoundBox(int x, int y, int left, int top, int right, int bottom, double radius) {
+    const double px = x + 0.5, py = y + 0.5;
+    if (px < left || px > right || py < top || py > bottom) return false;
+    const double cx = std::clamp(px, left + radius, right - radius);
+    const double cy = std::clamp(py, top + radius, bottom - radius);
+    return (px - cx) * (px - cx) + (py - cy) * (py - cy) <= radius * radius;
+}
+
+// A panel like the hint windows': a teal rim round a cream ground.
+std::function<uint32_t(int, int)> Panel(int w, int h) {
     return [=](int x, int y) {
-        const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
-        if (edge < 2) return Argb(255, r * 6 / 10, g * 6 / 10, b * 6 / 10);
+        if (!InRoundBox(x, y, 0, 0, w, h, 14)) return Argb(0, 0, 0, 0);
+        if (!InRoundBox(x, y, 3, 3, w - 3, h - 3, 11)) return Argb(255, 0x7f, 0xb7, 0xa8);
+        const int shade = 14 * y / std::max(1, h);
+        return Argb(255, 255 - shade, 253 - shade, 245 - shade);
+    };
+}
+
+// A horizontal option bar of three slots in one neutral tone, split by thin
+// lines.
+std::function<uint32_t(int, int)> OptionBar(int w, int h) {
+    return [=](int x, int y) {
+        if (!InRoundBox(x, y, 0, 0, w, h, 5)) return Argb(0, 0, 0, 0);
+        if (!InRoundBox(x, y, 2, 2, w - 2, h - 2, 3)) return Argb(255, 150, 138, 116);
+        const bool divider = x == w / 3 || x == 2 * w / 3;
+        return divider ? Argb(255, 190, 178, 156) : Argb(255, 232, 224, 206);
+    };
+}
+
+// A small panel with a darker rim: the thermometer's stones and the tanning
+// bed's level frames.
+std::function<uint32_t(int, int)> Tile(int w, int h, int r, int g, int b) {
+    return [=](int x, int y) {
+        if (!InRoundBox(x, y, 0, 0, w, h, 4)) return Argb(0, 0, 0, 0);
+        if (!InRoundBox(x, y, 2, 2, w - 2, h - 2, 2)) return Argb(255, r * 6 / 10, g * 6 / 10, b * 6 / 10);
         const int shade = 20 * y / std::max(1, h);
         return Argb(255, r - shade, g - shade, b - shade);
     };
 }
 
-// A round jar of the body wrap game: the treatment's colour with a lighter
-// lid.
-std::function<uint32_t(int, int)> Jar(int r, int g, int b) {
+// A jar of the body wrap game (48 x 48) as the customers' wish bubbles and
+// the spa's shelf show it: the treatment's colour under a lid, plain jars
+// with a sand lid, stocked ones with a gold lid.
+std::function<uint32_t(int, int)> Jar(uint32_t body, bool stocked) {
+    const int r = static_cast<int>(body >> 16 & 0xff), g = static_cast<int>(body >> 8 & 0xff),
+              b = static_cast<int>(body & 0xff);
     return [=](int x, int y) {
-        const double dx = x + 0.5 - 24, dy = y + 0.5 - 24, d = dx * dx + dy * dy;
-        if (d > 22 * 22) return Argb(0, 0, 0, 0);
-        if (d > 20 * 20) return Argb(255, r * 6 / 10, g * 6 / 10, b * 6 / 10);
-        if (y < 12) return Argb(255, std::min(255, r + 60), std::min(255, g + 60), std::min(255, b + 60));
+        if (InRoundBox(x, y, 9, 4, 39, 14, 3))
+            return stocked ? Argb(255, 0xd4, 0xaf, 0x37) : Argb(255, 0xc9, 0xb7, 0x9c);
+        if (!InRoundBox(x, y, 11, 12, 37, 45, 5)) return Argb(0, 0, 0, 0);
+        if (!InRoundBox(x, y, 13, 14, 35, 43, 4)) return Argb(255, r * 6 / 10, g * 6 / 10, b * 6 / 10);
+        if (InRoundBox(x, y, 17, 22, 31, 33, 2)) return Argb(255, (r + 3 * 255) / 4, (g + 3 * 255) / 4, (b + 3 * 255) / 4);
         return Argb(255, r, g, b);
     };
 }
@@ -85,42 +124,66 @@ std::function<uint32_t(int, int)> Hand(bool target) {
     };
 }
 
-// The jars of the body wrap game (48 x 48) and the massage game's hands
-// (40 x 40): "hand1" marks the target, "hand3" the others.
+// The jars of the body wrap game, in the shelf jars' colours, and the
+// massage game's hands (40 x 40): "hand1" marks the target, "hand3" the
+// others.
 bool WriteTableGames(const fs::path& dir) {
     struct JarLook {
         const char* name;
-        int r, g, b;
+        uint32_t colour;
+        bool stocked;
     };
-    const JarLook jars[] = {{"mud", 110, 80, 50},     {"chocolate", 90, 50, 30}, {"citric", 240, 200, 60},
-                            {"butter", 245, 225, 150}, {"seaweed", 60, 140, 80},  {"aloe", 150, 220, 120}};
+    const JarLook jars[] = {{"mud", 0x7a5230, false},     {"chocolate", 0x4a2a17, true}, {"citric", 0xf2c94c, false},
+                            {"butter", 0xf6e7b4, true},   {"seaweed", 0x3e8e5e, false},  {"aloe", 0x9bdb8a, true}};
     bool ok = true;
     for (const JarLook& j : jars)
-        ok = SavePng(dir / "bodywrap" / (std::string(j.name) + ".png"), 48, 48, Jar(j.r, j.g, j.b)) && ok;
+        ok = SavePng(dir / "bodywrap" / (std::string(j.name) + ".png"), 48, 48, Jar(j.colour, j.stocked)) && ok;
     ok = SavePng(dir / "massagetable" / "hand1.png", 40, 40, Hand(true)) && ok;
     ok = SavePng(dir / "massagetable" / "hand3.png", 40, 40, Hand(false)) && ok;
     return ok;
 }
 
-// The stone massage's panel, mercury column and arrow (the arrow's tip sits
-// right of the picture's middle, beside the thermometer), and the tanning
-// bed's three level frames.
-bool WriteStoneTanPictures(const fs::path& dir) {
-    bool ok = SavePng(dir / "stonemassage" / "background.png", 320, 300, Panel(320, 300, 230, 235, 245));
-    ok = SavePng(dir / "stonemassage" / "column.png", 10, 240, [](int x, int) {
+// The stone massage's thermometer: the glass, four stones from hot at the
+// top to cold at the bottom (the outer ones strong, the inner ones pale:
+// they give the nearer pot at half strength), the mercury column, the
+// glass's outline drawn over it, the arrow left of the glass that follows
+// the mercury's top, and the panel.
+bool WriteThermometer(const fs::path& dir) {
+    bool ok = SavePng(dir / "bar_vertical.png", 40, 120, Tile(40, 120, 224, 228, 236));
+    const int stones[4][3] = {{205, 60, 45}, {240, 160, 135}, {150, 190, 240}, {55, 100, 210}};
+    for (int i = 0; i < 4; ++i) {
+        const int* c = stones[i];
+        ok = SavePng(dir / "stonemassage" / (std::to_string(i) + ".png"), 36, 30, Tile(36, 30, c[0], c[1], c[2])) &&
+             ok;
+    }
+    ok = SavePng(dir / "stonemassage" / "column.png", 10, 120, [](int x, int) {
         return x == 0 || x == 9 ? Argb(255, 120, 10, 10) : Argb(255, 230, 40, 40);
     }) && ok;
+    ok = SavePng(dir / "stonemassage" / "mercurio.png", 16, 120, [](int x, int y) {
+        const bool inside = InRoundBox(x, y, 2, 2, 14, 118, 5);
+        if (InRoundBox(x, y, 0, 0, 16, 120, 7) && !inside) return Argb(255, 90, 96, 110);
+        return x == 4 && y > 8 && y < 112 ? Argb(110, 255, 255, 255) : Argb(0, 0, 0, 0);
+    }) && ok;
+    // 100 wide and centred on the glass: the tip ends two pixels short of
+    // the glass's left side (x -20).
     ok = SavePng(dir / "stonemassage" / "arrow.png", 100, 20, [](int x, int y) {
         const int dy = y < 10 ? 10 - y : y - 9;
-        if (x >= 26 && x < 40 && dy <= x - 26) return Argb(255, 40, 40, 40);
-        if (x >= 40 && x < 60 && dy <= 3) return Argb(255, 40, 40, 40);
+        if (x >= 14 && x < 28 && dy <= 27 - x) return Argb(255, 40, 40, 40);
+        if (x >= 2 && x < 16 && dy <= 2) return Argb(255, 40, 40, 40);
         return Argb(0, 0, 0, 0);
     }) && ok;
+    ok = SavePng(dir / "stonemassage" / "background.png", 520, 128, Panel(520, 128)) && ok;
+    return ok;
+}
+
+// The tanning bed's three level frames, light to dark.
+bool WriteTanningFrames(const fs::path& dir) {
     const int tans[3][3] = {{250, 225, 180}, {225, 170, 110}, {170, 110, 60}};
     const char* names[3] = {"low", "medium", "high"};
+    bool ok = true;
     for (int i = 0; i < 3; ++i) {
         const int* c = tans[i];
-        ok = SavePng(dir / "tanningbed" / (std::string(names[i]) + ".png"), 64, 28, Panel(64, 28, c[0], c[1], c[2])) &&
+        ok = SavePng(dir / "tanningbed" / (std::string(names[i]) + ".png"), 72, 44, Tile(72, 44, c[0], c[1], c[2])) &&
              ok;
     }
     return ok;
@@ -135,29 +198,15 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = fs::path(argv[1]) / "common" / "stations" / "minigames";
     bool ok = true;
-    ok = SavePng(dir / "bar_horizontal.png", 300, 40, [](int x, int y) {
-        // Three bands, so the slots can be told apart.
-        const int band = x * 3 / 300;
-        const int base[3][3] = {{220, 120, 110}, {120, 210, 120}, {220, 120, 110}};
-        const int rim = (y < 2 || y > 37 || x < 2 || x > 297) ? 60 : 0;
-        return Argb(255, base[band][0] - rim, base[band][1] - rim, base[band][2] - rim);
-    }) && ok;
-    ok = SavePng(dir / "bar_vertical.png", 40, 240, Panel(40, 240, 200, 200, 230)) && ok;
+    ok = SavePng(dir / "bar_horizontal.png", 300, 40, OptionBar(300, 40)) && ok;
+    ok = SavePng(dir / "bar_short.png", 180, 36, OptionBar(180, 36)) && ok;
     ok = SavePng(dir / "gauge.png", 12, 56, [](int x, int) {
         return x == 0 || x == 11 ? Argb(255, 40, 40, 40) : Argb(255, 250, 230, 60);
     }) && ok;
-    ok = SavePng(dir / "background.png", 420, 220, Panel(420, 220, 245, 235, 215)) && ok;
-    const int stones[4][3] = {{230, 90, 60}, {230, 170, 80}, {120, 180, 230}, {70, 110, 220}};
-    for (int i = 0; i < 4; ++i) {
-        const int* c = stones[i];
-        ok = SavePng(dir / "stonemassage" / (std::to_string(i) + ".png"), 40, 60, Panel(40, 60, c[0], c[1], c[2])) &&
-             ok;
-    }
-    ok = SavePng(dir / "stonemassage" / "mercurio.png", 12, 240, [](int x, int y) {
-        const bool rim = x == 0 || x == 11 || y == 0 || y == 239;
-        return rim ? Argb(255, 90, 90, 90) : Argb(255, 200, 30, 30);
-    }) && ok;
+    ok = SavePng(dir / "background.png", 440, 128, Panel(440, 128)) && ok;
+    ok = SavePng(dir / "background_wide.png", 640, 128, Panel(640, 128)) && ok;
+    ok = WriteThermometer(dir) && ok;
     ok = WriteTableGames(dir) && ok;
-    ok = WriteStoneTanPictures(dir) && ok;
+    ok = WriteTanningFrames(dir) && ok;
     return ok ? 0 : 1;
 }

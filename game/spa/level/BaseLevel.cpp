@@ -1,5 +1,6 @@
 #include "game/spa/level/BaseLevel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/DebugLog.h"
@@ -32,6 +33,7 @@
 #include "game/spa/level/LevelTutorial.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
+#include "game/spa/props/TreatmentBin.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
@@ -77,6 +79,9 @@ constexpr const char* kClosedTagWindow = "scripts/windows/wndspaclosedtag.lua";
 constexpr const char* kLevelStatsWindow = "wndlevelstats.lua";
 constexpr int kPageUp = -123;
 constexpr int kPageDown = -122;
+// The picture the level draws, whatever the screen.
+constexpr float kPictureWidth = 1024.0f;
+constexpr float kPictureHeight = 768.0f;
 
 TString Localized(const TString& label) {
     const TStringTable* strings = WidgetStringTable();
@@ -304,6 +309,8 @@ void BaseLevel::StartMusic() {
 
 void BaseLevel::ResetStations() {
     for (Station* station : std::vector<Station*>(mRegistry.GetStations())) station->Reset();
+    // No table waits for a jar any more.
+    if (TreatmentBin* bin = mRegistry.GetTreatmentBin()) bin->PlayIdle();
 }
 
 void BaseLevel::StartPlay() {
@@ -733,8 +740,12 @@ void BaseLevel::ShowResultPopup(const TString& label, const TVec3& position) {
     text->SetFontSize(ResultPopupTimer::kInitialFontSize);
     text->SetText(Localized(label));
     text->Render();
-    mPopupEntity->SetPosition(TVec3(position.x - static_cast<float>(text->GetBoxWidth()) / 2.0f,
-                                    position.y - static_cast<float>(text->GetBoxHeight()) / 2.0f, 1));
+    // Kept on the 1024 x 768 picture: a panel at the top of the screen
+    // would put a result above it off the screen.
+    const float w = static_cast<float>(text->GetBoxWidth()), h = static_cast<float>(text->GetBoxHeight());
+    const float left = std::clamp(position.x - w / 2.0f, 0.0f, std::max(0.0f, kPictureWidth - w));
+    const float top = std::clamp(position.y - h / 2.0f, 0.0f, std::max(0.0f, kPictureHeight - h));
+    mPopupEntity->SetPosition(TVec3(left, top, 1));
     mPopupTimer.Show(TopModalNow());
 }
 

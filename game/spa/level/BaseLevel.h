@@ -298,6 +298,7 @@ private:
     bool HasExitStory() override { return !mSettings.exitStory.IsEmpty(); }
     void ShowExitStory() override;
     bool IsWindowOverLevel() override;
+    bool IsStationMinigameOpen() override { return mStationMinigame != nullptr; }
 
     // ---- ResultRecorder
     void StoreUserData() override;

@@ -85,6 +85,9 @@ bool LevelFlow::CheckEnd() {
     if (mResultsShownByKey && mResultsShown) return EndAfterResults();
     if (mHost.HasTutorial() || mHost.SecondsLeft() > 0) return false;
     if (!mTimeUpAnnounced) {
+        // Closing time waits for a panel the player is playing: its notice
+        // would cover it in the middle of a round.
+        if (mHost.IsStationMinigameOpen()) return false;
         mTimeUpAnnounced = true;
         mHost.AnnounceTimeUp();
     }

@@ -69,6 +69,8 @@ public:
     virtual void ShowExitStory() = 0;
     // A window the level opened (results, story) still lies over the game.
     virtual bool IsWindowOverLevel() { return false; }
+    // A station minigame's panel is open (started or about to start).
+    virtual bool IsStationMinigameOpen() { return false; }
 };
 
 class LevelFlow {

@@ -63,6 +63,11 @@ const ReminderCounter* ReminderManager::GetCounter(int32_t cancelEvent) const {
 }
 
 void ReminderManager::Trigger(int event, const Core::Entity* entity) {
+    // A hint whose job this event did goes with it: a table given its jar
+    // no longer needs "the table waits".
+    TWindow* open = FindReminderWindow();
+    if (open && open == mShown.window && event == mShown.cancelEvent && (!mShown.entity || entity == mShown.entity))
+        CloseReminderWindow();
     // Every pending reminder this event cancels for the entity goes: a
     // customer waiting to pay may have reported its event many times.
     mCounters.erase(event);
@@ -87,7 +92,8 @@ void ReminderManager::Trigger(int event, const Core::Entity* entity) {
     if (++counter->second.count <= definition.repeatCount) return;
     // With a hint open the counter stays full: the next report tries again.
     if (FindReminderWindow()) return;
-    ShowHint(definition.text);
+    // A counted hint is cancelled by any entity's report.
+    if (ShowHint(definition.text)) mShown = {FindReminderWindow(), definition.cancelEvent, nullptr};
     mCounters.erase(counter);
 }
 
@@ -97,7 +103,7 @@ void ReminderManager::Update(uint32_t now) {
     if (due == mPending.end()) return;
     auto found = mDefinitions.find(due->event);
     if (found == mDefinitions.end()) return;
-    ShowHint(found->second.text);
+    if (ShowHint(found->second.text)) mShown = {FindReminderWindow(), due->cancelEvent, due->entity};
     // It stays pending and comes back every delay until it is cancelled.
     due->dueTime = now + DelayMs(found->second);
 }

@@ -63,8 +63,9 @@ public:
     ReminderManager(const ReminderManager&) = delete;
     ReminderManager& operator=(const ReminderManager&) = delete;
 
-    // Reports an event: cancels what it cancels for that entity, then counts
-    // it or schedules its hint.
+    // Reports an event: closes the open hint when the event cancels it,
+    // cancels what it cancels for that entity, then counts it or schedules
+    // its hint.
     void Trigger(int event, const Core::Entity* entity);
     // Once per frame with the owner's activity clock time: shows the first
     // due timed hint, unless a hint window is open.
@@ -100,6 +101,13 @@ private:
     std::map<int32_t, ReminderCounter> mCounters;
     TClock* mClock;
     std::unique_ptr<TLuaBindings> mBindings;
+    // The hint this manager showed last: its window (compared, never
+    // used), the event that cancels it and its entity (null: any).
+    struct ShownHint {
+        const TWindow* window = nullptr;
+        int32_t cancelEvent = -1;
+        const Core::Entity* entity = nullptr;
+    } mShown;
 };
 
 }  // namespace QVR::Tovereld2

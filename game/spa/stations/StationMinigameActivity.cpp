@@ -1,18 +1,24 @@
 #include "game/spa/stations/StationMinigameActivity.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/DebugLog.h"
+#include "fs/TStringTable.h"
 #include "game/core/activities/ActivityManager.h"
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/scripting/GuiScript.h"
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/customers/Customer.h"
+#include "game/spa/stations/StationMinigameBar.h"
 #include "game/spa/stations/StationMinigameLevel.h"
 #include "game/spa/windows/WndStationMinigame.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
+#include "gui/TWindow.h"
 #include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
@@ -125,6 +131,39 @@ void StationMinigameActivity::CreateBackground(TLuaTable* table) {
     const float y = table ? static_cast<float>(table->GetNumber("py", 0.0)) : 0.0f;
     if (auto sprite = mBackground->GetSprite()) sprite->SetTexture(texture.IsEmpty() ? nullptr : TTexture::Get(texture, 0));
     mBackground->SetPosition(TVec3(x, y, 1));
+    if (table) AddHint(*table);
+}
+
+void StationMinigameActivity::AddHint(TLuaTable& table) {
+    const TString label = table.GetString("hint", TString());
+    if (label.IsEmpty() || mHintText) return;
+    auto number = [&table](const char* key, double fallback) {
+        return static_cast<float>(table.GetNumber(key, fallback));
+    };
+    const int width = std::max(1, TruncateScriptNumber(number("hintWidth", kHintWidth)));
+    const int height = std::max(1, TruncateScriptNumber(number("hintHeight", kHintHeight)));
+    std::shared_ptr<Core::TextSprite> text =
+        Core::TextSprite::Create(0, width, height, TWindow::kHAlignCenter | TWindow::kVAlignCenter, kHintFont);
+    text->SetFontSize(kHintFontSize);
+    // The ink of the hint windows.
+    text->SetColor(TVec4(0.2f, 0.25f, 0.27f, 1.0f));
+    const TStringTable* strings = WidgetStringTable();
+    text->SetText(strings ? strings->GetString(label) : label);
+    text->Render();
+    // The box's centre stands at the given point of the panel: the entity
+    // places its own sprite, the text hangs from it.
+    text->params.SetPosition(TVec2(-static_cast<float>(text->GetBoxWidth()) / 2.0f,
+                                   -static_cast<float>(text->GetBoxHeight()) / 2.0f));
+    std::shared_ptr<TSprite> holder = TSprite::Create(0);
+    holder->AddChild(text);
+    mHintText = text;
+    mHint = new Core::Entity(holder);
+    mHint->SetPosition(TVec3(number("hintX", 0.0), number("hintY", 0.0), 1));
+    mBackground->AddChild(mHint);
+}
+
+TString StationMinigameActivity::GetHintText() const {
+    return mHintText ? mHintText->GetText() : TString();
 }
 
 void UpdateStationMinigameOverlay(Core::ActivityManager& activities) {

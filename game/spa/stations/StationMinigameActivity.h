@@ -17,6 +17,7 @@ struct lua_State;
 
 namespace QVR::Core {
 class ActivityManager;
+class TextSprite;
 }
 
 namespace QVR::Tovereld2 {
@@ -33,6 +34,10 @@ class StationMinigameActivity : public Core::BaseActivity {
     static constexpr const char* kWindowScript = "scripts/windows/wndstationminigame.lua";
     static constexpr const char* kWindowName = "WndStationMinigame";
     static constexpr const char* kGameScript = "level/stationminigames/%s/%s_%i.lua";
+    static constexpr const char* kHintFont = "fonts/arial.mvec";
+    static constexpr int kHintFontSize = 16;
+    static constexpr int kHintWidth = 400;
+    static constexpr int kHintHeight = 40;
 
     // Binds "CreateBackground" to this game (the newest game wins).
     StationMinigameActivity(Customer* customer, Station* station);
@@ -76,8 +81,13 @@ class StationMinigameActivity : public Core::BaseActivity {
     // The round ended without a window to end the overlay: the level ends it.
     bool NeedsOverlayEnd() const { return mEndOverlayPending; }
 
-    // "CreateBackground"(table): "texture", "px", "py".
+    // "CreateBackground"(table): "texture", "px", "py"; "hint" names the
+    // string label of a line telling what to click, centred at "hintX",
+    // "hintY" of the panel in a box "hintWidth" x "hintHeight".
     void CreateBackground(TLuaTable* table);
+    // The hint line's text; empty without one.
+    TString GetHintText() const;
+    Core::Entity* GetHint() const { return mHint; }
 
 protected:
     // The customer's entity for the press test; tests give their own.
@@ -99,9 +109,12 @@ protected:
 
 private:
     void BindScriptFunctions(lua_State* L);
+    void AddHint(TLuaTable& table);
     int GetLevelNumber() const;
 
     Core::Entity* mBackground;  // owned by the main layer
+    Core::Entity* mHint = nullptr;  // the background's child, or null
+    std::shared_ptr<Core::TextSprite> mHintText;
     Customer* mCustomer;
     StationMinigameLevel* mLevel = nullptr;
     Station* mStation;

@@ -34,6 +34,16 @@ void RemoveCustomer(Station* s) { s->SetCustomer(nullptr, false); }
 
 void CancelWork(Station* s) { s->Send(WorkerOf(s), kMsgWorkCancelled); }
 
+// The bin glows while a treatment table waits for its jar: once none
+// waits, it rests.
+void SettleTreatmentBin(Station* s) {
+    StationHost* host = s->GetHost();
+    if (!host) return;
+    for (Station* other : host->GetStations())
+        if (other && other->GetKind() == Station::kTreatmentTable && other->IsReadyForItem()) return;
+    host->PlayTreatmentBin(false);
+}
+
 }  // namespace
 
 // ---- Idle
@@ -117,6 +127,7 @@ bool StateStationIdle::OnMessage(Station* s, const Core::EntityMessage& m) {
             s->SetTreatmentItem(static_cast<Treatment*>(m.sender));
             ChangeTo(s, StateStationWorking::Instance());
             s->ReportReminder(3);
+            SettleTreatmentBin(s);
             return true;
 
         case kMsgPotOnOwnStone:

@@ -126,7 +126,7 @@ const char* const kExtensions[] = {".png", ".jpg", ".jp2", ".xml", ".lua", ".ogg
 // means the text itself). Animation styles use "label" for their keyframes.
 bool IsLabelKey(const std::string& key, const std::string& script) {
     static const std::set<std::string> kKeys = {"label", "ContentText", "TitleText", "Title", "purchaseHint",
-                                                "DependentMsg", "GetString"};
+                                                "DependentMsg", "GetString", "hint"};
     if (key == "label" && (script.rfind("scripts/styles/", 0) == 0 || EndsWith(script, "animations.lua")))
         return false;
     return kKeys.count(key) != 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -94,6 +95,25 @@ protected:
     }
 };
 
+// The red and blue of the middle of an entity's picture.
+struct Tone {
+    int red = 0, blue = 0, spread = 0;  // spread: the strongest channel less the weakest
+};
+Tone MiddleTone(QVR::Core::Entity& entity) {
+    Tone tone;
+    std::shared_ptr<TTexture> texture = entity.GetSprite() ? entity.GetSprite()->GetTexture() : nullptr;
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || !texture->Lock(&pixels, &pitch)) return tone;
+    const uint32_t p = pixels[(texture->GetHeight() / 2) * static_cast<unsigned>(pitch) + texture->GetWidth() / 2];
+    texture->Unlock();
+    const int b = p & 0xff, g = p >> 8 & 0xff, r = p >> 16 & 0xff;
+    tone.red = r;
+    tone.blue = b;
+    tone.spread = std::max({r, g, b}) - std::min({r, g, b});
+    return tone;
+}
+
 struct StoneCase {
     int key;             // the stone under the mercury's top
     float mercury;       // the column's level there
@@ -112,6 +132,7 @@ TEST_F(DemoStoneTanPlayTest, TheThermometerPicksAPotByTheStoneUnderTheMercury) {
 
     const StoneCase cases[] = {
         {0, 0.875f, true, 1}, {4, 0.625f, false, 1}, {3, 0.375f, false, 0}, {2, 0.125f, true, 0}};
+    int ownSpread[2] = {}, innerSpread[2] = {};
     for (const StoneCase& c : cases) {
         SCOPED_TRACE(c.key);
         massage->Reset();
@@ -132,6 +153,14 @@ TEST_F(DemoStoneTanPlayTest, TheThermometerPicksAPotByTheStoneUnderTheMercury) {
 
         StoneMassagePot* pot = pots[static_cast<size_t>(c.pot)];
         const bool wished = pot->GetType() == customer->GetStonePreference();
+        // The stone's colour tells what it gives: red the hot pot, blue the
+        // cold one, strong at the pot's own stone, pale at an inner one.
+        const Tone tone = MiddleTone(*minigame->GetBar()->GetStone(c.key));
+        if (pot->GetType() == StoneMassagePot::kHot)
+            EXPECT_GT(tone.red, tone.blue);
+        else
+            EXPECT_GT(tone.blue, tone.red);
+        (c.ownStone ? ownSpread : innerSpread)[pot->GetType()] = tone.spread;
         PressBackground(*minigame);
         const char* label = wished ? (c.ownStone ? "stationminigame_result_good" : "stationminigame_result_normal")
                                    : "stationminigame_result_bad";
@@ -154,6 +183,7 @@ TEST_F(DemoStoneTanPlayTest, TheThermometerPicksAPotByTheStoneUnderTheMercury) {
         EXPECT_TRUE(customer->GetStateMachine().IsInState(*StateCustomerWaiting::Instance()));
         level->RemoveEntity(customer);
     }
+    for (int type : {0, 1}) EXPECT_GT(ownSpread[type], innerSpread[type]) << "type " << type;
 }
 
 TEST_F(DemoStoneTanPlayTest, APressWithTheMercuryOverNoStoneIsIgnored) {

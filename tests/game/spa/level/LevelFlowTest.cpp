@@ -63,7 +63,9 @@ struct Host : LevelFlowHost {
     int ComputeOutcome() override { return outcome; }
     void ShowExitStory() override { Log("exitStory"); }
     bool IsWindowOverLevel() override { return windowOpen; }
+    bool IsStationMinigameOpen() override { return panelOpen; }
     bool windowOpen = false;
+    bool panelOpen = false;
 };
 
 std::string Join(const std::vector<std::string>& calls) {
@@ -209,6 +211,25 @@ TEST(LevelFlowTest, TheEndCheckAnnouncesOnceWaitsForCustomersThenShowsResultsAnd
     LevelFlow held(tutorial);
     EXPECT_FALSE(held.CheckEnd());
     EXPECT_TRUE(tutorial.calls.empty());
+}
+
+// Closing time does not cover a station panel in the middle of a round: it
+// comes once the panel is done, and only once.
+TEST(LevelFlowTest, ClosingTimeWaitsForAnOpenStationPanel) {
+    Host host;
+    host.secondsLeft = 0;
+    host.hasCustomers = true;
+    host.panelOpen = true;
+    LevelFlow flow(host);
+    EXPECT_FALSE(flow.CheckEnd());
+    EXPECT_FALSE(flow.CheckEnd());
+    EXPECT_FALSE(flow.IsTimeUpAnnounced());
+    EXPECT_TRUE(host.calls.empty());
+    host.panelOpen = false;
+    EXPECT_FALSE(flow.CheckEnd());
+    EXPECT_EQ(Join(host.calls), "timeUp");
+    EXPECT_FALSE(flow.CheckEnd());
+    EXPECT_EQ(Join(host.calls), "timeUp");
 }
 
 // The testers' results key in the middle of a day: once its results are

@@ -140,6 +140,29 @@ TEST_F(ReminderTest, TimedReminderRepeatsUntilCancelledForItsOwnEntity) {
     EXPECT_EQ(Hint(), nullptr);
 }
 
+// A hint goes once its job is done: the event that cancels it, for its own
+// entity (a timed hint) or any (a counted one), closes it at once.
+TEST_F(ReminderTest, TheEventThatCancelsAnOpenHintClosesIt) {
+    ReminderManager reminders(&activityClock);
+    timer.Set(0);
+    reminders.Trigger(2, &customer);  // a table waits for its jar
+    At(reminders, 5000);
+    ASSERT_EQ(HintText(), "text of reminder_warning_2");
+    reminders.Trigger(3, &other);
+    EXPECT_NE(Hint(), nullptr) << "another table's jar";
+    reminders.Trigger(1, &customer);
+    EXPECT_NE(Hint(), nullptr) << "an event that cancels something else";
+    reminders.Trigger(3, &customer);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(Hint(), nullptr);
+
+    for (int i = 0; i < 3; ++i) reminders.Trigger(0, &customer);  // bad drops
+    ASSERT_EQ(HintText(), "text of reminder_warning_1");
+    reminders.Trigger(1, &other);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(Hint(), nullptr) << "a good drop";
+}
+
 TEST_F(ReminderTest, RepeatedReportsLeaveOnePendingReminderPerEntity) {
     ReminderManager reminders(&activityClock);
     // A customer waiting to pay reports 6 every frame.

@@ -292,7 +292,7 @@ TEST_F(StationFsmTest, ItemsReachEveryStationOnlyTheReadyOneOfTheRightKindTakesT
     };
     const Item items[] = {
         {7, &treatment, "table", {"c_table<4 treatment", "table uses a charge", "c_table<2 table", "w_table<2 table",
-                                  "reminder 3 table"}},
+                                  "reminder 3 table", "bin idle"}},
         {12, &pot, "stone", {"stone pot direct", "c_stone<13 pot", "c_stone<2 stone", "w_stone<2 stone",
                              "reminder 5 stone"}},
         {13, &pot, "stone", {"stone pot inner", "c_stone<13 pot", "c_stone<2 stone", "w_stone<2 stone",

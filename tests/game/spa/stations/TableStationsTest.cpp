@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/spa/props/Treatment.h"
 #include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/StationMassageTable.h"
 #include "game/spa/stations/StationTreatmentTable.h"
@@ -22,6 +23,13 @@ public:
     using FakeHost::FakeHost;
     StationWorker* GetMassageHelper() override { return helper; }
     StationWorker* helper = nullptr;
+};
+
+// A host that lists its stations, as the level does.
+class ListingHost : public FakeHost {
+public:
+    using FakeHost::FakeHost;
+    std::vector<Station*> GetStations() override { return stations; }
 };
 
 class TableStationsTest : public StationTest {
@@ -61,6 +69,33 @@ TEST_F(TableStationsTest, TheTreatmentTableTellsTheTutorialWhoCameAndWaitsForThe
     From(other.get(), &customer, 5);
     EXPECT_EQ(trace.Take(), (Lines{"tutorial 15 other", "tutorial 18 other", "veza<7 other", "c<11 other",
                                    "reminder 2 other", "bin glowing"}));
+}
+
+// The bin glows while a table waits for its jar: a table taking its jar
+// lets it rest only once no other table waits.
+TEST_F(TableStationsTest, TheBinRestsOnceNoTableWaitsForAJar) {
+    ListingHost listing(&trace);
+    auto first = Make<StationTreatmentTable>(&listing, "first");
+    auto second = Make<StationTreatmentTable>(&listing, "second");
+    FakeCustomer other(&trace, "c2");
+    other.body = TSprite::Create(0);
+    From(first.get(), &customer, 5);
+    From(first.get(), &heroine, 1);
+    From(second.get(), &other, 5);
+    From(second.get(), &staff, 1);
+    ASSERT_TRUE(first->IsReadyForItem());
+    ASSERT_TRUE(second->IsReadyForItem());
+    trace.Take();
+
+    QVR::Tovereld2::Treatment jar(0, false, -1);
+    trace.names[&jar] = "jar";
+    From(first.get(), &jar, 7);
+    const Lines taken = trace.Take();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "bin idle"), 0) << "the second table still waits";
+    From(second.get(), &jar, 7);
+    const Lines last = trace.Take();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), "bin idle");
 }
 
 TEST_F(TableStationsTest, TheMassageTableCallsItsHelperAndGivesTheHeroineAGame) {

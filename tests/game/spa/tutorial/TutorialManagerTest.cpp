@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +26,7 @@
 #include "game/core/tweening/Animator.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/spa/reminders/ReminderManager.h"
 #include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "gui/WidgetServices.h"
@@ -502,6 +505,35 @@ TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundA
     ASSERT_NE(end, nullptr);
     EXPECT_NE(end->FindChild("txtTutorialComplete", -1), nullptr);
     WidgetServices().stringTable = nullptr;
+}
+
+// The demo hints shown as a station panel opens (the heroine's massage, the
+// treatment table ready for a jar, the stone massage ready for stones) and
+// the reminders of a table or stone massage left waiting say what to click
+// on the panel; none asks to drag a jar or bring a pot, which the game has
+// no way to do.
+TEST_F(TutorialManagerTest, TheDemoHintsOfAStationPanelSayWhatToClickOnIt) {
+    Demo("strings.xml");
+    TStringTable demo;
+    ASSERT_TRUE(demo.Load("strings.xml"));
+    WidgetServices().stringTable = [&demo] { return &demo; };
+    std::vector<std::string> texts;
+    TutorialManager& m = Start(0, 0);
+    for (int event : {7, 18, 42}) {
+        m.OnEvent(event, nullptr);
+        ASSERT_NE(m.GetCurrentStep(), nullptr) << event;
+        texts.push_back(m.GetCurrentStep()->text.CStr());
+        m.OnEvent(37, nullptr);
+    }
+    QVR::Tovereld2::ReminderManager reminders(nullptr);
+    for (int event : {2, 4}) texts.push_back(reminders.GetDefinitions().at(event).text.CStr());
+    for (std::string text : texts) {
+        SCOPED_TRACE(text);
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        EXPECT_NE(text.find("click"), std::string::npos);
+        EXPECT_NE(text.find("panel"), std::string::npos);
+        for (const char* wrong : {"drag", "bring"}) EXPECT_EQ(text.find(wrong), std::string::npos);
+    }
 }
 
 }  // namespace
