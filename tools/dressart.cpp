@@ -212,10 +212,11 @@ int main(int argc, char** argv) {
 
     // The "new" overlay of a newly unlocked garment, also the shop's tag of
     // a small station or a helper for sale: tall enough for the shop's two
-    // lines, "New!" over the price.
-    Canvas sale(60, 36);
-    sale.Shape([](float x, float y) { return Box(x, y, 1, 1, 59, 35, 9); }, Hex(0xf5d547));
-    sale.Shape([](float x, float y) { return std::fabs(Box(x, y, 2, 2, 58, 34, 8)) - 0.8f; }, Hex(0xb8860b));
+    // lines, "New!" over the price. Its face reads with the garment's black
+    // label and the shop's white one alike (a contrast of 4.5 with either).
+    Canvas sale(64, 46);
+    sale.Shape([](float x, float y) { return Box(x, y, 1, 1, 63, 45, 9); }, Hex(0xc05614));
+    sale.Shape([](float x, float y) { return std::fabs(Box(x, y, 2, 2, 62, 44, 8)) - 0.8f; }, Hex(0x7a3208));
     save(assets / "common" / "stations" / "overlays" / "sale_small.png", sale);
 
     save(custom / "background.png", Background());

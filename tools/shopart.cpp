@@ -19,8 +19,10 @@ using namespace paint;
 constexpr float kPi = 3.14159265f;
 
 // A rounded tag with a darker rim and a lighter top half. The shop writes
-// its label and price from the tag's left edge, so the tag's sign stands at
-// its right end, clear of the text.
+// its label and price in white, centred a little left of the middle, so the
+// tag's sign stands at its right end, clear of the text, and every face is
+// dark enough for white text (a contrast of 4.5 or more, the lighter top
+// half too).
 Canvas Tag(int w, int h, const Rgba& colour) {
     Canvas c(w, h);
     c.Shape([&](float x, float y) { return Box(x, y, 1, 1, w - 1.0f, h - 1.0f, 9); }, Shade(colour, 0.55f));
@@ -62,20 +64,20 @@ void SwapArrows(Canvas& c, float cx, float cy, float r, const Rgba& colour) {
 }
 
 Canvas Sale() {
-    Canvas c = Tag(96, 56, Hex(0xF2C231));
+    Canvas c = Tag(96, 56, Hex(0xB7410E));
     c.Shape([](float x, float y) { return Circle(x, y, 82, 28, 6); }, Hex(0xFFFFFF));
-    c.Shape([](float x, float y) { return Circle(x, y, 82, 28, 2.6f); }, Hex(0x9A6B08));
+    c.Shape([](float x, float y) { return Circle(x, y, 82, 28, 2.6f); }, Hex(0x6E2708));
     return c;
 }
 
 Canvas Upgrade() {
-    Canvas c = Tag(96, 56, Hex(0x3C8FD8));
+    Canvas c = Tag(96, 56, Hex(0x1B65A6));
     UpArrow(c, 82, 26, Hex(0xFFFFFF));
     return c;
 }
 
 Canvas Swap() {
-    Canvas c = Tag(96, 56, Hex(0x12939E));
+    Canvas c = Tag(96, 56, Hex(0x0B6E77));
     SwapArrows(c, 81, 28, 7, Hex(0xFFFFFF));
     return c;
 }

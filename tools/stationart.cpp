@@ -126,15 +126,63 @@ struct Look {
     int variation;
 };
 
-// The station body: a rounded block with an outline, a lighter top, marks
-// for its upgrades and a stripe for its variation. The not-owned picture is
-// grey and see-through, its outline dashed.
-Picture StationPicture(const StationType& t, const Look& look) {
-    Picture p(t.width, t.height);
-    const bool owned = look.level >= 1;
-    const Rgb base = owned ? t.colour : Grey(t.colour);
-    const Rgb outline = Scale(base, 0.55);
-    const Rgb light = Scale(base, 1.15);
+// Whether a point lies inside a five-pointed star of outer radius r.
+bool InStar(double x, double y, double cx, double cy, double r) {
+    // The ten corners, the first one up; even-odd test.
+    double px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5, k = i % 2 ? r * 0.45 : r;
+        px[i] = cx + k * std::cos(a);
+        py[i] = cy + k * std::sin(a);
+    }
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+    return in;
+}
+
+// What an upgrade adds to a picture, large enough to see on the floor: a
+// gold rim, twice as wide at level 3, and one gold star per level above the
+// basic one, along the top unless `starY` (the stars' centre) is given.
+void UpgradeMarks(Picture& p, const StationType& t, int level, double radius, double starY = -1) {
+    if (level < 2) return;
+    const Rgb gold{222, 170, 40}, dark{150, 105, 20};
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const double d = RoundedRectDistance(x, y, t.width, t.height, 1, radius);
+            if (d <= -0.5 && d > -0.5 - 3.0 * (level - 1)) p.At(x, y) = Argb(255, gold);
+        }
+    const int stars = level - 1;
+    const double r = std::clamp(std::min(t.width, t.height) / 5.0, 6.0, 11.0) * (starY < 0 ? 1.0 : 0.7);
+    const double cy = starY < 0 ? std::max(r + 5, t.height / 5.0) : starY;
+    for (int k = 0; k < stars; ++k) {
+        const double cx = t.width / 2.0 + (k - (stars - 1) / 2.0) * 2.4 * r;
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x) {
+                if (InStar(x + 0.5, y + 0.5, cx, cy, r + 1.2)) p.At(x, y) = Argb(255, dark);
+                if (InStar(x + 0.5, y + 0.5, cx, cy, r)) p.At(x, y) = Argb(255, gold);
+            }
+    }
+}
+
+// The rain shower (level 2 and up): a wide head under the top and rain
+// falling from it, denser at level 3.
+void RainShower(Picture& p, const StationType& t, int level) {
+    const Rgb head{95, 100, 115}, rain{40, 110, 200};
+    const int top = t.height / 3, bottom = t.height - 12;
+    for (int y = top; y < top + 7; ++y)
+        for (int x = t.width / 5; x < t.width - t.width / 5; ++x) p.At(x, y) = Argb(255, head);
+    const int step = level >= 3 ? 6 : 9;
+    for (int x = t.width / 5 + 3, column = 0; x < t.width - t.width / 5 - 2; x += step, ++column)
+        for (int y = top + 12 + (column % 2) * 7; y + 6 < bottom; y += 14)
+            for (int dy = 0; dy < 6; ++dy)
+                for (int dx = 0; dx < 2; ++dx) p.At(x + dx, y + dy) = Argb(255, rain);
+}
+
+// A rounded block filling the picture, `face` with its top third in `top`,
+// inside an outline; grey-toned by the caller and see-through with a dashed
+// outline when not owned.
+void PaintBlock(Picture& p, const StationType& t, bool owned, const Rgb& face, const Rgb& top, const Rgb& outline) {
     const int alpha = owned ? 255 : 170;
     const double radius = std::min(t.width, t.height) / 6.0;
     p.Fill([&](int x, int y) -> uint32_t {
@@ -144,20 +192,24 @@ Picture StationPicture(const StationType& t, const Look& look) {
         const int edgeAlpha = d > -0.5 ? static_cast<int>(alpha * (0.5 - d)) : alpha;
         if (d > -2.5) {
             const bool gap = !owned && ((x + y) / 4) % 2 == 1;
-            return gap ? Argb(edgeAlpha / 2, base) : Argb(edgeAlpha, outline);
+            return gap ? Argb(edgeAlpha / 2, face) : Argb(edgeAlpha, outline);
         }
-        const bool top = y < t.height / 3;
-        return Argb(alpha, top ? light : base);
+        return Argb(alpha, y < t.height / 3 ? top : face);
     });
+}
 
-    // Upgrade marks: one gold dot per level above the basic one.
-    for (int k = 0; k + 1 < look.level; ++k) {
-        const double cx = t.width / 2.0 + (k - (look.level - 2) / 2.0) * 10.0;
-        const double cy = std::max(7.0, t.height / 6.0);
-        for (int y = 0; y < t.height; ++y)
-            for (int x = 0; x < t.width; ++x)
-                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 3.5) p.At(x, y) = Argb(255, 245, 200, 60);
-    }
+// The station body: a rounded block with an outline, a lighter top, marks
+// for its upgrades and a stripe for its variation. The not-owned picture is
+// grey and see-through, its outline dashed.
+Picture StationPicture(const StationType& t, const Look& look) {
+    Picture p(t.width, t.height);
+    const bool owned = look.level >= 1;
+    const Rgb base = owned ? t.colour : Grey(t.colour);
+    const double radius = std::min(t.width, t.height) / 6.0;
+    PaintBlock(p, t, owned, base, Scale(base, 1.15), Scale(base, 0.55));
+
+    if (std::string(t.name) == "shower" && look.level >= 2) RainShower(p, t, look.level);
+    UpgradeMarks(p, t, look.level, radius);
     // Variation stripe along the bottom: blue for tech, green for eco.
     if (look.variation >= 0) {
         const Rgb stripe = look.variation == 0 ? Rgb{70, 110, 220} : Rgb{60, 180, 80};
@@ -425,6 +477,7 @@ bool WriteKindExtras(const fs::path& root, const fs::path& dir, const StationTyp
     return ok;
 }
 bool WriteStockExtras(const fs::path& root, const StationType& t);
+Picture ChimePicture(const StationType& t, const Look& look);
 bool WriteTreatmentTableExtras(const fs::path& dir, const StationType& t);
 bool WriteStoneTanExtras(const StationType& t, const fs::path& dir);
 
@@ -439,7 +492,8 @@ bool WriteType(const fs::path& root, const StationType& t) {
         {"2_0", {2, 0}}, {"2_1", {2, 1}}, {"3_0", {3, 0}}, {"3_1", {3, 1}},
     };
     bool ok = true;
-    for (const Part& part : parts) ok = SavePng(dir / (std::string(part.file) + ".png"), StationPicture(t, part.look)) && ok;
+    const auto paint = std::string(t.name) == "angelcaller" ? ChimePicture : StationPicture;
+    for (const Part& part : parts) ok = SavePng(dir / (std::string(part.file) + ".png"), paint(t, part.look)) && ok;
     ok = SavePng(dir / "shadow.png", ShadowPicture(t)) && ok;
     ok = SavePng(dir / "working_overlay.png", OverlayStrip(false, t.colour)) && ok;
     ok = SaveText(dir / "working_overlay.xml", OverlayXml("working_overlay", "Work")) && ok;
@@ -508,9 +562,54 @@ Picture Bottle(const Rgb& c) {
     return p;
 }
 
+// The angel caller: a wind chime on a sky-blue plaque, its tubes under a
+// wooden beam and a golden angel on top, so it reads as a thing of its own
+// on the pale floor. Grey and see-through while not owned.
+Picture ChimePicture(const StationType& t, const Look& look) {
+    Picture p(t.width, t.height);
+    const bool owned = look.level >= 1;
+    auto tone = [&](const Rgb& c) { return owned ? c : Grey(c); };
+    const int alpha = owned ? 255 : 170;
+    const double radius = std::min(t.width, t.height) / 6.0;
+    const Rgb plaque = tone({150, 195, 235}), rim = tone({60, 90, 130}), wood = tone({130, 85, 45});
+    const Rgb tube = tone({225, 232, 240}), tubeEdge = tone({120, 130, 150}), gold = tone({240, 195, 70});
+    const Rgb wing = tone({252, 252, 252});
+    PaintBlock(p, t, owned, plaque, plaque, rim);
+    const double cx = t.width / 2.0;
+    const int beam = t.height / 4;
+    auto paint = [&](const std::function<bool(double, double)>& inside, const Rgb& c) {
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x)
+                if (RoundedRectDistance(x, y, t.width, t.height, 1, radius) < -2.5 && inside(x + 0.5, y + 0.5))
+                    p.At(x, y) = Argb(alpha, c);
+    };
+    // The beam, a foot and four tubes of different lengths.
+    paint([&](double x, double y) { return y >= beam && y < beam + 4 && x > 6 && x < t.width - 6; }, wood);
+    paint([&](double x, double y) { return y >= t.height - 9 && y < t.height - 5 && x > 8 && x < t.width - 8; }, wood);
+    const int lengths[] = {30, 38, 34, 26};
+    for (int k = 0; k < 4; ++k) {
+        const double left = cx - 17 + k * 9;
+        const double top = beam + 4, bottom = top + lengths[k];
+        paint([&](double x, double y) { return x >= left && x < left + 5 && y >= top && y < bottom; }, tubeEdge);
+        paint([&](double x, double y) { return x >= left + 1 && x < left + 4 && y >= top && y < bottom - 1; }, tube);
+    }
+    // The angel over the beam: wings, a robe and a head.
+    const double wingY = beam - 7;
+    paint([&](double x, double y) {
+        const double dx = std::fabs(x - cx);
+        return std::fabs(y - wingY) < 3.5 - dx * 0.25 && dx < 12;
+    }, wing);
+    paint([&](double x, double y) { return y < beam && y > beam - 9 && std::fabs(x - cx) < (y - beam + 9) * 0.5 + 1; },
+          gold);
+    paint([&](double x, double y) { return std::hypot(x - cx, y - (beam - 12)) < 3.5; }, gold);
+    // The stars go under the tubes, clear of the angel.
+    UpgradeMarks(p, t, look.level, radius, t.height - 16);
+    return p;
+}
+
 // Four frames side by side of a wind chime swinging.
 Picture ChimeStrip(const StationType& t, const Look& look) {
-    const Picture still = StationPicture(t, look);
+    const Picture still = ChimePicture(t, look);
     Picture p(t.width * 4, t.height);
     for (int f = 0; f < 4; ++f) {
         const int shift = f == 1 ? 2 : f == 3 ? -2 : 0;

@@ -36,6 +36,7 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TDrawParams.h"
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
@@ -334,8 +335,16 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                         auto* shop = dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity());
                         d.Seen().cashBeforePurchase = Game()->GetUserData().cash;
                         d.Seen().offers = shop->GetOfferedEntities().size();
-                        if (!shop->GetOfferedEntities().empty())
-                            d.Input().Click(RoadDriver::Centre(shop->GetOfferedEntities().front()));
+                        // The first plain offer: no choice of variation, no
+                        // prerequisite, so its purchase window opens.
+                        const QVR::Tovereld2::UpgradeRegistry& catalogue = QVR::Tovereld2::UpgradeRegistry::Instance();
+                        for (QVR::Core::Entity* entity : shop->GetOfferedEntities()) {
+                            const auto offer = catalogue.GetOffer(entity->GetName(), 0, 1);
+                            if (!offer || offer->hasEco || catalogue.IsBlockedByDependency(entity->GetName(), nullptr))
+                                continue;
+                            d.Input().Click(RoadDriver::Centre(entity));
+                            break;
+                        }
                     },
                     3000, [&] { AnswerInterposed(d); }});
     AddPurchase(d, road);

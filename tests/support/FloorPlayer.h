@@ -21,6 +21,7 @@
 #include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/stations/StationStates.h"
+#include "game/spa/workers/Veza.h"
 #include "graphics/TSprite.h"
 
 namespace headless {
@@ -98,14 +99,23 @@ private:
     }
 
     // A station whose customer waits for the heroine, or that waits for its
-    // set-up, gets her (one click per station until she has come).
+    // set-up, gets her (one click per station until she has come). The tea
+    // table, which a tea helper serves once hired, gets her when she has
+    // nothing else to do, a click now and then.
     bool CallHeroine(QVR::Tovereld2::BaseLevel& level) {
+        if (CallHeroineTo(level, false)) return true;
+        QVR::Tovereld2::Veza* heroine = level.GetRegistry().GetVeza();
+        return heroine && !heroine->GetStation() && heroine->GetQueuedCount() == 0 && CallHeroineTo(level, true);
+    }
+    bool CallHeroineTo(QVR::Tovereld2::BaseLevel& level, bool teaTable) {
         for (Station* s : level.GetRegistry().GetStations()) {
             if (!s || s->GetWorker() || s->IsPressed() || !s->AcceptsVeza()) continue;
             const int kind = s->GetKind();
-            if (kind == Station::kFoodTable || kind == Station::kIncense || kind == Station::kAngelCaller) continue;
+            if (kind == Station::kIncense || kind == Station::kAngelCaller) continue;
+            if ((kind == Station::kFoodTable) != teaTable) continue;
             auto& machine = s->GetStateMachine();
             const bool waitingSetup = machine.IsInState(*QVR::Tovereld2::StateStationWaitingSetup::Instance());
+            if (teaTable && (!waitingSetup || !Due(s))) continue;
             const bool customerWaits = s->GetCustomer() && s->IsCustomerReady() &&
                                        machine.IsInState(*QVR::Tovereld2::StateStationIdle::Instance());
             if (!waitingSetup && !customerWaits) continue;

@@ -230,20 +230,41 @@ private:
 
 }  // namespace detail
 
+namespace detail {
+
+// The drawing parameters a sprite's parents give it; false when one of them
+// is hidden.
+inline bool ParentParams(TSprite& sprite, TDrawParams* params) {
+    std::vector<TSprite*> parents;
+    for (TSprite* p = sprite.GetParent(); p; p = p->GetParent()) {
+        if (!p->IsVisible()) return false;
+        parents.push_back(p);
+    }
+    *params = TDrawParams();
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it)
+        *params = TDrawParams::Concatenate((*it)->params, *params);
+    return true;
+}
+
+}  // namespace detail
+
 // The screen rectangle a sprite's shown tree covers, drawn under its
 // parents' transforms; empty when it shows nothing (or a parent is hidden).
 inline TRect SpriteScreenBounds(TSprite& sprite) {
-    std::vector<TSprite*> parents;
-    for (TSprite* p = sprite.GetParent(); p; p = p->GetParent()) {
-        if (!p->IsVisible()) return TRect(0, 0, 0, 0);
-        parents.push_back(p);
-    }
     TDrawParams params;
-    for (auto it = parents.rbegin(); it != parents.rend(); ++it) params = TDrawParams::Concatenate((*it)->params, params);
+    if (!detail::ParentParams(sprite, &params)) return TRect(0, 0, 0, 0);
     TRect bounds(0, 0, 0, 0);
     bool any = false;
     detail::ShownBounds(sprite, params, &bounds, &any);
     return any ? bounds : TRect(0, 0, 0, 0);
+}
+
+// The screen rectangle of a sprite's own picture, without its children;
+// empty when it is hidden or has none.
+inline TRect PictureScreenBounds(TSprite& sprite) {
+    TDrawParams params;
+    if (!sprite.IsVisible() || !sprite.GetTexture() || !detail::ParentParams(sprite, &params)) return TRect(0, 0, 0, 0);
+    return sprite.GetBounds(params, 0);
 }
 
 // The screen rectangle the laid-out lines of a text sprite cover (its box

@@ -1,7 +1,8 @@
 -- Run by the demo spa level (spa.lua); node numbers are those of navgraph.xml.
 -- The demo level's stocking and soothing stations: the tea table with a
 -- batch of three cups, an incense, the angel caller, the jacuzzi and one
--- bottle of each bath additive beside it.
+-- bottle of each bath additive; a second incense and the angel caller are
+-- for sale in the upgrade shop.
 
 StationFoodTable{
     EntityName = "foodtable1", node = 26, dispX = 0, dispY = 0, UpgradeState = "1", zLayer = 470,
@@ -9,25 +10,28 @@ StationFoodTable{
     cupsPositions = { { -36, -70 }, { 0, -70 }, { 36, -70 } },
 }
 
+-- Lit from the heroine's rest point, to its left.
 StationIncense{
-    EntityName = "incense1", node = 12, dispX = 0, dispY = 0, UpgradeState = "1",
+    EntityName = "incense1", node = 13, dispX = -1.675, dispY = 0, UpgradeState = "1",
     relaxingRadius = 200,
 }
 
--- A second incense for sale in the upgrade shop; unbought, the shop takes
--- it away when it closes.
+-- A second incense for sale in the upgrade shop, in the aisle below the
+-- shiatsu mat's price tag; unbought, the shop takes it away when it closes.
 StationIncense{
-    EntityName = "incense2", node = 18, dispX = 0, dispY = 0, UpgradeState = "not",
+    EntityName = "incense2", node = 7, dispX = 0, dispY = 0.143, UpgradeState = "not",
     relaxingRadius = 200,
 }
 
-AngelCaller{ EntityName = "angelcaller1", node = 11, dispX = 0, dispY = 0, UpgradeState = "1" }
+-- For sale in the upgrade shop, as the second incense.
+AngelCaller{ EntityName = "angelcaller1", node = 11, dispX = 0, dispY = 0, UpgradeState = "not" }
 
 StationJacuzzi{
     EntityName = "jacuzzi1", node = 24, dispX = 0, dispY = 0, UpgradeState = "1",
     customerOffsetX = 0, customerOffsetY = -30,
 }
 
-JacuzziBottle{ type = 0, cost = 8, x = 630, y = 540, zLayer = 540 }
-JacuzziBottle{ type = 1, cost = 10, x = 660, y = 540, zLayer = 540 }
-JacuzziBottle{ type = 2, cost = 12, x = 690, y = 540, zLayer = 540 }
+-- The bottles stand in front of the radio.
+JacuzziBottle{ type = 0, cost = 8, x = 770, y = 575, zLayer = 575 }
+JacuzziBottle{ type = 1, cost = 10, x = 795, y = 575, zLayer = 575 }
+JacuzziBottle{ type = 2, cost = 12, x = 820, y = 575, zLayer = 575 }

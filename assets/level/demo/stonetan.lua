@@ -10,5 +10,5 @@ TanningBedButton{ type = 0 }
 TanningBedButton{ type = 1 }
 TanningBedButton{ type = 2 }
 
-StationStoneMassage{ EntityName = "stonemassage1", node = 21, dispX = 0, dispY = 0, UpgradeState = "1" }
+StationStoneMassage{ EntityName = "stonemassage1", node = 21, dispX = -0.02, dispY = 0, UpgradeState = "1" }
 StationTanningBed{ EntityName = "tanningbed1", node = 25, dispX = 0, dispY = 0, UpgradeState = "1" }

@@ -3,8 +3,9 @@
 -- short; then only "btnNo" stays, and the window moves it to the screen x
 -- of half the dialog's width less 0.35 of the button's width: the dialog
 -- starts at the screen's left edge and is 958 wide, so the button lands in
--- the middle of the panel). Yes buys; no undoes the preview and closes the
--- purchase or variation window; both close this dialog.
+-- the middle of the panel). Yes buys; "Back" undoes the preview and closes
+-- the purchase or variation window, so it reads right alone too; both close
+-- this dialog.
 
 local kText = { "fonts/arial.mvec", 20, FColor(0.11, 0.30, 0.33, 1) }
 local kButton = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
@@ -29,7 +30,7 @@ MakeDialog
     },
     QvrButton
     {
-      name = "btnNo", x = 510, y = 454, w = 220, h = 56, graphics = kFaces, label = "selector_no", font = kButton,
+      name = "btnNo", x = 510, y = 454, w = 220, h = 56, graphics = kFaces, label = "shop_back", font = kButton,
       command = function()
         RestoreOriginalUpgradeStatusForHoveredEntity()
         DestroyPurchasePopUpWindow()

@@ -174,7 +174,8 @@ bool BaseLevel::Start() {
     BuildScenery();
     if (TScript* script = GetScript()) script->RunScript(kGuiConfiguration);
     ApplyBoughtUpgrades();
-    if (GetActivityInfo(&level, &sublevel)) OpenUpgradeShopIfDue(*this, level, sublevel);
+    if (!GetActivityInfo(&level, &sublevel) || !OpenUpgradeShopIfDue(*this, level, sublevel))
+        QVR::Tovereld2::RemoveUnownedEntities(*this);
     CreateResultPopup();
     return true;
 }

@@ -325,7 +325,7 @@ void Station::AttachGlow() {
     if (const std::shared_ptr<TTexture> glow = FetchGlow()) {
         if (TSprite* parent = mGlowSprite->GetParent()) parent->RemoveChild(mGlowSprite.get());
         mGlowSprite->SetTexture(glow);
-        // Centred on the picture as the picture itself is.
+        AnchorGlow(*mGlowSprite);
         sprite->AddChild(mGlowSprite);
     }
     mGlowSprite->SetVisible(false);
@@ -336,8 +336,26 @@ void Station::HighlightOn() {
     if (!glow) return;
     const std::shared_ptr<TSprite> sprite = GetSprite();
     if (mGlowSprite->GetParent() != sprite.get()) sprite->AddChild(mGlowSprite);
-    if (mGlowSprite->GetTexture() != glow) mGlowSprite->SetTexture(glow);
+    if (mGlowSprite->GetTexture() != glow) {
+        mGlowSprite->SetTexture(glow);
+        AnchorGlow(*mGlowSprite);
+    }
     mGlowSprite->SetVisible(true);
+}
+
+void Station::AnchorGlow(TSprite& glow) {
+    const std::shared_ptr<TTexture> texture = glow.GetTexture();
+    if (!texture) return;
+    glow.params.offset =
+        TVec2(static_cast<float>(texture->GetWidth()) / 2, static_cast<float>(texture->GetHeight()) - 8);
+    glow.params.flags |= TDrawParams::kRegistration;
+}
+
+void Station::PlaceLikeGlow(TSprite& sprite) const {
+    sprite.params.matrix = mGlowSprite->params.matrix;
+    sprite.params.offset = mGlowSprite->params.offset;
+    sprite.params.flags = (sprite.params.flags & ~TDrawParams::kRegistration) |
+                          (mGlowSprite->params.flags & TDrawParams::kRegistration);
 }
 
 void Station::HighlightOff() { mGlowSprite->SetVisible(false); }
@@ -345,7 +363,7 @@ void Station::HighlightOff() { mGlowSprite->SetVisible(false); }
 bool Station::PlayPulse(const std::shared_ptr<TSprite>& sprite) {
     if (!sprite) return false;
     if (const std::shared_ptr<TTexture> glow = FetchGlow()) sprite->SetTexture(glow);
-    sprite->params.matrix = mGlowSprite->params.matrix;
+    PlaceLikeGlow(*sprite);
     sprite->SetLayer(-1);
     sprite->SetVisible(true);
     GetSprite()->AddChild(sprite);
@@ -393,9 +411,13 @@ bool Station::OnMouseDownOwn(const TPoint& point) { return OnMousePress(point); 
 
 bool Station::OnMouse2Own(const TPoint& point) { return OnSecondButtonDown(point); }
 
+bool Station::IsPressHit(const TPoint& point) {
+    return HitTest(point, GetParentWorldTransform(), GetPressThreshold()) != nullptr;
+}
+
 bool Station::OnMousePress(const TPoint& point) {
     if (mWorker || !AcceptsVeza()) return false;
-    if (!HitTest(point, GetParentWorldTransform(), 255)) return false;
+    if (!IsPressHit(point)) return false;
     if (mCustomer && mCustomer->IsStealingTreatments()) return false;
     mWorkerReady = false;
     mPressed = true;

@@ -267,6 +267,12 @@ class Station : public Core::Entity {
     // Sends the heroine here (message 0) unless a worker is set, the
     // station refuses her, the point misses or a mole steals here.
     bool OnMousePress(const TPoint& point);
+    // Whether a press at the point lands on the station, as its press
+    // handler tests it: the entity hit test at GetPressThreshold.
+    bool IsPressHit(const TPoint& point);
+    // The alpha the drawn station needs under a press; -1: the bounds of its
+    // whole sprite tree, hidden children too.
+    virtual int GetPressThreshold() const { return 255; }
     // Any right press ends the player's call; false.
     bool OnSecondButtonDown(const TPoint& point);
     // With nothing dragged: AcceptsVeza. With something dragged: it is a
@@ -280,6 +286,11 @@ class Station : public Core::Entity {
     TString MakeSpriteName(const TString& state);
     // The glow of the station picture; hidden until highlighted.
     void AttachGlow();
+    // A glow picture stands with its foot, less 8 pixels, on the station's
+    // reference point (the picture's foot).
+    static void AnchorGlow(TSprite& glow);
+    // Puts a sprite drawn with the glow's picture where the glow stands.
+    void PlaceLikeGlow(TSprite& sprite) const;
     virtual void HighlightOn();
     void HighlightOff();
     std::shared_ptr<TSprite> GetGlowSprite() const { return mGlowSprite; }

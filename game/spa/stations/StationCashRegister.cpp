@@ -211,7 +211,7 @@ void StationCashRegister::RebuildSprite() {
     Station::RebuildSprite();
     const std::shared_ptr<TSprite> glow = GetGlowSprite();
     if (glow && glow->GetTexture()) mAttention->SetTexture(glow->GetTexture());
-    if (glow) mAttention->params.matrix = glow->params.matrix;
+    PlaceLikeGlow(*mAttention);
 }
 
 void StationCashRegister::RefreshAttention() {

@@ -51,7 +51,7 @@ bool StationChangingRoomIn::AcceptsDragged() {
 
 bool StationChangingRoomIn::OnMouseDownOwn(const TPoint& point) {
     if (GetWorker() || !AcceptsVeza()) return false;
-    if (!HitTest(point, GetParentWorldTransform(), -1)) return false;
+    if (!IsPressHit(point)) return false;
     OnCalled();
     SetWorker(nullptr, false);
     StationHost* host = GetHost();
@@ -143,7 +143,7 @@ void StationChangingRoomIn::RebuildSprite() {
     Station::RebuildSprite();
     if (const std::shared_ptr<TSprite> glow = GetGlowSprite()) {
         if (glow->GetTexture()) mAttention->SetTexture(glow->GetTexture());
-        mAttention->params.matrix = glow->params.matrix;
+        PlaceLikeGlow(*mAttention);
     }
     BuildSpriteName(mDoor, "door");
     AnchorDoor(*mDoor);

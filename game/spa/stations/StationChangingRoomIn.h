@@ -21,6 +21,8 @@ class StationChangingRoomIn : public Station {
     bool AcceptsDragged() override;
     // Sends the janitor to an empty room.
     bool OnMouseDownOwn(const TPoint& point) override;
+    // A press anywhere in its bounds calls the janitor.
+    int GetPressThreshold() const override { return -1; }
     // Robes back at capacity.
     bool SetUpgradeState(int state) override;
 

@@ -98,7 +98,7 @@ bool StationFoodTable::AcceptsVeza() { return !GetWorker() && !(GetHost() && Get
 bool StationFoodTable::OnMouseDownOwn(const TPoint& point) {
     StationHost* host = GetHost();
     if (GetWorker() || (host && host->GetFoodHelper()) || !mCups.empty()) return false;
-    if (!HitTest(point, GetParentWorldTransform(), 255)) return false;
+    if (!IsPressHit(point)) return false;
     StationWorker* heroine = host ? host->GetHeroine() : nullptr;
     // The extra is the pressed point, valid during the call.
     Send(EntityOf(heroine), kMsgGoToStation, reinterpret_cast<intptr_t>(&point));

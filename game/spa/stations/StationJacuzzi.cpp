@@ -83,7 +83,7 @@ bool StationJacuzzi::IsReadyForItem() {
 
 bool StationJacuzzi::OnMouseDownOwn(const TPoint& point) {
     if (GetWorker() || !AcceptsVeza()) return false;
-    if (!HitTest(point, GetParentWorldTransform(), -1)) return false;
+    if (!IsPressHit(point)) return false;
     OnCalled();
     SetWorker(nullptr, false);
     StationWorker* janitor = GetHost() ? GetHost()->GetJanitor() : nullptr;
@@ -157,7 +157,7 @@ void StationJacuzzi::RebuildSprite() {
     if (!mAttention) return;
     if (const std::shared_ptr<TSprite> glow = GetGlowSprite()) {
         mAttention->SetTexture(glow->GetTexture());
-        mAttention->params.matrix = glow->params.matrix;
+        PlaceLikeGlow(*mAttention);
     }
 }
 

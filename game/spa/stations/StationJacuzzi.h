@@ -32,6 +32,8 @@ class StationJacuzzi : public Station {
     bool AcceptsDragged() override;
     // Sends the janitor to refill it; the heroine never comes.
     bool OnMouseDownOwn(const TPoint& point) override;
+    // A press anywhere in its bounds calls the janitor.
+    int GetPressThreshold() const override { return -1; }
 
     int GetKind() const override { return kJacuzzi; }
     const char* GetTypeName() const override { return "jacuzzi"; }

@@ -106,7 +106,7 @@ bool StationTanningBed::HandleMessage(const Core::EntityMessage& message) {
 bool StationTanningBed::AcceptsDragged() { return !IsPulsePlaying() && Station::AcceptsDragged(); }
 
 bool StationTanningBed::OnMouseDownOwn(const TPoint& point) {
-    if (!HitTest(point, GetParentWorldTransform(), 255)) return false;
+    if (!IsPressHit(point)) return false;
     StationCustomer* customer = GetCustomer();
     if (!customer) {
         if (!GetWorker()) OnMousePress(point);
@@ -192,7 +192,10 @@ void StationTanningBed::ShowCoverGlow(bool visible) {
     const std::shared_ptr<TSprite> cover = mCover ? mCover->GetSprite() : nullptr;
     if (!glow || !cover) return;
     if (const std::shared_ptr<TTexture> texture = FetchCoverGlow()) {
-        if (glow->GetTexture() != texture) glow->SetTexture(texture);
+        if (glow->GetTexture() != texture) {
+            glow->SetTexture(texture);
+            AnchorGlow(*glow);
+        }
         if (glow->GetParent() != cover.get()) {
             if (TSprite* parent = glow->GetParent()) parent->RemoveChild(glow.get());
             cover->AddChild(glow);
@@ -207,7 +210,7 @@ void StationTanningBed::RebuildSprite() {
     std::shared_ptr<TSprite> cover = mCover->GetSprite();
     BuildSpriteName(cover, TString());
     ShowCoverGlow(false);
-    if (const std::shared_ptr<TSprite> glow = GetGlowSprite()) mPulseSprite->params.matrix = glow->params.matrix;
+    PlaceLikeGlow(*mPulseSprite);
     if (const std::shared_ptr<TTexture> texture = FetchCoverGlow()) mPulseSprite->SetTexture(texture);
 }
 

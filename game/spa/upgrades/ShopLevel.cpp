@@ -1,5 +1,8 @@
 #include "game/spa/upgrades/ShopLevel.h"
 
+#include <vector>
+
+#include "base/DebugLog.h"
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
@@ -18,6 +21,20 @@ void ApplyBoughtUpgrades(Core::BaseActivity& level) {
         if (variation != -1) entity->SetEcoLevel(variation);
         entity->SetUpgradeState(state);
     }
+}
+
+void RemoveUnownedEntities(Core::BaseActivity& level) {
+    Core::Entity* layer = level.GetMainLayer();
+    std::vector<Core::Entity*> unowned;
+    for (unsigned i = 0; layer && i < layer->GetChildCount(); ++i)
+        if (layer->GetChild(i)->GetUpgradeState() == -1) unowned.push_back(layer->GetChild(i));
+    if (unowned.empty()) return;
+    for (Core::Entity* entity : unowned) {
+        DebugLog("[QVR]: BaseLevel::Start: [%s] is not owned and not for sale today; it leaves the floor",
+                 entity->GetName().CStr());
+        level.RemoveEntity(entity);
+    }
+    level.FlushRemovedEntities();
 }
 
 bool OpenUpgradeShopIfDue(ShopLevel& level, int levelIndex, int sublevel) {

@@ -36,6 +36,11 @@ public:
 // entities: each gets its highest bought state and its chosen variation.
 void ApplyBoughtUpgrades(Core::BaseActivity& level);
 
+// At the start of a sublevel without the shop: the entities the player does
+// not own (upgrade state -1) leave the floor, as the shop sends away what it
+// offered and nobody bought; nothing sells them on such a day.
+void RemoveUnownedEntities(Core::BaseActivity& level);
+
 // At a sublevel's start: when the catalogue offers something at that point
 // the shop is made, given the level's purchase story, pushed on the game's
 // activity list and the workers dimmed. False when no shop opened.

@@ -77,7 +77,8 @@ UpgradeActivity::UpgradeActivity(ShopLevel& level, int levelIndex, int sublevel)
     mOverlayRoot = TSprite::Create(0);
     mOverlayRoot->AddChild(MakeBar(kBottomBar, false));
     mOverlayRoot->AddChild(MakeBar(kTopBar, true));
-    mRecommendRoot = TSprite::Create(0);
+    // Drawn over the tags.
+    mRecommendRoot = TSprite::Create(1);
     mRecommendSprite = TSprite::Create(0, TTexture::Get(kRecommendation));
     mRecommendRoot->AddChild(mRecommendSprite);
     mRecommendRoot->SetVisible(false);

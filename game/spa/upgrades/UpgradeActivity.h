@@ -178,6 +178,8 @@ private:
         std::unique_ptr<Core::Tweening::AnimatedTSprite> sprite;
         std::unique_ptr<Core::Tweening::Animator> animator;
         std::shared_ptr<Core::TextSprite> price;
+        // Where the tag stands before it bobs, in the level's coordinates.
+        TRect area;
     };
     struct Glow {
         std::shared_ptr<TSprite> sprite;

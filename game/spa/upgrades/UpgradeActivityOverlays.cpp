@@ -4,8 +4,6 @@
 #include <algorithm>
 
 #include "base/DebugLog.h"
-#include "base/TPlatform.h"
-#include "fs/TStringTable.h"
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/drawing/AnimationHelpers.h"
 #include "game/core/drawing/ColorMatrix.h"
@@ -16,6 +14,7 @@
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/tweening/KeyframeSequence.h"
+#include "game/core/widgets/WidgetSupport.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
@@ -26,6 +25,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "script/TScript.h"
+#include "text/TTextGraphic.h"
 
 namespace QVR::Tovereld2 {
 
@@ -46,17 +46,20 @@ constexpr int kFontSize = 12;
 constexpr uint8_t kGlowMargin = 12;
 constexpr float kGlowStrength = 5.0f;
 constexpr int32_t kParticleStep = 16;
+// Between the recommendation and the tag it would lie on; more than the
+// tags bob.
+constexpr float kMarkerGap = 8.0f;
+// Between a worker and the tag beside it.
+constexpr float kWorkerTagGap = 4.0f;
+// The level's view is 1024 wide.
+constexpr float kViewWidth = 1024.0f;
 
 // A staff member: moves but cannot be dragged.
 bool IsWorker(const Core::Entity* entity) {
     return entity->IsA(Core::MovableEntity::ClassId()) && !entity->IsA(Core::DraggableEntity::ClassId());
 }
 
-TString Label(const char* label) {
-    TPlatform* platform = TPlatform::GetInstance();
-    const TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
-    return strings ? strings->GetString(label) : TString(label);
-}
+TString Label(const char* label) { return Core::LocalizeLabel(label); }
 
 float Width(const std::shared_ptr<TTexture>& texture) {
     return texture ? static_cast<float>(texture->GetWidth()) : 0.0f;
@@ -144,8 +147,11 @@ void UpgradeActivity::SetupEntityOverlay(Core::Entity* entity) {
         if (!small) offset = TVec2(-4, -10);
         colour = kSaleGlow;
     } else if (state == -1) {
+        // Beside the helper, level with its middle: a tag over the figure
+        // would hide who is for hire.
         texture = kSmallSaleOverlay;
-        position = TVec2(at.x + 0.05f * w, at.y - 0.3f * h);
+        const float tagWidth = Width(TTexture::Get(kSmallSaleOverlay));
+        position = TVec2(at.x + w / 2 + kWorkerTagGap + tagWidth / 2, at.y - 0.5f * h);
         label = "new";
         colour = kSaleGlow;
     } else if (!chosen) {
@@ -174,6 +180,9 @@ void UpgradeActivity::SetupEntityOverlay(Core::Entity* entity) {
     std::shared_ptr<TSprite> sprite = overlay.sprite->GetSprite();
     sprite->SetVisible(true);
     mOverlayRoot->AddChild(sprite);
+    const float tagW = Width(picture) / 2, tagH = Height(picture) / 2;
+    overlay.area = TRect(static_cast<int>(position.x - tagW), static_cast<int>(position.y - tagH),
+                         static_cast<int>(position.x + tagW), static_cast<int>(position.y + tagH));
     mOverlayOrder.push_back(entity);
 
     CreatePriceText(entity, label, offset.x, offset.y, chosen);
@@ -198,7 +207,8 @@ void UpgradeActivity::CreatePriceText(Core::Entity* entity, const TString& label
     if (overlay->second.price) Detach(overlay->second.price);
     const int w = static_cast<int>(Width(sprite->GetTexture()));
     const int h = static_cast<int>(Height(sprite->GetTexture()));
-    std::shared_ptr<Core::TextSprite> text = Core::TextSprite::Create(0, w, h, 0, kMarkerFont);
+    // Centred, so the label and the price stay on the tag's face.
+    std::shared_ptr<Core::TextSprite> text = Core::TextSprite::Create(0, w, h, TTextGraphic::kAlignCentre, kMarkerFont);
     text->SetFontSize(kFontSize);
     text->SetColor(kWhite);
     auto offer = mOffers.find(entity);
@@ -238,9 +248,15 @@ void UpgradeActivity::AddGlow(Core::Entity* entity, const TVec4& colour) {
     entry.colour = colour;
     if (!glow || !owner) return;
     entry.sprite = TSprite::Create(-1, glow);
-    if (auto* worker = dynamic_cast<Worker*>(entity))
+    if (auto* worker = dynamic_cast<Worker*>(entity)) {
         if (std::shared_ptr<TAnimatedSprite> body = worker->GetBody())
             entry.sprite->params.SetPosition(body->params.GetPosition());
+    } else {
+        // Centred on the picture, which stands on the entity's hotspot.
+        const TVec2 hotspot = entity->GetHotspot();
+        entry.sprite->params.SetPosition(TVec2(static_cast<float>(area.right - area.left) / 2 - hotspot.x,
+                                               static_cast<float>(area.bottom - area.top) / 2 - hotspot.y));
+    }
     owner->AddChild(entry.sprite);
 }
 
@@ -315,7 +331,16 @@ void UpgradeActivity::PlaceRecommendation() {
     TVec2 position(at.x, at.y - 0.45f * h);
     if (mRecommended->GetName() == kAngelCaller) position.y = at.y - 0.38f * h;
     if (mRecommended->GetName() == kStoneMassage) position.x -= 0.2f * w;
-    position.y += Height(mRecommendSprite->GetTexture());
+    const float rw = Width(mRecommendSprite->GetTexture()), rh = Height(mRecommendSprite->GetTexture());
+    position.y += rh;
+    // Above the entity's own tag when it would lie on it, and on the screen.
+    if (auto overlay = mOverlays.find(mRecommended); overlay != mOverlays.end()) {
+        const TRect& tag = overlay->second.area;
+        if (position.y + rh / 2 + kMarkerGap > tag.top && position.y - rh / 2 < tag.bottom &&
+            position.x + rw / 2 > tag.left && position.x - rw / 2 < tag.right)
+            position.y = tag.top - kMarkerGap - rh / 2;
+    }
+    position.x = std::clamp(position.x, rw / 2, kViewWidth - rw / 2);
     mRecommendSprite->params.SetPosition(position);
     if (!mRecommendText) CreateRecommendedText();
     mRecommendRoot->SetVisible(true);

@@ -55,22 +55,22 @@ void WndPurchaseConfirm::PostChildrenInit(TWindowStyle& style) {
 
     const auto describeSwap = [&] {
         if (recorded == 1)
-            SetText(this, "txtDescription", Text("confirm_swap_tech"));
+            SetText(this, "txtDescription", Text(kQuestionLabels[1]));
         else if (recorded == 0 && shop->IsEcoChoiceWithinRecommendation(shop->GetHoveredEntityBaseName()))
-            SetText(this, "txtDescription", Text("confirm_swap_eco"));
+            SetText(this, "txtDescription", Text(kQuestionLabels[2]));
     };
     if (price <= Cash()) {
         if (worker)
-            SetText(this, "txtDescription", Text("hire_confirm"));
+            SetText(this, "txtDescription", Text(kQuestionLabels[0]));
         else
             describeSwap();
     } else if (recorded == -1) {
-        Core::SetWindowVisible(false, Core::FindChildButton(this, "btnYes"));
+        Core::SetWindowVisible(false, Core::FindChildButton(this, kShortCashHidden));
         if (TWindow* no = FindChild("btnNo", -1)) {
             const int x = static_cast<int>(Width() * 0.5) - static_cast<int>(no->Width() * 0.35);
             no->SetPosition(ScreenToClient(TPoint{x, 0}).x, no->Top());
         }
-        SetText(this, "txtDescription", Text(worker ? "not_enough_money_to_hire" : "not_enough_money_to_purchase"));
+        SetText(this, "txtDescription", Text(kShortCashLabels[worker ? 0 : 1]));
     } else {
         describeSwap();
     }

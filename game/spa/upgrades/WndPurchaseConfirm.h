@@ -18,6 +18,13 @@ public:
     static const TWindowClass kClass;
     static TWindow* Create();
 
+    // The texts the dialog puts in "txtDescription": a question with both
+    // buttons, or, when the cash is short, a notice with kShortCashHidden
+    // hidden and only the other button left.
+    static constexpr const char* kQuestionLabels[] = {"hire_confirm", "confirm_swap_tech", "confirm_swap_eco"};
+    static constexpr const char* kShortCashLabels[] = {"not_enough_money_to_hire", "not_enough_money_to_purchase"};
+    static constexpr const char* kShortCashHidden = "btnYes";
+
     // Binds the two script functions to this, the newest dialog.
     WndPurchaseConfirm();
     ~WndPurchaseConfirm() override;

@@ -204,6 +204,8 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
 }
 
 TEST_F(SublevelPlayTest, FinishingTheTutorialSendsTheWholeStaffToRestAwayFromTheirStations) {
+    // Both helpers hired, so the whole staff is on the floor.
+    for (uint16_t& bought : game->GetUserData().upgradeBought) bought = 1;
     ASSERT_TRUE(StartSublevel("demo_spa", 0)) << log.Text();
     ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
     ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsTutorialRunning(); }, 600)) << log.Text();
@@ -229,9 +231,11 @@ TEST_F(SublevelPlayTest, APromptPlayerPassesTheSecondSublevelAndTheNextOneOpens)
     EXPECT_GT(run.teaGiven, 0) << "tea was given";
     EXPECT_GT(run.minigamePresses, 0) << "the stations' games were played";
     EXPECT_GT(run.stationClicks, 0) << "the heroine was called";
-    // Serving in order of arrival, a prompt player may let one of a crowd
-    // run out of patience; she still pays (below), so nobody leaves furious.
-    EXPECT_LE(run.angry, 1) << "at most one customer turned furious\n" << Join(run.trace);
+    // Serving in order of arrival, with the tea made by the heroine between
+    // services (the tea helper is for hire from the second level on), a
+    // prompt player lets some of a crowd run out of patience; they still pay
+    // (below), so nobody leaves furious.
+    EXPECT_LE(run.angry * 2, Spawns(run)) << "at most half the customers turned furious\n" << Join(run.trace);
     EXPECT_EQ(run.served, Spawns(run)) << "everybody paid\n" << Join(run.trace);
     const GameUserData saved = SavedRecord();
     EXPECT_EQ(saved.GetSublevelState(0, 1), run.outcome);

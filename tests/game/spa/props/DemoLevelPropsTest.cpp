@@ -78,7 +78,7 @@ TEST_F(DemoLevelPropsTest, ShelfBinAndPlantsStandOnTheFloor) {
     EXPECT_EQ(Treatment::GetCost(2), 14.0f);
 
     ASSERT_NE(host.bin, nullptr);
-    EXPECT_EQ(host.bin->GetPosition(), TVec3(470, 540, 1));
+    EXPECT_EQ(host.bin->GetPosition(), TVec3(162, 580, 1));
 
     // Jars and bin join the level through their own calls; the plants and
     // the laundry basket are the main layer's other children.

@@ -66,8 +66,9 @@ protected:
 TEST_F(DemoStockStationsTest, ScriptPlacesTheStationsAndABottleOfEachType) {
     Copy("level/demo/stockstations.lua");
     for (const char* type : {"foodtable", "incense", "angelcaller", "jacuzzi"}) Copy(std::string("common/stations/") + type + "/1.png");
-    Copy("common/stations/angelcaller/1.xml");
-    Copy("common/stations/angelcaller/1_anim.png");
+    // The angel caller is for sale: not owned yet, its picture is "0".
+    Copy("common/stations/angelcaller/0.xml");
+    Copy("common/stations/angelcaller/0_anim.png");
     Copy("common/stations/jacuzzi/1_empty.png");
     Copy("common/stations/jacuzzi/shadow.png");
     Copy("common/stations/foodtable/shadow_tea.png");

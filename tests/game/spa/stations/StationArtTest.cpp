@@ -1,9 +1,11 @@
 // The demo station assets that stationart writes: the particle scripts obey
 // the two switches stations set, the overlays play their named animations.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "graphics/ImageCodecs.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "script/TScript.h"
@@ -80,6 +82,43 @@ TEST_F(StationArtTest, OverlaysPlayTheirAnimations) {
         EXPECT_EQ(texture->GetFrameCount(), 4);
         EXPECT_NE(std::string(texture->GetScript().CStr()).find(r.function), std::string::npos);
     }
+}
+
+// A bought upgrade shows on the floor: each level's picture of a station
+// differs from the one below it in a good part of its pixels (a rim and a
+// star, a rain head ...), not in a dot.
+TEST_F(StationArtTest, EachUpgradeChangesAGoodPartOfThePicture) {
+    namespace fs = std::filesystem;
+    int kinds = 0;
+    for (const auto& folder : fs::directory_iterator(std::string(QVR_ASSETS_DIR) + "/common/stations")) {
+        const std::string type = folder.path().filename().string();
+        if (!fs::exists(folder.path() / "2.png")) continue;
+        ++kinds;
+        for (const auto& [from, to] : {std::pair{"1", "2"}, std::pair{"2", "3"}}) {
+            SCOPED_TRACE(type + ": " + from + " to " + to);
+            TDecodedImage a, b;
+            const std::string base = "common/stations/" + type + "/";
+            Copy(base + from + ".png");
+            Copy(base + to + ".png");
+            ASSERT_TRUE(DecodePng((base + from + ".png").c_str(), a));
+            ASSERT_TRUE(DecodePng((base + to + ".png").c_str(), b));
+            ASSERT_EQ(a.width, b.width);
+            ASSERT_EQ(a.height, b.height);
+            int shown = 0, changed = 0;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) {
+                    const uint8_t* p = a.At(x, y);
+                    const uint8_t* q = b.At(x, y);
+                    if (p[3] < 128 && q[3] < 128) continue;
+                    ++shown;
+                    int most = 0;
+                    for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(p[c] - q[c]));
+                    changed += most >= 48;
+                }
+            EXPECT_GE(changed * 100, shown * 6) << changed << " of " << shown << " pixels differ";
+        }
+    }
+    EXPECT_GE(kinds, 15);
 }
 
 }  // namespace

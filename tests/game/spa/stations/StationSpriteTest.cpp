@@ -132,6 +132,28 @@ TEST_F(StationSpriteTest, HoversReuseOneGlow) {
     EXPECT_FALSE(glow->IsVisible());
 }
 
+// The glow stands with its foot, less 8 pixels, on the station's reference
+// point: round a picture that stands on its foot (as every floor station
+// does) it reaches 6 pixels out at the sides, 4 above and 8 below, not half
+// a picture below it. A pulse drawn with the glow's picture stands there too.
+TEST_F(StationSpriteTest, TheGlowAndThePulseRingAPictureOnItsFoot) {
+    WriteAsset("common/stations/teststation/animations.lua",
+               "Pulse = { keyframes = { { index = 0, alpha = 1 }, { index = 4, alpha = 0 } } }\n");
+    auto st = MakeStation(KindFlags());
+    st->SetHotspot(TVec2(20, 20));
+    st->SetPosition(TVec3(200, 200, 1));
+    const TDrawParams station = TDrawParams::Concatenate(st->GetSprite()->params, st->GetParentWorldTransform());
+    EXPECT_EQ(st->GetSprite()->GetBounds(st->GetParentWorldTransform(), 0), TRect(180, 180, 220, 200));
+    const TRect ring(174, 176, 226, 208);
+    st->ShowHighlight();
+    EXPECT_EQ(st->GetGlowSprite()->GetBounds(station, 0), ring);
+    st->RebuildSprite();
+    EXPECT_EQ(st->GetGlowSprite()->GetBounds(station, 0), ring) << "a rebuild puts it back in place";
+    const std::shared_ptr<TSprite> pulse = TSprite::Create(0);
+    ASSERT_TRUE(st->PlayPulse(pulse));
+    EXPECT_EQ(pulse->GetBounds(station, 0), ring);
+}
+
 // A customer dragged over the station lights it when it wants this kind
 // and its body touches the picture.
 TEST_F(StationSpriteTest, DraggedCustomersLightStationsOfTheirKind) {

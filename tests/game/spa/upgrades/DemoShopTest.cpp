@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -103,6 +105,52 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
     EXPECT_EQ(level.GetRegistry().GetMassageHelper(), nullptr);
     EXPECT_EQ(Find(level, "shower1"), shower);
     EXPECT_EQ(shower->GetUpgradeState(), 2);
+}
+
+// The shop sells each thing as something new: a station or helper the
+// floor holds already is never offered again at the state it has (the
+// tag would say "Upgrade" and the purchase change nothing). At the second
+// level's second day every entry of the catalogue is on offer.
+TEST_F(DemoShopTest, EveryOfferOfTheDemoFloorGivesSomethingNew) {
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    game.shared->StartActivity("demo_spa2", 1, nullptr);
+    auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+    ASSERT_NE(shop, nullptr) << log.Text();
+    EXPECT_GE(shop->GetOfferedEntities().size(), 9u);
+    for (Entity* entity : shop->GetOfferedEntities()) {
+        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetOffer(entity->GetName(), 1, 1);
+        ASSERT_TRUE(offer) << entity->GetName().CStr();
+        const int now = entity->GetUpgradeState();
+        EXPECT_TRUE(now == -1 || offer->state > std::max(now, 1))
+            << entity->GetName().CStr() << " stands at state " << now << " and is sold at state " << offer->state;
+    }
+}
+
+// The first day opens no shop, so what the shop sells stands on its floor
+// only once bought: the helpers for hire, the second incense and the angel
+// caller.
+TEST_F(DemoShopTest, ADayWithoutTheShopHoldsOnlyWhatThePlayerOwns) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    for (bool bought : {false, true}) {
+        SCOPED_TRACE(bought ? "everything bought" : "nothing bought");
+        for (uint16_t& flag : record.upgradeBought) flag = bought ? 1 : 0;
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+        game.shared->StartActivity("demo_spa", 0, nullptr);
+        auto* level = dynamic_cast<BaseLevel*>(game.shared->GetCurrentActivity());
+        ASSERT_NE(level, nullptr) << "no shop on the first day\n" << log.Text();
+        for (const char* name : {"massagehelper", "foodhelper", "incense2", "angelcaller1"}) {
+            Entity* entity = Find(*level, name);
+            EXPECT_EQ(entity != nullptr, bought) << name;
+            if (entity) {
+                EXPECT_GE(entity->GetUpgradeState(), 1) << name;
+            }
+        }
+        EXPECT_EQ(level->GetRegistry().GetMassageHelper() != nullptr, bought);
+        EXPECT_EQ(level->GetRegistry().GetFoodHelper() != nullptr, bought);
+        EXPECT_NE(Find(*level, "janitor"), nullptr) << "not for sale: always there";
+    }
+    while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
 }
 
 }  // namespace

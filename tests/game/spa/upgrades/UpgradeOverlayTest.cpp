@@ -46,16 +46,17 @@ constexpr uint32_t kGreyPixel = 0x80C8C8C8u, kColourPixel = 0xFFC86432u;
 // The shop tests' own catalogue, on the demo floor's entities.
 std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/level/upgrades.lua"); }
 
-// The floor as the shop sees it; stations 100 x 80, the staff 40 x 96.
+// The floor as the shop sees it; stations 100 x 80 (or as tall as asked),
+// the staff 40 x 96.
 class Floor : public ShopLevel {
 public:
     ~Floor() override {
         activity.FlushRemovedEntities();
         activity.DeleteRemovedEntities();
     }
-    Entity* Add(const char* name, int state, float x, float y, bool worker = false) {
+    Entity* Add(const char* name, int state, float x, float y, bool worker = false, int height = 80) {
         std::shared_ptr<TTexture> picture =
-            texpx::Make(worker ? 40 : 100, worker ? 96 : 80,
+            texpx::Make(worker ? 40 : 100, worker ? 96 : height,
                         [](int px, int) { return px % 2 ? kGreyPixel : kColourPixel; });
         Entity* entity = worker ? new QVR::Core::MovableEntity(TSprite::Create(0, picture))
                                 : new Entity(TSprite::Create(0, picture));
@@ -128,9 +129,9 @@ protected:
         floor->Add("shower1", 0, 960, 330);
         floor->Add("radio1", 0, 880, 600);
     }
-    UpgradeActivity& Open() {
+    UpgradeActivity& Open(int level = 0, int sublevel = 1) {
         QVR::Tovereld2::ApplyBoughtUpgrades(floor->activity);
-        shop = std::make_unique<UpgradeActivity>(*floor, 0, 1);
+        shop = std::make_unique<UpgradeActivity>(*floor, level, sublevel);
         shop->Start();
         return *shop;
     }
@@ -167,8 +168,9 @@ TEST_F(UpgradeOverlayTest, EachKindOfOfferGetsItsOverlayPriceTextAndGlow) {
         {"incense2", UpgradeActivity::kSmallSaleOverlay, 303, 600, "new<br>$30", -32, -3, UpgradeActivity::kSaleGlow, true},
         // For sale, another station: offset (-4, -10) in 96 x 56.
         {"angelcaller1", UpgradeActivity::kSaleOverlay, 103, 600, "new<br>$50", -52, -18, UpgradeActivity::kSaleGlow, true},
-        // For hire, a worker 40 x 96: (x + 0.05 w, y - 0.3 h).
-        {"massagehelper", UpgradeActivity::kSmallSaleOverlay, 252, 391.2f, "new<br>$150", -32, -3, UpgradeActivity::kSaleGlow, false},
+        // For hire, a worker 40 x 96: beside it, level with its middle,
+        // (x + w / 2 + 4 + the tag's half width, y - h / 2).
+        {"massagehelper", UpgradeActivity::kSmallSaleOverlay, 302, 372, "new<br>$150", -32, -3, UpgradeActivity::kSaleGlow, false},
         // Owned, no variation chosen: (x + 3, y - 6), offset (-4, -8) in 94 x 54.
         {"shower1", UpgradeActivity::kUpgradeOverlay, 963, 324, "upgrade<br>$60", -51, -19, UpgradeActivity::kUpgradeGlow, false},
         // Owned with a chosen variation: (x + 3, y), "free" alone, offset (-4, -3) in 92 x 52.
@@ -283,9 +285,10 @@ TEST_F(UpgradeOverlayTest, TheRecommendationTakesTheFirstLowestPriorityWithoutAC
     UpgradeActivity& s = Open();
     EXPECT_EQ(s.GetRecommendedEntity(), At("d1"));
     EXPECT_TRUE(s.IsRecommendationShown());
-    // Up by 0.45 h, then down by the banner's height.
+    // Up by 0.45 h and down by the banner's height (394) would lie on d1's
+    // own tag (367 to 421): it stands 8 pixels above the tag.
     EXPECT_FLOAT_EQ(s.GetRecommendationSprite()->params.GetPosition().x, 500);
-    EXPECT_FLOAT_EQ(s.GetRecommendationSprite()->params.GetPosition().y, 400 - 36 + 30);
+    EXPECT_FLOAT_EQ(s.GetRecommendationSprite()->params.GetPosition().y, 367 - 8 - 15);
     EXPECT_EQ(s.GetRecommendationSprite()->GetTexture(), TTexture::Get(UpgradeActivity::kRecommendation));
     ASSERT_EQ(s.GetRecommendationSprite()->GetChildren().size(), 1u) << "the \"recommended\" text";
 
@@ -300,13 +303,51 @@ TEST_F(UpgradeOverlayTest, TheRecommendationTakesTheFirstLowestPriorityWithoutAC
     EXPECT_EQ(s.GetRecommendationSprite()->GetChildren().size(), 1u) << "the text is made once";
 }
 
-TEST_F(UpgradeOverlayTest, TheAngelCallersRecommendationSitsLower) {
-    Catalogue("RegisterUpgrade{EntityName='angelcaller1', UpgradeState='1', Title='t', Level=1, SubLevel=2,"
-              " Cost=5, Priority=2}\n");
+// Over a tall picture the banner goes up by 0.45 h (0.38 h for the angel
+// caller, 0.45 h and left by 0.2 w for the stone massage), then down by its
+// own height. Over a short one that would put it on the entity's own tag:
+// it stands 8 pixels above the tag. It never runs off the screen.
+TEST_F(UpgradeOverlayTest, TheRecommendationStandsClearOfItsTagAndOnTheScreen) {
+    struct Case {
+        const char* name;
+        float x;
+        int height;
+        float bannerX, bannerY;
+    } cases[] = {
+        {"angelcaller1", 100, 240, 100, 600 - 0.38f * 240 + 30},
+        {"stonemassage1", 500, 240, 500 - 0.2f * 100, 600 - 0.45f * 240 + 30},
+        // The sale tag, 96 x 56 at (x + 3, 600), begins at 572.
+        {"angelcaller1", 100, 80, 100, 572 - 8 - 15},
+        {"shower1", 1000, 240, 1024 - 60, 600 - 0.45f * 240 + 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.height) + " high at " + std::to_string(c.x));
+        shop.reset();
+        Catalogue(std::string("RegisterUpgrade{EntityName='") + c.name +
+                  "', UpgradeState='1', Title='t', Level=1, SubLevel=2, Cost=5, Priority=2}\n");
+        floor = std::make_unique<Floor>();
+        floor->Add(c.name, -1, c.x, 600, false, c.height);
+        // The second level: the first level's second day keeps the stone
+        // massage off the shelves.
+        UpgradeActivity& s = Open(1, 1);
+        ASSERT_TRUE(s.IsRecommendationShown());
+        EXPECT_FLOAT_EQ(s.GetRecommendationSprite()->params.GetPosition().x, c.bannerX);
+        EXPECT_FLOAT_EQ(s.GetRecommendationSprite()->params.GetPosition().y, c.bannerY);
+    }
+}
+
+// A picture that stands on its foot (its hotspot the bottom middle, as the
+// floor's stations do) glows all round, not round its foot.
+TEST_F(UpgradeOverlayTest, TheGlowRingsAPictureThatStandsOnItsFoot) {
     floor = std::make_unique<Floor>();
-    floor->Add("angelcaller1", -1, 100, 600);
+    Entity* shower = floor->Add("shower1", 0, 960, 330);
+    shower->SetHotspot(TVec2(50, 80));
     UpgradeActivity& s = Open();
-    EXPECT_FLOAT_EQ(s.GetRecommendationSprite()->params.GetPosition().y, 600 - 0.38f * 80 + 30);
+    std::shared_ptr<TSprite> glow = s.GetGlow(shower);
+    ASSERT_NE(glow, nullptr);
+    const TDrawParams at = TDrawParams::Concatenate(shower->GetSprite()->params, shower->GetParentWorldTransform());
+    // The picture covers 910..1010 x 250..330; the glow 12 more each way.
+    EXPECT_EQ(glow->GetBounds(at, 0), TRect(898, 238, 1022, 342));
 }
 
 TEST_F(UpgradeOverlayTest, VariationIconsShowGearForTechAndLeafForEco) {
@@ -366,9 +407,9 @@ TEST_F(UpgradeOverlayTest, AStaffMemberForHireGlowsAroundTheFrameOnShow) {
     EXPECT_EQ(static_cast<int>(glow->GetTexture()->GetWidth()), frame.right - frame.left + 24);
     EXPECT_EQ(static_cast<int>(glow->GetTexture()->GetHeight()), frame.bottom - frame.top + 24);
     EXPECT_FLOAT_EQ(glow->params.GetPosition().y, -48) << "around the body";
-    // The overlay sits by the body frame's size.
+    // The overlay sits beside the body frame, level with its middle.
     const float h = static_cast<float>(frame.bottom - frame.top);
-    EXPECT_FLOAT_EQ(s.GetOverlay(helper)->params.GetPosition().y, 420 - 0.3f * h);
+    EXPECT_FLOAT_EQ(s.GetOverlay(helper)->params.GetPosition().y, 420 - 0.5f * h);
 }
 
 TEST_F(UpgradeOverlayTest, SmallEntitiesAreKnownByName) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,9 +27,11 @@
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "gui/TText.h"
 #include "text/TTextGraphic.h"
+#include "game/spa/workers/Worker.h"
 #include "support/HeadlessGame.h"
 #include "support/LayoutCheck.h"
 #include "support/LogCapture.h"
+#include "support/TexturePixels.h"
 
 using QVR::Tovereld2::BaseLevel;
 using QVR::Tovereld2::GameUserData;
@@ -99,27 +103,97 @@ public:
     }
 
     // The shop's markers on the floor: each price tag and the "recommended"
-    // banner on the screen, and the banner clear of every tag.
+    // banner on the screen, the banner clear of every tag; each tag's text
+    // on its face and readable there; each tag clear of the other tags, of
+    // the other offers' pictures and of every helper for hire (a tag bobs
+    // a few pixels, so it is taken a little taller).
     void CheckShopMarkers(UpgradeActivity& shop) {
         using layoutcheck::detail::Box;
+        using layoutcheck::detail::Empty;
+        using layoutcheck::detail::Inside;
         const TRect screenArea(0, 0, 1024, 768);
         const TRect banner = shop.IsRecommendationShown() && shop.GetRecommendationSprite()
                                  ? layoutcheck::SpriteScreenBounds(*shop.GetRecommendationSprite())
                                  : TRect(0, 0, 0, 0);
-        if (!layoutcheck::detail::Empty(banner) && !layoutcheck::detail::Inside(banner, screenArea))
+        if (!Empty(banner) && !Inside(banner, screenArea))
             faults.push_back("the recommended banner at " + Box(banner) + " runs off the screen");
-        for (QVR::Core::Entity* entity : shop.GetOfferedEntities()) {
+        auto picture = [](QVR::Core::Entity* entity) {
+            if (auto* worker = dynamic_cast<QVR::Tovereld2::Worker*>(entity))
+                return worker->GetBody() ? layoutcheck::SpriteScreenBounds(*worker->GetBody()) : TRect(0, 0, 0, 0);
+            return entity->GetSprite() ? layoutcheck::PictureScreenBounds(*entity->GetSprite()) : TRect(0, 0, 0, 0);
+        };
+        const std::vector<QVR::Core::Entity*>& offered = shop.GetOfferedEntities();
+        std::vector<TRect> tags;
+        for (QVR::Core::Entity* entity : offered) {
             std::shared_ptr<TSprite> tag = shop.GetOverlay(entity);
+            const TRect r = tag ? layoutcheck::PictureScreenBounds(*tag) : TRect(0, 0, 0, 0);
+            tags.push_back(TRect(r.left, r.top - kTagBob, r.right, r.bottom + kTagBob));
             if (!tag) continue;
-            const TRect r = layoutcheck::SpriteScreenBounds(*tag);
             const std::string name = entity->GetName().CStr();
-            if (!layoutcheck::detail::Empty(r) && !layoutcheck::detail::Inside(r, screenArea))
+            if (!Empty(r) && !Inside(r, screenArea))
                 faults.push_back("the price tag of " + name + " at " + Box(r) + " runs off the screen");
-            if (!layoutcheck::detail::Empty(TRect::Intersect(r, banner)))
+            if (!Empty(TRect::Intersect(r, banner)))
                 faults.push_back("the price tag of " + name + " at " + Box(r) + " covers the recommended banner at " +
                                  Box(banner));
+            if (std::shared_ptr<QVR::Core::TextSprite> price = shop.GetPriceText(entity))
+                CheckTagText(name, *tag, r, *price);
+        }
+        for (size_t i = 0; i < offered.size(); ++i) {
+            if (Empty(tags[i])) continue;
+            const std::string name = offered[i]->GetName().CStr();
+            for (size_t j = 0; j < offered.size(); ++j) {
+                const std::string other = offered[j]->GetName().CStr();
+                if (j > i && !Empty(TRect::Intersect(tags[i], tags[j])))
+                    faults.push_back("the price tags of " + name + " and " + other + " lie on each other");
+                const bool worker = dynamic_cast<QVR::Tovereld2::Worker*>(offered[j]) != nullptr;
+                const TRect under = picture(offered[j]);
+                if ((j != i || worker) && !Empty(TRect::Intersect(tags[i], under)))
+                    faults.push_back("the price tag of " + name + " at " + Box(tags[i]) + " lies on " + other +
+                                     " at " + Box(under));
+            }
         }
     }
+
+    // A price text within its tag's face (inside the tag's 2-pixel rim) and
+    // readable on it: a contrast of 4.5 or more with every face pixel under
+    // its lines.
+    void CheckTagText(const std::string& name, TSprite& tag, const TRect& face, QVR::Core::TextSprite& price) {
+        using layoutcheck::detail::Box;
+        const TRect lines = layoutcheck::TextScreenBounds(price);
+        const std::string text = price.GetText().CStr();
+        const TRect inner(face.left + 2, face.top + 2, face.right - 2, face.bottom - 2);
+        if (!layoutcheck::detail::Inside(lines, inner))
+            faults.push_back("the text \"" + text + "\" of " + name + "'s tag needs " + Box(lines) +
+                             ", the tag's face is " + Box(inner));
+        std::shared_ptr<TTexture> picture = tag.GetTexture();
+        if (!picture) return;
+        const std::vector<uint32_t> px = texpx::Pixels(*picture);
+        const int w = static_cast<int>(picture->GetWidth()), h = static_cast<int>(picture->GetHeight());
+        const float ink = Luminance(price.GetColor().x, price.GetColor().y, price.GetColor().z);
+        float worst = 21.0f;
+        for (int y = std::max(lines.top, face.top); y < std::min(lines.bottom, face.bottom); ++y)
+            for (int x = std::max(lines.left, face.left); x < std::min(lines.right, face.right); ++x) {
+                const int tx = x - face.left, ty = y - face.top;
+                if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+                const uint32_t p = px[static_cast<size_t>(ty) * w + tx];
+                if ((p >> 24) < 200) continue;
+                const float paper =
+                    Luminance(((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f, (p & 255) / 255.0f);
+                worst = std::min(worst, (std::max(ink, paper) + 0.05f) / (std::min(ink, paper) + 0.05f));
+            }
+        if (worst < 4.5f)
+            faults.push_back("the text \"" + text + "\" of " + name + "'s tag reads at a contrast of " +
+                             std::to_string(worst) + " on its face (4.5 wanted)");
+    }
+
+    // Relative luminance of a colour of components 0 to 1.
+    static float Luminance(float r, float g, float b) {
+        auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(r) + 0.7152f * linear(g) + 0.0722f * linear(b);
+    }
+
+    // How far a tag bobs up and down its place.
+    static constexpr int kTagBob = 5;
 
     GameUserData& Record() { return game->GetUserData(); }
     TWindow* Root() const { return screen; }
@@ -137,9 +211,10 @@ public:
         }
         return Level() != nullptr && game->GetCurrentActivity() == Level() && GameOnTop();
     }
-    // The upgrade shop of the first level's second sublevel, its story read.
-    UpgradeActivity* StartShop() {
-        if (!StartSublevel("demo_spa", 1)) return nullptr;
+    // The upgrade shop of a sublevel (the first level's second one), its
+    // story read.
+    UpgradeActivity* StartShop(const char* key = "demo_spa", int sublevel = 1) {
+        if (!StartSublevel(key, sublevel)) return nullptr;
         for (int i = 0; i < 120; ++i)
             if (GameOnTop() || !CloseStory()) Frame();
         return GameOnTop() ? UpgradeActivity::Current() : nullptr;
@@ -390,6 +465,26 @@ const Screen kScreens[] = {
      [](ScreenLayoutTest& t) {
          UpgradeActivity* shop = t.StartShop();
          ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
+         t.CheckShopMarkers(*shop);
+     }},
+    // Every entry of the catalogue on offer at once.
+    {"ShopWithEveryOffer",
+     [](ScreenLayoutTest& t) {
+         UpgradeActivity* shop = t.StartShop("demo_spa2", 1);
+         ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
+         t.CheckShopMarkers(*shop);
+     }},
+    // The recommendation moves on to the next offer once the first is bought.
+    {"ShopAfterAPurchase",
+     [](ScreenLayoutTest& t) {
+         UpgradeActivity* shop = t.StartShop();
+         ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
+         t.game->AddCash(500);
+         QVR::Core::Entity* shower = t.Offered(*shop, "shower1");
+         ASSERT_TRUE(shower && shop->OpenEntity(shower) && shop->PurchaseSelectedItem());
+         t.Frames(5);
+         ASSERT_NE(shop->GetRecommendedEntity(), nullptr);
+         EXPECT_EQ(shop->GetRecommendedEntity()->GetName(), TString("angelcaller1"));
          t.CheckShopMarkers(*shop);
      }},
     {"ShopPurchase", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 0, nullptr); }},

@@ -111,7 +111,7 @@ TEST_F(WorkerAssetsTest, TheDemoLevelPutsItsWorkersAtTheirRestNodes) {
         entries.find(call->GetString(1.0))->second(t.get());
     }
     ASSERT_EQ(level.made.size(), 4u);
-    const int rests[] = {13, 14, 5, 4};
+    const int rests[] = {13, 6, 5, 4};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(level.made[static_cast<size_t>(i)]->GetPosition(), graph.GetNode(rests[i]).position) << i;
         EXPECT_EQ(level.made[static_cast<size_t>(i)]->GetRestPosition(), graph.GetNode(rests[i]).position) << i;

@@ -1,0 +1,10 @@
+-- A notice closed by its "OK".
+MakeDialog
+{
+  Window
+  {
+    name = "okay", x = kCenter, y = kCenter, w = 480, h = 300,
+    Text { name = "text", label = "tell" },
+    QvrButton { name = "btnOk", label = "q_ok" },
+  },
+}

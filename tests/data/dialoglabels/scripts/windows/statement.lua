@@ -1,0 +1,11 @@
+-- A statement answered with yes or no.
+MakeDialog
+{
+  Window
+  {
+    name = "statement", x = kCenter, y = kCenter, w = 480, h = 300,
+    Text { name = "text", label = "tell", flags = kHAlignCenter + kVAlignCenter },
+    QvrButton { name = "btnYes", label = "q_yes", command = function() CloseWindow(true) end },
+    QvrButton { name = "btnNo", label = "q_no", command = function() CloseWindow(false) end },
+  },
+}
