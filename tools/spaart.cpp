@@ -447,14 +447,15 @@ Canvas Steam() {
 Canvas Laundry() {
     Canvas c(60, 52);
     const auto inBasket = [](float x, float y) {
-        // A trapezoid: 48 wide at the rim (y 22), 38 at the foot (y 51).
-        const float t = Clamp01((y - 22) / 29.0f), half = 24 - 5 * t;
+        // A trapezoid: 40 wide at the rim (y 22), 32 at the foot (y 51); it
+        // keeps clear of the changing room and the chair beside it.
+        const float t = Clamp01((y - 22) / 29.0f), half = 20 - 4 * t;
         return std::max(std::fabs(x - 30) - half, std::max(22 - y, y - 51));
     };
     // Folded robes stacked over the rim: flat rounded bundles, each with
     // the shadow of its fold across the middle.
     const Rgba robes[] = {Hex(0xa9cbe6), Hex(0xf4f1ea), Hex(0xf0b8c4)};
-    const float stack[][4] = {{7, 13, 31, 23}, {29, 12, 53, 22}, {16, 4, 44, 14}};
+    const float stack[][4] = {{10, 13, 31, 23}, {29, 12, 50, 22}, {18, 4, 42, 14}};
     for (int i = 0; i < 3; ++i) {
         const float* r = stack[i];
         c.Shape([=](float x, float y) { return Box(x, y, r[0], r[1], r[2], r[3], 3.5f); },
@@ -468,10 +469,10 @@ Canvas Laundry() {
         const float weave = 0.9f + 0.1f * std::sin(x * 0.9f) * std::sin(y * 0.9f);
         return Shade(Mix(Hex(0xc89b5e), Hex(0x8f6535), Clamp01((y - 22) / 29.0f)), weave);
     });
-    c.Shape([](float x, float y) { return Box(x, y, 4, 21, 56, 26, 2.5f); },
+    c.Shape([](float x, float y) { return Box(x, y, 8, 21, 52, 26, 2.5f); },
             [](float, float) { return Hex(0x7a5229); });
     // A sleeve of the pink robe hangs over the rim.
-    c.Shape([](float x, float y) { return Box(x, y, 38, 18, 45, 36, 3.0f); },
+    c.Shape([](float x, float y) { return Box(x, y, 35, 18, 42, 36, 3.0f); },
             [](float x, float) { return Shade(Hex(0xf0b8c4), 0.95f + 0.05f * std::sin(x)); });
     return c;
 }
