@@ -19,7 +19,18 @@ void ExpectEvents(const std::vector<TEvent>& got, const std::vector<Ev>& want, c
     }
 }
 
-using EventPumpTest = PlatformFixture;
+class EventPumpTest : public PlatformFixture {
+protected:
+    // A window that has had the focus for a while (its next click is input),
+    // and its size.
+    void StartWithFocus(int* width, int* height) {
+        Start();
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ReadUntilIdle();
+        gFakeNow += 1000;
+        data->window.GetWindowSize(width, height);
+    }
+};
 
 TEST(TranslateKeyTest, EngineCodesForVirtualKeys) {
     const struct {
@@ -257,12 +268,8 @@ TEST_F(EventPumpTest, MouseButtonsAndWheel) {
 // go. A release that went elsewhere altogether is made up once the pointer
 // comes back or the window has the focus again.
 TEST_F(EventPumpTest, ReleaseOutsideTheWindowCountsAtItsEdge) {
-    Start();
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    ReadUntilIdle();
-    gFakeNow += 1000;
     int width = 0, height = 0;
-    data->window.GetWindowSize(&width, &height);
+    StartWithFocus(&width, &height);
     ASSERT_GT(width, 100);
     const struct {
         int x, y;     // where the release happened
@@ -296,12 +303,8 @@ TEST_F(EventPumpTest, ReleaseOutsideTheWindowCountsAtItsEdge) {
 }
 
 TEST_F(EventPumpTest, ReleaseThatWentElsewhereIsMadeWhenThePointerComesBack) {
-    Start();
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    ReadUntilIdle();
-    gFakeNow += 1000;
     int width = 0, height = 0;
-    data->window.GetWindowSize(&width, &height);
+    StartWithFocus(&width, &height);
     // Pressed inside, then the pointer left and the button went up where
     // this window never heard of it (the window system's own state, which
     // these pushed events never change, says it is up).

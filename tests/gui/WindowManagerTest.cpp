@@ -7,6 +7,15 @@ namespace {
 
 using WindowManagerTest = WindowTest;
 
+// A level that notes the name of every message it is offered.
+struct RecordingLevel : TModalWindow {
+    std::vector<std::string> seen;
+    bool OnMessage(TMessage* m) override {
+        seen.push_back(m->name.CStr());
+        return TModalWindow::OnMessage(m);
+    }
+};
+
 TEST_F(WindowManagerTest, CapturedWindowsTakeTheMouseExclusively) {
     auto* grabber = new RecWindow(&events, "grab", {100, 100, 200, 200});
     auto* other = new RecWindow(&events, "other", {300, 300, 400, 400});
@@ -108,14 +117,7 @@ TEST_F(WindowManagerTest, MessagesToDestroyedWindowsAreRetargeted) {
     EXPECT_EQ(focus->messages, expected);
 
     // Without a focus window the top level takes untargeted messages.
-    struct Level : TModalWindow {
-        std::vector<std::string> seen;
-        bool OnMessage(TMessage* m) override {
-            seen.push_back(m->name.CStr());
-            return TModalWindow::OnMessage(m);
-        }
-    };
-    auto* level = new Level();
+    auto* level = new RecordingLevel();
     wm->PushModal(level);
     wm->SetFocus(nullptr);
     wm->PostMessage(new TMessage(TMessage::kGeneric, "loose", nullptr));
@@ -130,14 +132,7 @@ TEST_F(WindowManagerTest, MessagesToDestroyedWindowsAreRetargeted) {
 // focus window that has just left the tree, where it would be lost and the
 // script's wait for that dialog would never end.
 TEST_F(WindowManagerTest, AWindowLeavingTheTreeTakesTheFocusWithIt) {
-    struct Level : TModalWindow {
-        std::vector<std::string> seen;
-        bool OnMessage(TMessage* m) override {
-            seen.push_back(m->name.CStr());
-            return TModalWindow::OnMessage(m);
-        }
-    };
-    auto* level = new Level();
+    auto* level = new RecordingLevel();
     wm->PushModal(level);
     auto* content = new RecWindow(nullptr, "content", {0, 0, 10, 10});
     auto* field = new RecWindow(nullptr, "field", {0, 0, 10, 10});
