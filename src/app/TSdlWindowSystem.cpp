@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/DisplayConnection.h"
@@ -124,6 +125,9 @@ bool TSdlWindowSystem::InitVideo() {
     // A closed window is a request the game answers, never a quit by itself.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // While a button is held the window keeps the mouse, so a release
+    // outside it still arrives (a dragged thing is let go).
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         DebugLog("Error: no video: %s", SDL_GetError());
         return false;
@@ -265,6 +269,44 @@ void TSdlWindowSystem::CheckHover() {
     Queue(msg);
 }
 
+bool TSdlWindowSystem::ButtonOf(uint8_t sdlButton, TPlatformMessage::Button* button) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: *button = TPlatformMessage::kLeft; return true;
+    case SDL_BUTTON_RIGHT: *button = TPlatformMessage::kRight; return true;
+    case SDL_BUTTON_MIDDLE: *button = TPlatformMessage::kMiddle; return true;
+    case SDL_BUTTON_X1: *button = TPlatformMessage::kExtra1; return true;
+    case SDL_BUTTON_X2: *button = TPlatformMessage::kExtra2; return true;
+    default: return false;
+    }
+}
+
+void TSdlWindowSystem::ClampToWindow(int* x, int* y) const {
+    int width = 0, height = 0;
+    GetWindowSize(&width, &height);
+    if (width <= 0 || height <= 0) return;
+    *x = std::clamp(*x, 0, width - 1);
+    *y = std::clamp(*y, 0, height - 1);
+}
+
+void TSdlWindowSystem::ReleaseLostButtons() {
+    if (!mButtonsHeld) return;
+    // The pointer comes back, or the window gets the focus again, with a
+    // button up whose release went elsewhere: it is released here.
+    const uint32_t down = SDL_GetGlobalMouseState(nullptr, nullptr);
+    for (uint8_t b = SDL_BUTTON_LEFT; b <= SDL_BUTTON_X2; ++b) {
+        const uint32_t bit = SDL_BUTTON(b);
+        if (!(mButtonsHeld & bit) || (down & bit)) continue;
+        mButtonsHeld &= ~bit;
+        TPlatformMessage up;
+        up.kind = TPlatformMessage::kButtonUp;
+        ButtonOf(b, &up.button);
+        up.x = mMouseX;
+        up.y = mMouseY;
+        ClampToWindow(&up.x, &up.y);
+        Queue(up);
+    }
+}
+
 bool TSdlWindowSystem::PeekMessage(TPlatformMessage* msg) {
     if (mPending.empty() && mVideo) {
         SDL_Event event;
@@ -360,15 +402,13 @@ void TSdlWindowSystem::Translate(const SDL_Event& event) {
         msg.x = mMouseX;
         msg.y = mMouseY;
         msg.modifiers = ModifiersFrom(SDL_GetModState()) & 3;
-        switch (event.button.button) {
-        case SDL_BUTTON_LEFT: msg.button = M::kLeft; break;
-        case SDL_BUTTON_RIGHT: msg.button = M::kRight; break;
-        case SDL_BUTTON_MIDDLE: msg.button = M::kMiddle; break;
-        case SDL_BUTTON_X1: msg.button = M::kExtra1; break;
-        case SDL_BUTTON_X2: msg.button = M::kExtra2; break;
-        default: Queue(msg); return;
+        if (!ButtonOf(event.button.button, &msg.button)) {
+            Queue(msg);
+            return;
         }
+        const uint32_t held = SDL_BUTTON(event.button.button);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
+            mButtonsHeld |= held;
             const bool activating = !mHasFocus || (mFocusFresh && mTicks() - mFocusTime <= kActivationClickWindow);
             mFocusFresh = false;
             if (activating) {
@@ -378,6 +418,10 @@ void TSdlWindowSystem::Translate(const SDL_Event& event) {
             }
             msg.kind = M::kButtonDown;
         } else {
+            mButtonsHeld &= ~held;
+            // A release outside the window counts at its edge, where the
+            // pointer left: what was dragged is let go there.
+            ClampToWindow(&msg.x, &msg.y);
             msg.kind = M::kButtonUp;
         }
         Queue(msg);
@@ -408,7 +452,11 @@ void TSdlWindowSystem::Translate(const SDL_Event& event) {
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: msg.kind = M::kClose; break;
         case SDL_WINDOWEVENT_EXPOSED: msg.kind = M::kPaint; break;
+        case SDL_WINDOWEVENT_ENTER:
+            ReleaseLostButtons();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ReleaseLostButtons();
             mHasFocus = true;
             mFocusFresh = true;
             mFocusTime = mTicks();

@@ -74,6 +74,11 @@ public:
 private:
     void Queue(const TPlatformMessage& msg) { mPending.push_back(msg); }
     void CheckHover();
+    static bool ButtonOf(uint8_t sdlButton, TPlatformMessage::Button* button);
+    // Moves a point in window pixels onto the window's nearest pixel.
+    void ClampToWindow(int* x, int* y) const;
+    // Releases the buttons held down here that are up by now.
+    void ReleaseLostButtons();
 
     TickSource mTicks;
     bool mVideo = false;
@@ -90,6 +95,8 @@ private:
     uint32_t mHoverStart = 0;
     int mHoverX = 0, mHoverY = 0;
     bool mLeaveArmed = false;
+    // SDL_BUTTON masks of the buttons whose press went out and release not.
+    uint32_t mButtonsHeld = 0;
 
     bool mHasFocus = false;
     bool mFocusFresh = false;

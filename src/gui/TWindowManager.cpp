@@ -422,6 +422,15 @@ void TWindowManager::DestroyWindowLater(TWindow* window) {
     for (TMessage* m : mMessages)
         if (m->target && IsWithin(m->target, window)) m->target = nullptr;
     if (Erase(mCaptures, window)) mCaptureReleased = true;
+    // It has left the tree, so the focus leaves it too: a message without a
+    // target goes to the focus, and from a window outside the tree it would
+    // never reach the script waiting for it (a modal level's closing among
+    // them, which that wait needs to end).
+    if (mFocus && IsWithin(mFocus, window)) mFocus = nullptr;
+    for (TModalWindow* m : mModals) {
+        TWindow* focus = m->GetDefaultFocus();
+        if (focus && IsWithin(focus, window)) m->SetDefaultFocus(nullptr);
+    }
 }
 
 void TWindowManager::DeleteScheduledWindows() {

@@ -19,7 +19,18 @@ void ExpectEvents(const std::vector<TEvent>& got, const std::vector<Ev>& want, c
     }
 }
 
-using EventPumpTest = PlatformFixture;
+class EventPumpTest : public PlatformFixture {
+protected:
+    // A window that has had the focus for a while (its next click is input),
+    // and its size.
+    void StartWithFocus(int* width, int* height) {
+        Start();
+        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        ReadUntilIdle();
+        gFakeNow += 1000;
+        data->window.GetWindowSize(width, height);
+    }
+};
 
 TEST(TranslateKeyTest, EngineCodesForVirtualKeys) {
     const struct {
@@ -249,6 +260,75 @@ TEST_F(EventPumpTest, MouseButtonsAndWheel) {
     ExpectEvents(ReadUntilIdle(), {{6, 7, 0}}, "flipped wheel");
     PushWheel(0, false, 3);
     ExpectEvents(ReadUntilIdle(), {{2, 0, 0}}, "sideways wheel");
+}
+
+// The window keeps the mouse while a button is held, so a release outside
+// it arrives there: it counts at the window's edge, where the pointer left,
+// so that a window under that edge (the game, with a customer in hand) lets
+// go. A release that went elsewhere altogether is made up once the pointer
+// comes back or the window has the focus again.
+TEST_F(EventPumpTest, ReleaseOutsideTheWindowCountsAtItsEdge) {
+    int width = 0, height = 0;
+    StartWithFocus(&width, &height);
+    ASSERT_GT(width, 100);
+    const struct {
+        int x, y;     // where the release happened
+        int atX, atY;  // where it counts
+    } cases[] = {
+        {-80, 140, 0, 140},
+        {width + 30, 20, width - 1, 20},
+        {50, -7, 50, 0},
+        {width + 5, height + 9, width - 1, height - 1},
+        {40, 50, 40, 50},  // inside: where it happened
+    };
+    for (const auto& c : cases) {
+        PushButton(true, SDL_BUTTON_LEFT, 40, 50);
+        PushMotion(c.x, c.y);
+        PushButton(false, SDL_BUTTON_LEFT, c.x, c.y);
+        const auto events = ReadUntilIdle();
+        ExpectEvents(events, {{5, 0, 0}, {8, 0, 0}, {7, 0, 0}}, "release at " + std::to_string(c.x));
+        if (events.size() != 3) continue;
+        EXPECT_EQ(events[2].x, c.atX) << c.x << "," << c.y;
+        EXPECT_EQ(events[2].y, c.atY) << c.x << "," << c.y;
+    }
+
+    // The right button's release outside comes at the edge as well.
+    PushButton(true, SDL_BUTTON_RIGHT, 40, 50);
+    PushButton(false, SDL_BUTTON_RIGHT, -3, 50);
+    const auto right = ReadUntilIdle();
+    ExpectEvents(right, {{6, 1, 0}, {6, 0, 0}}, "right button");
+    if (right.size() == 2) {
+        EXPECT_EQ(right[1].x, 0);
+    }
+}
+
+TEST_F(EventPumpTest, ReleaseThatWentElsewhereIsMadeWhenThePointerComesBack) {
+    int width = 0, height = 0;
+    StartWithFocus(&width, &height);
+    // Pressed inside, then the pointer left and the button went up where
+    // this window never heard of it (the window system's own state, which
+    // these pushed events never change, says it is up).
+    for (uint8_t comeBack : {uint8_t(SDL_WINDOWEVENT_ENTER), uint8_t(SDL_WINDOWEVENT_FOCUS_GAINED)}) {
+        PushButton(true, SDL_BUTTON_LEFT, 40, 50);
+        PushMotion(width + 40, 50);
+        PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        ReadUntilIdle();
+        PushWindowEvent(comeBack);
+        const auto events = ReadUntilIdle();
+        ASSERT_FALSE(events.empty()) << "window event " << int(comeBack);
+        EXPECT_EQ(events[0].type, kEventLeftUp) << Describe(events);
+        EXPECT_EQ(events[0].x, width - 1);
+        EXPECT_EQ(events[0].y, 50);
+        int ups = 0;
+        for (const TEvent& e : events) ups += e.type == kEventLeftUp;
+        EXPECT_EQ(ups, 1) << Describe(events);
+        // Nothing is held any more: a second return makes nothing up.
+        PushWindowEvent(comeBack);
+        for (const TEvent& e : ReadUntilIdle()) EXPECT_NE(e.type, kEventLeftUp);
+    }
+    // Without a press, coming back releases nothing.
+    PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2}));
 }
 
 TEST_F(EventPumpTest, PositionsAreSixteenBitSigned) {
@@ -519,15 +599,15 @@ TEST_F(EventPumpTest, PointerEventsCarryTheirOwnPositionsNotWhereThePointerIsNow
         int nowX = 0, nowY = 0;
     } display;
     data->SetDisplay(&display);
-    display.nowX = 600;
-    display.nowY = 400;
+    display.nowX = 400;
+    display.nowY = 300;
     PushMotion(100, 200);
     PushButton(true, SDL_BUTTON_LEFT, 100, 200);
-    PushMotion(600, 400);
-    PushButton(false, SDL_BUTTON_LEFT, 600, 400);
+    PushMotion(400, 300);
+    PushButton(false, SDL_BUTTON_LEFT, 400, 300);
     const auto events = ReadUntilIdle();
     ASSERT_EQ(events.size(), 4u);
-    const int expected[4][3] = {{8, 50, 100}, {5, 50, 100}, {8, 300, 200}, {7, 300, 200}};
+    const int expected[4][3] = {{8, 50, 100}, {5, 50, 100}, {8, 200, 150}, {7, 200, 150}};
     for (size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].type, expected[i][0]) << i;
         EXPECT_EQ(events[i].x, expected[i][1]) << "event " << i << " in display coordinates";

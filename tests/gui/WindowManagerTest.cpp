@@ -7,6 +7,15 @@ namespace {
 
 using WindowManagerTest = WindowTest;
 
+// A level that notes the name of every message it is offered.
+struct RecordingLevel : TModalWindow {
+    std::vector<std::string> seen;
+    bool OnMessage(TMessage* m) override {
+        seen.push_back(m->name.CStr());
+        return TModalWindow::OnMessage(m);
+    }
+};
+
 TEST_F(WindowManagerTest, CapturedWindowsTakeTheMouseExclusively) {
     auto* grabber = new RecWindow(&events, "grab", {100, 100, 200, 200});
     auto* other = new RecWindow(&events, "other", {300, 300, 400, 400});
@@ -108,20 +117,40 @@ TEST_F(WindowManagerTest, MessagesToDestroyedWindowsAreRetargeted) {
     EXPECT_EQ(focus->messages, expected);
 
     // Without a focus window the top level takes untargeted messages.
-    struct Level : TModalWindow {
-        std::vector<std::string> seen;
-        bool OnMessage(TMessage* m) override {
-            seen.push_back(m->name.CStr());
-            return TModalWindow::OnMessage(m);
-        }
-    };
-    auto* level = new Level();
+    auto* level = new RecordingLevel();
     wm->PushModal(level);
     wm->SetFocus(nullptr);
     wm->PostMessage(new TMessage(TMessage::kGeneric, "loose", nullptr));
     Send(MakeEvent(kEventIdle));
     ASSERT_EQ(level->seen.size(), 1u);
     EXPECT_EQ(level->seen[0], "loose");
+}
+
+// A level's content is cleared (a screen swapped in its place) while a
+// message without a target waits, such as the notice that a dialog above it
+// closed: the message goes to the level and on to the script, not to the
+// focus window that has just left the tree, where it would be lost and the
+// script's wait for that dialog would never end.
+TEST_F(WindowManagerTest, AWindowLeavingTheTreeTakesTheFocusWithIt) {
+    auto* level = new RecordingLevel();
+    wm->PushModal(level);
+    auto* content = new RecWindow(nullptr, "content", {0, 0, 10, 10});
+    auto* field = new RecWindow(nullptr, "field", {0, 0, 10, 10});
+    content->AddChild(field, false);
+    level->AddChild(content, false);
+    level->SetDefaultFocus(field);
+    ASSERT_EQ(wm->GetFocus(), field);
+
+    wm->PostMessage(new TMessage(TMessage::kModalClosed, "dialog", nullptr));
+    level->DeleteChildren();
+    wm->DeliverQueuedMessages();
+    EXPECT_EQ(level->seen, std::vector<std::string>{"dialog"});
+    EXPECT_TRUE(field->messages.empty());
+    // Focus given back to the level stays there: its default child is gone.
+    wm->SetFocus(level);
+    EXPECT_EQ(wm->GetFocus(), level);
+    EXPECT_EQ(level->GetDefaultFocus(), nullptr);
+    Send(MakeEvent(kEventIdle));
 }
 
 TEST_F(WindowManagerTest, QuitNowEndsTheApplicationEvenIfAWindowWouldConsumeIt) {

@@ -3,6 +3,7 @@
 // stops of the road walked one frame at a time (see RoadTest.cpp).
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <deque>
@@ -20,6 +21,7 @@
 #include "game/spa/level/BaseLevel.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
+#include "support/VfsFixture.h"
 
 namespace road {
 
@@ -308,6 +310,22 @@ inline QVR::Tovereld2::BaseLevel* Level() {
 // Presses the button that moves on from a screen that may come between two
 // stops; true when one was answered.
 bool AnswerInterposed(RoadDriver& d);
+// The first stop of a new player's road: the name asked for, typed.
+Stop NameEntry(RoadDriver& d, const std::string& screen);
+// Answers the new garment's offer, when it is on top; true when it was.
+bool AnswerGarmentOffer(RoadDriver& d);
+// Plays the spa floor as a player would (RoadTest.cpp).
+void PlaySpa(RoadDriver& d);
+// Moves on from a day's end to its statistics: the closing bell's window,
+// the closed sign, the last customers served (RoadTest.cpp).
+void TowardsTheStatistics(RoadDriver& d);
+
+// Runs the program on the assets with the tests' short rounds, a player
+// folder of `home` and the platform clock stepped one frame per idle pass;
+// the task `makeDriver` makes walks it. Returns the program's status.
+int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), const std::string& extra);
+// Loads the video driver and GL for the whole test program.
+::testing::AssertionResult KeepVideoLoaded();
 
 // The minigames from their selector buttons to their statistics (RoadMinigames.cpp).
 void AddMinigames(RoadDriver& d, std::vector<Stop>& road);

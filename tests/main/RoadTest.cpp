@@ -137,6 +137,28 @@ void PlaySpa(RoadDriver& d) {
     d.Seen().stationClicks = floor.StationClicks();
 }
 
+Stop NameEntry(RoadDriver& d, const std::string& screen) {
+    return {screen, [&d] { return d.TopIs("dialogs/requestname.lua"); },
+            [&d] {
+                d.Input().Type("Roos");
+                d.Input().Key(SDLK_RETURN);
+            }};
+}
+
+bool AnswerGarmentOffer(RoadDriver& d) { return d.FindOnTop("PlayCustomization") && d.Press("btnOK"); }
+
+void TowardsTheStatistics(RoadDriver& d) {
+    // The sign and the bell's window go; the last customers are served
+    // before the results come.
+    if (d.TopIs("wndspaclosedtag.lua")) {
+        d.Press("closeTagWindow");
+    } else if (d.TopIs("wndspatimeup.lua")) {
+        d.Press("btnOk");
+    } else {
+        PlaySpa(d);
+    }
+}
+
 // The shop's one purchase: the first offer clicked, bought and confirmed,
 // then the shop closed.
 void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
@@ -224,18 +246,12 @@ void AddBackToMenu(RoadDriver& d, std::vector<Stop>& road, const std::string& wh
     // A garment still waiting is offered again as the selector opens.
     road.push_back({"the level selector from the menu, " + when,
                     [&] { return d.FindOnTop("WndLevelSelectorX") && !Fading(); }, nullptr, 3000,
-                    [&] {
-                        if (d.FindOnTop("PlayCustomization")) d.Press("btnOK");
-                    }});
+                    [&] { AnswerGarmentOffer(d); }});
 }
 
 std::vector<Stop> BuildRoad(RoadDriver& d) {
     std::vector<Stop> road;
-    road.push_back({"the player's name (dialogs/requestname.lua)", [&] { return d.TopIs("dialogs/requestname.lua"); },
-                    [&] {
-                        d.Input().Type("Roos");
-                        d.Input().Key(SDLK_RETURN);
-                    }});
+    road.push_back(NameEntry(d, "the player's name (dialogs/requestname.lua)"));
     road.push_back({"main menu (wndmainmenu.lua)",
                     [&] { return d.TopIs("wndmainmenu.lua") && d.FindOnTop("btnOptions"); },
                     [&] { d.Press("btnOptions"); }});
@@ -292,19 +308,7 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                         d.Seen().sublevelState = Game()->GetUserData().GetSublevelState(0, 0);
                         d.Press("btnContinue");
                     },
-                    6000,
-                    [&] {
-                        // The sign and the bell's window go; the last
-                        // customers are served before the results come.
-                        if (d.TopIs("wndspaclosedtag.lua")) {
-                            d.Press("closeTagWindow");
-                        } else if (d.TopIs("wndspatimeup.lua")) {
-                            d.Press("btnOk");
-                        } else {
-                            PlaySpa(d);
-                        }
-                    },
-                    3});
+                    6000, [&] { TowardsTheStatistics(d); }, 3});
     AddDressUp(d, road);
     road.push_back({"the level selector after the dress-up",
                     [&] { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); },
