@@ -290,8 +290,8 @@ void WidgetPictures(const fs::path& dir, const fs::path& demo,
 
 // The framework's pictures: the patience bar's frame and fill (the fill is
 // opaque in rows 10 to 89 only, so the bar measures its visible part), the
-// framework button's states and mask, and for the demo story a partly
-// transparent star.
+// framework button's states, and for the demo screens a partly transparent
+// star and a button mask.
 void FrameworkPictures(const fs::path& root, const fs::path& demo,
                        const std::function<void(const fs::path&, const Bytes&)>& save) {
     Picture frame(20, 100);
@@ -338,8 +338,8 @@ void FrameworkPictures(const fs::path& root, const fs::path& demo,
     });
     save(demo / "textures" / "glowstar.png", Png(star));
 
-    // The framework button's four states (up, over, down, disabled) and a
-    // mask that makes only the oval middle of the button clickable.
+    // The framework button's four states (up, over, down, disabled), and for
+    // the demo screen a mask that makes only the oval middle clickable.
     const int faces[4][3] = {{40, 130, 140}, {70, 175, 180}, {25, 95, 105}, {150, 150, 150}};
     const char* const names[4] = {"up", "over", "down", "disabled"};
     for (int i = 0; i < 4; ++i)
@@ -359,7 +359,7 @@ void FrameworkPictures(const fs::path& root, const fs::path& demo,
         const double d = std::hypot((x + 0.5 - 100) / 70.0, (y + 0.5 - 28) / 24.0);
         return d <= 1.0 ? Argb(255, 255, 255, 255) : 0u;
     });
-    save(root / "common" / "gui" / "qvr_button_mask.png", Png(oval));
+    save(demo / "widgets" / "qvr_button_mask.png", Png(oval));
 }
 
 // What every activity needs: the black screen fades and stories lie on, and

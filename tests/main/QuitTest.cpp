@@ -1,4 +1,5 @@
-// Quitting the real program after a long road through the game: the last
+// Quitting the real program after a long road through the game: a close
+// request during the first fade, asked once the selector is up; the last
 // days of the first level, the second level's introduction with its truck
 // round, the second level left through its pause, the dress-up screen, the
 // main menu and "Yes, quit". The program must end soon after the answer. On
@@ -34,6 +35,7 @@ struct QuitSeen {
     int answeredAtPass = -1;  // the idle pass "Yes, quit" went in
     int passes = 0;           // idle passes of the main loop
     bool stuck = false;       // the loop outlived the answer
+    bool selectorUnderQuestion = false;  // a close during the first fade was asked over the selector
     bool draggedOut = false;  // a customer was taken out of the window
     bool stillDragged = true;
     float alphaAfterDrop = 0.0f;
@@ -104,11 +106,18 @@ std::vector<Stop> BuildQuitRoad(RoadDriver& d) {
     std::vector<Stop> road;
     road.push_back(NameEntry(d, "the player's name"));
     road.push_back({"main menu", [&] { return d.TopIs("wndmainmenu.lua") && d.FindOnTop("btnPlay"); },
-                    [&] { d.Press("btnPlay"); }, 3000,
+                    // The window's close button as the menu starts to fade.
+                    [&] { d.Input().Click(RoadDriver::Centre(d.FindOnTop("btnPlay")), true); }, 3000,
                     [&] {
                         if (d.TopIs("wndmainmenu.lua")) d.Press("btnPlay");
                     },
                     100});
+    road.push_back({"the quit question once the fade is over",
+                    [&] { return d.TopIs("wndquit.lua") && d.FindOnTop("btnNo") && !Fading(); },
+                    [&] {
+                        gSeen->selectorUnderQuestion = d.Find("WndLevelSelectorX") != nullptr;
+                        d.Press("btnNo");
+                    }});
     road.push_back({"the selector's welcome", [&] { return d.FindOnTop("WndLevelSelectorWelcome") != nullptr; },
                     [&] { d.Press("btnOK"); }});
     road.push_back({"the selector, the first level's last day opened with the cheat",
@@ -211,6 +220,7 @@ TEST(Quit, TheProgramEndsAfterYesQuitAtTheEndOfALongRoad) {
     EXPECT_EQ(status, 0);
     ASSERT_EQ(seen.road.failedWaitingFor, "") << "after " << seen.road.reached.size() << " screens";
     ASSERT_EQ(seen.road.reached.size(), seen.road.stops) << "the game ended before the road did";
+    EXPECT_TRUE(seen.selectorUnderQuestion);
     EXPECT_TRUE(seen.draggedOut);
     EXPECT_FALSE(seen.stillDragged) << "a customer let go outside the window is dropped";
     EXPECT_EQ(seen.alphaAfterDrop, 1.0f);

@@ -68,7 +68,9 @@ class ScriptedInput {
 public:
     explicit ScriptedInput(SDL_Window* window) : mWindow(window) {}
 
-    void Click(TPoint at) {
+    // With `thenClose`, the window's close button goes in at once after the
+    // release, in the same frame.
+    void Click(TPoint at, bool thenClose = false) {
         // The pointer arrives as a hand moves it: a window that held the
         // mouse lets go on the first move, the target sees the next.
         Move(TPoint(at.x + 3, at.y + 2));
@@ -78,6 +80,7 @@ public:
         Button(SDL_MOUSEBUTTONDOWN, at);
         Wait(2);
         Button(SDL_MOUSEBUTTONUP, at);
+        if (thenClose) Close();
         Wait(2);
     }
     void Drag(TPoint from, TPoint to) {

@@ -4,6 +4,7 @@
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/MousePosition.h"
+#include "game/core/object/ScreenTransitions.h"
 
 namespace QVR::Core {
 
@@ -36,6 +37,16 @@ void GameEventLoop::OnActivate(bool active) {
 }
 
 bool GameEventLoop::Dispatch(const TEvent& event) {
+    // A transition swaps the contents of the top level when the screen is
+    // covered: a question opened meanwhile would lose its own to the next
+    // screen and wait for an answer nobody can give. It is asked once the
+    // transition is over.
+    ScreenTransitions* transitions = ScreenTransitions::Get();
+    const bool fading = transitions && transitions->IsRunning();
+    if (mCloseDue && !fading) {
+        mCloseDue = false;
+        mHost.RunScriptString(kCloseRequestScript);
+    }
     switch (event.type) {
     case kEventQuit:
         return false;
@@ -46,7 +57,10 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
         // the game window's dialog wait holds the coroutine for good, so the
         // question itself goes in as a command.
         if (!mHost.WindowExists(kQuitWindow)) return false;
-        mHost.RunScriptString(kCloseRequestScript);
+        if (fading)
+            mCloseDue = true;
+        else
+            mHost.RunScriptString(kCloseRequestScript);
         break;
     case kEventActivate:
         OnActivate(event.data != 0);

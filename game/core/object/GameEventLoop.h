@@ -45,6 +45,8 @@ private:
     bool PauseWindowOpen();
 
     Host& mHost;
+    // A close request that came while a screen transition ran.
+    bool mCloseDue = false;
 };
 
 }  // namespace QVR::Core

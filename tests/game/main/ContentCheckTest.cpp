@@ -316,6 +316,32 @@ TEST_F(ContentCheckTest, EverythingTheTestsDemoScreensNameIsThereAndLoads) {
     EXPECT_GT(loaded.size(), 20u) << "the demo screens name their pictures";
 }
 
+// What only the demo screens open lies in the tests' folder: every file of
+// the game's assets that they load is named by a shipped script or table or
+// by the program itself too.
+TEST_F(ContentCheckTest, NothingInTheAssetsIsThereOnlyForTheTestsDemoScreens) {
+    Scan(QVR_ASSETS_DIR, testassets::kEngineDemo);
+    std::set<std::string> byDemo;
+    Check(byDemo, true);
+    std::string shipped;
+    const fs::path source = fs::path(QVR_ASSETS_DIR).parent_path();
+    for (const char* tree : {"assets", "game", "src"})
+        for (const auto& entry : fs::recursive_directory_iterator(source / tree)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".lua" || ext == ".xml" || ext == ".cpp" || ext == ".h"))
+                shipped += Lower(ReadAll(entry.path()));
+        }
+    std::vector<std::string> faults;
+    for (const std::string& file : byDemo) {
+        if (overlaid.count(file)) continue;
+        const std::string name = fs::path(file).replace_extension().generic_string();
+        if (shipped.find("\"" + name) == std::string::npos && shipped.find("'" + name) == std::string::npos)
+            faults.push_back(file);
+    }
+    EXPECT_GT(byDemo.size(), faults.size());
+    EXPECT_TRUE(faults.empty()) << "only the demo screens open:\n" << List(faults);
+}
+
 // The check itself: the constants of a script are read as names, and a
 // tree whose scripts name a missing picture, sound or label, a picture that
 // does not decode, or that holds a script that does not compile gets every

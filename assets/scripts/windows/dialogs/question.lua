@@ -1,6 +1,6 @@
 -- A yes-or-no question: the caller puts the question's text in gQuestionText
 -- and opens this with DoModal, which answers true for Yes. No and Escape
--- answer nothing.
+-- answer the No button's name (its close flag): callers compare with true.
 
 local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 local kText = FColor(0.11, 0.30, 0.33, 1)

@@ -76,6 +76,27 @@ TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExists) {
     EXPECT_FALSE(loop.Dispatch(Event(kEventClose)));
 }
 
+// A transition swaps the top level's contents: the quit question waits
+// until it is over, and is asked once; without a confirmation window the
+// request still ends the loop at once.
+TEST_F(LoopFixture, ACloseDuringATransitionIsAskedOnceTheTransitionIsOver) {
+    gametest::FakeScreenTransitions transitions;
+    transitions.running = true;
+    host.windows = {"quitwindow"};
+    EXPECT_TRUE(loop.Dispatch(Event(kEventClose)));
+    EXPECT_TRUE(loop.Dispatch(Event(kEventIdle)));
+    EXPECT_TRUE(host.scripts.empty()) << "nothing opens over a transition";
+    EXPECT_EQ(host.handled, (std::vector<int>{kEventClose, kEventIdle}));
+    transitions.running = false;
+    EXPECT_TRUE(loop.Dispatch(Event(kEventIdle)));
+    EXPECT_TRUE(loop.Dispatch(Event(kEventIdle)));
+    EXPECT_EQ(host.scripts, std::vector<std::string>{GameEventLoop::kCloseRequestScript});
+
+    transitions.running = true;
+    host.windows.clear();
+    EXPECT_FALSE(loop.Dispatch(Event(kEventClose)));
+}
+
 TEST_F(LoopFixture, LosingTheForegroundPausesOnlyARunningActivityWithoutPauseWindows) {
     using A = Running;
     const char* const kPauseScript = "DoModal('scripts/windows/wndpauseminigame.lua')";

@@ -2,7 +2,7 @@
 // on the demo assets, opened by the GUI coroutine as the screen flow opens
 // them, and answered with the mouse as a real one gives it (the pointer
 // jumps onto a button and presses in the same frame) or with keys. The
-// player change, the name request and the pause window.
+// player change, the name request, the pause window and the replay question.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -184,6 +184,33 @@ TEST_F(DialogsByMouseTest, ThePauseWindowOffersOptionsAndTheWayBackToTheMap) {
     EXPECT_TRUE(GameOnTop()) << "the pause window closed";
     ASSERT_FALSE(transitions.targets.empty()) << "the return request was honoured";
     EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
+}
+
+// A sublevel already passed is asked about first: only Yes plays it again;
+// No and Escape (each closes the question by its button, whose name then is
+// the dialog's answer) leave the player on the selector.
+TEST_F(DialogsByMouseTest, TheReplayQuestionPlaysTheSublevelAgainOnlyOnYes) {
+    const struct {
+        const char* answer;  // a button, or null for Escape
+        const char* outcome;
+    } kCases[] = {{"btnYes", "played"}, {"btnNo", "kept"}, {nullptr, "kept"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.answer ? c.answer : "Escape");
+        ASSERT_EQ(gui->DoLuaString("gReplay = nil "
+                                   "LaunchSublevel = function() gReplay = 'played' end "
+                                   "SetLevelSelectorMusic = function() gReplay = 'kept' end"),
+                  0);
+        // As the selector runs it, while the GUI coroutine waits.
+        ASSERT_TRUE(gui->RunScript("scripts/windows/wndreplaylevel.lua")) << log.Text();
+        Frame();
+        ASSERT_NE(OnTop("ReplayLevel"), nullptr) << log.Text();
+        if (c.answer)
+            ClickOnTop(c.answer);
+        else
+            Key(kEscape);
+        EXPECT_EQ(OnTop("ReplayLevel"), nullptr);
+        EXPECT_EQ(Global("gReplay"), c.outcome);
+    }
 }
 
 // A save that fails, wherever the player is: the notice opens over the

@@ -420,6 +420,7 @@ const Screen kScreens[] = {
     {"Question", MenuDialog("dialogs/question.lua")},
     {"DamagedSaveNotice", MenuDialog("dialogs/progressnotice.lua")},
     {"SaveFailedNotice", MenuDialog("dialogs/savefailed.lua")},
+    {"WindowModeFailedNotice", MenuDialog("dialogs/togglewindowedfailed.lua")},
     {"LevelSelectorWithItsWelcome", Selector},
     {"LevelSelectorOfANewPlayer", NewPlayersSelector},
     {"ReplayQuestion",

@@ -72,7 +72,7 @@ MakeDialog
     },
     DemoButton
     {
-      name = "btnMasked", x = 270, y = 90, label = "framework_masked", mask = "common/gui/qvr_button_mask",
+      name = "btnMasked", x = 270, y = 90, label = "framework_masked", mask = "widgets/qvr_button_mask",
       enteranimation = Bounce, delay = 15,
       command = function() Status("framework_status_masked") end,
     },
