@@ -677,8 +677,13 @@ bool BaseLevel::OnMouseDown(const TPoint& point) {
 }
 
 bool BaseLevel::OnMouse2(const TPoint& point) {
+    const auto* panel = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+    Station* station = panel ? panel->GetStation() : nullptr;
     CloseStationMinigame();
-    return BaseActivity::OnMouse2(point);
+    // The heroine hears the press too, and lets go of the station.
+    const bool handled = BaseActivity::OnMouse2(point);
+    if (station && mTutorial) mTutorial->OnPanelClosed(station);
+    return handled;
 }
 
 void BaseLevel::CloseStationMinigame() {

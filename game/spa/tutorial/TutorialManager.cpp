@@ -180,11 +180,15 @@ void TutorialManager::HidePopup() {
     if (mPopup) mPopup->SetFlags(mPopup->GetFlags() & ~TWindow::kVisible);
 }
 
+void TutorialManager::HideStep() {
+    HidePopup();
+    mCurrentStep = nullptr;
+    RemoveArrows();
+}
+
 void TutorialManager::OnEvent(int event, Core::Entity* entity) {
     if (event == 37) {
-        HidePopup();
-        RemoveArrows();
-        mCurrentStep = nullptr;
+        HideStep();
         return;
     }
     if (event == 27 && mChangingRoomSetUp) return;
@@ -198,11 +202,7 @@ void TutorialManager::OnEvent(int event, Core::Entity* entity) {
     }
     if (mSteps.empty()) return;
     if (mCurrentStep) {
-        if (event == mCurrentStep->doneEvent) {
-            HidePopup();
-            mCurrentStep = nullptr;
-            RemoveArrows();
-        }
+        if (event == mCurrentStep->doneEvent) HideStep();
         return;
     }
     RemoveArrows();
