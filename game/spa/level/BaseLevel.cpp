@@ -353,7 +353,7 @@ void BaseLevel::MeetFirstTimeHints() {
         for (Customer* customer : mRegistry.GetCustomers())
             if (customer->IsActingMole()) mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
     }
-    mFirstTimeHints.Update();
+    mFirstTimeHints.Update(mStationMinigame != nullptr);
 }
 
 void BaseLevel::StepStationMinigame() {

@@ -4,6 +4,8 @@
 
 #include "fs/TStringTable.h"
 #include "game/spa/reminders/ReminderManager.h"
+#include "gui/TWindow.h"
+#include "gui/TWindowManager.h"
 #include "gui/WidgetServices.h"
 
 namespace QVR::Tovereld2 {
@@ -29,7 +31,16 @@ void FirstTimeHints::Meet(Lesson lesson, int clicks) {
 
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
 
-void FirstTimeHints::Update() {
+void FirstTimeHints::Update(bool panelOpen) {
+    if (panelOpen) {
+        if (TWindow* window = FindWindow()) {
+            if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+            if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
+            if (mOpen) mDue.insert(mDue.begin(), *mOpen);
+        }
+        mOpen.reset();
+        return;
+    }
     if (mDue.empty() || FindWindow()) return;
     const Due due = mDue.front();
     mDue.erase(mDue.begin());
@@ -37,7 +48,7 @@ void FirstTimeHints::Update() {
     const TStringTable* strings = WidgetStringTable();
     const TString text =
         strings ? strings->GetString(Label(due.lesson, due.clicks), TString::Format("%d", due.clicks)) : TString();
-    ReminderManager::OpenHintWindow(kWindowScript, kWindowName, text);
+    if (ReminderManager::OpenHintWindow(kWindowScript, kWindowName, text)) mOpen = due;
 }
 
 }  // namespace QVR::Tovereld2

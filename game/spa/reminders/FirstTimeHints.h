@@ -8,6 +8,7 @@
 // teach and reports what the day meets.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "base/TString.h"
@@ -32,8 +33,10 @@ public:
     // its hint is due unless it has shown this day.
     void Meet(Lesson lesson, int clicks = 0);
     // Shows the hint met first among those due, unless a lesson window is
-    // open. A script that makes no window counts as shown.
-    void Update();
+    // open. A script that makes no window counts as shown. A station's panel
+    // stands where the hint stands: while one is open no hint shows, and
+    // the one open gives way and comes back once the panel is done.
+    void Update(bool panelOpen = false);
 
     bool IsShown(Lesson lesson) const { return mShown[lesson]; }
     bool IsDue(Lesson lesson) const;
@@ -46,6 +49,7 @@ private:
         int clicks;
     };
     std::vector<Due> mDue;
+    std::optional<Due> mOpen;
     std::array<bool, kLessonCount> mShown{};
 };
 
