@@ -347,11 +347,22 @@ void BaseLevel::MeetFirstTimeHints() {
     if (TeachesFirstTimeHints()) {
         // An empty room is met once its last customer has left it: then a
         // click on it calls the janitor.
+        bool emptyRoom = false, moleAtWork = false;
         for (Station* station : mRegistry.GetStations())
             if (station->GetKind() == Station::kChangingRoomIn && station->GetSupply() == 0 && !station->GetCustomer())
-                mFirstTimeHints.Meet(FirstTimeHints::kRobes);
+                emptyRoom = true;
         for (Customer* customer : mRegistry.GetCustomers())
-            if (customer->IsActingMole()) mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
+            if (customer->IsActingMole()) moleAtWork = true;
+        // A hint waiting for a panel to close says nothing once what it is
+        // about has passed.
+        if (emptyRoom)
+            mFirstTimeHints.Meet(FirstTimeHints::kRobes);
+        else
+            mFirstTimeHints.Withdraw(FirstTimeHints::kRobes);
+        if (moleAtWork)
+            mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
+        else
+            mFirstTimeHints.Withdraw(FirstTimeHints::kMoles);
     }
     mFirstTimeHints.Update(mStationMinigame != nullptr);
 }

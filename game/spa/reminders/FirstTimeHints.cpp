@@ -29,6 +29,14 @@ void FirstTimeHints::Meet(Lesson lesson, int clicks) {
     mDue.push_back(Due{lesson, clicks});
 }
 
+void FirstTimeHints::Withdraw(Lesson lesson) {
+    const auto due = std::find_if(mDue.begin(), mDue.end(), [lesson](const Due& d) { return d.lesson == lesson; });
+    if (due == mDue.end()) return;
+    mDue.erase(due);
+    // Also one that gave way to a panel, cut short: met anew, it shows whole.
+    mShown[lesson] = false;
+}
+
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
 
 void FirstTimeHints::Update(bool panelOpen) {

@@ -32,6 +32,10 @@ public:
     // The day meets a mechanic (the moles' with the clicks that stop one):
     // its hint is due unless it has shown this day.
     void Meet(Lesson lesson, int clicks = 0);
+    // What the hint is about has passed before it could show (the mole was
+    // stopped, the room restocked while a panel was open): it is no longer
+    // due, and the next time the day meets it, it is.
+    void Withdraw(Lesson lesson);
     // Shows the hint met first among those due, unless a lesson window is
     // open. A script that makes no window counts as shown. A station's panel
     // stands where the hint stands: while one is open no hint shows, and

@@ -121,6 +121,36 @@ TEST_F(FirstTimeHintsTest, AHintGivesWayToAStationPanelAndComesBackAfterIt) {
     EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "a hint that lived out its time stays gone";
 }
 
+// A hint that waited for a panel says nothing once what it is about has
+// passed, and shows when the day meets it again.
+TEST_F(FirstTimeHintsTest, AHintWithdrawnWhileWaitingShowsWhenMetAgain) {
+    for (bool gaveWay : {false, true}) {
+        SCOPED_TRACE(gaveWay);
+        FirstTimeHints hints;
+        hints.Meet(FirstTimeHints::kMoles, 2);
+        if (gaveWay) hints.Update(false);
+        hints.Update(true);
+        wm->DeleteScheduledWindows();
+        hints.Withdraw(FirstTimeHints::kMoles);
+        hints.Update(false);
+        EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "the mole was stopped meanwhile";
+        EXPECT_FALSE(hints.IsDue(FirstTimeHints::kMoles));
+        hints.Meet(FirstTimeHints::kMoles, 2);
+        hints.Update(false);
+        EXPECT_EQ(Shown(), "click 2 times") << "the next mole brings it";
+        Close();
+    }
+    // Withdrawing one that has shown changes nothing.
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update(false);
+    Close();
+    hints.Withdraw(FirstTimeHints::kRobes);
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update(false);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+}
+
 TEST_F(FirstTimeHintsTest, AMoleStoppedByOneClickHasItsOwnText) {
     for (int clicks : {0, 1}) {
         FirstTimeHints hints;
