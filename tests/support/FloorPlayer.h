@@ -116,8 +116,12 @@ private:
             auto& machine = s->GetStateMachine();
             const bool waitingSetup = machine.IsInState(*QVR::Tovereld2::StateStationWaitingSetup::Instance());
             if (teaTable && (!waitingSetup || !Due(s))) continue;
-            const bool customerWaits = s->GetCustomer() && s->IsCustomerReady() &&
-                                       machine.IsInState(*QVR::Tovereld2::StateStationIdle::Instance());
+            // Waiting for service: one back from the tanning bed waits there
+            // to be taken on, not for the heroine.
+            auto* customer = s->GetCustomer() ? dynamic_cast<Customer*>(s->GetCustomer()->GetEntity()) : nullptr;
+            const bool customerWaits =
+                customer && s->IsCustomerReady() && machine.IsInState(*QVR::Tovereld2::StateStationIdle::Instance()) &&
+                customer->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerAwaitingService::Instance());
             if (!waitingSetup && !customerWaits) continue;
             mHand.Click(Centre(StationBounds(*s)));
             ++mStationClicks;

@@ -61,7 +61,7 @@ MakeDialog
   Window { name = "closeTagWindow", x = 402, y = 560, w = 220, h = 56 },
   QvrButton
   {
-    name = "btnFinishTutorial", x = 412, y = 700, graphics = kFaces, label = "dialog_ok",
+    name = "btnFinishTutorial", x = 412, y = 700, graphics = kFaces, label = "tutorial_skip",
     font = kButtonFont, enableVisibility = false,
     command = function() if FinishTutorial then FinishTutorial() end end,
   },

@@ -2,6 +2,7 @@
 -- meets for the first time. It stands over the back wall, clear of the
 -- stations, and goes after "lifeTime" ms of the game's clock; the player's
 -- clicks in the spa leave it open, so she can read it while she acts on it.
+-- A station's panel stands there too: the hint waits while one is open.
 -- The level puts its text into "txtReminder".
 
 MakeDialog

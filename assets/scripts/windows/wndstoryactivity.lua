@@ -1,7 +1,8 @@
 -- The story screen: the story window with its background, characters and
 -- texts, and beside it the page buttons and the finish button, which reads
--- "skip" until the last page. The texts stand on a panel, so they read as
--- well over the spa as over a page's own background. The story script run in it (by the window's
+-- "skip" until the last page. The texts and the buttons stand on a panel, so
+-- they read as well over the spa as over a page's own background and keep
+-- off the spa's own buttons below it. The story script run in it (by the window's
 -- scriptName, or by whoever opened it) builds the pages with StoryPage.
 
 local kText = FColor(0.11, 0.30, 0.33, 1)
@@ -30,11 +31,12 @@ MakeDialog
     QvrText { name = "TextContent2", x = 0, y = 0, w = 600, h = 0, label = "#", font = { "fonts/arial.mvec", 24, kText }, flags = kHAlignCenter },
     QvrText { name = "TextContent3", x = 0, y = 0, w = 600, h = 0, label = "#", font = { "fonts/arial.mvec", 24, kText }, flags = kHAlignCenter },
   },
-  QvrButton { name = "btnPrevious", x = 40, y = 680, graphics = kArrowBack, command = function() OnBtnPrevious() end },
-  QvrButton { name = "btnNext", x = 920, y = 680, graphics = kArrowNext, command = function() OnBtnNext() end },
+  -- Either side of the finish button, on the panel's bottom row.
+  QvrButton { name = "btnPrevious", x = 300, y = 556, graphics = kArrowBack, command = function() OnBtnPrevious() end },
+  QvrButton { name = "btnNext", x = 656, y = 556, graphics = kArrowNext, command = function() OnBtnNext() end },
   QvrButton
   {
-    name = "btnFinish", x = 400, y = 680, close = true,
+    name = "btnFinish", x = 400, y = 560, close = true,
     graphics = { "common/screens/button/option_green", "common/screens/button/option_green_over",
                  "common/screens/button/option_green_pressed" },
     font = { "fonts/arial_rounded.mvec", 26, FColor(1, 1, 1, 1) }, label = "story_btn_skip",

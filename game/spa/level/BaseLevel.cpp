@@ -347,13 +347,24 @@ void BaseLevel::MeetFirstTimeHints() {
     if (TeachesFirstTimeHints()) {
         // An empty room is met once its last customer has left it: then a
         // click on it calls the janitor.
+        bool emptyRoom = false, moleAtWork = false;
         for (Station* station : mRegistry.GetStations())
             if (station->GetKind() == Station::kChangingRoomIn && station->GetSupply() == 0 && !station->GetCustomer())
-                mFirstTimeHints.Meet(FirstTimeHints::kRobes);
+                emptyRoom = true;
         for (Customer* customer : mRegistry.GetCustomers())
-            if (customer->IsActingMole()) mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
+            if (customer->IsActingMole()) moleAtWork = true;
+        // A hint waiting for a panel to close says nothing once what it is
+        // about has passed.
+        if (emptyRoom)
+            mFirstTimeHints.Meet(FirstTimeHints::kRobes);
+        else
+            mFirstTimeHints.Withdraw(FirstTimeHints::kRobes);
+        if (moleAtWork)
+            mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
+        else
+            mFirstTimeHints.Withdraw(FirstTimeHints::kMoles);
     }
-    mFirstTimeHints.Update();
+    mFirstTimeHints.Update(mStationMinigame != nullptr);
 }
 
 void BaseLevel::StepStationMinigame() {
@@ -677,8 +688,13 @@ bool BaseLevel::OnMouseDown(const TPoint& point) {
 }
 
 bool BaseLevel::OnMouse2(const TPoint& point) {
+    const auto* panel = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+    Station* station = panel ? panel->GetStation() : nullptr;
     CloseStationMinigame();
-    return BaseActivity::OnMouse2(point);
+    // The heroine hears the press too, and lets go of the station.
+    const bool handled = BaseActivity::OnMouse2(point);
+    if (station && mTutorial) mTutorial->OnPanelClosed(station);
+    return handled;
 }
 
 void BaseLevel::CloseStationMinigame() {

@@ -13,6 +13,7 @@ class Entity;
 namespace QVR::Tovereld2 {
 
 class BaseLevel;
+class Station;
 
 class LevelTutorial {
 public:
@@ -24,6 +25,9 @@ public:
     virtual void StepArrows() {}
     virtual void DrawOverlay() {}
     virtual void OnEvent(int /*event*/, Core::Entity* /*entity*/) {}
+    // The right button closed the station's panel before its result, and the
+    // heroine let go of the station: the panel's step must not stay.
+    virtual void OnPanelClosed(Station* /*station*/) {}
 
     // Makes the level's tutorial manager (popup offset x 710, popup y 20),
     // or null when there is none to make.

@@ -4,6 +4,8 @@
 
 #include "fs/TStringTable.h"
 #include "game/spa/reminders/ReminderManager.h"
+#include "gui/TWindow.h"
+#include "gui/TWindowManager.h"
 #include "gui/WidgetServices.h"
 
 namespace QVR::Tovereld2 {
@@ -27,9 +29,26 @@ void FirstTimeHints::Meet(Lesson lesson, int clicks) {
     mDue.push_back(Due{lesson, clicks});
 }
 
+void FirstTimeHints::Withdraw(Lesson lesson) {
+    const auto due = std::find_if(mDue.begin(), mDue.end(), [lesson](const Due& d) { return d.lesson == lesson; });
+    if (due == mDue.end()) return;
+    mDue.erase(due);
+    // Also one that gave way to a panel, cut short: met anew, it shows whole.
+    mShown[lesson] = false;
+}
+
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
 
-void FirstTimeHints::Update() {
+void FirstTimeHints::Update(bool panelOpen) {
+    if (panelOpen) {
+        if (TWindow* window = FindWindow()) {
+            if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+            if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
+            if (mOpen) mDue.insert(mDue.begin(), *mOpen);
+        }
+        mOpen.reset();
+        return;
+    }
     if (mDue.empty() || FindWindow()) return;
     const Due due = mDue.front();
     mDue.erase(mDue.begin());
@@ -37,7 +56,7 @@ void FirstTimeHints::Update() {
     const TStringTable* strings = WidgetStringTable();
     const TString text =
         strings ? strings->GetString(Label(due.lesson, due.clicks), TString::Format("%d", due.clicks)) : TString();
-    ReminderManager::OpenHintWindow(kWindowScript, kWindowName, text);
+    if (ReminderManager::OpenHintWindow(kWindowScript, kWindowName, text)) mOpen = due;
 }
 
 }  // namespace QVR::Tovereld2

@@ -8,6 +8,7 @@
 // teach and reports what the day meets.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "base/TString.h"
@@ -31,9 +32,15 @@ public:
     // The day meets a mechanic (the moles' with the clicks that stop one):
     // its hint is due unless it has shown this day.
     void Meet(Lesson lesson, int clicks = 0);
+    // What the hint is about has passed before it could show (the mole was
+    // stopped, the room restocked while a panel was open): it is no longer
+    // due, and the next time the day meets it, it is.
+    void Withdraw(Lesson lesson);
     // Shows the hint met first among those due, unless a lesson window is
-    // open. A script that makes no window counts as shown.
-    void Update();
+    // open. A script that makes no window counts as shown. A station's panel
+    // stands where the hint stands: while one is open no hint shows, and
+    // the one open gives way and comes back once the panel is done.
+    void Update(bool panelOpen = false);
 
     bool IsShown(Lesson lesson) const { return mShown[lesson]; }
     bool IsDue(Lesson lesson) const;
@@ -46,6 +53,7 @@ private:
         int clicks;
     };
     std::vector<Due> mDue;
+    std::optional<Due> mOpen;
     std::array<bool, kLessonCount> mShown{};
 };
 

@@ -35,6 +35,21 @@ void SpaLevelTutorial::DrawOverlay() { mManager.Draw(); }
 
 void SpaLevelTutorial::OnEvent(int event, Core::Entity* entity) { mManager.OnEvent(event, entity); }
 
+void SpaLevelTutorial::OnPanelClosed(Station* station) {
+    if (!station || !station->GetCustomer() || station->GetWorker()) return;
+    // The event each station reports when its customer arrives and no worker
+    // is there.
+    int event = -1;
+    switch (station->GetKind()) {
+    case Station::kMassageTable: event = 9; break;
+    case Station::kTreatmentTable: event = 16; break;
+    case Station::kStoneMassage: event = 41; break;
+    default: return;
+    }
+    mManager.HideStep();
+    mManager.OnEvent(event, station);
+}
+
 std::vector<Station*> SpaLevelTutorial::GetStations() const { return mLevel.GetRegistry().GetStations(); }
 
 Core::Entity* SpaLevelTutorial::GetTreatmentBin() const { return mLevel.GetRegistry().GetTreatmentBin(); }

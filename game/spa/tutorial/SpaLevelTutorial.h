@@ -25,6 +25,10 @@ public:
     void StepArrows() override;
     void DrawOverlay() override;
     void OnEvent(int event, Core::Entity* entity) override;
+    // Its customer still lies there and nobody works it: the step the station
+    // shows when a customer arrives with nobody there takes the panel's place,
+    // so the hint says to call the heroine back.
+    void OnPanelClosed(Station* station) override;
 
     // ---- TutorialLevelView
     std::vector<Station*> GetStations() const override;

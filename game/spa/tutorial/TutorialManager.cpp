@@ -37,7 +37,7 @@ struct StepRow {
 constexpr StepRow kLevel0Steps[] = {
     {0, 1, "reminder_tutorial_%d_1"},    {2, 3, "reminder_tutorial_%d_1"},    {4, 1, "reminder_tutorial_%d_3"},
     {5, 6, "reminder_tutorial_%d_3"},    {9, 10, "reminder_tutorial_%d_5"},   {13, 1, "reminder_tutorial_%d_7"},
-    {14, 15, "reminder_tutorial_%d_7"},  {7, 8, "reminder_tutorial_%d_9"},    {16, 17, "reminder_tutorial_%d_9"},
+    {14, 15, "reminder_tutorial_%d_7"},  {7, 8, "reminder_tutorial_%d_8"},    {16, 17, "reminder_tutorial_%d_9"},
     {18, 19, "reminder_tutorial_%d_10"}, {38, 1, "reminder_tutorial_%d_20"},  {39, 40, "reminder_tutorial_%d_20"},
     {41, 43, "reminder_tutorial_%d_22"}, {42, 44, "reminder_tutorial_%d_23"}, {45, 47, "reminder_tutorial_%d_24"},
     {46, 47, "reminder_tutorial_%d_25"}, {24, 1, "reminder_tutorial_%d_14"},  {25, 26, "reminder_tutorial_%d_14"},
@@ -180,11 +180,15 @@ void TutorialManager::HidePopup() {
     if (mPopup) mPopup->SetFlags(mPopup->GetFlags() & ~TWindow::kVisible);
 }
 
+void TutorialManager::HideStep() {
+    HidePopup();
+    mCurrentStep = nullptr;
+    RemoveArrows();
+}
+
 void TutorialManager::OnEvent(int event, Core::Entity* entity) {
     if (event == 37) {
-        HidePopup();
-        RemoveArrows();
-        mCurrentStep = nullptr;
+        HideStep();
         return;
     }
     if (event == 27 && mChangingRoomSetUp) return;
@@ -198,11 +202,7 @@ void TutorialManager::OnEvent(int event, Core::Entity* entity) {
     }
     if (mSteps.empty()) return;
     if (mCurrentStep) {
-        if (event == mCurrentStep->doneEvent) {
-            HidePopup();
-            mCurrentStep = nullptr;
-            RemoveArrows();
-        }
+        if (event == mCurrentStep->doneEvent) HideStep();
         return;
     }
     RemoveArrows();

@@ -73,6 +73,9 @@ public:
     // pop-up leaves the window tree.
     void Finish(bool closePopup) override;
 
+    // The displayed step goes, pop-up and arrows with it, as its done event
+    // would take it.
+    void HideStep();
     void BuildSteps();
     void ShowPopup(const TutorialStep& step);
     void AddArrowsForEvent(int event, Core::Entity* entity);

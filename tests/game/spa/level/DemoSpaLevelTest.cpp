@@ -147,6 +147,33 @@ TEST_F(DemoSpaLevelTest, EveryStationACustomerCanWishForStandsOwnedOnEveryDaysFl
     }
 }
 
+// Some day of every level sends a customer to the tanning bed: the longest
+// visit its station requests allow (the massage, then the treatment table,
+// the stone massage and the tanning bed, one request each) reaches it.
+TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBed) {
+    for (int index = 0; index < game.activities->GetLevelKeyCount(); ++index) {
+        const TString key = game.activities->GetLevelKey(index);
+        std::vector<int> tanningDays;
+        for (int sublevel = 0; sublevel < 5 && tanningDays.empty(); ++sublevel) {
+            game.activities = std::make_unique<QVR::Core::ActivityManager>();
+            game.activities->StartActivity(key, sublevel, nullptr);
+            auto* floor = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+            if (auto* shop = dynamic_cast<UpgradeActivity*>(game.activities->GetCurrentActivity()))
+                floor = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+            ASSERT_NE(floor, nullptr) << key.CStr() << " " << sublevel << "\n" << log.Text();
+            if (floor->IsTutorialRunning()) continue;
+            const std::vector<uint16_t>& requests = floor->GetSpawner().GetStationRequests().GetValues();
+            auto customer = std::make_unique<CustomerCowBoy>(floor->GetCustomerLevel());
+            customer->SetStationRequests(requests.empty() ? 1 : *std::max_element(requests.begin(), requests.end()));
+            for (int i = 0; i < 12 && customer->GetWishedKind() != Station::kCashRegister; ++i) {
+                customer->ChooseNextStation();
+                if (customer->GetWishedKind() == Station::kTanningBed) tanningDays.push_back(sublevel);
+            }
+        }
+        EXPECT_FALSE(tanningDays.empty()) << key.CStr();
+    }
+}
+
 TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEventsReach) {
     // The manager picks its steps by the game object's current activity.
     game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();

@@ -1,4 +1,5 @@
-// The demo level's stone massage and tanning bed played headless: a customer
+// The demo level's stone massage and tanning bed played headless (and every
+// station's panel closed by a right press): a customer
 // seated at the station, the heroine called, the customer's message 11
 // starting the station's minigame over the level, the frame clock moving
 // the mercury or the gauge to a chosen place, the press, and the service run
@@ -19,10 +20,12 @@
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/stations/StationMassageTable.h"
 #include "game/spa/stations/StationMinigameGauge.h"
 #include "game/spa/stations/StationStates.h"
 #include "game/spa/stations/StationStoneMassage.h"
 #include "game/spa/stations/StationTanningBed.h"
+#include "game/spa/stations/StationTreatmentTable.h"
 #include "game/spa/stations/StoneMassageBar.h"
 #include "game/spa/stations/StoneMassageMinigame.h"
 #include "game/spa/stations/StoneMassagePot.h"
@@ -255,6 +258,41 @@ TEST_F(DemoStoneTanPlayTest, TheCustomerTansWhileTheHeroineGoesOnAndThenWaitsInI
         EXPECT_EQ(customer->GetBodyAnimation(), TString("Robed_Static"));
         level->RemoveEntity(customer);
         massage->Reset();
+    }
+}
+
+// A right press while a station's panel is open closes the panel, and the
+// heroine, waiting there for its result, lets go of the station: its customer
+// stays, nobody works it, and a call brings her back with a fresh panel,
+// whose result starts the service. No station is left waiting for a panel
+// that has gone.
+TEST_F(DemoStoneTanPlayTest, ARightPressOverAPanelLetsGoOfTheStationAndACallBringsThePanelBack) {
+    ASSERT_TRUE(StartLevel());
+    Veza* veza = level->GetRegistry().GetVeza();
+    for (Station* station : std::vector<Station*>{Find<StationMassageTable>(), Find<StationTreatmentTable>(),
+                                                  Find<StationStoneMassage>(), Find<StationTanningBed>()}) {
+        ASSERT_NE(station, nullptr);
+        SCOPED_TRACE(station->GetKind());
+        Customer* customer = Seat(*station, 3);
+        ASSERT_NE(CallHeroineForGame<StationMinigameActivity>(*station), nullptr) << log.Text();
+        level->OnMouse2(TPoint{5, 5});
+        ASSERT_TRUE(Play([&] { return game.activities->GetOverlayActivity() == nullptr; }));
+        EXPECT_EQ(station->GetCustomer(), customer);
+        EXPECT_EQ(station->GetWorker(), nullptr);
+        EXPECT_TRUE(station->GetStateMachine().IsInState(*StateStationIdle::Instance()));
+        EXPECT_TRUE(veza->GetStateMachine().IsInState(*WorkerIdle::Instance()));
+
+        auto* again = CallHeroineForGame<StationMinigameActivity>(*station);
+        ASSERT_NE(again, nullptr) << "the station is stuck";
+        // One press a round (the massage has three).
+        for (int press = 0; press < 3 && game.activities->GetOverlayActivity() == again &&
+                            !station->GetStateMachine().IsInState(*StateStationWorking::Instance());
+             ++press)
+            PressBackground(*again);
+        EXPECT_TRUE(station->GetStateMachine().IsInState(*StateStationWorking::Instance()));
+        ASSERT_TRUE(Play([&] { return !station->GetStateMachine().IsInState(*StateStationWorking::Instance()); }));
+        level->RemoveEntity(customer);
+        station->Reset();
     }
 }
 

@@ -46,8 +46,9 @@ protected:
             if (c->IsActingMole()) return true;
         return false;
     }
-    // Day 2 from its launch to the frame after its first mole set to work,
-    // the titles of the pages shown before play noted.
+    // Day 2 from its launch until its first mole has set to work and a
+    // lesson has come (it waits for a station's panel the player is at), or
+    // a few seconds more; the titles of the pages shown before play noted.
     void PlayToTheFirstMole() {
         titles.clear();
         ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
@@ -62,7 +63,7 @@ protected:
         Level()->SetMoleWaitTime(0);
         ASSERT_TRUE(player.PlayUntil([&] { return MoleAtWork(); }, kMaxFrames))
             << "no mole acted all day; frames " << frames << (Level() ? "" : ", the day is over");
-        player.Step();
+        player.PlayUntil([] { return FirstTimeHints::FindWindow() != nullptr; }, 300);
     }
     std::string LessonText() {
         TWindow* lesson = FirstTimeHints::FindWindow();

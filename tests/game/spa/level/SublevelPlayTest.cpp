@@ -9,14 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "game/core/drawing/TextSprite.h"
 #include "game/core/profiles/GameUserData.h"
+#include "game/core/widgets/QvrButton.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/tutorial/TutorialManager.h"
@@ -201,6 +205,49 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     const int outcome = transitions.endedLevelOutcome;
     EXPECT_GE(outcome, 2);
     EXPECT_EQ(SavedRecord().GetSublevelState(0, 0), outcome >= 5 ? outcome : 1);
+}
+
+// The tutorial's finish button says what it does. A right press over the
+// heroine's massage panel in the tutorial closes the
+// panel and she lets go of the table (her queue is cancelled); the hint does
+// not stay on the panel that has gone but says to call her to the table,
+// pointing at it, and a click there brings the panel back.
+TEST_F(SublevelPlayTest, ARightPressOverATutorialPanelLeadsBackToCallingTheHeroine) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 0)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsTutorialRunning(); }, 600)) << log.Text();
+    BaseLevel* level = Level();
+    auto* tutorial = dynamic_cast<QVR::Tovereld2::SpaLevelTutorial*>(level->GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+    const QVR::Tovereld2::TutorialManager& manager = tutorial->GetManager();
+    // The button that pulses with every new hint ends the tutorial; it says
+    // so, rather than reading as the hint's acknowledgement.
+    auto* finish = QVR::Core::QvrButton::Cast(wm->GetScreen()->FindChild("btnFinishTutorial", -1));
+    ASSERT_TRUE(finish && finish->GetLabelSprite());
+    std::string words = finish->GetLabelSprite()->GetText().CStr();
+    std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_NE(words.find("tutorial"), std::string::npos) << words;
+    auto panel = [&] { return game->GetActivityManager().GetOverlayActivity(); };
+    ASSERT_TRUE(player.PlayUntil([&] { return panel() != nullptr; }, kMaxFrames)) << Join(player.Trace()) << DescribeFloor();
+    auto* massage = QVR::Core::GameCast<QVR::Tovereld2::MassageTableMinigame>(panel());
+    ASSERT_NE(massage, nullptr) << "the tutorial's first panel is the massage";
+    Station* table = massage->GetStation();
+    ASSERT_NE(manager.GetCurrentStep(), nullptr);
+    EXPECT_EQ(manager.GetCurrentStep()->showEvent, 7);
+
+    game->OnMouse2(TPoint{512, 450});
+    Frame();
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(table->GetWorker(), nullptr);
+    ASSERT_NE(manager.GetCurrentStep(), nullptr) << "a hint stays up";
+    EXPECT_EQ(manager.GetCurrentStep()->showEvent, 9) << "the table's call for the heroine";
+    ASSERT_EQ(manager.GetArrows().size(), 1u);
+
+    // The player follows it: the table is called and its panel comes back.
+    ASSERT_TRUE(player.PlayUntil([&] { return panel() != nullptr; }, 2000)) << DescribeFloor();
+    EXPECT_NE(QVR::Core::GameCast<QVR::Tovereld2::MassageTableMinigame>(panel()), nullptr);
+    ASSERT_TRUE(player.PlayUntil([&] { return !level->IsTutorialRunning(); }, kMaxFrames))
+        << Join(player.Trace()) << DescribeFloor();
 }
 
 TEST_F(SublevelPlayTest, FinishingTheTutorialSendsTheWholeStaffToRestAwayFromTheirStations) {

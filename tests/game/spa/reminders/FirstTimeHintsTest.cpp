@@ -95,6 +95,62 @@ TEST_F(FirstTimeHintsTest, EachLessonShowsOnceADayAndWaitsForTheOneOpen) {
     EXPECT_FALSE(hints.IsShown(FirstTimeHints::kEvidence));
 }
 
+// A station's panel stands where the hint stands: a hint waits while a panel
+// is open, and one open when a panel comes up gives way and shows again,
+// whole, once the panel is done.
+TEST_F(FirstTimeHintsTest, AHintGivesWayToAStationPanelAndComesBackAfterIt) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update(true);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "not over an open panel";
+    hints.Update(false);
+    EXPECT_EQ(Shown(), "robes");
+
+    hints.Meet(FirstTimeHints::kMoles, 2);
+    hints.Update(true);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "the open hint gave way";
+    hints.Update(false);
+    EXPECT_EQ(Shown(), "robes") << "back first, before the one met later";
+    Close();
+    hints.Update(false);
+    EXPECT_EQ(Shown(), "click 2 times");
+    Close();
+    hints.Update(true);
+    hints.Update(false);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "a hint that lived out its time stays gone";
+}
+
+// A hint that waited for a panel says nothing once what it is about has
+// passed, and shows when the day meets it again.
+TEST_F(FirstTimeHintsTest, AHintWithdrawnWhileWaitingShowsWhenMetAgain) {
+    for (bool gaveWay : {false, true}) {
+        SCOPED_TRACE(gaveWay);
+        FirstTimeHints hints;
+        hints.Meet(FirstTimeHints::kMoles, 2);
+        if (gaveWay) hints.Update(false);
+        hints.Update(true);
+        wm->DeleteScheduledWindows();
+        hints.Withdraw(FirstTimeHints::kMoles);
+        hints.Update(false);
+        EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "the mole was stopped meanwhile";
+        EXPECT_FALSE(hints.IsDue(FirstTimeHints::kMoles));
+        hints.Meet(FirstTimeHints::kMoles, 2);
+        hints.Update(false);
+        EXPECT_EQ(Shown(), "click 2 times") << "the next mole brings it";
+        Close();
+    }
+    // Withdrawing one that has shown changes nothing.
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update(false);
+    Close();
+    hints.Withdraw(FirstTimeHints::kRobes);
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update(false);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+}
+
 TEST_F(FirstTimeHintsTest, AMoleStoppedByOneClickHasItsOwnText) {
     for (int clicks : {0, 1}) {
         FirstTimeHints hints;

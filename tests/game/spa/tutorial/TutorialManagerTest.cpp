@@ -511,7 +511,8 @@ TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundA
 // treatment table ready for a jar, the stone massage ready for stones) and
 // the reminders of a table or stone massage left waiting say what to click
 // on the panel; none asks to drag a jar or bring a pot, which the game has
-// no way to do.
+// no way to do, nor to call the heroine, who is there: a click on the
+// customer lying at the station plays the panel's round.
 TEST_F(TutorialManagerTest, TheDemoHintsOfAStationPanelSayWhatToClickOnIt) {
     Demo("strings.xml");
     TStringTable demo;
@@ -532,8 +533,37 @@ TEST_F(TutorialManagerTest, TheDemoHintsOfAStationPanelSayWhatToClickOnIt) {
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
         EXPECT_NE(text.find("click"), std::string::npos);
         EXPECT_NE(text.find("panel"), std::string::npos);
-        for (const char* wrong : {"drag", "bring"}) EXPECT_EQ(text.find(wrong), std::string::npos);
+        for (const char* wrong : {"drag", "bring", "call"}) EXPECT_EQ(text.find(wrong), std::string::npos);
     }
+}
+
+// The demo's hints about the customer fit whoever comes: the first customer
+// of the tutorial is a man, the moles are women and men.
+TEST_F(TutorialManagerTest, TheDemoHintsAboutTheCustomerFitAnyCustomer) {
+    Demo("strings.xml");
+    TStringTable demo;
+    ASSERT_TRUE(demo.Load("strings.xml"));
+    WidgetServices().stringTable = [&demo] { return &demo; };
+    std::vector<std::string> texts;
+    for (int level : {0, 1}) {
+        TutorialManager& m = Start(level, 0);
+        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30}) {
+            m.OnEvent(event, nullptr);
+            if (m.GetCurrentStep()) texts.push_back(m.GetCurrentStep()->text.CStr());
+            m.OnEvent(37, nullptr);
+        }
+        (*scope)->GetActivityManager().PopActivity();
+    }
+    for (const char* label : {"lesson_moles", "lesson_moles_1"}) texts.push_back(demo.GetString(label, "2").CStr());
+    EXPECT_GE(texts.size(), 14u);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string words = " ";
+        for (unsigned char c : text) words += std::isalpha(c) ? static_cast<char>(std::tolower(c)) : ' ';
+        words += ' ';
+        for (const char* word : {" her ", " she ", " him ", " he ", " his "}) EXPECT_EQ(words.find(word), std::string::npos);
+    }
+    WidgetServices().stringTable = nullptr;
 }
 
 }  // namespace

@@ -323,16 +323,25 @@ void Story(ScreenLayoutTest& t, const char* script, int pages) {
     t.Open("wndstoryactivity.lua");
     t.Gui(std::string("ReadFile('") + script + "')");
     t.Frames(5);
-    // The finish button stands on the panel, over the spa as well.
-    TWindow* finish = t.Find("btnFinish");
+    // The finish button and the page arrows shown stand on the panel, over
+    // the spa as well, where they keep off its Menu button and clock.
     TWindow* panel = t.Find("storyPanel");
-    ASSERT_TRUE(finish && panel);
-    const TRect button = layoutcheck::detail::OnScreen(*finish, finish->GetLocalRect());
+    ASSERT_TRUE(panel && t.Find("btnFinish"));
     const TRect under = layoutcheck::detail::OnScreen(*panel, panel->GetLocalRect());
-    if (!layoutcheck::detail::Inside(button, under))
-        t.faults.push_back("the finish button at " + layoutcheck::detail::Box(button) + " lies off the story panel at " +
-                           layoutcheck::detail::Box(under));
-    for (int page = 1; page < pages; ++page) {
+    auto onPanel = [&](int page) {
+        for (const char* name : {"btnFinish", "btnNext", "btnPrevious"}) {
+            TWindow* button = t.Find(name);
+            if (!button || !(button->GetFlags() & TWindow::kVisible)) continue;
+            const TRect box = layoutcheck::detail::OnScreen(*button, button->GetLocalRect());
+            if (!layoutcheck::detail::Inside(box, under))
+                t.faults.push_back(std::string(name) + " of page " + std::to_string(page) + " at " +
+                                   layoutcheck::detail::Box(box) + " lies off the story panel at " +
+                                   layoutcheck::detail::Box(under));
+        }
+    };
+    for (int page = 1; page <= pages; ++page) {
+        onPanel(page);
+        if (page == pages) break;
         t.CheckNow("page " + std::to_string(page));
         t.Gui("OnBtnNext()");
         t.Frames(5);
@@ -433,6 +442,7 @@ const Screen kScreens[] = {
      }},
     {"IntroductionStory", [](ScreenLayoutTest& t) { Story(t, "stories/intro2.lua", 3); }},
     {"EntryStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_entry.lua", 1); }},
+    {"MoleStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_moles.lua", 2); }},
     {"LevelHud", [](ScreenLayoutTest& t) { ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log(); }},
     {"LevelMoney", [](ScreenLayoutTest& t) { LevelMoney(t, 1.0f, 0); }},
     {"LevelMoneyOnAWideDesktop", [](ScreenLayoutTest& t) { LevelMoney(t, 0.75f, 128); }},
