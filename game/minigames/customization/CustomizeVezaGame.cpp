@@ -197,7 +197,7 @@ void CustomizeVezaGame::LayoutButtons() {
         QVR::Core::ScaleTextForAspect(text);
         QVR::Core::FitTextToAspect(text);
     }
-    QVR::Core::FitButtonToAspect("menu_open");
+    QVR::Core::FitMenuButtonToAspect();
 }
 
 void CustomizeVezaGame::Save() {

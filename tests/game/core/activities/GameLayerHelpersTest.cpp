@@ -130,6 +130,30 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
     EXPECT_NEAR(button->GetRootSprite()->params.matrix[0].x, 1.0f, 1e-6);
 }
 
+// The menu button at the right edge of the picture (as the game window lays
+// it out) stays inside the centred picture on a wide desktop, drawn in its
+// own shape, and comes back whole.
+TEST_F(GameLayerHelpersTest, TheMenuButtonStaysOffTheSideBands) {
+    auto* button = new QvrButton();
+    screen->AddChild(button, false);
+    std::unique_ptr<TLuaTable> description(Table("{ name = 'menu_open', x = 904, y = 700, w = 100, h = 56 }"));
+    TWindowStyle style(description.get());
+    button->Init(style);
+    button->PostChildrenInit(style);
+    ASSERT_NE(button->GetRootSprite(), nullptr);
+    auto drawnRight = [&] { return button->Left() + button->Width() * button->GetRootSprite()->params.matrix[0].x; };
+
+    SetAspect(0.75f, 128, 0.75f, 128);  // 1920 x 1080: the picture spans 128 to 896
+    FitMenuButtonToAspect();
+    EXPECT_EQ(button->Left(), 806);
+    EXPECT_LE(drawnRight(), 896.0f) << "the button reaches into the right-hand band";
+
+    ScreenAspect::Instance().Reset();
+    FitMenuButtonToAspect();
+    EXPECT_EQ(button->Left(), 904);
+    EXPECT_FLOAT_EQ(drawnRight(), 1004.0f);
+}
+
 TEST_F(GameLayerHelpersTest, ChildLookupTestsTheClass) {
     TText* text = AddText("txtScore", 0, 40);
     auto* button = new QvrButton();
