@@ -80,7 +80,10 @@ void CustomizeVezaGame::CreateWearingMarker(int type) {
     text->SetText(QVR::Core::LocalizeLabel("wearing"));
     text->SetFontSize(14);
     text->SetColor(TVec4(0, 0, 0, 1));
-    text->params.SetPosition(TVec2(-(w / 2 + 4), -(h / 2 + 1)));
+    // One line centred on the marker, as the garments' "new" labels.
+    text->SetWrap(false);
+    text->SetSizingMode(QVR::Core::TextSprite::kFitCentre);
+    text->params.SetPosition(TVec2(0, -(h / 2 + 1)));
     text->Render();
     marker->GetSprite()->AddChild(text);
     if (Entity* old = GetWearingMarker(type); old && !old->GetParent()) delete old;
