@@ -7,6 +7,7 @@
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BGMManager.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrText.h"
@@ -129,6 +130,7 @@ bool CustomizeVezaGame::Start() {
 
 void CustomizeVezaGame::Update() {
     BaseActivity::Update();
+    HideGlowsOffTheGame();
     if (!mEntryStoryDone && !IsStoryShown() && !mEntryStoryName.IsEmpty()) {
         QVR::Tovereld2::GameUserData* record = GetUserData();
         if (record && record->dressUpStoryShown == 0) {
@@ -143,6 +145,15 @@ void CustomizeVezaGame::Update() {
         PlayMusic(mBgm);
         mMusicStarted = true;
     }
+}
+
+void CustomizeVezaGame::HideGlowsOffTheGame() {
+    TWindow* top = QVR::Core::GetTopModalWindow();
+    TWindow* game = top ? top->FindChild(kGameWindowName) : nullptr;
+    if (!game) return;
+    const QVR::Core::MousePosition& mouse = QVR::Core::MousePosition::Instance();
+    if (top->ChildAtPoint(top->ScreenToClient(TPoint{mouse.GetX(), mouse.GetY()})) == game) return;
+    for (Garment* garment : mGarments) garment->HideHighlight();
 }
 
 void CustomizeVezaGame::Exit() {

@@ -76,7 +76,8 @@ void Garment::ReadDescription(TLuaTable* description) {
     } else {
         DebugLog("Garment: no picture \"%s\"", image.CStr());
     }
-    mGlow = TSprite::Create(0, mGame && texture ? mGame->GetGlowTexture(texture) : nullptr);
+    // Behind the icon, so it rings it instead of covering it in white.
+    mGlow = TSprite::Create(-1, mGame && texture ? mGame->GetGlowTexture(texture) : nullptr);
     mGlow->SetVisible(false);
     GetSprite()->AddChild(mGlow);
     SetPosition(TVec3(x + width / 2, y + height / 2, 1));

@@ -17,6 +17,7 @@
 #include "game/minigames/customization/CustomizableVeza.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/core/drawing/TextSprite.h"
+#include "game/core/object/MousePosition.h"
 #include "game/minigames/customization/Garment.h"
 #include "fs/FileIndex.h"
 #include "graphics/TLuaParticleSystem.h"
@@ -58,7 +59,9 @@ public:
     void StopMusic() override { music.push_back("pop"); }
     void OpenEntryStory() override { ++stories; }
     bool IsStoryWindowOpen() const override { return storyOpen; }
-    std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>&) override { return nullptr; }
+    std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& icon) override {
+        return icon ? RecordingTexture::Make(&draws, "glow", icon->GetWidth() + 12, icon->GetHeight() + 12) : nullptr;
+    }
 
     std::shared_ptr<TTexture> Texture(const std::string& name) { return FindTexture(name.c_str()); }
 
@@ -226,6 +229,44 @@ TEST_F(DressUpTest, ClickingAnIconWearsItAndHoveringDescribesIt) {
     EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(),
               game->Texture("level/customization/texture/robe_blue_desc"))
         << "leaving an icon keeps the description";
+}
+
+// The glow rings a hovered icon from behind; it does not cover it.
+TEST_F(DressUpTest, TheGlowIsDrawnBehindTheIcon) {
+    Wardrobe();
+    robe->OnMouseMoveOwn(TPoint{620, 115});
+    ASSERT_TRUE(robe->GetGlow()->IsVisible());
+    game->draws.clear();
+    robe->GetSprite()->Draw(TDrawParams(), -1);
+    std::vector<std::string> order;
+    for (const RecordedDraw& d : game->draws) order.push_back(d.name);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], "glow") << "then " << order[1];
+}
+
+// The screen's buttons lie over the game window, which then gets no moves: a
+// pointer going straight from an icon onto a button takes the glow away all
+// the same, and one over the game window leaves it to the icons.
+TEST_F(DressUpTest, AGlowGoesWhenThePointerMovesOntoAButton) {
+    auto* gameWindow = new TWindow();
+    gameWindow->SetName(CustomizeVezaGame::kGameWindowName);
+    screen->AddChild(gameWindow, false);
+    gameWindow->SetSize(1024, 768);
+    auto* button = new TWindow();
+    screen->AddChild(button, false);
+    button->SetPosition(480, 530);
+    button->SetSize(140, 56);
+    Wardrobe();
+
+    robe->OnMouseMoveOwn(TPoint{620, 115});
+    QVR::Core::MousePosition::Instance().Set(620, 115);
+    game->Update();
+    EXPECT_TRUE(robe->GetGlow()->IsVisible()) << "the pointer still over the icon";
+
+    QVR::Core::MousePosition::Instance().Set(550, 557);
+    game->Update();
+    EXPECT_FALSE(robe->GetGlow()->IsVisible()) << "the pointer over the button";
+    QVR::Core::MousePosition::Instance().Set(0, 0);
 }
 
 TEST_F(DressUpTest, SavedClothesAndDefaults) {
