@@ -43,6 +43,16 @@ protected:
             text->SetSize(width, 20);
         return text;
     }
+    // A button of the root built from its window description.
+    QvrButton* AddButton(const std::string& description) {
+        auto* button = new QvrButton();
+        screen->AddChild(button, false);
+        std::unique_ptr<TLuaTable> table(Table(description));
+        TWindowStyle style(table.get());
+        button->Init(style);
+        button->PostChildrenInit(style);
+        return button;
+    }
     static void SetAspect(float scale, int offset, float savedScale, int savedOffset) {
         ScreenAspect& a = ScreenAspect::Instance();
         a.scale = scale;
@@ -100,12 +110,7 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
 
     // The named text and button move; y stays; another class is left alone.
     TText* text = AddText("txtClock", 100, 50);
-    auto* button = new QvrButton();
-    screen->AddChild(button, false);
-    std::unique_ptr<TLuaTable> description(Table("{ name = 'menu_open', x = 100, y = 40, w = 50, h = 20 }"));
-    TWindowStyle style(description.get());
-    button->Init(style);
-    button->PostChildrenInit(style);
+    QvrButton* button = AddButton("{ name = 'menu_open', x = 100, y = 40, w = 50, h = 20 }");
     ASSERT_NE(button->GetRootSprite(), nullptr);
     SetAspect(0.75f, 128, 0.75f, 128);
     FitTextToAspect("txtClock");
@@ -134,12 +139,7 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
 // it out) stays inside the centred picture on a wide desktop, drawn in its
 // own shape, and comes back whole.
 TEST_F(GameLayerHelpersTest, TheMenuButtonStaysOffTheSideBands) {
-    auto* button = new QvrButton();
-    screen->AddChild(button, false);
-    std::unique_ptr<TLuaTable> description(Table("{ name = 'menu_open', x = 904, y = 700, w = 100, h = 56 }"));
-    TWindowStyle style(description.get());
-    button->Init(style);
-    button->PostChildrenInit(style);
+    QvrButton* button = AddButton("{ name = 'menu_open', x = 904, y = 700, w = 100, h = 56 }");
     ASSERT_NE(button->GetRootSprite(), nullptr);
     auto drawnRight = [&] { return button->Left() + button->Width() * button->GetRootSprite()->params.matrix[0].x; };
 
