@@ -2,7 +2,8 @@
 // an ingredient and a generator box per ingredient type (the box picture is
 // also the type's icon), the hole's four-frame swirl with its animation
 // description, the basket, a bottle per treatment, the score box, the ramp,
-// the two stock boxes, the belt's four-frame run with its description, the
+// the stock boxes (ramps, belts carrying right, belts carrying left), the
+// belt's four-frame run with its descriptions both ways, the
 // tutorial's belt shadow and the factory hall behind it all.
 //
 //   factoryart <assets folder>
@@ -232,15 +233,24 @@ Canvas Ramp() {
     return c;
 }
 
-// A crate holding ramps or belts.
-Canvas Stock(bool belts) {
+// A crate holding ramps or belts; a belt crate shows with an arrow which
+// way its belts carry (way +1 right, -1 left).
+Canvas Stock(bool belts, int way = 1) {
     Canvas c(64, 64);
     const Rgba crate = Hex(belts ? 0x5d7fa6 : 0x8a6a48);
     c.RoundRect(2, 2, 62, 62, 6, Shade(crate, 0.6f));
     c.RoundRect(5, 5, 59, 59, 4, crate);
     if (belts) {
-        c.RoundRect(10, 26, 54, 38, 6, Hex(0x2d2d2d));
-        for (int k = 0; k < 4; ++k) c.Circle(16.0f + 10.7f * static_cast<float>(k), 32, 3, Hex(0x9a9a9a));
+        c.RoundRect(10, 30, 54, 42, 6, Hex(0x2d2d2d));
+        for (int k = 0; k < 4; ++k) c.Circle(16.0f + 10.7f * static_cast<float>(k), 36, 3, Hex(0x9a9a9a));
+        // A shaft and a head pointing along the belt, above it.
+        const float w = static_cast<float>(way);
+        c.Shape([w](float x, float y) {
+            const float u = (x - 32) * w;  // along the arrow, 0 at the middle
+            const float shaft = std::max(std::abs(y - 17) - 2.5f, std::max(-u - 14, u - 2));
+            const float head = std::max(-u + 2, std::abs(y - 17) - (14 - u) * 0.75f);
+            return std::min(shaft, head);
+        }, Hex(0xf6eed8));
     } else {
         c.Shape([](float x, float y) { return std::abs(y - (22 + 0.4f * x)) - 5; }, Hex(0xd1a46c));
     }
@@ -266,8 +276,11 @@ Canvas BeltShadow() {
     return c;
 }
 
-const char kBeltXml[] = R"(<?xml version="1.0"?>
-<sequence name="conveyor" source="factoryart">
+// The belt's run: the ridges move right frame by frame, so a belt carrying
+// left plays the frames backwards.
+std::string BeltXml(const char* name, const char* order) {
+    return std::string(R"(<?xml version="1.0"?>
+<sequence name=")") + name + R"(" source="factoryart">
   <img name="conveyor.png" w="1000" h="25"/>
   <framelist>
     <frame name="run1" x="0" y="0" w="250" h="25" regx="125" regy="12"/>
@@ -279,12 +292,13 @@ const char kBeltXml[] = R"(<?xml version="1.0"?>
 function DoAnim()
     delay(80);
     while true do
-        frames{1, 2, 3, 4};
+        frames{)" + order + R"(};
     end
 end
   </script>
 </sequence>
 )";
+}
 
 
 // The factory hall behind the machines, 1024 x 768: a pale wall of panels
@@ -337,12 +351,14 @@ int main(int argc, char** argv) {
     ok = ok && Save(textures / "box_treatment.png", ScoreBox().Png());
     ok = ok && Save(textures / "ramp.png", Ramp().Png());
     ok = ok && Save(textures / "stock_ramps.png", Stock(false).Png());
-    ok = ok && Save(textures / "stock_belts.png", Stock(true).Png());
+    ok = ok && Save(textures / "stock_belts.png", Stock(true, 1).Png());
+    ok = ok && Save(textures / "stock_belts_left.png", Stock(true, -1).Png());
     ok = ok && Save(textures / "belt_shadow.png", BeltShadow().Png());
     Canvas belt(1000, 25);
     for (int f = 0; f < 4; ++f) belt.Put(BeltFrame(f), f * 250, 0);
     ok = ok && Save(root / "conveyor.png", belt.Png());
-    ok = ok && SaveText(root / "conveyor.xml", kBeltXml);
+    ok = ok && SaveText(root / "conveyor.xml", BeltXml("conveyor", "1, 2, 3, 4"));
+    ok = ok && SaveText(root / "conveyor_left.xml", BeltXml("conveyor_left", "4, 3, 2, 1"));
     ok = ok && Save(textures / "background.jpg", paint::Jpeg(Background()));
     return ok ? 0 : 1;
 }

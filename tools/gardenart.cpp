@@ -113,14 +113,16 @@ Canvas Flower(uint32_t petals, uint32_t heart) {
     return c;
 }
 
-// A command icon: the product on a round plate; dark: a grey silhouette.
+// A command icon: the product on a round plate; dark (still to catch): the
+// product dimmed on a dark plate, keeping its colour, since the two
+// variants of a product differ only in colour.
 Canvas Command(const Canvas& product, bool dark) {
     Canvas c(32, 32);
-    c.Shape([](float x, float y) { return Circle(x, y, 16, 16, 15); }, dark ? Hex(0x3a3a3a, 0.8f) : Hex(0xf6eed8));
+    c.Shape([](float x, float y) { return Circle(x, y, 16, 16, 15); }, dark ? Hex(0x2e2e2e, 0.85f) : Hex(0xf6eed8));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             Rgba p = product.px[static_cast<size_t>(y) * 32 + x];
-            if (dark) p = {0.18f, 0.18f, 0.18f, p.a};
+            if (dark) p = Shade(p, 0.62f);
             c.Blend(x, y, p, 0.85f);
         }
     return c;
@@ -129,17 +131,22 @@ Canvas Command(const Canvas& product, bool dark) {
 
 // The sandalwood garden, 1024 x 768: sky, a row of tree crowns along the
 // top where the products grow, their trunks, and the lawn the gardener
-// walks on.
+// walks on. She stands with her feet at y 504 (the game puts the foot of
+// her 96-pixel frames at 600 - 96), so the lawn begins a little above that.
+constexpr float kLawnTop = 480.0f;
+
 Canvas Background() {
     Canvas c(1024, 768);
     c.Shape([](float, float) { return -1.0f; },
             [](float x, float y) {
-                if (y < 600) return Mix(Hex(0xa8dcf7), Hex(0xeaf7fd), y / 600.0f);
+                if (y < kLawnTop) return Mix(Hex(0xa8dcf7), Hex(0xeaf7fd), y / kLawnTop);
                 return Shade(Hex(0x7cb35c), 0.9f + 0.15f * Noise(x / 18.0f, y / 9.0f));
             });
     for (int t = 0; t < 6; ++t) {
         const float cx = 85.0f + t * 171;
-        c.Shape([cx](float x, float y) { return std::max(std::fabs(x - cx) - 11, std::fabs(y - 400) - 200); },
+        c.Shape([cx](float x, float y) {
+                    return std::max(std::fabs(x - cx) - 11, std::fabs(y - (200 + kLawnTop) / 2) - (kLawnTop - 200) / 2);
+                },
                 Hex(0x7a5a3a));
     }
     c.Shape([](float x, float y) {
@@ -176,7 +183,9 @@ int main(int argc, char** argv) {
     const std::string xml = GardenerXml();
     if (!Save(tex / "gardenerveza.xml", Bytes(xml.begin(), xml.end()))) ok = false;
 
-    Canvas shadow(48, 12);
+    // The game centres her shadow half a frame below her feet; the picture
+    // carries its ellipse at the top of a frame's height, so it lies under them.
+    Canvas shadow(48, kFrameH + 12);
     shadow.Shape([](float x, float y) { return Ellipse(x, y, 24, 6, 22, 5); }, Hex(0x000000, 0.35f));
     save(tex / "shadow.png", shadow);
     Canvas back(52, 30);

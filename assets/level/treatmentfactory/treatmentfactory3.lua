@@ -68,12 +68,19 @@ CreatePieceGenerator
   piecePhysics = { friction = 0.3, restitution = 0.1, density = 1.0 },
 }
 
-CreateConveyorGenerator
-{
-  textureName = "level/treatmentfactory/textures/stock_belts",
-  textureConveyorName = "level/treatmentfactory/conveyor",
-  position = { x = 60, y = 720 },
-  MaxNumber = 2,
-  cognumber = 6, cogwidth = 16, cogheight = 8, width = 200, height = 20,
-  motorspeed = 1.5, maxmotorforce = 100, angle = 0, directionX = 1, directionY = 0,
-}
+-- Two belt stocks, one for each way: every generator stands beside some
+-- basket's parking spot, and only a belt carrying left brings it there.
+local function Belts(x, texture, conveyor, way)
+  CreateConveyorGenerator
+  {
+    textureName = "level/treatmentfactory/textures/" .. texture,
+    textureConveyorName = "level/treatmentfactory/" .. conveyor,
+    position = { x = x, y = 720 },
+    MaxNumber = 2,
+    cognumber = 6, cogwidth = 16, cogheight = 8, width = 200, height = 20,
+    motorspeed = 1.5, maxmotorforce = 100, angle = 0, directionX = way, directionY = 0,
+  }
+end
+
+Belts(60, "stock_belts", "conveyor", 1)
+Belts(240, "stock_belts_left", "conveyor_left", -1)

@@ -24,6 +24,7 @@ LoadAssetsFromScript
     "level/treatmentfactory/textures/ramp",
     "level/treatmentfactory/textures/stock_ramps",
     "level/treatmentfactory/textures/stock_belts",
+    "level/treatmentfactory/textures/stock_belts_left",
     "level/treatmentfactory/textures/belt_shadow",
   },
   background = { "level/treatmentfactory/textures/background" },

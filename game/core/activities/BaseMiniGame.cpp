@@ -364,7 +364,7 @@ void BaseMiniGame::LayoutHud() {
     FitTextToAspect(kScoreText);
     ScaleTextForAspect(kClockText);
     FitTextToAspect(kClockText);
-    FitButtonToAspect(kMenuButton);
+    FitMenuButtonToAspect();
 }
 
 // ---- script functions

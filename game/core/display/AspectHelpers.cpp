@@ -50,4 +50,9 @@ void FitTextToAspect(const TString& name) { FitWindowToAspect(FindChildText(GetR
 
 void FitButtonToAspect(const TString& name) { FitWindowToAspect(FindChildButton(GetRootWindow(), name)); }
 
+void FitMenuButtonToAspect() {
+    ScaleButtonForAspect("menu_open");
+    FitButtonToAspect("menu_open");
+}
+
 }  // namespace QVR::Core

@@ -7,6 +7,7 @@
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BGMManager.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrText.h"
@@ -80,7 +81,10 @@ void CustomizeVezaGame::CreateWearingMarker(int type) {
     text->SetText(QVR::Core::LocalizeLabel("wearing"));
     text->SetFontSize(14);
     text->SetColor(TVec4(0, 0, 0, 1));
-    text->params.SetPosition(TVec2(-(w / 2 + 4), -(h / 2 + 1)));
+    // One line centred on the marker, as the garments' "new" labels.
+    text->SetWrap(false);
+    text->SetSizingMode(QVR::Core::TextSprite::kFitCentre);
+    text->params.SetPosition(TVec2(0, -(h / 2 + 1)));
     text->Render();
     marker->GetSprite()->AddChild(text);
     if (Entity* old = GetWearingMarker(type); old && !old->GetParent()) delete old;
@@ -126,6 +130,7 @@ bool CustomizeVezaGame::Start() {
 
 void CustomizeVezaGame::Update() {
     BaseActivity::Update();
+    HideGlowsOffTheGame();
     if (!mEntryStoryDone && !IsStoryShown() && !mEntryStoryName.IsEmpty()) {
         QVR::Tovereld2::GameUserData* record = GetUserData();
         if (record && record->dressUpStoryShown == 0) {
@@ -140,6 +145,15 @@ void CustomizeVezaGame::Update() {
         PlayMusic(mBgm);
         mMusicStarted = true;
     }
+}
+
+void CustomizeVezaGame::HideGlowsOffTheGame() {
+    TWindow* top = QVR::Core::GetTopModalWindow();
+    TWindow* game = top ? top->FindChild(kGameWindowName) : nullptr;
+    if (!game) return;
+    const QVR::Core::MousePosition& mouse = QVR::Core::MousePosition::Instance();
+    if (top->ChildAtPoint(top->ScreenToClient(TPoint{mouse.GetX(), mouse.GetY()})) == game) return;
+    for (Garment* garment : mGarments) garment->HideHighlight();
 }
 
 void CustomizeVezaGame::Exit() {
@@ -197,7 +211,7 @@ void CustomizeVezaGame::LayoutButtons() {
         QVR::Core::ScaleTextForAspect(text);
         QVR::Core::FitTextToAspect(text);
     }
-    QVR::Core::FitButtonToAspect("menu_open");
+    QVR::Core::FitMenuButtonToAspect();
 }
 
 void CustomizeVezaGame::Save() {

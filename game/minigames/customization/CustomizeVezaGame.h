@@ -32,6 +32,7 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     static constexpr const char* kDescriptionFormat = "level/customization/texture/%s_desc";
     static constexpr const char* kWearingTexture = "level/customization/texture/wearing";
     static constexpr const char* kStoryWindowName = "WndStoryActivity";
+    static constexpr const char* kGameWindowName = "WndGameParent";
     static constexpr float kPanelX = 87.0f;
     static constexpr float kPanelY = 143.0f;
 
@@ -57,6 +58,11 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     void ShowDescription(const TString& name);
     void LayoutButtons();
     void CreateWearingMarker(int type);
+    // The icons learn of the pointer only from moves over the game window: a
+    // pointer gone straight from an icon onto one of the screen's buttons
+    // would leave the icon's glow on. Hides every glow while the pointer
+    // stands over another window.
+    void HideGlowsOffTheGame();
 
     // ---- script functions
     void Save();

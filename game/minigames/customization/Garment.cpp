@@ -76,7 +76,8 @@ void Garment::ReadDescription(TLuaTable* description) {
     } else {
         DebugLog("Garment: no picture \"%s\"", image.CStr());
     }
-    mGlow = TSprite::Create(0, mGame && texture ? mGame->GetGlowTexture(texture) : nullptr);
+    // Behind the icon, so it rings it instead of covering it in white.
+    mGlow = TSprite::Create(-1, mGame && texture ? mGame->GetGlowTexture(texture) : nullptr);
     mGlow->SetVisible(false);
     GetSprite()->AddChild(mGlow);
     SetPosition(TVec3(x + width / 2, y + height / 2, 1));
@@ -102,7 +103,11 @@ void Garment::AddSaleOverlay(float imageHeight) {
     mNewLabel->SetText(QVR::Core::LocalizeLabel("new"));
     mNewLabel->SetFontSize(12);
     mNewLabel->SetColor(TVec4(0, 0, 0, 1));
-    mNewLabel->params.SetPosition(TVec2(-(w / 2 + 4), -(h / 2 - 8)));
+    // One line centred on the badge: left-aligned from the badge's left
+    // edge, the word started a few pixels off the badge.
+    mNewLabel->SetWrap(false);
+    mNewLabel->SetSizingMode(QVR::Core::TextSprite::kFitCentre);
+    mNewLabel->params.SetPosition(TVec2(0, -(h / 2 - 8)));
     mSaleOverlay->GetSprite()->AddChild(mNewLabel);
     mNewLabel->Render();
 }

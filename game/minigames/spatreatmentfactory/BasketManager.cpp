@@ -139,6 +139,10 @@ void BasketManager::CheckOne(int slot) {
     Spawn(slot);
     StartMoving(slot);
     mBaskets[static_cast<size_t>(slot)]->SetTarget(TargetPosition(slot));
+    // Clearing the field switched every generator off; a basket still
+    // waiting for its ingredients would never get them again.
+    for (Basket* other : mBaskets)
+        if (other->IsAccepting() && !other->IsComplete()) other->SwitchOnNeededGenerators();
 }
 
 void BasketManager::StartMoving(int slot) {

@@ -114,7 +114,7 @@ void BaseLevel::FitHudToAspect() {
                              "txtGreenTargetScore", "txtGreenExpertTargetScore"})
         Core::FitTextToAspect(name);
     Core::FitWindowToAspect(FindInScreen("closeTagWindow"));
-    Core::FitButtonToAspect("menu_open");
+    Core::FitMenuButtonToAspect();
 }
 
 // ---- sprite pieces

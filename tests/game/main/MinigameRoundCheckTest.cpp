@@ -4,11 +4,14 @@
 // the minigame's asset list holds the hand (the clock takes its pictures
 // from the activity's assets), and every ingredient generator of a round can
 // drop for the whole round (one drop per interval at most, and at most
-// "maxDropNum" + 1 drops a round). The scripts run with every function they
-// call recorded instead of done. A failure lists every fault found.
+// "maxDropNum" + 1 drops a round), and every ingredient a factory basket
+// asks for can be brought to each of the basket's parking spots with what
+// the tray holds. The scripts run with every function they call recorded
+// instead of done. A failure lists every fault found.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -181,6 +184,168 @@ bool HasSubTable(lua_State* L, const std::string& table, const std::string& sub)
     return has;
 }
 
+// The number field `key` of the table at `index`; `fallback` when missing.
+double NumberAt(lua_State* L, int index, const char* key, double fallback = 0.0) {
+    lua_pushstring(L, key);
+    lua_rawget(L, index);
+    const double value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : fallback;
+    lua_pop(L, 1);
+    return value;
+}
+
+// Pushes the table under `key` (a string) or `i` (an index) of the table at
+// `index` and answers its stack index; 0, with nothing pushed, when it is none.
+int PushTable(lua_State* L, int index, const char* key, int i = 0) {
+    if (key) {
+        lua_pushstring(L, key);
+        lua_rawget(L, index);
+    } else {
+        lua_rawgeti(L, index, i);
+    }
+    if (lua_istable(L, -1)) return lua_gettop(L);
+    lua_pop(L, 1);
+    return 0;
+}
+
+// Whether every ingredient a treatment factory round's baskets ask for can
+// reach each basket's parking spot: it falls straight in, or a stock on the
+// tray gives belts or ramps that carry it that way. The round's calls are in
+// the state's "gCalls".
+std::vector<std::string> FactoryReach(lua_State* L, const std::string& round) {
+    struct Line {
+        std::vector<std::pair<double, double>> spots;  // parking x ranges
+        std::vector<std::vector<int>> asks;  // ingredient types per combination
+        double halfWidth = 0.0;
+    };
+    std::map<int, double> fallX;  // the first generator of each type
+    bool carriesRight = false, carriesLeft = false;
+    std::vector<Line> lines;
+    lua_settop(L, 0);
+    lua_pushliteral(L, "gCalls");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    for (int i = 1; lua_istable(L, 1); ++i) {
+        const int entry = PushTable(L, 1, nullptr, i);
+        if (!entry) break;
+        lua_pushliteral(L, "name");
+        lua_rawget(L, entry);
+        const std::string name = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        const int args = PushTable(L, entry, "args");
+        const int t = args ? PushTable(L, args, nullptr, 1) : 0;
+        if (t && name == "CreateIngredientGenerator") {
+            const int type = static_cast<int>(NumberAt(L, t, "ingredientType", -1));
+            double x = 0.0;
+            for (const char* key : {"position", "dropPosition"}) {
+                if (const int at = PushTable(L, t, key)) {
+                    x += NumberAt(L, at, "x");
+                    lua_pop(L, 1);
+                }
+            }
+            fallX.emplace(type, x);
+        } else if (t && name == "CreateConveyorGenerator" && std::trunc(NumberAt(L, t, "MaxNumber")) > 0) {
+            const double way = NumberAt(L, t, "directionX");
+            carriesRight |= way > 0;
+            carriesLeft |= way < 0;
+        } else if (t && name == "CreatePieceGenerator" && std::trunc(NumberAt(L, t, "MaxNumber")) > 0) {
+            // A ramp rolls things towards its lower end (screen y grows down).
+            double leftX = 1e9, leftY = 0.0, rightX = -1e9, rightY = 0.0;
+            if (const int shapes = PushTable(L, t, "shapePoints")) {
+                for (int k = 1; const int polygon = PushTable(L, shapes, nullptr, k); ++k) {
+                    for (int n = 1; const int point = PushTable(L, polygon, nullptr, n); ++n) {
+                        lua_rawgeti(L, point, 1);
+                        lua_rawgeti(L, point, 2);
+                        const double x = lua_tonumber(L, -2), y = lua_tonumber(L, -1);
+                        lua_pop(L, 3);
+                        if (x < leftX) {
+                            leftX = x;
+                            leftY = y;
+                        }
+                        if (x > rightX) {
+                            rightX = x;
+                            rightY = y;
+                        }
+                    }
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+            carriesRight |= leftY < rightY;
+            carriesLeft |= leftY > rightY;
+        } else if (t && name == "CreateBasketManager") {
+            Line line;
+            if (const int spots = PushTable(L, t, "finalPosition")) {
+                for (int k = 1; const int spot = PushTable(L, spots, nullptr, k); ++k) {
+                    lua_rawgeti(L, spot, 1);
+                    lua_rawgeti(L, spot, 2);
+                    line.spots.emplace_back(lua_tonumber(L, -2), lua_tonumber(L, -1));
+                    lua_pop(L, 3);
+                }
+                lua_pop(L, 1);
+            }
+            if (const int combinations = PushTable(L, t, "combinations")) {
+                for (int k = 1; const int combination = PushTable(L, combinations, nullptr, k); ++k) {
+                    std::vector<int> types;
+                    for (int n = 2; const int requirement = PushTable(L, combination, nullptr, n); ++n) {
+                        lua_rawgeti(L, requirement, 1);
+                        types.push_back(static_cast<int>(lua_tonumber(L, -1)));
+                        lua_pop(L, 2);
+                    }
+                    line.asks.push_back(types);
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+            double centre = 0.0;
+            if (const int at = PushTable(L, t, "center")) {
+                centre = NumberAt(L, at, "x");
+                lua_pop(L, 1);
+            }
+            if (const int shapes = PushTable(L, t, "shapePoints")) {
+                for (int k = 1; const int polygon = PushTable(L, shapes, nullptr, k); ++k) {
+                    for (int n = 1; const int point = PushTable(L, polygon, nullptr, n); ++n) {
+                        lua_rawgeti(L, point, 1);
+                        line.halfWidth = std::max(line.halfWidth, std::abs(lua_tonumber(L, -1) - centre));
+                        lua_pop(L, 2);
+                    }
+                    lua_pop(L, 1);
+                }
+                lua_pop(L, 1);
+            }
+            lines.push_back(line);
+        }
+        lua_settop(L, 1);
+    }
+    lua_settop(L, 0);
+
+    // Ingredients leave their generator up to 8 pixels either side.
+    constexpr double kScatter = 8.0;
+    std::vector<std::string> faults;
+    auto note = [&](const std::string& fault) {
+        if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
+    };
+    for (const Line& line : lines)
+        for (const std::vector<int>& types : line.asks)
+            for (int type : types) {
+                const auto generator = fallX.find(type);
+                if (generator == fallX.end()) {
+                    note(round + "a basket asks for ingredient " + std::to_string(type) + ", which no generator drops");
+                    continue;
+                }
+                const double x = generator->second;
+                for (const auto& [from, to] : line.spots)
+                    for (double spot : {from, to}) {
+                        if (std::abs(x - spot) <= line.halfWidth - kScatter) continue;
+                        const bool right = x < spot;
+                        if (right ? carriesRight : carriesLeft) continue;
+                        note(round + "ingredient " + std::to_string(type) + " falls at x " +
+                             std::to_string(static_cast<int>(x)) + ", and nothing on the tray carries it " +
+                             (right ? "right" : "left") + " into the basket parked at x " +
+                             std::to_string(static_cast<int>(from)) + " to " + std::to_string(static_cast<int>(to)));
+                    }
+            }
+    return faults;
+}
+
 // A number with one decimal.
 std::string Decimal(double s) {
     char text[32];
@@ -283,6 +448,7 @@ protected:
                                          std::to_string(static_cast<int>(drops)) + " drops, one each " +
                                          std::to_string(static_cast<int>(interval)) + " ms)");
                 }
+                for (const std::string& fault : FactoryReach(level.State(), round)) faults.push_back(fault);
             }
         }
         return faults;
@@ -302,7 +468,8 @@ TEST_F(MinigameRoundCheckTest, EveryShippedRoundShowsItsClockAndSuppliesItsPlaye
 
 // The check itself, on a factory whose first round's clock stands off the
 // screen and off its dock over generators that run dry, whose second round
-// puts up no clock, and whose asset list lacks the hand.
+// puts up no clock and has a basket spot its tray cannot reach, and whose
+// asset list lacks the hand.
 TEST_F(MinigameRoundCheckTest, AFaultyRoundIsReportedWithItsSublevel) {
     const std::vector<std::string> faults = Check(QVR_TEST_DATA_DIR "/minigamerounds");
     const std::vector<std::string> expected = {
@@ -314,6 +481,8 @@ TEST_F(MinigameRoundCheckTest, AFaultyRoundIsReportedWithItsSublevel) {
         "TreatmentFactoryMiniGame sub2: no level script calls SetClock",
         "TreatmentFactoryMiniGame sub2: ingredient generator 2 drops for 28.8 s of the 90.0-s round (90 drops, one "
         "each 320 ms)",
+        "TreatmentFactoryMiniGame sub2: ingredient 1 falls at x 900, and nothing on the tray carries it left into the "
+        "basket parked at x 300 to 340",
     };
     EXPECT_EQ(faults, expected) << List(faults);
 }

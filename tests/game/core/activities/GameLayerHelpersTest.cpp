@@ -43,6 +43,16 @@ protected:
             text->SetSize(width, 20);
         return text;
     }
+    // A button of the root built from its window description.
+    QvrButton* AddButton(const std::string& description) {
+        auto* button = new QvrButton();
+        screen->AddChild(button, false);
+        std::unique_ptr<TLuaTable> table(Table(description));
+        TWindowStyle style(table.get());
+        button->Init(style);
+        button->PostChildrenInit(style);
+        return button;
+    }
     static void SetAspect(float scale, int offset, float savedScale, int savedOffset) {
         ScreenAspect& a = ScreenAspect::Instance();
         a.scale = scale;
@@ -100,12 +110,7 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
 
     // The named text and button move; y stays; another class is left alone.
     TText* text = AddText("txtClock", 100, 50);
-    auto* button = new QvrButton();
-    screen->AddChild(button, false);
-    std::unique_ptr<TLuaTable> description(Table("{ name = 'menu_open', x = 100, y = 40, w = 50, h = 20 }"));
-    TWindowStyle style(description.get());
-    button->Init(style);
-    button->PostChildrenInit(style);
+    QvrButton* button = AddButton("{ name = 'menu_open', x = 100, y = 40, w = 50, h = 20 }");
     ASSERT_NE(button->GetRootSprite(), nullptr);
     SetAspect(0.75f, 128, 0.75f, 128);
     FitTextToAspect("txtClock");
@@ -128,6 +133,25 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
     FitWindowToAspect(nullptr);
     ScaleButtonForAspect("menu_open");
     EXPECT_NEAR(button->GetRootSprite()->params.matrix[0].x, 1.0f, 1e-6);
+}
+
+// The menu button at the right edge of the picture (as the game window lays
+// it out) stays inside the centred picture on a wide desktop, drawn in its
+// own shape, and comes back whole.
+TEST_F(GameLayerHelpersTest, TheMenuButtonStaysOffTheSideBands) {
+    QvrButton* button = AddButton("{ name = 'menu_open', x = 904, y = 700, w = 100, h = 56 }");
+    ASSERT_NE(button->GetRootSprite(), nullptr);
+    auto drawnRight = [&] { return button->Left() + button->Width() * button->GetRootSprite()->params.matrix[0].x; };
+
+    SetAspect(0.75f, 128, 0.75f, 128);  // 1920 x 1080: the picture spans 128 to 896
+    FitMenuButtonToAspect();
+    EXPECT_EQ(button->Left(), 806);
+    EXPECT_LE(drawnRight(), 896.0f) << "the button reaches into the right-hand band";
+
+    ScreenAspect::Instance().Reset();
+    FitMenuButtonToAspect();
+    EXPECT_EQ(button->Left(), 904);
+    EXPECT_FLOAT_EQ(drawnRight(), 1004.0f);
 }
 
 TEST_F(GameLayerHelpersTest, ChildLookupTestsTheClass) {

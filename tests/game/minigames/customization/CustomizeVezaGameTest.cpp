@@ -16,10 +16,16 @@
 #include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/minigames/customization/CustomizableVeza.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
+#include "game/core/drawing/TextSprite.h"
+#include "game/core/object/MousePosition.h"
 #include "game/minigames/customization/Garment.h"
+#include "fs/FileIndex.h"
 #include "graphics/TLuaParticleSystem.h"
+#include "support/EncodedPng.h"
 #include "support/LogCapture.h"
+#include "support/MvecTestFont.h"
 #include "support/RecordingTexture.h"
+#include "text/TTextGraphic.h"
 #include "tests/game/core/activities/ActivityTestSupport.h"
 
 using namespace QVR::CustomizationMiniGame;
@@ -53,7 +59,9 @@ public:
     void StopMusic() override { music.push_back("pop"); }
     void OpenEntryStory() override { ++stories; }
     bool IsStoryWindowOpen() const override { return storyOpen; }
-    std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>&) override { return nullptr; }
+    std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& icon) override {
+        return icon ? RecordingTexture::Make(&draws, "glow", icon->GetWidth() + 12, icon->GetHeight() + 12) : nullptr;
+    }
 
     std::shared_ptr<TTexture> Texture(const std::string& name) { return FindTexture(name.c_str()); }
 
@@ -223,6 +231,44 @@ TEST_F(DressUpTest, ClickingAnIconWearsItAndHoveringDescribesIt) {
         << "leaving an icon keeps the description";
 }
 
+// The glow rings a hovered icon from behind; it does not cover it.
+TEST_F(DressUpTest, TheGlowIsDrawnBehindTheIcon) {
+    Wardrobe();
+    robe->OnMouseMoveOwn(TPoint{620, 115});
+    ASSERT_TRUE(robe->GetGlow()->IsVisible());
+    game->draws.clear();
+    robe->GetSprite()->Draw(TDrawParams(), -1);
+    std::vector<std::string> order;
+    for (const RecordedDraw& d : game->draws) order.push_back(d.name);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], "glow") << "then " << order[1];
+}
+
+// The screen's buttons lie over the game window, which then gets no moves: a
+// pointer going straight from an icon onto a button takes the glow away all
+// the same, and one over the game window leaves it to the icons.
+TEST_F(DressUpTest, AGlowGoesWhenThePointerMovesOntoAButton) {
+    auto* gameWindow = new TWindow();
+    gameWindow->SetName(CustomizeVezaGame::kGameWindowName);
+    screen->AddChild(gameWindow, false);
+    gameWindow->SetSize(1024, 768);
+    auto* button = new TWindow();
+    screen->AddChild(button, false);
+    button->SetPosition(480, 530);
+    button->SetSize(140, 56);
+    Wardrobe();
+
+    robe->OnMouseMoveOwn(TPoint{620, 115});
+    QVR::Core::MousePosition::Instance().Set(620, 115);
+    game->Update();
+    EXPECT_TRUE(robe->GetGlow()->IsVisible()) << "the pointer still over the icon";
+
+    QVR::Core::MousePosition::Instance().Set(550, 557);
+    game->Update();
+    EXPECT_FALSE(robe->GetGlow()->IsVisible()) << "the pointer over the button";
+    QVR::Core::MousePosition::Instance().Set(0, 0);
+}
+
 TEST_F(DressUpTest, SavedClothesAndDefaults) {
     // Nothing saved: the default pants, shirt and shoes.
     Wardrobe();
@@ -277,6 +323,50 @@ TEST_F(DressUpTest, ANewlyUnlockedGarmentIsHighlightedOnceAndMarkedSeen) {
     Garment* again = Icon("robe_blue", 3, kRobe);
     EXPECT_FALSE(again->IsNewlyUnlocked());
     EXPECT_EQ(again->GetHighlight(), nullptr);
+}
+
+// The "new" word on a fresh garment's badge and the "wearing" word on the
+// marker stand centred on their pictures, not from a few pixels left of them.
+TEST_F(DressUpTest, BadgeWordsAreCentredOnTheirBadges) {
+    const std::vector<uint8_t> font = mvectest::MonoFont();
+    RegisterMemoryFile(Garment::kFont, font.data(), static_cast<unsigned>(font.size()));
+    // The two badges, at the shipped pictures' sizes.
+    const std::string sale = EncodedPng(64, 46, 0xff55aa55u), wearing = EncodedPng(80, 84, 0xff99dd99u);
+    const std::string saleFile = std::string(Garment::kSaleOverlay) + ".png";
+    const std::string wearingFile = std::string(CustomizeVezaGame::kWearingTexture) + ".png";
+    RegisterMemoryFile(saleFile.c_str(), sale.data(), static_cast<unsigned>(sale.size()));
+    RegisterMemoryFile(wearingFile.c_str(), wearing.data(), static_cast<unsigned>(wearing.size()));
+    record.UnlockGarment(3);
+    Garment* fresh = Icon("robe_blue", 3, kRobe);
+    game->CreateWearingMarker(kShoes);
+    struct Word {
+        const char* what;
+        QVR::Core::Entity* badge;
+    } words[] = {{"new", fresh->GetSaleOverlay()}, {"wearing", game->GetWearingMarker(kShoes)}};
+    for (const Word& w : words) {
+        ASSERT_NE(w.badge, nullptr) << w.what;
+        const auto& children = w.badge->GetSprite()->GetChildren();
+        ASSERT_FALSE(children.empty()) << w.what;
+        auto* label = dynamic_cast<QVR::Core::TextSprite*>(children.back().get());
+        ASSERT_NE(label, nullptr) << w.what;
+        label->SetText("Wearing");
+        label->Render();
+        // The word as laid out inside the label's box (its text area starts
+        // a margin in), against the badge's own picture.
+        const TRect box = label->GetBounds(TDrawParams(), 0);
+        TRect line;
+        label->GetTextGraphic().GetLineBounds(line, 1.0f);
+        const int left = box.left + QVR::Core::TextSprite::kMargin + line.left;
+        const int right = box.left + QVR::Core::TextSprite::kMargin + line.right;
+        const TRect badge = w.badge->GetSprite()->GetBounds(TDrawParams(), 0);
+        ASSERT_GT(badge.right - badge.left, 60) << w.what << ": the badge picture loaded";
+        EXPECT_GT(right - left, 20) << w.what << ": the word is laid out";
+        EXPECT_NEAR(left + right, badge.left + badge.right, 2)
+            << w.what << ": the word spans " << left << " to " << right << " on a badge from " << badge.left << " to "
+            << badge.right;
+    }
+    for (const std::string& file : {std::string(Garment::kFont), saleFile, wearingFile})
+        RegisterMemoryFile(file.c_str(), nullptr, 0);
 }
 
 TEST_F(DressUpTest, LockedAndDefaultIconsPickTheirImage) {

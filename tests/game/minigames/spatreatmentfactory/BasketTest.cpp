@@ -109,6 +109,43 @@ TEST_F(BasketTest, CombinationsCycleThroughTheSlots) {
     EXPECT_EQ(host.removals, 2);
 }
 
+// The field is cleared when a basket leaves, which switches every generator
+// off; the basket still parked in the other slot keeps waiting for its
+// ingredients, so its generators come back on. A finished one's stay off.
+TEST_F(BasketTest, ABasketStillWaitingKeepsItsGeneratorsWhenTheOtherLeaves) {
+    IngredientGenerator* gens[3] = {};
+    for (int type = 0; type < 3; ++type) {
+        auto table = Lua("{ingredientType = " + std::to_string(type) + "}");
+        host.CreateIngredientGenerator(table.get());
+        gens[type] = host.GetIngredientGenerators().back();
+    }
+    BasketManager* line = Line(
+        "maxBaskets = 2, speed = 1, direction = {x = 1, y = 0},"
+        "finalPosition = {{100, 100, 300}, {600, 600, 300}}, boxScorePosition = {{-20, 0}, {20, 0}},"
+        "combinations = {{{0}, {0, 1}}, {{1}, {1, 1}}, {{2}, {2, 1}}}");
+    ASSERT_NE(line, nullptr);
+    Basket* waiting = line->GetBaskets()[1];
+    ASSERT_EQ(waiting->GetRequired(1), 1);
+
+    Basket* done = line->GetBaskets()[0];
+    done->SetPosition(TVec3(1024.0f + 101.0f, 300, 1));
+    line->CheckOffScreen(0);
+    EXPECT_FALSE(gens[0]->IsWorking()) << "no basket asks for type 0 any more";
+    EXPECT_TRUE(gens[1]->IsWorking()) << "the parked basket still waits for type 1";
+    EXPECT_TRUE(gens[2]->IsWorking()) << "the new basket asks for type 2";
+    host.Flush();
+
+    // Once the waiting basket is full, the next clearing leaves its type off.
+    waiting->AddIngredient(1);
+    waiting->Close();
+    Basket* next = line->GetBaskets()[0];
+    next->SetPosition(TVec3(1024.0f + 101.0f, 300, 1));
+    line->CheckOffScreen(0);
+    EXPECT_FALSE(gens[1]->IsWorking());
+    EXPECT_TRUE(gens[0]->IsWorking()) << "the new basket takes combination 0";
+    EXPECT_FALSE(gens[2]->IsWorking()) << "its basket left";
+}
+
 TEST_F(BasketTest, ACountOfZeroDrawsBetweenMinAndMax) {
     // Each spawn draws the parking x first, then the count.
     const struct {

@@ -119,7 +119,8 @@ protected:
                 out.leftAt = frame;
                 EXPECT_NE(line->GetBaskets()[0], first);
                 EXPECT_EQ(line->GetBaskets()[0]->GetTreatment(), 2u) << "the third combination";
-                EXPECT_FALSE(host.GetIngredientGenerators()[1]->IsWorking()) << "switched off by the clearing";
+                EXPECT_TRUE(host.GetIngredientGenerators()[1]->IsWorking())
+                    << "the second basket still waits for its ingredients after the clearing";
                 for (Ingredient* ing : host.GetIngredientGenerators()[0]->GetDropped()) {
                     if (ing) {
                         EXPECT_TRUE(ing->IsInactive());
