@@ -22,6 +22,7 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationStates.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
@@ -300,6 +301,42 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
     EXPECT_LE(Spawns(run), 4) << "few come while the chairs stay taken\n" << Join(run.trace);
     const GameUserData saved = SavedRecord();
     EXPECT_FALSE(saved.IsSublevelOpen(0, 2));
+}
+
+// The fifth day of the first and the last level at their shipped lengths:
+// customers come for the jacuzzi, the janitor fills it when it is clicked, a
+// bottle goes in before the bath, the bathers go on to pay, and a prompt
+// player passes the day.
+TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlayerPasses) {
+    for (const char* key : {"demo_spa", "demo_spa10"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(StartSublevel(key, 4)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
+        Station* jacuzzi = Level()->GetRegistry().FindStation(Station::kJacuzzi);
+        ASSERT_NE(jacuzzi, nullptr);
+        bool filled = false;
+        int baths = 0;
+        const void* bather = nullptr;
+        const bool ended = player.PlayUntil(
+            [&] {
+                if (LevelEnded()) return true;
+                const auto& machine = jacuzzi->GetStateMachine();
+                filled = filled || machine.IsInState(*QVR::Tovereld2::StateStationSettingUp::Instance());
+                if (machine.IsInState(*QVR::Tovereld2::StateStationWorking::Instance()) && jacuzzi->GetCustomer() &&
+                    jacuzzi->GetCustomer() != bather) {
+                    bather = jacuzzi->GetCustomer();
+                    ++baths;
+                }
+                return false;
+            },
+            kMaxFrames * 2);
+        ASSERT_TRUE(ended) << DescribeFloor() << Join(player.Trace());
+        EXPECT_TRUE(filled) << "the janitor filled the jacuzzi";
+        EXPECT_GE(baths, 1) << Join(player.Trace());
+        EXPECT_GE(player.BottlesPoured(), 1);
+        EXPECT_GE(transitions.endedLevelOutcome, 5) << Join(player.Trace());
+    }
 }
 
 TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {
