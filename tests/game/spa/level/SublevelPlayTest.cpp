@@ -20,6 +20,7 @@
 #include "game/core/profiles/UserProfiles.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationStates.h"
@@ -304,7 +305,8 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
 }
 
 // The fifth day of the first and the last level at their shipped lengths:
-// customers come for the jacuzzi, the janitor fills it when it is clicked, a
+// customers come for the jacuzzi, the first one's wish brings the lesson on
+// filling it and its bottles, the janitor fills it when it is clicked, a
 // bottle goes in before the bath, the bathers go on to pay, and a prompt
 // player passes the day.
 TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlayerPasses) {
@@ -315,12 +317,13 @@ TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlaye
         ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
         Station* jacuzzi = Level()->GetRegistry().FindStation(Station::kJacuzzi);
         ASSERT_NE(jacuzzi, nullptr);
-        bool filled = false;
+        bool filled = false, taught = false;
         int baths = 0;
         const void* bather = nullptr;
         const bool ended = player.PlayUntil(
             [&] {
                 if (LevelEnded()) return true;
+                taught = taught || Level()->GetFirstTimeHints().IsShown(QVR::Tovereld2::FirstTimeHints::kJacuzzi);
                 const auto& machine = jacuzzi->GetStateMachine();
                 filled = filled || machine.IsInState(*QVR::Tovereld2::StateStationSettingUp::Instance());
                 if (machine.IsInState(*QVR::Tovereld2::StateStationWorking::Instance()) && jacuzzi->GetCustomer() &&
@@ -332,6 +335,7 @@ TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlaye
             },
             kMaxFrames * 2);
         ASSERT_TRUE(ended) << DescribeFloor() << Join(player.Trace());
+        EXPECT_TRUE(taught) << "the jacuzzi's lesson";
         EXPECT_TRUE(filled) << "the janitor filled the jacuzzi";
         EXPECT_GE(baths, 1) << Join(player.Trace());
         EXPECT_GE(player.BottlesPoured(), 1);
