@@ -189,7 +189,7 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameTheLaundryAndThePracticeMoney) {
 
 // The jacuzzi's texts say what a player cannot guess: a click has the
 // janitor fill it, and a bottle poured in first is worth a heart (it is not
-// needed for every bath).
+// needed for every bath). Angry customers mostly pay half.
 TEST_F(FirstTimeHintsTest, TheShippedJacuzziTextsNameTheJanitorAndWhatABottleGives) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
@@ -198,6 +198,7 @@ TEST_F(FirstTimeHintsTest, TheShippedJacuzziTextsNameTheJanitorAndWhatABottleGiv
         {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "heart"}},
         {"reminder_warning_4", {"click", "janitor"}},
         {"tip_1_3", {"bottle", "heart"}},
+        {"howto_angry_meaning", {"half"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label).CStr();
