@@ -17,6 +17,7 @@
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/props/Food.h"
+#include "game/spa/stations/JacuzziBottle.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationFoodTable.h"
 #include "game/spa/stations/StationMinigameActivity.h"
@@ -47,8 +48,12 @@ public:
     bool Act(QVR::Core::BaseGame& game, QVR::Tovereld2::BaseLevel& level, int frame) {
         mFrame = frame;
         if (PlayStationMinigame(game)) return true;
+        // Before the day starts (the day's message comes first) the floor
+        // is not the player's: a call made then would be lost when the
+        // staff is sent idle at the start.
+        if (!level.IsPlayStarted() && !level.IsTutorialRunning()) return false;
         if (mStyle == Style::kSlow && level.IsPlayStarted() && level.GetSecondsLeft() > 0) return false;
-        return StopMole(level) || CallHeroine(level) || SeatCustomer(level) || GiveTea(level);
+        return StopMole(level) || CallHeroine(level) || PourBottle(level) || SeatCustomer(level) || GiveTea(level);
     }
 
     int Drops() const { return mDrops; }
@@ -56,6 +61,8 @@ public:
     int MoleClicks() const { return mMoleClicks; }
     // Cups the customers took.
     int TeaGiven() const { return mTeaGiven; }
+    // Bottles poured into the jacuzzi.
+    int BottlesPoured() const { return mBottlesPoured; }
     int MinigamePresses() const { return mMinigamePresses; }
 
     static TPoint Centre(const TRect& r) { return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
@@ -150,6 +157,26 @@ private:
         return false;
     }
 
+    // A bottle from the shelf into the filled jacuzzi while a customer
+    // wishes for a bath, before she is led there.
+    bool PourBottle(QVR::Tovereld2::BaseLevel& level) {
+        Station* jacuzzi = level.GetRegistry().FindStation(Station::kJacuzzi);
+        if (!jacuzzi || !jacuzzi->IsReadyForItem()) return false;
+        bool wished = false;
+        for (Customer* c : level.GetRegistry().GetCustomers())
+            wished = wished || (c && c->GetWishedKind() == Station::kJacuzzi);
+        if (!wished) return false;
+        for (QVR::Tovereld2::JacuzziBottle* bottle : level.GetRegistry().GetJacuzziBottles()) {
+            if (!bottle || bottle->IsCopyOut() || !bottle->GetSprite() || !Due(bottle)) continue;
+            mHand.Drag(Centre(bottle->GetSprite()->GetBounds(bottle->GetParentWorldTransform(), 0)),
+                       Centre(StationBounds(*jacuzzi)), [this, jacuzzi] {
+                           if (jacuzzi->GetBottleItem()) ++mBottlesPoured;
+                       });
+            return true;
+        }
+        return false;
+    }
+
     // A cup of tea for the least happy customer who takes one.
     bool GiveTea(QVR::Tovereld2::BaseLevel& level) {
         auto* table = dynamic_cast<QVR::Tovereld2::StationFoodTable*>(level.GetRegistry().GetFoodTable());
@@ -184,7 +211,7 @@ private:
     int mFrame = 0;
     int mMinigameSince = -1;
     std::map<const void*, int> mRetryFrame;
-    int mDrops = 0, mStationClicks = 0, mMoleClicks = 0, mTeaGiven = 0, mMinigamePresses = 0;
+    int mDrops = 0, mStationClicks = 0, mMoleClicks = 0, mTeaGiven = 0, mMinigamePresses = 0, mBottlesPoured = 0;
 };
 
 }  // namespace headless

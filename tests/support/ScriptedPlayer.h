@@ -51,6 +51,7 @@ public:
     int MoleClicks() const { return mFloor.MoleClicks(); }
     // Cups the customers took.
     int TeaGiven() const { return mFloor.TeaGiven(); }
+    int BottlesPoured() const { return mFloor.BottlesPoured(); }
     int MinigamePresses() const { return mFloor.MinigamePresses(); }
     int Spawned() const { return static_cast<int>(mSeen.size()); }
     float Paid() const { return mPaid; }

@@ -6,11 +6,11 @@
 -- The first level: the tutorial day, then four days with more customers,
 -- longer visits, moles (brought in by the second day's story) and a green
 -- target. A customer's station requests count the massage first, then the
--- treatment table, the stone massage and the tanning bed, one request each:
--- the third day's longest visits reach the stone massage, the fourth day's
--- the tanning bed. Each day's first pass gives a garment of level/vezasclothes.lua
--- (its id); never a default one, which every player owns, and never one
--- given before.
+-- treatment table, the stone massage, the tanning bed and the jacuzzi, one
+-- request each: the third day's longest visits reach the stone massage, the
+-- fourth day's the tanning bed, the fifth day's the jacuzzi. Each day's
+-- first pass gives a garment of level/vezasclothes.lua (its id); never a
+-- default one, which every player owns, and never one given before.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
@@ -43,14 +43,14 @@ demoSpa =
   sub5 =
   {
     duration = 105, minimumScore = 280, expertScore = 520, targetGreenPoints = 18, gpLevel = 1,
-    customerStationsRequests = {1, 2, 3, 4}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 3,
+    customerStationsRequests = {1, 2, 3, 4, 5}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 3,
     garmentToUnlock = 5,
   },
 }
 
 -- The later levels: the same spa, each day a little harder than the same
 -- day of the level before; from the fourth day on, visits reach the tanning
--- bed. The second level opens with its own tutorial.
+-- bed, on the fifth the jacuzzi. The second level opens with its own tutorial.
 -- The last day of the second to eighth levels gives one of the garments
 -- left after the first level.
 local kLastDayGarment = { [2] = 13, [3] = 12, [4] = 14, [5] = 6, [6] = 15, [7] = 7, [8] = 16 }
@@ -61,7 +61,8 @@ local function SpaLevel(level)
     {
       duration = 85 + 5 * day, minimumScore = 150 + 35 * day + extra, expertScore = 330 + 50 * day + extra,
       targetGreenPoints = 8 + 3 * day + level, gpLevel = day >= 4 and 2 or 1,
-      customerStationsRequests = day <= 2 and {1, 2, 2} or day == 3 and {1, 2, 2, 3} or {1, 2, 3, 4},
+      customerStationsRequests = day <= 2 and {1, 2, 2} or day == 3 and {1, 2, 2, 3} or day == 4 and {1, 2, 3, 4}
+        or {1, 2, 3, 4, 5},
       moleCount = day <= 2 and 1 or 2, moleRequiredClicks = day <= 3 and 2 or 3, levelWaitStealTime = 4,
     }
   end

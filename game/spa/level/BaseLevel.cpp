@@ -347,12 +347,14 @@ void BaseLevel::MeetFirstTimeHints() {
     if (TeachesFirstTimeHints()) {
         // An empty room is met once its last customer has left it: then a
         // click on it calls the janitor.
-        bool emptyRoom = false, moleAtWork = false;
+        bool emptyRoom = false, moleAtWork = false, bathWished = false;
         for (Station* station : mRegistry.GetStations())
             if (station->GetKind() == Station::kChangingRoomIn && station->GetSupply() == 0 && !station->GetCustomer())
                 emptyRoom = true;
-        for (Customer* customer : mRegistry.GetCustomers())
+        for (Customer* customer : mRegistry.GetCustomers()) {
             if (customer->IsActingMole()) moleAtWork = true;
+            if (customer->GetWishedKind() == Station::kJacuzzi) bathWished = true;
+        }
         // A hint waiting for a panel to close says nothing once what it is
         // about has passed.
         if (emptyRoom)
@@ -363,6 +365,12 @@ void BaseLevel::MeetFirstTimeHints() {
             mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
         else
             mFirstTimeHints.Withdraw(FirstTimeHints::kMoles);
+        // The jacuzzi is filled by the janitor, and a bottle is poured
+        // before the bath: nothing else tells of either.
+        if (bathWished)
+            mFirstTimeHints.Meet(FirstTimeHints::kJacuzzi);
+        else
+            mFirstTimeHints.Withdraw(FirstTimeHints::kJacuzzi);
     }
     mFirstTimeHints.Update(mStationMinigame != nullptr);
 }

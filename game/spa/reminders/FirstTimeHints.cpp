@@ -15,6 +15,7 @@ const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
     case kRobes: return "lesson_robes";
     case kMoles: return clicks > 1 ? "lesson_moles" : "lesson_moles_1";
     case kEvidence: return "lesson_evidence";
+    case kJacuzzi: return "lesson_jacuzzi";
     case kLessonCount: break;
     }
     return "";

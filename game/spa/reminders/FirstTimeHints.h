@@ -1,7 +1,7 @@
 #pragma once
 // Hints that teach a mechanic of the spa the first time a day meets it: a
 // changing room out of robes, a mole at work, a caught mole filling an
-// evidence icon. Each shows at most once a day and one at a time, in a
+// evidence icon, a customer wishing for the jacuzzi. Each shows at most once a day and one at a time, in a
 // window of its own ("wndlesson.lua", placed by its script) that lives out
 // its life time instead of closing at the player's next click, so that she
 // can read it while she does what it says. The level decides which days
@@ -19,7 +19,7 @@ namespace QVR::Tovereld2 {
 
 class FirstTimeHints {
 public:
-    enum Lesson { kRobes, kMoles, kEvidence, kLessonCount };
+    enum Lesson { kRobes, kMoles, kEvidence, kJacuzzi, kLessonCount };
 
     static constexpr const char* kWindowScript = "scripts/windows/wndlesson.lua";
     static constexpr const char* kWindowName = "WndLesson";

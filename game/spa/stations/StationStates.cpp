@@ -256,6 +256,16 @@ bool StateStationWorking::OnMessage(Station* s, const Core::EntityMessage& m) {
 
 void StateStationPostWork::Enter(Station* s) { s->OnPostWork(); }
 
+// The customer has walked away: free again, or waiting for the set-up.
+void StateStationPostWork::Release(Station* s) {
+    ChangeTo(s, s->NeedsSetupAfterWork() ? static_cast<Core::State<Station>*>(StateStationWaitingSetup::Instance())
+                                         : StateStationIdle::Instance());
+}
+
+void StateStationPostWork::Execute(Station* s) {
+    if (!s->GetCustomer()) Release(s);
+}
+
 bool StateStationPostWork::OnMessage(Station* s, const Core::EntityMessage& m) {
     switch (m.message) {
         case kMsgWorkerArrived:
@@ -269,8 +279,7 @@ bool StateStationPostWork::OnMessage(Station* s, const Core::EntityMessage& m) {
         case kMsgCustomerRemoved:
             if (m.message == kMsgServiceCancelled) CancelWork(s);
             RemoveCustomer(s);
-            ChangeTo(s, s->NeedsSetupAfterWork() ? static_cast<Core::State<Station>*>(StateStationWaitingSetup::Instance())
-                                                 : StateStationIdle::Instance());
+            Release(s);
             return false;
         default:
             return false;

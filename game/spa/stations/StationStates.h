@@ -99,11 +99,16 @@ public:
 
 class StateStationPostWork : public Core::SingletonState<StateStationPostWork, Station> {
 public:
-    void Execute(Station*) override {}
+    // A customer who cancelled during the work (one that walked out angry)
+    // never comes back to walk away: without one the station is let go.
+    void Execute(Station* station) override;
     // Station::OnPostWork.
     void Enter(Station* station) override;
     void Exit(Station*) override {}
     bool OnMessage(Station* station, const Core::EntityMessage& message) override;
+
+private:
+    static void Release(Station* station);
 };
 
 }  // namespace QVR::Tovereld2

@@ -147,14 +147,15 @@ TEST_F(DemoSpaLevelTest, EveryStationACustomerCanWishForStandsOwnedOnEveryDaysFl
     }
 }
 
-// Some day of every level sends a customer to the tanning bed: the longest
-// visit its station requests allow (the massage, then the treatment table,
-// the stone massage and the tanning bed, one request each) reaches it.
-TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBed) {
+// Some day of every level sends a customer to the tanning bed and some day
+// to the jacuzzi: the longest visit its station requests allow (the massage,
+// then the treatment table, the stone massage, the tanning bed and the
+// jacuzzi, one request each) reaches them.
+TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBedAndSomeToTheJacuzzi) {
     for (int index = 0; index < game.activities->GetLevelKeyCount(); ++index) {
         const TString key = game.activities->GetLevelKey(index);
-        std::vector<int> tanningDays;
-        for (int sublevel = 0; sublevel < 5 && tanningDays.empty(); ++sublevel) {
+        std::map<int, std::vector<int>> daysByKind{{Station::kTanningBed, {}}, {Station::kJacuzzi, {}}};
+        for (int sublevel = 0; sublevel < 5; ++sublevel) {
             game.activities = std::make_unique<QVR::Core::ActivityManager>();
             game.activities->StartActivity(key, sublevel, nullptr);
             auto* floor = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
@@ -167,10 +168,11 @@ TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBed) {
             customer->SetStationRequests(requests.empty() ? 1 : *std::max_element(requests.begin(), requests.end()));
             for (int i = 0; i < 12 && customer->GetWishedKind() != Station::kCashRegister; ++i) {
                 customer->ChooseNextStation();
-                if (customer->GetWishedKind() == Station::kTanningBed) tanningDays.push_back(sublevel);
+                auto days = daysByKind.find(customer->GetWishedKind());
+                if (days != daysByKind.end()) days->second.push_back(sublevel);
             }
         }
-        EXPECT_FALSE(tanningDays.empty()) << key.CStr();
+        for (const auto& [kind, days] : daysByKind) EXPECT_FALSE(days.empty()) << key.CStr() << " kind " << kind;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -17,17 +18,24 @@
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/QvrText.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/spa/customers/Customer.h"
+#include "game/spa/customers/CustomerBusiness.h"
+#include "game/spa/customers/CustomerHollywoodTwins.h"
+#include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationStates.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "game/spa/workers/Veza.h"
 #include "game/spa/workers/Worker.h"
+#include "graphics/TAnimatedSprite.h"
 #include "sound/TSound.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
@@ -300,6 +308,117 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
     EXPECT_LE(Spawns(run), 4) << "few come while the chairs stay taken\n" << Join(run.trace);
     const GameUserData saved = SavedRecord();
     EXPECT_FALSE(saved.IsSublevelOpen(0, 2));
+}
+
+// A day where some customers go angry and some do not: a businessman runs
+// out of hearts while he changes and walks out without paying (the room he
+// leaves takes the next customer), others run out of hearts waiting and pay
+// half after all, the rest pay content. The results count as served those
+// who paid without ever going angry and apart those gone angry, each once,
+// so the two rows add up to everybody who came.
+TEST_F(SublevelPlayTest, TheResultsCountThoseServedContentAndThoseGoneAngryEachOnce) {
+    using QVR::Tovereld2::Customer;
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr; }, 600));
+    struct Seen {
+        bool angry = false, paid = false, paidContent = false;
+    };
+    std::map<const Customer*, Seen> seen;
+    bool businessAngered = false, otherAngered = false;
+    std::string served, angry;
+    const bool shown = player.PlayUntil(
+        [&] {
+            if (BaseLevel* level = Level()) {
+                for (Customer* c : level->GetRegistry().GetCustomers()) {
+                    // The first businessman to change loses every heart there
+                    // (out of reach of tea); so does the first customer of
+                    // another kind to sit waiting.
+                    const bool business = dynamic_cast<QVR::Tovereld2::CustomerBusiness*>(c) != nullptr;
+                    const auto& machine = c->GetStateMachine();
+                    if (business ? !businessAngered && c->GetStationKind() == Station::kChangingRoomIn &&
+                                       machine.IsInState(*QVR::Tovereld2::StateCustomerServing::Instance())
+                                 : !otherAngered && !dynamic_cast<QVR::Tovereld2::CustomerHollywoodTwins*>(c) &&
+                                       c->GetStationKind() == Station::kWaitingChair &&
+                                       machine.IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance())) {
+                        c->RemoveHearts(c->GetHearts());
+                        // His stress face has played out (no sprite animation
+                        // runs headless): he walks out.
+                        if (business) c->GetHeadSprite()->Die();
+                        (business ? businessAngered : otherAngered) = true;
+                    }
+                    Seen& s = seen[c];
+                    s.angry = s.angry || c->WasFurious();
+                    // Paid: on the way out from the register, no place held.
+                    const bool paidNow =
+                        c->GetWishedKind() == Station::kCashRegister && !c->GetReservedStation() &&
+                        c->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWalking::Instance());
+                    if (paidNow && !s.paid) s.paidContent = !c->WasFurious();
+                    s.paid = s.paid || paidNow;
+                }
+            }
+            TWindow* stats = wm->GetTopModal() ? wm->GetTopModal()->FindChild("WndLevelStats", -1) : nullptr;
+            if (!stats) return false;
+            served = QVR::Core::QvrText::Cast(stats->FindChild("txtServedCustomers", -1))->GetFullText().CStr();
+            angry = QVR::Core::QvrText::Cast(stats->FindChild("txtAngryCustomers", -1))->GetFullText().CStr();
+            return true;
+        },
+        kMaxFrames);
+    ASSERT_TRUE(shown) << Join(player.Trace()) << DescribeFloor();
+    int content = 0, gone = 0, leftUnpaid = 0, paidAngry = 0;
+    for (const auto& [customer, s] : seen) {
+        content += s.paidContent;
+        gone += s.angry;
+        leftUnpaid += s.angry && !s.paid;
+        paidAngry += s.angry && s.paid;
+    }
+    // The day shows every case.
+    ASSERT_TRUE(businessAngered && otherAngered);
+    EXPECT_GE(content, 1) << Join(player.Trace());
+    EXPECT_GE(leftUnpaid, 1) << Join(player.Trace());
+    EXPECT_GE(paidAngry, 1) << Join(player.Trace());
+    EXPECT_EQ(served, std::to_string(content));
+    EXPECT_EQ(angry, std::to_string(gone));
+    EXPECT_EQ(content + gone, static_cast<int>(seen.size())) << "everybody counted once\n" << Join(player.Trace());
+}
+
+// The fifth day of the first and the last level at their shipped lengths:
+// customers come for the jacuzzi, the first one's wish brings the lesson on
+// filling it and its bottles, the janitor fills it when it is clicked, a
+// bottle goes in before the bath, the bathers go on to pay, and a prompt
+// player passes the day.
+TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlayerPasses) {
+    for (const char* key : {"demo_spa", "demo_spa10"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(StartSublevel(key, 4)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
+        Station* jacuzzi = Level()->GetRegistry().FindStation(Station::kJacuzzi);
+        ASSERT_NE(jacuzzi, nullptr);
+        bool filled = false, taught = false;
+        int baths = 0;
+        const void* bather = nullptr;
+        const bool ended = player.PlayUntil(
+            [&] {
+                if (LevelEnded()) return true;
+                taught = taught || Level()->GetFirstTimeHints().IsShown(QVR::Tovereld2::FirstTimeHints::kJacuzzi);
+                const auto& machine = jacuzzi->GetStateMachine();
+                filled = filled || machine.IsInState(*QVR::Tovereld2::StateStationSettingUp::Instance());
+                if (machine.IsInState(*QVR::Tovereld2::StateStationWorking::Instance()) && jacuzzi->GetCustomer() &&
+                    jacuzzi->GetCustomer() != bather) {
+                    bather = jacuzzi->GetCustomer();
+                    ++baths;
+                }
+                return false;
+            },
+            kMaxFrames * 2);
+        ASSERT_TRUE(ended) << DescribeFloor() << Join(player.Trace());
+        EXPECT_TRUE(taught) << "the jacuzzi's lesson";
+        EXPECT_TRUE(filled) << "the janitor filled the jacuzzi";
+        EXPECT_GE(baths, 1) << Join(player.Trace());
+        EXPECT_GE(player.BottlesPoured(), 1);
+        EXPECT_GE(transitions.endedLevelOutcome, 5) << Join(player.Trace());
+    }
 }
 
 TEST_F(SublevelPlayTest, TheSameSeedPlaysTheSameGame) {

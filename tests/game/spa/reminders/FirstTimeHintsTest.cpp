@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "fs/TStringTable.h"
@@ -184,6 +185,25 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameTheLaundryAndThePracticeMoney) {
         EXPECT_NE(text(label).find("does not count"), std::string::npos) << label << ": " << text(label);
     EXPECT_NE(std::string(shipped.GetString("lesson_moles", "7").CStr()).find("7"), std::string::npos)
         << "the clicks that stop a mole";
+}
+
+// The jacuzzi's texts say what a player cannot guess: a click has the
+// janitor fill it, and a bottle poured in first is worth a heart (it is not
+// needed for every bath). Angry customers mostly pay half.
+TEST_F(FirstTimeHintsTest, TheShippedJacuzziTextsNameTheJanitorAndWhatABottleGives) {
+    PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
+    TStringTable shipped;
+    ASSERT_TRUE(shipped.Load("shipped.xml"));
+    const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "heart"}},
+        {"reminder_warning_4", {"click", "janitor"}},
+        {"tip_1_3", {"bottle", "heart"}},
+        {"howto_angry_meaning", {"half"}},
+    };
+    for (const auto& [label, words] : cases) {
+        const std::string text = shipped.GetString(label).CStr();
+        for (const char* word : words) EXPECT_NE(text.find(word), std::string::npos) << label << ": " << text;
+    }
 }
 
 }  // namespace

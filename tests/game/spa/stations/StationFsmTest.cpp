@@ -232,6 +232,38 @@ TEST_F(StationFsmTest, CancellationsAndDepartures) {
     EXPECT_TRUE(InState(st.get(), *StateStationIdle::Instance()));
 }
 
+// A customer who cancels during the work (a businessman walking out angry)
+// never walks away from the station afterwards: once the work is over the
+// station is let go, free again or waiting for its set-up.
+TEST_F(StationFsmTest, AStationWhoseCustomerCancelledDuringTheWorkIsLetGoAfterIt) {
+    KindFlags jacuzzi;
+    jacuzzi.kind = Station::kJacuzzi;
+    jacuzzi.needsWorker = true;
+    jacuzzi.hasPostWork = true;
+    jacuzzi.needsSetupAfterWork = true;
+    for (const auto& [flags, after] :
+         {std::pair<KindFlags, const QVR::Core::State<Station>*>{ServedKind(), StateStationIdle::Instance()},
+          {jacuzzi, StateStationWaitingSetup::Instance()}}) {
+        auto st = MakeStation(flags, "st", &config);
+        From(st.get(), &customer, 5);
+        From(st.get(), &worker, 1);
+        ASSERT_TRUE(InState(st.get(), *StateStationWorking::Instance())) << flags.kind;
+        From(st.get(), &customer, 10);
+        Frame(st.get(), 1001);
+        EXPECT_TRUE(InState(st.get(), *StateStationPostWork::Instance())) << flags.kind;
+        Frame(st.get(), 16);
+        EXPECT_TRUE(InState(st.get(), *after)) << flags.kind;
+        trace.Take();
+    }
+    // With its customer still there it waits for her to walk away.
+    auto st = MakeStation(ServedKind(), "st", &config);
+    From(st.get(), &customer, 5);
+    From(st.get(), &worker, 1);
+    Frame(st.get(), 1001);
+    Frame(st.get(), 5000);
+    EXPECT_TRUE(InState(st.get(), *StateStationPostWork::Instance()));
+}
+
 TEST_F(StationFsmTest, SetupAfterWorkIgnoresCustomersAndNeedsAWorker) {
     KindFlags f;  // the jacuzzi's flags
     f.kind = Station::kJacuzzi;
