@@ -143,8 +143,8 @@ treatmentFactory =
   bgm = "audio/music/loop_10s.ogg", duration = 75,
   sub1 =
   {
-    tutorial = true, finalXPositionFirstBasket = 780, correctPositionOffsetAllowed = 30,
-    conveyorPositions = { { 420, 420 }, { 640, 520 } },
+    tutorial = true, finalXPositionFirstBasket = 285, correctPositionOffsetAllowed = 30,
+    conveyorPositions = { { 704, 225 }, { 530, 265 } },
   },
   sub2 = { minimumScore = 1, expertScore = 3 },
   sub3 = { minimumScore = 2, expertScore = 5, duration = 90 },

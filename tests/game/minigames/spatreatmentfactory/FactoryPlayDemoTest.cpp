@@ -44,6 +44,7 @@ void DemoPictures(factorytest::PlayHost& host) {
     host.sizes[t + "ramp"] = {150, 50};
     host.sizes[t + "stock_ramps"] = {64, 64};
     host.sizes[t + "stock_belts"] = {64, 64};
+    host.sizes[t + "stock_belts_left"] = {64, 64};
 }
 
 struct Outcome {
@@ -195,10 +196,52 @@ TEST_F(FactoryPlayDemoTest, TheTutorialSublevelCanBeFinished) {
     };
     ASSERT_TRUE(runUntil(66, 3000)) << "the hole filled";
     const TVec3 first = host.GetBeltTargets()[0], second = host.GetBeltTargets()[1];
-    Drag(host, {300, 720}, {static_cast<int>(first.x), static_cast<int>(first.y)});
-    Drag(host, {380, 720}, {static_cast<int>(second.x), static_cast<int>(second.y)});
+    auto at = [](const TVec3& p) { return TPoint{static_cast<int>(p.x), static_cast<int>(p.y)}; };
+    Drag(host, at(host.GetBeltGenerators()[3]->GetPosition()), at(first));
+    Drag(host, at(host.GetBeltGenerators()[4]->GetPosition()), at(second));
     EXPECT_EQ(host.GetTutorialStep(), 2);
     ASSERT_TRUE(runUntil(74, frame + 6000)) << "the basket filled";
     EXPECT_EQ(host.tutorialEnds, 1);
     EXPECT_EQ(host.events, (std::vector<int>{64, 65, 66, 68, 69, 73, 67, 70, 71, 73, 71, 74}));
+}
+
+// The tutorial's arrows stand at fixed screen points: while the hole fills
+// they show the fourth belt box and the first belt's place, then the fifth
+// box and the second belt's place. Each must point down at what it names:
+// its x over the thing, the thing's top edge just under the arrow's tip.
+TEST_F(FactoryPlayDemoTest, TheTutorialArrowsPointAtTheBoxesAndTheBeltPlaces) {
+    Push("run");
+    factorytest::PlayHost host;
+    DemoPictures(host);
+    host.tutorial = true;
+    ASSERT_EQ(script->DoLuaString(ReadAsset("level/treatmentfactory/treatmentfactory1.lua").c_str()), 0);
+    ASSERT_EQ(script->DoLuaString(ReadAsset("scripts/activities/activityinitialization.lua").c_str()), 0);
+    auto sub = Lua("treatmentFactory.sub1");
+    host.ReadTutorialTable(sub.get());
+    ASSERT_EQ(host.GetBeltTargets().size(), 2u);
+    ASSERT_EQ(host.GetBeltGenerators().size(), 5u);
+
+    struct Thing {
+        const char* name;
+        TVec3 centre;
+        float width, height;
+        TVec2 arrow;
+    };
+    const float beltWidth = static_cast<float>(host.GetBeltGenerators()[3]->GetParams().width);
+    const float beltHeight = static_cast<float>(host.GetBeltGenerators()[3]->GetParams().height);
+    const Thing things[] = {
+        {"fourth belt box", host.GetBeltGenerators()[3]->GetPosition(), 64, 64, {59, 483}},
+        {"fifth belt box", host.GetBeltGenerators()[4]->GetPosition(), 64, 64, {59, 559}},
+        {"first belt place", host.GetBeltTargets()[0], beltWidth, beltHeight, {704, 240}},
+        {"second belt place", host.GetBeltTargets()[1], beltWidth, beltHeight, {450, 240}},
+    };
+    for (const Thing& t : things) {
+        SCOPED_TRACE(t.name);
+        EXPECT_GT(t.arrow.x, t.centre.x - t.width / 2);
+        EXPECT_LT(t.arrow.x, t.centre.x + t.width / 2);
+        // The tip hovers 40 to 56 pixels above its point.
+        const float top = t.centre.y - t.height / 2;
+        EXPECT_GE(top, t.arrow.y - 45);
+        EXPECT_LE(top, t.arrow.y + 15);
+    }
 }
