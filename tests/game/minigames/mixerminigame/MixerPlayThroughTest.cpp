@@ -323,3 +323,32 @@ TEST_F(MixerPlayThroughTest, DemoParticleScriptsBurstWithTheGamesColoursAndEnd) 
             EXPECT_NE(line.find("particlesystems/sparkle.png"), std::string::npos) << file << ": " << line;
     }
 }
+
+// Two hints show while a spoon is in hand: one while it holds a base colour
+// (the tutorial's step once the spoon is taken, the reminder when a spoon
+// waits), one while it holds a mix (the step after mixing, the reminder
+// when a mix waits). Each says what to do with what is in hand.
+TEST(MixerHintTextTest, EachHintSaysWhatToDoWithTheSpoonInHand) {
+    const std::string xml = AssetText("strings.xml");
+    auto text = [&](const std::string& label) {
+        const size_t row = xml.find(">" + label + "<");
+        if (row == std::string::npos) return std::string();
+        const std::string open = "ss:Type=\"String\">";
+        const size_t begin = xml.find(open, row + label.size()) + open.size();
+        return xml.substr(begin, xml.find("</Data>", begin) - begin);
+    };
+    struct Case {
+        const char* label;
+        std::vector<const char*> names;
+        const char* notNamed;
+    };
+    const Case cases[] = {
+        {"reminder_mixer_2", {"jar"}, "slot"},
+        {"reminder_mixer_4", {"drag", "slot"}, "jar"},
+    };
+    for (const Case& c : cases) {
+        const std::string said = text(c.label);
+        for (const char* word : c.names) EXPECT_NE(said.find(word), std::string::npos) << c.label << ": " << said;
+        EXPECT_EQ(said.find(c.notNamed), std::string::npos) << c.label << ": " << said;
+    }
+}
