@@ -9,11 +9,13 @@ SetClock(196, 712)
 
 pipes = { texture = "level/mixer/texture/pipes", x = 512, y = 60 }
 
--- Three bowls on the counter, hung from their top edges.
-mixingTool = { x = 380, y = 540, spaceBetweenX = 130 }
+-- Three bowls on the counter, hung from their top edges. The tutorial's
+-- arrows stand over the spoon jar at x 220 and over the bowls at x 476, 576
+-- and 676, so the bowls and the jar stand there.
+mixingTool = { x = 476, y = 540, spaceBetweenX = 100 }
 
 -- The spoon jar; each spoonful waits above it.
-dispenser = { x = 150, y = 560, spoonOffsetX = 0, spoonOffsetY = -80 }
+dispenser = { x = 220, y = 560, spoonOffsetX = 0, spoonOffsetY = -80 }
 
 -- The belt on the right: positions are the band's own, pixels and pixels
 -- per second. A bottle waits at 60, slides to 140 and falls onto a stack of
@@ -30,14 +32,16 @@ conveyorBelt =
 
 CreateWheel
 {
-  x = 300, y = 360, radius = 110, scale = 128, slotOffset = 20, slotCount = 5,
+  -- The wheels stand high enough that their slots pass above the waiting
+  -- spoonful.
+  x = 300, y = 300, radius = 110, scale = 128, slotOffset = 20, slotCount = 5,
   speed = 0.008, speedIncrement = 0.004, acceleration = 0.02, maxSpeed = 0.03,
   texture = "level/mixer/texture/wheel", slotTexture = "level/mixer/texture/wheel_jar",
 }
 
 CreateWheel
 {
-  x = 724, y = 360, radius = 110, scale = 128, slotOffset = 20, slotCount = 6,
+  x = 724, y = 300, radius = 110, scale = 128, slotOffset = 20, slotCount = 6,
   speed = 0.006, speedIncrement = 0.004, acceleration = 0.02, maxSpeed = 0.03,
   texture = "level/mixer/texture/wheel", slotTexture = "level/mixer/texture/wheel_jar",
 }

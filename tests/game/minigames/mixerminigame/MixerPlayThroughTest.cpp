@@ -324,6 +324,43 @@ TEST_F(MixerPlayThroughTest, DemoParticleScriptsBurstWithTheGamesColoursAndEnd) 
     }
 }
 
+// The tutorial's arrows stand at fixed points: one over the dispenser while
+// a spoon waits, three over the jars while the spoon is carried. Each arrow's
+// tip (40 pixels above its point) must be over its thing or just above it.
+TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
+    gametest::GameScope game;
+    auto* mixer = new TestMixer;
+    mixer->SetScript("level/mixer/mixer", 0);
+    {
+        std::unique_ptr<TLuaTable> table(game->GetActivityManager().FindInitTable("mixer"));
+        std::unique_ptr<TLuaTable> subTable(QVR::Core::GetSubTable(table.get(), "sub1"));
+        mixer->ReadLevelTable(table.get(), subTable.get(), 0);
+    }
+    game->GetActivityManager().PushActivity(mixer);
+    ASSERT_NE(mixer->GetDispenser(), nullptr);
+    ASSERT_NE(mixer->GetMixingTool(), nullptr);
+
+    struct Box {
+        float left, top, right, bottom;
+    };
+    auto under = [](const TVec2& arrow, const Box& box) {
+        const float tipY = arrow.y - 40;
+        return arrow.x > box.left && arrow.x < box.right && tipY >= box.top - 30 && tipY < box.bottom;
+    };
+    // The spoon jar is centred on its position (80 x 96), a mixing jar hangs
+    // from the middle of its top edge (96 x 80).
+    const TVec3 d = mixer->GetDispenser()->GetPosition();
+    EXPECT_TRUE(under({220, 580}, {d.x - 40, d.y - 48, d.x + 40, d.y + 48})) << "dispenser at " << d.x << ", " << d.y;
+    for (const TVec2& arrow : {TVec2{476, 580}, TVec2{576, 580}, TVec2{676, 580}}) {
+        bool found = false;
+        for (Jar* jar : mixer->GetMixingTool()->jars) {
+            const TVec3 j = jar->GetPosition();
+            found = found || under(arrow, {j.x - 48, j.y, j.x + 48, j.y + 80});
+        }
+        EXPECT_TRUE(found) << "no jar under the arrow at " << arrow.x;
+    }
+}
+
 // Two hints show while a spoon is in hand: one while it holds a base colour
 // (the tutorial's step once the spoon is taken, the reminder when a spoon
 // waits), one while it holds a mix (the step after mixing, the reminder
