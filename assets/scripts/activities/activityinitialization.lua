@@ -151,12 +151,13 @@ treatmentFactory =
 }
 
 -- The mixer: a tutorial round first, then two games; the multiplier turns
--- bottles into treatments.
+-- bottles into treatments. The tutorial's hints sit at the top right, above
+-- the wheels, as in the other minigames' tutorials.
 mixer =
 {
   backgroundImage = "level/mixer/texture/background", hudDockImage = "common/gui/minigame_dock",
   bgm = "audio/music/loop_10s.ogg", duration = 75,
-  sub1 = { tutorial = true, tutorialPosX = 512, tutorialPosY = 140, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
+  sub1 = { tutorial = true, tutorialPosX = 0, tutorialPosY = 0, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub2 = { treatmentMultiplier = 1.0, minimumScore = 5, expertScore = 10, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
   sub3 = { treatmentMultiplier = 1.5, minimumScore = 8, expertScore = 15, duration = 90, mentor = { texture = "level/mixer/texture/mentor", x = 600, y = 150 }, },
 }

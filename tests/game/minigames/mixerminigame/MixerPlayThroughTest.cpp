@@ -32,6 +32,7 @@
 #include "game/minigames/mixerminigame/MixingTool.h"
 #include "game/minigames/mixerminigame/MixingWheel.h"
 #include "game/minigames/mixerminigame/Slot.h"
+#include "game/minigames/mixerminigame/WheelContainer.h"
 #include "game/spa/props/ParticleColor.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "gui/TWindow.h"
@@ -327,14 +328,20 @@ TEST_F(MixerPlayThroughTest, DemoParticleScriptsBurstWithTheGamesColoursAndEnd) 
 // The tutorial's arrows stand at fixed points: one over the dispenser while
 // a spoon waits, three over the jars while the spoon is carried. Each arrow's
 // tip (40 pixels above its point) must be over its thing or just above it.
+// The hint pop-up (300 x 110, its right edge tutorialPosX from the screen's
+// right) covers none of the things the player works with.
 TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
     gametest::GameScope game;
     auto* mixer = new TestMixer;
     mixer->SetScript("level/mixer/mixer", 0);
+    float popupX = 0, popupY = 0;
     {
         std::unique_ptr<TLuaTable> table(game->GetActivityManager().FindInitTable("mixer"));
         std::unique_ptr<TLuaTable> subTable(QVR::Core::GetSubTable(table.get(), "sub1"));
+        ASSERT_TRUE(subTable);
         mixer->ReadLevelTable(table.get(), subTable.get(), 0);
+        popupX = 1024 - static_cast<float>(subTable->GetNumber("tutorialPosX", 0)) - 300;
+        popupY = static_cast<float>(subTable->GetNumber("tutorialPosY", 0));
     }
     game->GetActivityManager().PushActivity(mixer);
     ASSERT_NE(mixer->GetDispenser(), nullptr);
@@ -358,6 +365,21 @@ TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
             found = found || under(arrow, {j.x - 48, j.y, j.x + 48, j.y + 80});
         }
         EXPECT_TRUE(found) << "no jar under the arrow at " << arrow.x;
+    }
+
+    auto clear = [&](const Box& box) {
+        return box.right <= popupX || box.left >= popupX + 300 || box.bottom <= popupY || box.top >= popupY + 110;
+    };
+    // The spoonful waits 80 pixels above the spoon jar's centre.
+    EXPECT_TRUE(clear({d.x - 50, d.y - 104, d.x + 50, d.y + 48})) << "the pop-up covers the dispenser";
+    for (Jar* jar : mixer->GetMixingTool()->jars) {
+        const TVec3 j = jar->GetPosition();
+        EXPECT_TRUE(clear({j.x - 48, j.y, j.x + 48, j.y + 80})) << "the pop-up covers the jar at " << j.x;
+    }
+    for (WheelContainer* wheel : mixer->GetWheels().GetContainers()) {
+        // The slots ride 130 pixels out and are 48 across.
+        const TVec3 w = wheel->GetPosition();
+        EXPECT_TRUE(clear({w.x - 154, w.y - 154, w.x + 154, w.y + 154})) << "the pop-up covers the wheel at " << w.x;
     }
 }
 
