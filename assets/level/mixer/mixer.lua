@@ -33,8 +33,9 @@ conveyorBelt =
 CreateWheel
 {
   -- The wheels stand high enough that their slots pass above the waiting
-  -- spoonful.
-  x = 300, y = 300, radius = 110, scale = 128, slotOffset = 20, slotCount = 5,
+  -- spoonful, and under the tutorial's arrows at (120, 300), (370, 450) and
+  -- (610, 300).
+  x = 265, y = 300, radius = 110, scale = 128, slotOffset = 20, slotCount = 5,
   speed = 0.008, speedIncrement = 0.004, acceleration = 0.02, maxSpeed = 0.03,
   texture = "level/mixer/texture/wheel", slotTexture = "level/mixer/texture/wheel_jar",
 }

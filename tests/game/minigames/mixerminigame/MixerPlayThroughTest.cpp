@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -365,6 +366,18 @@ TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
             found = found || under(arrow, {j.x - 48, j.y, j.x + 48, j.y + 80});
         }
         EXPECT_TRUE(found) << "no jar under the arrow at " << arrow.x;
+    }
+
+    // After the first mix three arrows show the wheels: each tip on a
+    // wheel's ring of slots (130 pixels out, 48 across).
+    for (const TVec2& arrow : {TVec2{370, 450}, TVec2{120, 300}, TVec2{610, 300}}) {
+        bool found = false;
+        for (WheelContainer* wheel : mixer->GetWheels().GetContainers()) {
+            const TVec3 w = wheel->GetPosition();
+            const float out = std::hypot(arrow.x - w.x, arrow.y - 40 - w.y);
+            found = found || (out > 106 && out < 154);
+        }
+        EXPECT_TRUE(found) << "no wheel's slots under the arrow at " << arrow.x << ", " << arrow.y;
     }
 
     auto clear = [&](const Box& box) {
