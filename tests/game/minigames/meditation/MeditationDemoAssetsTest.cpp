@@ -6,6 +6,7 @@
 
 #include "fs/TAsset.h"
 #include "fs/TFile.h"
+#include "fs/TStringTable.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "graphics/TTexture.h"
@@ -64,6 +65,19 @@ TEST_F(MeditationParticlesTest, DustPuffsWhileActiveAndEndsAfter) {
 
 // Every name of the asset list is a file of the demo set, and every picture
 // or sound the level script names is on the list.
+// The how-to page before the first round says what the player meets: a dark
+// thought takes two clicks (its toughness) and goes for the bright ones, not
+// for Veza; a click on a bright one costs.
+TEST_F(MeditationParticlesTest, TheHowToSaysWhatTheThoughtsDo) {
+    PutFile("shipped.xml", vfstest::ReadFile(kAssets + "strings.xml"));
+    TStringTable shipped;
+    ASSERT_TRUE(shipped.Load("shipped.xml"));
+    const std::string text = shipped.GetString("howto_meditation").CStr();
+    for (const char* word : {"twice", "eat", "bright", "costs"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << " in: " << text;
+    EXPECT_EQ(text.find("reach Veza"), std::string::npos) << text;
+}
+
 TEST(MeditationDemoAssetsTest, TheAssetListHoldsWhatTheLevelNames) {
     const std::string list = vfstest::ReadFile(kAssets + "level/meditation/meditation_asset.lua");
     const std::string level = vfstest::ReadFile(kAssets + "level/meditation/meditation.lua");
