@@ -30,6 +30,9 @@ enum Kind : int {
     kRegister = 11,
 };
 
+// How far a hand may slip between the press and the release of a click.
+constexpr float kClickSlop = 4.0f;
+
 // Edges that touch count as overlapping.
 bool RectsOverlap(const TRect& a, const TRect& b) {
     return a.left <= b.right && a.top <= b.bottom && b.left <= a.right && b.top <= a.bottom;
@@ -252,8 +255,13 @@ void Customer::OnDrop(const TPoint& /*point*/) {
         if (!tutorial) mLevel.TriggerReminder(1, this);
         return;
     }
+    // A click is let go where it was pressed: the player only clicked the
+    // customer (to stop a mole, say) and tried no station, so the hint on
+    // bad drops does not count it.
+    const TVec3 shift = GetPosition() - GetPickupPosition();
+    const bool clickOnly = shift.x * shift.x + shift.y * shift.y <= kClickSlop * kClickSlop;
     ReturnToPickupPosition();
-    if (!busyExplained && !tutorial) mLevel.TriggerReminder(0, this);
+    if (!busyExplained && !tutorial && !clickOnly) mLevel.TriggerReminder(0, this);
     ShowStationPosture();
     if (tutorial) mLevel.OnTutorialEvent(37, this);
     ReportWishToTutorial();

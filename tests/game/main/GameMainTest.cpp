@@ -20,6 +20,7 @@
 #include "fs/TStringTable.h"
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/object/ScreenTransitions.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/object/SoundGroups.h"
 #include "game/core/profiles/UserProfiles.h"
@@ -1156,6 +1157,87 @@ TEST(GameMain, TheLevelSelectorOpensFromTheMainMenuAndASublevelStartsFromItAndCo
     EXPECT_TRUE(seen.minigameBack) << "a minigame comes back to the selector too";
     EXPECT_TRUE(seen.askedAfterMinigame) << "and closing asks there too; yes quits";
     EXPECT_EQ(seen.step, 10);
+}
+
+namespace {
+
+// What the end of the game showed.
+struct EndingSeen {
+    bool ending = false;
+    std::string title, text;
+    bool back = false;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// From the level selector the game swaps to its ending, as it does once the
+// last day of the last city is passed; the ending's Continue goes on to the
+// level selector.
+class EndingDriver : public ScreenDriver {
+public:
+    EndingDriver(TPlatform* platform, EndingSeen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
+        if (screen == "scripts/windows/dialogs/requestname.lua") {
+            AnswerName(top, "Ann");
+            return false;
+        }
+        if (screen == "scripts/windows/wndlevelselectorwelcome.lua") {
+            Press(top, "btnOK");
+            return false;
+        }
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
+            Press(top, "btnPlay");
+            return true;
+        case 1: {
+            QVR::Core::ScreenTransitions* transitions = QVR::Core::ScreenTransitions::Get();
+            if (!selector || !transitions) return false;
+            transitions->SwapToModalWithTransition(QVR::Core::BaseGame::kEndingWindow, nullptr);
+            return true;
+        }
+        case 2:
+            // The screen's modal keeps the name it was opened with.
+            if (!top->FindChild("txtEndingTitle") || !top->FindChild("btnContinue")) return false;
+            mSeen->ending = true;
+            mSeen->title = Label(top, "txtEndingTitle");
+            mSeen->text = Label(top, "txtEndingText");
+            Press(top, "btnContinue");
+            return true;
+        case 3:
+            if (!selector) return false;
+            mSeen->back = true;
+            TPlatform::PostQuit(0);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    EndingSeen* mSeen;
+};
+
+EndingSeen* gEndingSeen = nullptr;
+
+}  // namespace
+
+TEST(GameMain, TheEndingShowsAndGoesOnToTheLevelSelector) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    EndingSeen seen;
+    gEndingSeen = &seen;
+    const int status =
+        RunGame(home, [](TPlatform* platform) -> TTask* { return new EndingDriver(platform, gEndingSeen); });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    EXPECT_TRUE(seen.ending) << "the ending's screen opened";
+    EXPECT_EQ(seen.title, "Every spa is open!");
+    EXPECT_NE(seen.text.find("Vermont"), std::string::npos) << seen.text;
+    EXPECT_TRUE(seen.back) << "Continue goes on to the level selector";
 }
 
 namespace {

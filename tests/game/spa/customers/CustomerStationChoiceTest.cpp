@@ -240,6 +240,8 @@ TEST_F(DropTest, RefusedDropsExplainThemselves) {
         cust.SetWishedKind(k.wish);
         lvl.tutorialEvents.clear();
         lvl.reminders.clear();
+        // Dragged away from where it was picked up.
+        cust.SetPosition(cust.GetPickupPosition() + TVec3(30, 30, 0));
         cust.OnDrop(TPoint{0, 0});
         EXPECT_EQ(cust.GetStation(), nullptr);
         EXPECT_TRUE(cust.GetStateMachine().IsInState(*StateCustomerWaiting::Instance()));
@@ -259,6 +261,29 @@ TEST_F(DropTest, AMissGoesBackToThePickUpPoint) {
     EXPECT_FLOAT_EQ(c->GetPosition().x, pickup.x);
     EXPECT_FLOAT_EQ(c->GetPosition().y, pickup.y);
     EXPECT_EQ(FakeLevel::Numbers(floor.reminders), std::vector<int>{0});
+}
+
+// A click on a waiting customer (the clicks that stop a mole, say) is let go
+// where it was pressed: it tried no station, so it is no bad drop for the
+// hint that counts them; a drag that misses is one.
+TEST_F(DropTest, AClickIsNoBadDrop) {
+    struct Case {
+        float shift;
+        std::vector<int> reminders;
+    };
+    const std::vector<Case> cases = {{0, {}}, {3, {}}, {30, {0}}};
+    auto& room = floor.Add(1);
+    room.bounds = TRect(figure.right + 100, figure.bottom + 100, figure.right + 150, figure.bottom + 150);
+    c->SetWishedKind(1);
+    for (const Case& k : cases) {
+        floor.reminders.clear();
+        const TVec3 pickup = c->GetPickupPosition();
+        c->SetPosition(TVec3(pickup.x + k.shift, pickup.y, 1));
+        c->OnDrop(TPoint{0, 0});
+        EXPECT_EQ(c->GetStation(), nullptr);
+        EXPECT_FLOAT_EQ(c->GetPosition().x, pickup.x);
+        EXPECT_EQ(FakeLevel::Numbers(floor.reminders), k.reminders) << "moved " << k.shift;
+    }
 }
 
 TEST_F(DropTest, DragBeginFadesAndTellsTheTutorial) {

@@ -197,7 +197,7 @@ TEST_F(FirstTimeHintsTest, TheShippedJacuzziTextsNameTheJanitorAndWhatABottleGiv
     const std::pair<const char*, std::vector<const char*>> cases[] = {
         {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "heart"}},
         {"reminder_warning_4", {"click", "janitor"}},
-        {"tip_1_3", {"bottle", "heart"}},
+        {"tip_1_4", {"bottle", "heart"}},
         {"howto_angry_meaning", {"half"}},
     };
     for (const auto& [label, words] : cases) {

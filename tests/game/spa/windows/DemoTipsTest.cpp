@@ -1,0 +1,51 @@
+// The results' tip of a demo day (the string "tip_<level>_<day>") speaks of
+// the tanning bed or the jacuzzi only on a day whose customers reach it: a
+// customer's requests reach the tanning bed from the fourth on and the
+// jacuzzi with the fifth (the level tables' customerStationsRequests).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../core/activities/ActivityTestSupport.h"
+#include "fs/TStringTable.h"
+#include "support/VfsFixture.h"
+
+namespace {
+
+std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
+
+class DemoTipsTest : public activitytest::ActivityTest {};
+
+TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
+    PutFile("shipped.xml", AssetText("strings.xml"));
+    TStringTable strings;
+    ASSERT_TRUE(strings.Load("shipped.xml"));
+    Gui(AssetText("scripts/activities/activities.lua"));
+    Gui(AssetText("scripts/activities/activityinitialization.lua"));
+    // "level|day|most requests" of every day of every level.
+    Gui("gDays = {} "
+        "for level, a in levels do local props = _G[a.propsTable or ''] "
+        "  if type(props) == 'table' then for day = 1, 5 do local sub = props['sub' .. day] or {} "
+        "    local most = 0 "
+        "    for _, n in (sub.customerStationsRequests or {}) do if n > most then most = n end end "
+        "    table.insert(gDays, (level - 1) .. '|' .. (day - 1) .. '|' .. most) "
+        "  end end end");
+    const std::vector<std::string> days = GuiListEntries("gDays");
+    ASSERT_EQ(days.size(), 50u) << "five days of ten levels";
+    const std::pair<const char*, int> stations[] = {{"tanning bed", 4}, {"jacuzzi", 5}};
+    for (const std::string& day : days) {
+        const size_t a = day.find('|'), b = day.rfind('|');
+        const std::string label = "tip_" + day.substr(0, a) + "_" + day.substr(a + 1, b - a - 1);
+        const int most = std::stoi(day.substr(b + 1));
+        const std::string tip = strings.GetString(label.c_str()).CStr();
+        for (const auto& [station, requests] : stations) {
+            if (tip.find(station) != std::string::npos) {
+                EXPECT_GE(most, requests) << label << " speaks of the " << station << ": " << tip;
+            }
+        }
+    }
+}
+
+}  // namespace
