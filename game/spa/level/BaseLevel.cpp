@@ -357,20 +357,17 @@ void BaseLevel::MeetFirstTimeHints() {
         }
         // A hint waiting for a panel to close says nothing once what it is
         // about has passed.
-        if (emptyRoom)
-            mFirstTimeHints.Meet(FirstTimeHints::kRobes);
-        else
-            mFirstTimeHints.Withdraw(FirstTimeHints::kRobes);
-        if (moleAtWork)
-            mFirstTimeHints.Meet(FirstTimeHints::kMoles, mSettings.moleRequiredClicks);
-        else
-            mFirstTimeHints.Withdraw(FirstTimeHints::kMoles);
+        auto report = [this](FirstTimeHints::Lesson lesson, bool met, int clicks = 0) {
+            if (met)
+                mFirstTimeHints.Meet(lesson, clicks);
+            else
+                mFirstTimeHints.Withdraw(lesson);
+        };
+        report(FirstTimeHints::kRobes, emptyRoom);
+        report(FirstTimeHints::kMoles, moleAtWork, mSettings.moleRequiredClicks);
         // The jacuzzi is filled by the janitor, and a bottle is poured
         // before the bath: nothing else tells of either.
-        if (bathWished)
-            mFirstTimeHints.Meet(FirstTimeHints::kJacuzzi);
-        else
-            mFirstTimeHints.Withdraw(FirstTimeHints::kJacuzzi);
+        report(FirstTimeHints::kJacuzzi, bathWished);
     }
     mFirstTimeHints.Update(mStationMinigame != nullptr);
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Hints that teach a mechanic of the spa the first time a day meets it: a
 // changing room out of robes, a mole at work, a caught mole filling an
-// evidence icon, a customer wishing for the jacuzzi. Each shows at most once a day and one at a time, in a
-// window of its own ("wndlesson.lua", placed by its script) that lives out
-// its life time instead of closing at the player's next click, so that she
-// can read it while she does what it says. The level decides which days
-// teach and reports what the day meets.
+// evidence icon, a customer wishing for the jacuzzi. Each shows at most once
+// a day and one at a time, in a window of its own ("wndlesson.lua", placed
+// by its script) that lives out its life time instead of closing at the
+// player's next click, so that she can read it while she does what it says.
+// The level decides which days teach and reports what the day meets.
 
 #include <array>
 #include <optional>
