@@ -288,14 +288,30 @@ void TSdlWindowSystem::ClampToWindow(int* x, int* y) const {
     *y = std::clamp(*y, 0, height - 1);
 }
 
+namespace {
+
+// A release of `button` that has reached the window but waits in SDL's queue.
+bool ReleaseQueued(uint8_t button) {
+    SDL_PumpEvents();
+    SDL_Event queued[64];
+    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    for (int i = 0; i < n; ++i)
+        if (queued[i].button.button == button) return true;
+    return false;
+}
+
+}  // namespace
+
 void TSdlWindowSystem::ReleaseLostButtons() {
     if (!mButtonsHeld) return;
     // The pointer comes back, or the window gets the focus again, with a
-    // button up whose release went elsewhere: it is released here.
+    // button up whose release went elsewhere: it is released here. The
+    // button state is the one of now, so a release that came back with the
+    // pointer may still wait behind this event: that one counts instead.
     const uint32_t down = SDL_GetGlobalMouseState(nullptr, nullptr);
     for (uint8_t b = SDL_BUTTON_LEFT; b <= SDL_BUTTON_X2; ++b) {
         const uint32_t bit = SDL_BUTTON(b);
-        if (!(mButtonsHeld & bit) || (down & bit)) continue;
+        if (!(mButtonsHeld & bit) || (down & bit) || ReleaseQueued(b)) continue;
         mButtonsHeld &= ~bit;
         TPlatformMessage up;
         up.kind = TPlatformMessage::kButtonUp;
@@ -418,6 +434,8 @@ void TSdlWindowSystem::Translate(const SDL_Event& event) {
             }
             msg.kind = M::kButtonDown;
         } else {
+            // Its release was made up already (or its press never came here).
+            if (!(mButtonsHeld & held)) return;
             mButtonsHeld &= ~held;
             // A release outside the window counts at its edge, where the
             // pointer left: what was dragged is let go there.

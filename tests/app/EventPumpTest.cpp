@@ -331,6 +331,40 @@ TEST_F(EventPumpTest, ReleaseThatWentElsewhereIsMadeWhenThePointerComesBack) {
     EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2}));
 }
 
+// The button state read when the pointer comes back is the one of now: a
+// release that came back with the pointer may still wait in the queue, and
+// it is the one that counts, where it happened. A release that comes after
+// one was made up is not a second one.
+TEST_F(EventPumpTest, ReleaseThatCameBackWithThePointerCountsOnce) {
+    int width = 0, height = 0;
+    StartWithFocus(&width, &height);
+    const struct {
+        const char* what;
+        bool readBeforeTheRelease;  // the pump made one up before the real one came
+        int atX, atY;
+    } cases[] = {
+        {"release queued behind the return", false, 60, 70},
+        {"release after the made-up one", true, width - 1, 50},
+    };
+    for (const auto& c : cases) {
+        PushButton(true, SDL_BUTTON_LEFT, 40, 50);
+        PushMotion(width + 40, 50);
+        PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+        PushMotion(60, 70);
+        std::vector<TEvent> events;
+        if (c.readBeforeTheRelease) events = ReadUntilIdle();
+        PushButton(false, SDL_BUTTON_LEFT, 60, 70);
+        for (const TEvent& e : ReadUntilIdle()) events.push_back(e);
+        std::vector<TEvent> ups;
+        for (const TEvent& e : events)
+            if (e.type == kEventLeftUp) ups.push_back(e);
+        ASSERT_EQ(ups.size(), 1u) << c.what << ": " << Describe(events);
+        EXPECT_EQ(ups[0].x, c.atX) << c.what;
+        EXPECT_EQ(ups[0].y, c.atY) << c.what;
+    }
+}
+
 TEST_F(EventPumpTest, PositionsAreSixteenBitSigned) {
     Start();
     PushMotion(70000, -3);
