@@ -551,31 +551,31 @@ bool TPrefs::CopyAside(const TString& path) {
                  strerror(mSaveError));
         return false;
     }
-    const int out = open(badPath.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    int error = out >= 0 ? 0 : errno;
+    Bytes damaged;
+    int error = 0;
     uint8_t buf[65536];
-    while (!error) {
+    for (;;) {
         const ssize_t n = read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n < 0) error = errno;
-            break;
-        }
-        if (!WriteAll(out, buf, static_cast<size_t>(n))) error = errno;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        damaged.insert(damaged.end(), buf, buf + n);
     }
-    if (!error && fsync(out) != 0) error = errno;
-    if (out >= 0 && close(out) != 0 && !error) error = errno;
     close(in);
-    if (!error) {
-        DebugLog("TPrefs: the damaged preferences file was kept as %s", badPath.CStr());
-        return true;
+    if (error) {
+        mSaveError = error;
+        DebugLog("ERROR: TPrefs: could not read the damaged preferences file %s: %s", path.CStr(),
+                 strerror(mSaveError));
+        return false;
     }
-    // A partial copy is no use, and on a full disk it holds the log's space.
-    mSaveError = error;
-    if (out >= 0) unlink(badPath.CStr());
-    DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", badPath.CStr(),
-             strerror(mSaveError));
-    return false;
+    // Through a side file, as every save: a copy that fails leaves the one
+    // kept from an earlier run as it was.
+    if (!WriteReplacing(badPath, damaged)) {
+        DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s", badPath.CStr());
+        return false;
+    }
+    DebugLog("TPrefs: the damaged preferences file was kept as %s", badPath.CStr());
+    return true;
 }
 
 bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -494,6 +495,38 @@ TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) 
     EXPECT_EQ(back.GetInt("score", 0, 0), 5);
     back.SetInt("score", 6, 0, true);
     EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), damaged) << "a sound file does not replace the copy";
+}
+
+// The copy of a damaged file goes through a side file like every save: a
+// copy that fails leaves the one kept from an earlier run, and the save fails.
+TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
+    const std::string damaged = KeyChunk("/games/spa") + KeyChunk("/games/spa") + UserChunk(0) + ValueChunk("a", "1") +
+                                ValueChunk("lost", "x").substr(0, 11);
+    const struct {
+        const char* what;
+        std::function<void()> breakIt;
+    } cases[] = {
+        // Writes into the side file fail as on a full disk.
+        {"the copy cannot be written", [&] { ASSERT_EQ(symlink("/dev/full", (PrefsPath() + ".bad.tmp").c_str()), 0); }},
+        // The damaged file cannot be read to the end.
+        {"the damaged file cannot be read", [&] {
+             std::filesystem::remove(PrefsPath());
+             std::filesystem::create_directory(PrefsPath());
+         }},
+    };
+    for (const auto& c : cases) {
+        WritePrefs(damaged);
+        tmp.Write("user/prefs.dat.bad", "kept from an earlier run");
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.IsDamaged()) << c.what;
+        c.breakIt();
+        EXPECT_FALSE(prefs.SetInt("score", 5, 0, true)) << c.what;
+        EXPECT_NE(prefs.GetSaveError(), 0) << c.what;
+        EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), "kept from an earlier run") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(PrefsPath() + ".bad.tmp"))) << c.what;
+        std::filesystem::remove_all(PrefsPath());
+        std::filesystem::remove(PrefsPath() + ".bad.tmp");
+    }
 }
 
 TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
