@@ -30,7 +30,7 @@ void RemoveUnownedEntities(Core::BaseActivity& level) {
         if (layer->GetChild(i)->GetUpgradeState() == -1) unowned.push_back(layer->GetChild(i));
     if (unowned.empty()) return;
     for (Core::Entity* entity : unowned) {
-        DebugLog("[QVR]: BaseLevel::Start: [%s] is not owned and not for sale today; it leaves the floor",
+        DebugLog("[QVR]: [%s] is not owned and not for sale today; it leaves the floor",
                  entity->GetName().CStr());
         level.RemoveEntity(entity);
     }

@@ -36,9 +36,8 @@ public:
 // entities: each gets its highest bought state and its chosen variation.
 void ApplyBoughtUpgrades(Core::BaseActivity& level);
 
-// At the start of a sublevel without the shop: the entities the player does
-// not own (upgrade state -1) leave the floor, as the shop sends away what it
-// offered and nobody bought; nothing sells them on such a day.
+// At the start of a sublevel without the shop, and when the shop closes:
+// the entities the player does not own (upgrade state -1) leave the floor.
 void RemoveUnownedEntities(Core::BaseActivity& level);
 
 // At a sublevel's start: when the catalogue offers something at that point

@@ -486,6 +486,13 @@ void UpgradeActivity::Exit() {
     for (Core::Entity* entity : mHidden) entity->SetVisible(true);
     mOffered.clear();
     mOffers.clear();
+    mWithoutOffer.clear();
+    mHidden.clear();
+    mOwnTextures.clear();
+    mLaterOffers.clear();
+    // What nobody owns and the shop did not sell today leaves as well, or it
+    // would serve for free.
+    RemoveUnownedEntities(level);
     BaseActivity::Exit();
     mLevel.SetUpgradeScreenOpen(false);
 }

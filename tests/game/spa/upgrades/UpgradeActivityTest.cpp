@@ -282,6 +282,17 @@ TEST_F(UpgradeShopTest, OnExitBoughtStationsForSaleStayAndUnboughtOnesLeave) {
     EXPECT_NE(level->Find("shower1"), nullptr);
 }
 
+// A station nobody owns that the shop does not offer that day is not left
+// on the floor for free: the shop sends it away as a day without one does.
+TEST_F(UpgradeShopTest, OnExitUnownedStationsNotForSaleTodayLeaveToo) {
+    OpenShop();
+    level->Add("foodtable1", -1);  // sold only in the second level
+    shop->Exit();
+    EXPECT_EQ(level->Find("foodtable1"), nullptr);
+    EXPECT_EQ(level->Find("angelcaller1"), nullptr);
+    EXPECT_NE(level->Find("shower1"), nullptr);
+}
+
 TEST_F(UpgradeShopTest, EcoStationsAreCountedByBaseName) {
     OpenShop();
     level->Add("shiatsumat2", 0)->SetEcoLevel(1);
