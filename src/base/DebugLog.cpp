@@ -24,7 +24,7 @@ struct LogState {
     TString path;
     unsigned position = 0;  // byte offset of the next line
     int fd = -1;            // kept open between lines
-    bool toldFailure = false;  // standard error was told why lines come there
+    bool toldFailure = false;  // standard error was told why this outage's lines come there
 };
 
 LogState& State() {
@@ -69,7 +69,7 @@ bool WriteAt(int fd, const char* data, size_t size, off_t offset) {
 
 // A line the log file did not take goes to standard error, so that a data
 // folder that cannot be written still leaves its reasons somewhere; the
-// first such line says why.
+// first such line of each outage says why.
 void ToStandardError(LogState& s, const char* what, const TString& line) {
     if (!s.toldFailure) {
         s.toldFailure = true;
@@ -132,6 +132,8 @@ void DebugLog(const char* format, ...) {
         return;
     }
     s.position = at + static_cast<unsigned>(text.Length());
+    // The outage is over: a later one says its own reason.
+    s.toldFailure = false;
 }
 
 TString GetLogPath() {

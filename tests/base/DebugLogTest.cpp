@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <cctype>
 #include <cstdio>
@@ -212,6 +214,43 @@ TEST_F(DebugLogTest, AWriteThatFailsGoesToStandardError) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("cannot be written (No space left on device)"), std::string::npos) << err;
     EXPECT_NE(err.find(": lost on disk\n"), std::string::npos) << err;
+}
+
+// Each outage of the log file says why, not only the first of the run: the
+// file that grew past what the system lets it grow takes lines again once
+// it may, and a second outage later has its own reason line.
+TEST_F(DebugLogTest, EveryOutageOfTheFileSaysWhy) {
+    InitLog(mDir.c_str());
+    // The limit holds for every file the test writes, standard error's
+    // capture among them: the log is made larger than what that takes.
+    for (int i = 0; i < 200; ++i) DebugLog("filling the log so that the limit leaves room elsewhere");
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the test
+    auto limitTo = [&](rlim_t size) {
+        struct rlimit limit = saved;
+        limit.rlim_cur = size;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    };
+    std::string err;
+    for (const char* line : {"lost first", "lost second"}) {
+        limitTo(static_cast<rlim_t>(fs::file_size(mFile)));
+        testing::internal::CaptureStderr();
+        DebugLog("%s", line);
+        err += testing::internal::GetCapturedStderr();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        DebugLog("back");
+    }
+    signal(SIGXFSZ, previousHandler);
+    size_t reasons = 0;
+    for (size_t at = err.find("cannot be written"); at != std::string::npos; at = err.find("cannot be written", at + 1))
+        ++reasons;
+    EXPECT_EQ(reasons, 2u) << err;
+    EXPECT_NE(err.find(": lost second\n"), std::string::npos) << err;
+    const std::string text = ReadAll(mFile);
+    const size_t first = text.find(": back\n");
+    EXPECT_TRUE(first != std::string::npos && text.find(": back\n", first + 1) != std::string::npos)
+        << "the lines after each outage are in the file: " << text;
 }
 
 }  // namespace

@@ -469,6 +469,7 @@ void BaseLevel::RetryLevel() {
     StopAllSounds();
     mMusicStarted = false;
     Core::DraggableEntity::ClearDragged();
+    mFirstTimeHints.Reset();
     StartMusic();
     if (LevelGame* game = LevelGame::Get())
         if (Core::ActivityManager* activities = game->GetActivityManager()) activities->EndOverlayActivity();

@@ -38,13 +38,26 @@ void FirstTimeHints::Withdraw(Lesson lesson) {
     mShown[lesson] = false;
 }
 
+void FirstTimeHints::Reset() {
+    CloseWindow();
+    mDue.clear();
+    mOpen.reset();
+    mShown.fill(false);
+}
+
+void FirstTimeHints::CloseWindow() {
+    TWindow* window = FindWindow();
+    if (!window) return;
+    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+    if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
+}
+
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
 
 void FirstTimeHints::Update(bool panelOpen) {
     if (panelOpen) {
-        if (TWindow* window = FindWindow()) {
-            if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
-            if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
+        if (FindWindow()) {
+            CloseWindow();
             if (mOpen) mDue.insert(mDue.begin(), *mOpen);
         }
         mOpen.reset();

@@ -42,12 +42,18 @@ public:
     // the one open gives way and comes back once the panel is done.
     void Update(bool panelOpen = false);
 
+    // The day starts again (a retry): the open lesson window goes, nothing is
+    // due and every lesson may show again.
+    void Reset();
+
     bool IsShown(Lesson lesson) const { return mShown[lesson]; }
     bool IsDue(Lesson lesson) const;
     // The open lesson window in the top modal window, or null.
     static TWindow* FindWindow();
 
 private:
+    static void CloseWindow();
+
     struct Due {
         Lesson lesson;
         int clicks;

@@ -253,7 +253,7 @@ TEST_F(BaseLevelPlayTest, ThePassedTutorialSublevelSkipsItsStoryAndFinishesTheTu
 
 // The first catch that fills an empty evidence icon teaches what the icons
 // count; after a passed day they all start filled, and a day passed before
-// teaches nothing.
+// teaches nothing. A retry forgets the lesson still waiting.
 TEST_F(BaseLevelPlayTest, AMoleCaughtIntoAnEmptyEvidenceIconIsALessonOnlyOnADayNotPassed) {
     struct Case {
         int evidenceCount;
@@ -272,6 +272,46 @@ TEST_F(BaseLevelPlayTest, AMoleCaughtIntoAnEmptyEvidenceIconIsALessonOnlyOnADayN
         level->CountMoleCaught();
         EXPECT_EQ(level->GetFirstTimeHints().IsDue(FirstTimeHints::kEvidence), c.lesson)
             << "evidence " << c.evidenceCount << (c.passedBefore ? ", passed before" : "");
+        // A lesson still waiting is not the retried day's.
+        level->RetryLevel();
+        EXPECT_FALSE(level->GetFirstTimeHints().IsDue(FirstTimeHints::kEvidence));
+        game.activities->PopActivity();
+    }
+}
+
+// Only the last day of the last city, passed, ends the game: the game
+// then shows its ending instead of the level selector.
+TEST_F(BaseLevelPlayTest, OnlyThePassedLastDayOfTheLastCityFinishesTheGame) {
+    static const std::string levels = [] {
+        std::string text = "levels = {";
+        for (int i = 0; i < 10; ++i) {
+            const std::string key = "'c" + std::to_string(i) + "'";
+            text += "{script = 'lvl/spa', readableKey = " + key + ", propsTable = " + key + "},";
+        }
+        return text + "}";
+    }();
+    static const std::string tables = [] {
+        std::string text;
+        for (int i = 0; i < 10; ++i)
+            text += "c" + std::to_string(i) +
+                    " = {sub1 = {}, sub2 = {}, sub3 = {}, sub4 = {}, sub5 = {minimumScore = 50}}\n";
+        return text;
+    }();
+    Put("scripts/activities/activities.lua", levels.c_str());
+    Put("scripts/activities/activityinitialization.lua", tables.c_str());
+    game.activities = std::make_unique<ActivityManager>();  // reads the ten cities
+    const struct {
+        int level, sublevel;
+        float money;
+        bool finished;
+    } cases[] = {{9, 4, 100, true}, {9, 4, 0, false}, {9, 3, 100, false}, {8, 4, 100, false}};
+    for (const auto& c : cases) {
+        game.activities->StartActivity(("c" + std::to_string(c.level)).c_str(), c.sublevel, nullptr);
+        auto* level = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+        ASSERT_NE(level, nullptr);
+        level->Update();
+        for (float money = 0; money < c.money; money += 100) level->OnKey('P', 0);
+        EXPECT_EQ(level->IsGameFinished(), c.finished) << "level " << c.level << ", day " << c.sublevel + 1;
         game.activities->PopActivity();
     }
 }

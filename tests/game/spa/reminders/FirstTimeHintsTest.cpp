@@ -1,5 +1,5 @@
 // First-time hints: each lesson once a day, one window at a time, the moles'
-// click count, and the shipped texts that teach the robes and the money.
+// click count, a retry, and what the shipped texts must name.
 
 #include <gtest/gtest.h>
 
@@ -171,37 +171,47 @@ TEST_F(FirstTimeHintsTest, AWindowScriptThatMakesNoWindowCountsTheLessonShown) {
     EXPECT_FALSE(hints.IsDue(FirstTimeHints::kEvidence));
 }
 
-// The shipped texts say what the tester missed: where clean robes come
-// from, and why the tutorial's payment leaves the money at $0.
-TEST_F(FirstTimeHintsTest, TheShippedTextsNameTheLaundryAndThePracticeMoney) {
-    PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
-    TStringTable shipped;
-    ASSERT_TRUE(shipped.Load("shipped.xml"));
-    auto text = [&](const char* label) { return std::string(shipped.GetString(label).CStr()); };
-    for (const char* label :
-         {"lesson_robes", "reminder_warning_9", "reminder_tutorial_0_16", "reminder_tutorial_1_0_16"})
-        EXPECT_NE(text(label).find("laundry"), std::string::npos) << label << ": " << text(label);
-    for (const char* label : {"reminder_tutorial_0_19", "reminder_tutorial_1_0_19"})
-        EXPECT_NE(text(label).find("does not count"), std::string::npos) << label << ": " << text(label);
-    EXPECT_NE(std::string(shipped.GetString("lesson_moles", "7").CStr()).find("7"), std::string::npos)
-        << "the clicks that stop a mole";
+// A retried day starts afresh: the lesson on screen goes, one waiting does
+// not show, and the day may teach every lesson again.
+TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    hints.Meet(FirstTimeHints::kMoles, 2);
+    hints.Reset();
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "the waiting lesson was the day before the retry's";
+    EXPECT_FALSE(hints.IsDue(FirstTimeHints::kMoles));
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    EXPECT_EQ(Shown(), "robes");
 }
 
-// The jacuzzi's texts say what a player cannot guess: a click has the
-// janitor fill it, and a bottle poured in first is worth a heart (it is not
-// needed for every bath). Angry customers mostly pay half.
-TEST_F(FirstTimeHintsTest, TheShippedJacuzziTextsNameTheJanitorAndWhatABottleGives) {
+// What each shipped text must name for the player to act on it: where clean
+// robes come from, why the tutorial's payment leaves the money at $0, the
+// clicks that stop a mole, that a click has the janitor fill the jacuzzi and
+// a bottle poured in first is worth a heart, that angry customers pay half.
+TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
     ASSERT_TRUE(shipped.Load("shipped.xml"));
     const std::pair<const char*, std::vector<const char*>> cases[] = {
+        {FirstTimeHints::Label(FirstTimeHints::kRobes), {"laundry"}},
+        {"reminder_warning_9", {"laundry"}},
+        {"reminder_tutorial_0_16", {"laundry"}},
+        {"reminder_tutorial_1_0_16", {"laundry"}},
+        {"reminder_tutorial_0_19", {"does not count"}},
+        {"reminder_tutorial_1_0_19", {"does not count"}},
+        {FirstTimeHints::Label(FirstTimeHints::kMoles, 7), {"7"}},
         {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "heart"}},
         {"reminder_warning_4", {"click", "janitor"}},
         {"tip_1_4", {"bottle", "heart"}},
         {"howto_angry_meaning", {"half"}},
     };
     for (const auto& [label, words] : cases) {
-        const std::string text = shipped.GetString(label).CStr();
+        const std::string text = shipped.GetString(label, "7").CStr();
         for (const char* word : words) EXPECT_NE(text.find(word), std::string::npos) << label << ": " << text;
     }
 }
