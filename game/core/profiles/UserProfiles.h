@@ -157,8 +157,9 @@ public:
     static constexpr const char kSaveOtherReason[] = "savefailed_other";
     // The reason's label for an errno value of a failed save.
     static const char* SaveFailureReasonFor(int error);
-    // The label of the reason the first failed save of this run gave; ""
-    // while none failed. Script function "SaveFailureReason".
+    // The label of the reason of the failure the player is told of: that of
+    // the first save to fail after the last one that worked, kept once told;
+    // "" while none failed. Script function "SaveFailureReason".
     TString GetSaveFailureReason() const;
     // True once per run, the first time it is asked after a save failed and
     // no later save worked: the player is told once.

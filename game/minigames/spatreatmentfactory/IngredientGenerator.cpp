@@ -74,7 +74,7 @@ void IngredientGenerator::Update() {
     mRemovalQueue.clear();
 
     if (!mWorking) return;
-    if (static_cast<int64_t>(mDropped.size()) > static_cast<int64_t>(mMaxDropNum) + mExtraDrops) return;
+    if (static_cast<int64_t>(mDropped.size()) >= DropsBetweenResets(mMaxDropNum) + mExtraDrops) return;
     if (world->GetPairCount() >= kBusyPairCount) return;
     TClock* clock = Core::GetTopModalClock();
     const uint32_t now = clock ? static_cast<uint32_t>(clock->GetTime()) : 0u;

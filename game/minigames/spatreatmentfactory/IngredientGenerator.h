@@ -40,6 +40,9 @@ public:
     void SetDropPosition(const TVec3& offset) { mDropPosition = offset; }
     void SetMaxVelocity(const TVec3& velocity) { mMaxVelocity = velocity; }
     void SetMaxDropNum(int32_t n) { mMaxDropNum = n; }
+    // How many ingredients a generator with that "maxDropNum" drops between
+    // two resets: one more than the number, as the level tables expect.
+    static int64_t DropsBetweenResets(int32_t maxDropNum) { return static_cast<int64_t>(maxDropNum) + 1; }
     void SetDropInterval(uint32_t ms) { mDropInterval = ms; }
     void SetIngredientType(int32_t type) { mIngredientType = type; }
     int32_t GetIngredientType() const { return mIngredientType; }

@@ -1170,15 +1170,17 @@ struct EndingSeen {
     int step = 0;
 };
 
-// From the level selector the game swaps to its ending, as it does once the
-// last day of the last city is passed; the ending's Continue goes on to the
-// level selector.
+// The last day of the last city, launched from the selector and passed with
+// the cheat keys: once its windows are read the game goes on to its ending,
+// whose Continue goes on to the level selector.
 class EndingDriver : public ScreenDriver {
 public:
     EndingDriver(TPlatform* platform, EndingSeen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
 
 protected:
     bool Step(const std::string& screen, TModalWindow* top) override {
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        auto* level = game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
         auto* selector = dynamic_cast<QVR::Core::WndLevelSelectorX*>(top->FindChild("WndLevelSelectorX"));
         if (screen == "scripts/windows/dialogs/requestname.lua") {
             AnswerName(top, "Ann");
@@ -1188,18 +1190,48 @@ protected:
             Press(top, "btnOK");
             return false;
         }
+        // Another program on the same display may take the focus, which
+        // pauses the day: play on.
+        if (screen == "scripts/windows/wndpause.lua") {
+            Press(top, "btnResume");
+            return false;
+        }
+        const struct {
+            const char* screen;
+            const char* button;
+        } answers[] = {
+            {"scripts/windows/wndstoryactivity.lua", "btnFinish"},
+            {"scripts/windows/wndspatimeup.lua", "btnOk"},
+            {"scripts/windows/wndspaclosedtag.lua", "closeTagWindow"},
+            {"scripts/windows/wndlevelstats.lua", "btnContinue"},
+        };
+        for (const auto& answer : answers) {
+            if (screen != answer.screen) continue;
+            Press(top, answer.button);
+            return false;
+        }
+        if (game && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(game->GetCurrentActivity())) {
+            if (TWindow* shop = mPlatform->GetWindowManager()->GetScreen()->FindChild("WndUpgradeActivity", -1))
+                Press(shop, "btnFinish");
+            return false;
+        }
         switch (step()) {
         case 0:
             if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("btnPlay")) return false;
             Press(top, "btnPlay");
             return true;
-        case 1: {
-            QVR::Core::ScreenTransitions* transitions = QVR::Core::ScreenTransitions::Get();
-            if (!selector || !transitions) return false;
-            transitions->SwapToModalWithTransition(QVR::Core::BaseGame::kEndingWindow, nullptr);
+        case 1:
+            if (!selector) return false;
+            selector->LaunchActivity("demo_spa10", 4, true, false);
             return true;
-        }
         case 2:
+            if (!level || !level->IsPlayStarted()) return false;
+            QVR::Core::CheatMode::Instance().SetAvailable(true);
+            if (!QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
+            // Past the day's minimum money and its green target.
+            for (int key : {'P', 'P', 'P', 'P', 'P', 'P', 'R', 'R', 'R', 'R', 'X'}) level->OnKey(key, 0);
+            return true;
+        case 3:
             // The screen's modal keeps the name it was opened with.
             if (!top->FindChild("txtEndingTitle") || !top->FindChild("btnContinue")) return false;
             mSeen->ending = true;
@@ -1207,7 +1239,7 @@ protected:
             mSeen->text = Label(top, "txtEndingText");
             Press(top, "btnContinue");
             return true;
-        case 3:
+        case 4:
             if (!selector) return false;
             mSeen->back = true;
             TPlatform::PostQuit(0);

@@ -3,8 +3,8 @@
 // ("SetClock") with its hand turning on the HUD's dock and on the screen,
 // the minigame's asset list holds the hand (the clock takes its pictures
 // from the activity's assets), and every ingredient generator of a round can
-// drop for the whole round (one drop per interval at most, and at most
-// "maxDropNum" + 1 drops a round), and every ingredient a factory basket
+// drop for the whole round (one drop per interval at most, and as many
+// drops a round as the generator makes of its "maxDropNum"), and every ingredient a factory basket
 // asks for can be brought to each of the basket's parking spots with what
 // the tray holds. The scripts run with every function they call recorded
 // instead of done. A failure lists every fault found.
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fs/FileIndex.h"
+#include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "script/TScript.h"
@@ -440,7 +441,10 @@ protected:
                         const auto it = call.fields.find(key);
                         return it == call.fields.end() ? 0.0 : std::trunc(it->second);
                     };
-                    const double drops = field("maxDropNum") + 1, interval = field("uTimeBetweenCreation");
+                    using QVR::SpaTreatmentFactory::IngredientGenerator;
+                    const double drops = static_cast<double>(
+                                     IngredientGenerator::DropsBetweenResets(static_cast<int32_t>(field("maxDropNum")))),
+                                 interval = field("uTimeBetweenCreation");
                     const double supply = drops * interval / 1000;
                     if (supply < duration)
                         faults.push_back(round + "ingredient generator " + std::to_string(generator) + " drops for " +

@@ -25,6 +25,7 @@
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/scripting/ScriptHelpers.h"
+#include "game/core/tweening/AnimatedTSprite.h"
 #include "game/minigames/mixerminigame/Band.h"
 #include "game/minigames/mixerminigame/Bottle.h"
 #include "game/minigames/mixerminigame/Ingredient.h"
@@ -35,7 +36,9 @@
 #include "game/minigames/mixerminigame/Slot.h"
 #include "game/minigames/mixerminigame/WheelContainer.h"
 #include "game/spa/props/ParticleColor.h"
+#include "game/spa/tutorial/TutorialManager.h"
 #include "graphics/TLuaParticleSystem.h"
+#include "graphics/TSprite.h"
 #include "gui/TWindow.h"
 #include "script/TScript.h"
 #include "support/GameTestSupport.h"
@@ -326,8 +329,9 @@ TEST_F(MixerPlayThroughTest, DemoParticleScriptsBurstWithTheGamesColoursAndEnd) 
     }
 }
 
-// The tutorial's arrows stand at fixed points: one over the dispenser while
-// a spoon waits, three over the jars while the spoon is carried. Each arrow's
+// The tutorial's arrows, as the tutorial puts them up at its events: one
+// over the dispenser while a spoon waits, three over the jars while the
+// spoon is carried, three over the wheels after the first mix. Each arrow's
 // tip (40 pixels above its point) must be over its thing or just above it.
 // The hint pop-up (300 x 110, its right edge tutorialPosX from the screen's
 // right) covers none of the things the player works with.
@@ -348,6 +352,21 @@ TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
     ASSERT_NE(mixer->GetDispenser(), nullptr);
     ASSERT_NE(mixer->GetMixingTool(), nullptr);
 
+    // The arrows a step shows from its event until its done event.
+    QVR::Tovereld2::TutorialManager tutorial(0, 0);
+    auto arrowsOf = [&tutorial](int show, int done) {
+        tutorial.OnEvent(show, nullptr);
+        std::vector<TVec2> points;
+        for (const auto& arrow : tutorial.GetArrows()) points.push_back(arrow->GetSprite()->params.GetPosition());
+        tutorial.OnEvent(done, nullptr);
+        return points;
+    };
+    const std::vector<TVec2> dispenserArrows = arrowsOf(57, 58), jarArrows = arrowsOf(59, 60),
+                             wheelArrows = arrowsOf(61, 62);
+    ASSERT_EQ(dispenserArrows.size(), 1u);
+    ASSERT_EQ(jarArrows.size(), 3u);
+    ASSERT_EQ(wheelArrows.size(), 3u);
+
     struct Box {
         float left, top, right, bottom;
     };
@@ -358,19 +377,17 @@ TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
     // The spoon jar is centred on its position (80 x 96), a mixing jar hangs
     // from the middle of its top edge (96 x 80).
     const TVec3 d = mixer->GetDispenser()->GetPosition();
-    EXPECT_TRUE(under({220, 580}, {d.x - 40, d.y - 48, d.x + 40, d.y + 48})) << "dispenser at " << d.x << ", " << d.y;
-    for (const TVec2& arrow : {TVec2{476, 580}, TVec2{576, 580}, TVec2{676, 580}}) {
+    EXPECT_TRUE(under(dispenserArrows[0], {d.x - 40, d.y - 48, d.x + 40, d.y + 48}))
+        << "dispenser at " << d.x << ", " << d.y << ", arrow at " << dispenserArrows[0].x;
+    for (Jar* jar : mixer->GetMixingTool()->jars) {
+        const TVec3 j = jar->GetPosition();
         bool found = false;
-        for (Jar* jar : mixer->GetMixingTool()->jars) {
-            const TVec3 j = jar->GetPosition();
-            found = found || under(arrow, {j.x - 48, j.y, j.x + 48, j.y + 80});
-        }
-        EXPECT_TRUE(found) << "no jar under the arrow at " << arrow.x;
+        for (const TVec2& arrow : jarArrows) found = found || under(arrow, {j.x - 48, j.y, j.x + 48, j.y + 80});
+        EXPECT_TRUE(found) << "no arrow over the jar at " << j.x;
     }
 
-    // After the first mix three arrows show the wheels: each tip on a
-    // wheel's ring of slots (130 pixels out, 48 across).
-    for (const TVec2& arrow : {TVec2{370, 450}, TVec2{120, 300}, TVec2{610, 300}}) {
+    // Each wheel's tip on a wheel's ring of slots (130 pixels out, 48 across).
+    for (const TVec2& arrow : wheelArrows) {
         bool found = false;
         for (WheelContainer* wheel : mixer->GetWheels().GetContainers()) {
             const TVec3 w = wheel->GetPosition();

@@ -271,7 +271,8 @@ TEST_F(DropTest, AClickIsNoBadDrop) {
         float shift;
         std::vector<int> reminders;
     };
-    const std::vector<Case> cases = {{0, {}}, {3, {}}, {30, {0}}};
+    // A hand's tremble of up to 4 pixels is still a click.
+    const std::vector<Case> cases = {{0, {}}, {4, {}}, {5, {0}}, {30, {0}}};
     auto& room = floor.Add(1);
     room.bounds = TRect(figure.right + 100, figure.bottom + 100, figure.right + 150, figure.bottom + 150);
     c->SetWishedKind(1);
