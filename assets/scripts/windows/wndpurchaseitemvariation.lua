@@ -4,13 +4,19 @@
 -- pictures and the glow frames "2" and "3" are placed by their centres; the
 -- window fills in pictures, marks, descriptions, prices and the cash, and
 -- puts each column's description and price under its picture. A click on a
--- picture chooses it.
+-- picture, or on the button under its column, chooses it (the window hides
+-- the button of a variation that cannot be chosen); Close between them.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kText = { "fonts/arial.mvec", 15, kInk }
 local kMark = { "fonts/arial_rounded.mvec", 18, FColor(0.03, 0.60, 0.22, 1) }
 local kButton = { "fonts/arial_rounded.mvec", 20, FColor(1, 1, 1, 1) }
-local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
+-- Three buttons in a row: faces as wide as the buttons.
+local kFaces =
+{
+  "common/gui/qvr_button_medium_up", "common/gui/qvr_button_medium_over", "common/gui/qvr_button_medium_down",
+  "common/gui/qvr_button_medium_disabled",
+}
 
 -- The centres of the two columns.
 local kTechX, kEcoX, kPictureY = 170, 498, 96
@@ -47,12 +53,30 @@ MakeDialog
     Text { name = "txtCost", x = kTechX - 130, y = 260, w = 260, h = 24, label = "#", font = kText },
     Text { name = "txtEcoCost", x = kEcoX - 130, y = 260, w = 260, h = 24, label = "#", font = kText },
     Text { name = "txtCash", x = kTechX - 130, y = 304, w = 588, h = 24, label = "#", font = kText },
-    Button
+    -- Each variation's button under its column; the dialog it leads to
+    -- (the confirmation, or the eco recommendation) opens from here.
+    QvrButton
     {
-      name = "btnClose", x = 224, y = 342, w = 220, h = 56, graphics = kFaces,
+      name = "btnChooseTech", x = kTechX - 70, y = 342, w = 140, h = 56, graphics = kFaces, label = "shop_choose_tech",
+      font = kButton,
+      command = function()
+        local dialog = ChooseUpgradeVariation(0)
+        if dialog ~= "" then DoModal(dialog) end
+      end,
+    },
+    QvrButton
+    {
+      name = "btnClose", x = 266, y = 342, w = 140, h = 56, graphics = kFaces, label = "shop_close", font = kButton,
       command = function() RestoreOriginalUpgradeStatusForHoveredEntity() DestroyPurchaseVariantWindow() end,
-      Text { name = "label", x = 0, y = 0, w = 220, h = 52, label = "shop_close", flags = kHAlignCenter + kVAlignCenter,
-             font = kButton },
+    },
+    QvrButton
+    {
+      name = "btnChooseEco", x = kEcoX - 70, y = 342, w = 140, h = 56, graphics = kFaces, label = "shop_choose_eco",
+      font = kButton,
+      command = function()
+        local dialog = ChooseUpgradeVariation(1)
+        if dialog ~= "" then DoModal(dialog) end
+      end,
     },
   },
 }

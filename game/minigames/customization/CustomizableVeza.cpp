@@ -1,5 +1,7 @@
 #include "game/minigames/customization/CustomizableVeza.h"
 
+#include <utility>
+
 #include "base/DebugLog.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/scripting/ScriptConstructorRegistry.h"
@@ -53,26 +55,24 @@ void CustomizableVeza::TakeOff(Garment*& model) {
 }
 
 void CustomizableVeza::WearRobe(Garment* icon) {
-    icon->MarkAsWorn();
-    if (mRobe && mRobe->GetId() == icon->GetId()) return;
-    TakeOff(mRobe);
-    TakeOff(mShirt);
-    TakeOff(mPants);
-    mRobe = Model(icon);
-    AddChild(mRobe);
+    if (!mRobe || mRobe->GetId() != icon->GetId()) {
+        TakeOff(mRobe);
+        TakeOff(mShirt);
+        TakeOff(mPants);
+        mRobe = Model(icon);
+        AddChild(mRobe);
+    }
+    ShowWornMarkers();
 }
 
 // Shirt and pants each put the other's default on when it is missing; the
 // default goes on by its own part only, or each would call the other for ever.
 void CustomizableVeza::WearShirt(Garment* icon) {
-    icon->MarkAsWorn();
     TakeOff(mRobe);
     if (!mPants)
-        if (Garment* pants = FindDefaultGarment(kPants)) {
-            pants->MarkAsWorn();
-            PutOnPants(pants);
-        }
+        if (Garment* pants = FindDefaultGarment(kPants)) PutOnPants(pants);
     PutOnShirt(icon);
+    ShowWornMarkers();
 }
 
 void CustomizableVeza::PutOnShirt(Garment* icon) {
@@ -83,14 +83,11 @@ void CustomizableVeza::PutOnShirt(Garment* icon) {
 }
 
 void CustomizableVeza::WearPants(Garment* icon) {
-    icon->MarkAsWorn();
     TakeOff(mRobe);
     if (!mShirt)
-        if (Garment* shirt = FindDefaultGarment(kShirt)) {
-            shirt->MarkAsWorn();
-            PutOnShirt(shirt);
-        }
+        if (Garment* shirt = FindDefaultGarment(kShirt)) PutOnShirt(shirt);
     PutOnPants(icon);
+    ShowWornMarkers();
 }
 
 void CustomizableVeza::PutOnPants(Garment* icon) {
@@ -105,25 +102,26 @@ void CustomizableVeza::PutOnPants(Garment* icon) {
 }
 
 void CustomizableVeza::WearShoes(Garment* icon) {
-    icon->MarkAsWorn();
-    if (mShoes && mShoes->GetId() == icon->GetId()) return;
-    TakeOff(mShoes);
-    mShoes = Model(icon);
-    if (mPants)
-        InsertChild(mShoes, IndexOfChild(mPants));
-    else
-        AddChild(mShoes);
+    if (!mShoes || mShoes->GetId() != icon->GetId()) {
+        TakeOff(mShoes);
+        mShoes = Model(icon);
+        if (mPants)
+            InsertChild(mShoes, IndexOfChild(mPants));
+        else
+            AddChild(mShoes);
+    }
+    ShowWornMarkers();
 }
 
 void CustomizableVeza::WearGloves(Garment* icon) {
-    icon->MarkAsWorn();
-    if (mGloves && mGloves->GetId() == icon->GetId()) {
-        TakeOff(mGloves);
-        return;
-    }
+    // A second click takes them off.
+    const bool again = mGloves && mGloves->GetId() == icon->GetId();
     TakeOff(mGloves);
-    mGloves = Model(icon);
-    InsertChild(mGloves, 0);
+    if (!again) {
+        mGloves = Model(icon);
+        InsertChild(mGloves, 0);
+    }
+    ShowWornMarkers();
 }
 
 void CustomizableVeza::Wear(Garment* icon) {
@@ -163,6 +161,7 @@ void CustomizableVeza::WearSavedClothes() {
         if (Garment* d = FindDefaultGarment(kShirt)) WearShirt(d);
     if (!shoes)
         if (Garment* d = FindDefaultGarment(kShoes)) WearShoes(d);
+    ShowWornMarkers();
 }
 
 void CustomizableVeza::SetDefaultClothes() {
@@ -174,6 +173,18 @@ void CustomizableVeza::SetDefaultClothes() {
     if (Garment* d = FindDefaultGarment(kPants)) WearPants(d);
     if (Garment* d = FindDefaultGarment(kShirt)) WearShirt(d);
     if (Garment* d = FindDefaultGarment(kShoes)) WearShoes(d);
+    ShowWornMarkers();
+}
+
+void CustomizableVeza::ShowWornMarkers() {
+    if (!mGame) return;
+    const std::pair<int, Garment*> worn[] = {
+        {kRobe, mRobe}, {kShoes, mShoes}, {kShirt, mShirt}, {kPants, mPants}, {kGloves, mGloves}};
+    for (const auto& [type, model] : worn)
+        if (model && model->GetIcon())
+            model->GetIcon()->MarkAsWorn();
+        else
+            mGame->HideWearingMarker(type);
 }
 
 void CustomizableVeza::SaveWornGarments() {

@@ -2,7 +2,8 @@
 // The heroine's figure on the dress-up screen: her picture (drawn from its
 // top-left corner) carrying one model per worn garment type. The wear rules
 // keep robe against shirt and pants, and the layer order shoes, pants,
-// shirt bottom to top, with gloves under everything.
+// shirt bottom to top, with gloves under everything. After every change the
+// screen's "wearing" markers stand on exactly the icons worn.
 
 #include <memory>
 
@@ -44,6 +45,9 @@ class CustomizableVeza : public QVR::Core::Entity {
     void SetDefaultClothes();
     // Worn flags := the models worn now.
     void SaveWornGarments();
+    // Each type's marker onto the icon of the model worn; a type not worn
+    // shows none (a robe taken off by a shirt loses its marker).
+    void ShowWornMarkers();
 
     Garment* GetRobe() const { return mRobe; }
     Garment* GetShirt() const { return mShirt; }

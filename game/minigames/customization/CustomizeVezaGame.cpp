@@ -185,7 +185,12 @@ void CustomizeVezaGame::PlaceWearingMarker(int type, const TVec3& position) {
     Entity* marker = GetWearingMarker(type);
     if (!marker) return;
     marker->SetPosition(position);
+    marker->SetVisible(true);
     AddEntity(marker);
+}
+
+void CustomizeVezaGame::HideWearingMarker(int type) {
+    if (Entity* marker = GetWearingMarker(type)) marker->SetVisible(false);
 }
 
 void CustomizeVezaGame::ShowDescription(const TString& name) {

@@ -54,7 +54,9 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     void SetFigure(CustomizableVeza* figure);
     void AddGarment(Garment* garment) { mGarments.push_back(garment); }
     std::vector<Garment*> GetGarments() const { return mGarments; }
+    // The type's marker, shown, moves to the position.
     void PlaceWearingMarker(int type, const TVec3& position);
+    void HideWearingMarker(int type);
     void ShowDescription(const TString& name);
     void LayoutButtons();
     void CreateWearingMarker(int type);

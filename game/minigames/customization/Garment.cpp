@@ -147,7 +147,7 @@ bool Garment::OnMouseMoveOwn(const TPoint& point) {
     return true;
 }
 
-void Garment::MarkAsWorn() {
+void Garment::MarkAsWorn() const {
     if (mGame) mGame->PlaceWearingMarker(mType, GetPosition());
 }
 
@@ -162,6 +162,7 @@ Garment* Garment::MakeModel() const {
     model->mOffsetX = mOffsetX;
     model->mOffsetY = mOffsetY;
     model->mLocked = mLocked;
+    model->mIcon = this;
     if (std::shared_ptr<TTexture> texture = Find(GetModelTexture())) model->GetSprite()->SetTexture(texture);
     model->SetPosition(TVec3(mOffsetX, mOffsetY, 1));
     return model;

@@ -46,10 +46,12 @@ class Garment : public QVR::Core::Entity {
     bool OnMouseMoveOwn(const TPoint& point) override;
 
     // The screen's wearing marker of this type moves onto the icon.
-    void MarkAsWorn();
+    void MarkAsWorn() const;
     TString GetModelTexture() const;
     // A model of this icon, to go on the figure.
     Garment* MakeModel() const;
+    // A model's icon (null for an icon).
+    const Garment* GetIcon() const { return mIcon; }
     // The "new" label drawn again (display changes).
     void RerenderLabel();
     // The screen is going: nothing may reach it any more.
@@ -79,6 +81,7 @@ private:
     TString mTextureName;
     float mOffsetX = 0, mOffsetY = 0;
     bool mModel;
+    const Garment* mIcon = nullptr;  // a model's; the icons outlive the models
     bool mDefault = false;
     bool mLocked = true;
     std::shared_ptr<TSprite> mGlow;

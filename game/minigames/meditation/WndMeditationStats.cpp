@@ -20,9 +20,11 @@ const QVR::Core::GameWindowClass kBind("WndMeditationStats", &WndMeditationStats
 bool WndMeditationStats::ShowResults(QVR::Core::BaseActivity* minigame, int* result, float*) {
     auto* meditation = dynamic_cast<MeditationMiniGame*>(minigame);
     if (!meditation) return false;
-    ShowOutcome(QVR::Core::ResultOf(result));
+    // Every round passes; one without a catch is not praised for it.
+    const int caught = static_cast<int>(meditation->GetScoreCounter().GetScore());
+    ShowOutcome(QVR::Core::ResultOf(result), caught == 0 ? kNothingCaught : nullptr);
     SetStatText("txtDreams", TString::Format("%d", meditation->GetDestroyedCount()));
-    SetStatText("txtNightmares", TString::Format("%d", static_cast<int>(meditation->GetScoreCounter().GetScore())));
+    SetStatText("txtNightmares", TString::Format("%d", caught));
     const QVR::Tovereld2::GameUserData* record = meditation->GetUserData();
     // The mat's price as the record keeps it: 16 bits.
     const uint16_t price = static_cast<uint16_t>(kBasePrice + (record ? record->shiatsuPriceBonus : 0));

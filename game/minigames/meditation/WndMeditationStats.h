@@ -11,6 +11,8 @@ class WndMeditationStats : public QVR::Core::CrownedStatsWindow {
 public:
     static constexpr int kBasePrice = 80;
 
+    // The completion line of a round without a catch.
+    static constexpr const char* kNothingCaught = "meditation_round_over_nothing";
     static const TWindowClass kClass;
     static TWindow* Create();
 

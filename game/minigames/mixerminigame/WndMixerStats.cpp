@@ -17,7 +17,8 @@ const QVR::Core::GameWindowClass kBind("WndMixerStats", &WndMixerStats::kClass);
 bool WndMixerStats::ShowResults(QVR::Core::BaseActivity* minigame, int* result, float*) {
     auto* mixer = dynamic_cast<Mixer*>(minigame);
     if (!mixer) return false;
-    ShowOutcome(QVR::Core::ResultOf(result));
+    // Every round passes; one without a bottle is not praised for it.
+    ShowOutcome(QVR::Core::ResultOf(result), mixer->GetProduced() == 0 ? kNothingMade : nullptr);
     SetStatText("txtWheels", TString::Format("%d", static_cast<int>(mixer->GetProduced())));
     SetStatText("txtTreatmentsChocolate", TString::Format("x %d", static_cast<int>(mixer->GetChocolateGiven())));
     SetStatText("txtTreatmentsAloe", TString::Format("x %d", static_cast<int>(mixer->GetAloeGiven())));

@@ -8,6 +8,8 @@ namespace QVR::MixerMinigame {
 
 class WndMixerStats : public QVR::Core::CrownedStatsWindow {
 public:
+    // The completion line of a round without a bottle.
+    static constexpr const char* kNothingMade = "mixer_round_over_nothing";
     static const TWindowClass kClass;
     static TWindow* Create();
 

@@ -8,6 +8,8 @@ namespace QVR::SandalwoodMinigame {
 
 class WndSandalwoodStats : public QVR::Core::CrownedStatsWindow {
 public:
+    // The completion line of a round without a row or incense.
+    static constexpr const char* kNothingGathered = "sandalwood_round_over_nothing";
     static const TWindowClass kClass;
     static TWindow* Create();
 

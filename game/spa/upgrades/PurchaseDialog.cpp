@@ -1,6 +1,5 @@
 #include "game/spa/upgrades/PurchaseDialog.h"
 
-#include "base/TPlatform.h"
 #include "fs/TStringTable.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
@@ -10,6 +9,7 @@
 #include "gui/TText.h"
 #include "gui/TWindow.h"
 #include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
 
 namespace QVR::Tovereld2::PurchaseDialog {
 
@@ -23,10 +23,12 @@ bool Animate() {
     return true;
 }
 
-TString Text(const TString& label) {
-    TPlatform* platform = TPlatform::GetInstance();
-    const TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
-    return strings ? strings->GetString(label) : label;
+TString Text(const TString& label) { return Text(label, TString()); }
+
+TString Text(const TString& label, const TString& a1, const TString& a2) {
+    // The table the widgets read, so the dialogs' own texts match theirs.
+    const TStringTable* strings = WidgetStringTable();
+    return strings ? strings->GetString(label, a1, a2) : label;
 }
 
 void SetText(TWindow* dialog, const char* name, const TString& text) {

@@ -22,6 +22,8 @@ void Start(TWindow& dialog);
 bool Animate();
 // The string table's text of the label (the label itself without a table).
 TString Text(const TString& label);
+// The same with %1% and %2% replaced by the arguments.
+TString Text(const TString& label, const TString& a1, const TString& a2 = TString());
 // Sets the label of the text child of that name; a missing child is skipped.
 void SetText(TWindow* dialog, const char* name, const TString& text);
 // "<cash label>: $cash" in red or green mark-up.

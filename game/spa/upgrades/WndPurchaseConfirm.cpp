@@ -50,7 +50,11 @@ void WndPurchaseConfirm::PostChildrenInit(TWindowStyle& style) {
     if (!entry) return;
     const int recorded = UpgradeRegistry::Instance().GetChosenVariation(*entry);
     float price = entry->cost;
-    if (entry->hasEco && recorded == -1) price = shop->GetChosenVariation() == 0 ? entry->cost : entry->ecoCost;
+    // Buying one of the two variations: which one, by its title.
+    const bool variation = entry->hasEco && recorded == -1;
+    const bool eco = variation && shop->GetChosenVariation() != 0;
+    if (variation) price = eco ? entry->ecoCost : entry->cost;
+    const TString chosen = Text(eco && !entry->ecoTitle.IsEmpty() ? entry->ecoTitle : entry->title);
     const bool worker = IsWorker(*shop, shop->GetClickedEntity());
 
     const auto describeSwap = [&] {
@@ -62,6 +66,9 @@ void WndPurchaseConfirm::PostChildrenInit(TWindowStyle& style) {
     if (price <= Cash()) {
         if (worker)
             SetText(this, "txtDescription", Text(kQuestionLabels[0]));
+        else if (variation)
+            SetText(this, "txtDescription",
+                    Text(kQuestionLabels[eco ? 4 : 3], chosen, TString::Format("%.2f", price)));
         else
             describeSwap();
     } else if (recorded == -1) {
@@ -70,7 +77,10 @@ void WndPurchaseConfirm::PostChildrenInit(TWindowStyle& style) {
             const int x = static_cast<int>(Width() * 0.5) - static_cast<int>(no->Width() * 0.35);
             no->SetPosition(ScreenToClient(TPoint{x, 0}).x, no->Top());
         }
-        SetText(this, "txtDescription", Text(kShortCashLabels[worker ? 0 : 1]));
+        if (variation && !worker)
+            SetText(this, "txtDescription", Text(kShortCashLabels[eco ? 3 : 2], chosen));
+        else
+            SetText(this, "txtDescription", Text(kShortCashLabels[worker ? 0 : 1]));
     } else {
         describeSwap();
     }

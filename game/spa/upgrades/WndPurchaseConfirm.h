@@ -20,9 +20,13 @@ public:
 
     // The texts the dialog puts in "txtDescription": a question with both
     // buttons, or, when the cash is short, a notice with kShortCashHidden
-    // hidden and only the other button left.
-    static constexpr const char* kQuestionLabels[] = {"hire_confirm", "confirm_swap_tech", "confirm_swap_eco"};
-    static constexpr const char* kShortCashLabels[] = {"not_enough_money_to_hire", "not_enough_money_to_purchase"};
+    // hidden and only the other button left. Buying one of a station's two
+    // variations names the one chosen (%1% its title, %2% the price), so the
+    // player sees which of the two the choice took.
+    static constexpr const char* kQuestionLabels[] = {"hire_confirm", "confirm_swap_tech", "confirm_swap_eco",
+                                                      "confirm_purchase_tech", "confirm_purchase_eco"};
+    static constexpr const char* kShortCashLabels[] = {"not_enough_money_to_hire", "not_enough_money_to_purchase",
+                                                       "not_enough_money_for_tech", "not_enough_money_for_eco"};
     static constexpr const char* kShortCashHidden = "btnYes";
 
     // Binds the two script functions to this, the newest dialog.

@@ -16,6 +16,7 @@
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
+#include "script/TLuaBinding.h"
 
 namespace QVR::Tovereld2 {
 
@@ -46,9 +47,12 @@ void PlaceBelow(TWindow* window, TWindow* picture, int gap) {
 
 using namespace PurchaseDialog;
 
-WndPurchaseVariationItem::WndPurchaseVariationItem() : mSprite(TSprite::Create(0)) {}
+WndPurchaseVariationItem::WndPurchaseVariationItem()
+    : mSprite(TSprite::Create(0)), mBindings(std::make_unique<TLuaBindings>()) {
+    BindScriptFunctions();
+}
 
-WndPurchaseVariationItem::~WndPurchaseVariationItem() = default;
+WndPurchaseVariationItem::~WndPurchaseVariationItem() { mBindings->Revoke(); }
 
 void WndPurchaseVariationItem::Init(TWindowStyle& style) {
     TWindow::Init(style);
@@ -89,6 +93,9 @@ void WndPurchaseVariationItem::PostChildrenInit(TWindowStyle& style) {
         Move(ecoSoon, markX, -7);
         Move(techSoon, markX, -7);
     }
+    // A button only for a variation a click can choose.
+    for (int i = 0; i < 2; ++i)
+        Core::SetWindowVisible(!later && mVariation != i, FindChild(kChooseButtons[i], -1));
 
     // The two pictures and their glow frames.
     auto* station = dynamic_cast<Station*>(entity);
@@ -180,13 +187,20 @@ bool WndPurchaseVariationItem::OnMouseDown(const TPoint& point) {
     return false;
 }
 
-void WndPurchaseVariationItem::Choose(int variation) {
+TString WndPurchaseVariationItem::ChooseVariation(int variation) {
     UpgradeActivity* shop = UpgradeActivity::Current();
-    if (!shop || variation == mVariation) return;
+    if (!shop || shop->IsHoveredEntityWithoutOffer() || (variation != 0 && variation != 1) || variation == mVariation)
+        return TString();
     shop->SetChosenVariation(variation);
     const bool within = variation == 0 || shop->IsEcoChoiceWithinRecommendation(shop->GetHoveredEntityBaseName());
-    const TString script = TString::Format("DoModal('%s')", within ? kConfirmScript : kRecommendationScript);
-    if (TWindowManager* windows = GetWindowManager()) windows->RunScriptString(windows->GetTopModal(), script);
+    return within ? kConfirmScript : kRecommendationScript;
+}
+
+void WndPurchaseVariationItem::Choose(int variation) {
+    const TString dialog = ChooseVariation(variation);
+    if (dialog.IsEmpty()) return;
+    if (TWindowManager* windows = GetWindowManager())
+        windows->RunScriptString(windows->GetTopModal(), TString::Format("DoModal('%s')", dialog.CStr()));
 }
 
 }  // namespace QVR::Tovereld2

@@ -51,9 +51,13 @@ void CrownedStatsWindow::Draw() {
     mCrown->Draw(TDrawParams(), -1);
 }
 
-void CrownedStatsWindow::ShowOutcome(int result) {
+void CrownedStatsWindow::ShowOutcome(int result, const char* nothingScored) {
     SetStatText("txtTitle", LocalizeLabel("dialog_sublevel_stats_title"));
-    const char* outcome = result == 5 ? "you_won" : result == 6 ? "you_won_expert" : "you_lose";
+    const bool passed = result == 5 || result == 6;
+    const char* outcome = passed && nothingScored ? nothingScored
+                          : result == 5           ? "you_won"
+                          : result == 6           ? "you_won_expert"
+                                                  : "you_lose";
     SetStatText("txtStageCompletion", LocalizeLabel(outcome));
     mCrown->SetVisible(result == 6);
 }

@@ -50,8 +50,11 @@ public:
 protected:
     // The treatment rows by progress (mixer and factory).
     virtual void LayoutRows() {}
-    // Title, completion text and crown for the result code.
-    void ShowOutcome(int result);
+    // Title, completion text and crown for the result code. A minigame that
+    // passes every round gives `nothingScored` (a label) for a round that
+    // scored nothing: that round is not praised, the completion text is the
+    // plain line of that label (the round is over, and nothing was made).
+    void ShowOutcome(int result, const char* nothingScored = nullptr);
     // The text child's text; a missing child or another class is skipped.
     void SetStatText(const char* child, const TString& text);
     // The progress record's highest level reached (zero-based); 0 without

@@ -259,6 +259,10 @@ TEST_F(DialogButtonCheckTest, ALoneAnswerAndAQuestionlessYesOrNoAreFound) {
         "reads \"No\": it should say what it does",
         "scripts/windows/wndpurchaseconfirm.lua, with \"not_enough_money_to_purchase\": the only button, \"btnNo\", "
         "reads \"No\": it should say what it does",
+        "scripts/windows/wndpurchaseconfirm.lua, with \"not_enough_money_for_tech\": the only button, \"btnNo\", "
+        "reads \"No\": it should say what it does",
+        "scripts/windows/wndpurchaseconfirm.lua, with \"not_enough_money_for_eco\": the only button, \"btnNo\", "
+        "reads \"No\": it should say what it does",
     };
     EXPECT_EQ(faults, expected) << List(faults);
 }

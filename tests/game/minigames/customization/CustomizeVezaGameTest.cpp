@@ -97,18 +97,34 @@ protected:
         return icon;
     }
     // The demo's wardrobe: defaults of shoes, pants and shirt, two of each
-    // kind the rules meet, gloves.
+    // kind the rules meet, gloves; each icon in a place of its own.
     void Wardrobe() {
-        shoes = Icon("sandals", 0, kShoes, true);
-        pants = Icon("linen_pants", 1, kPants, true);
-        shirt = Icon("linen_shirt", 2, kShirt, true);
+        shoes = Icon("sandals", 0, kShoes, true, 100);
+        pants = Icon("linen_pants", 1, kPants, true, 160);
+        shirt = Icon("linen_shirt", 2, kShirt, true, 220);
         robe = Icon("robe_blue", 3, kRobe);
-        pants2 = Icon("silk_pants", 4, kPants);
-        shirt2 = Icon("silk_shirt", 5, kShirt);
-        gloves = Icon("gloves_wrap", 6, kGloves);
-        boots = Icon("boots", 7, kShoes);
+        pants2 = Icon("silk_pants", 4, kPants, false, 280);
+        shirt2 = Icon("silk_shirt", 5, kShirt, false, 340);
+        gloves = Icon("gloves_wrap", 6, kGloves, false, 400);
+        boots = Icon("boots", 7, kShoes, false, 460);
         figure = new CustomizableVeza(game.get());
         game->SetFigure(figure);
+    }
+    // The icons that carry a shown "wearing" marker, by texture name.
+    std::set<std::string> Marked() {
+        std::set<std::string> out;
+        for (int type = kRobe; type <= kGloves; ++type) {
+            QVR::Core::Entity* marker = game->GetWearingMarker(type);
+            if (!marker || marker->GetParent() != game->GetMainLayer() || !marker->GetSprite()->IsVisible())
+                continue;
+            std::string on = "<no icon of type " + std::to_string(type) + ">";
+            for (Garment* icon : game->GetGarments())
+                if (icon->GetType() == type && icon->GetPosition().x == marker->GetPosition().x &&
+                    icon->GetPosition().y == marker->GetPosition().y)
+                    on = icon->GetTextureName().CStr();
+            out.insert(on);
+        }
+        return out;
     }
     // The figure's models bottom to top, by texture name.
     std::vector<std::string> Worn() {
@@ -173,6 +189,62 @@ TEST_F(DressUpTest, WearRules) {
         for (auto member : c.clicks) figure->Wear(this->*member);
         EXPECT_EQ(Worn(), c.worn) << c.what;
     }
+}
+
+// The markers stand on exactly the garments the figure wears: one taken off
+// by another (a robe by a shirt, gloves by a second click, everything by
+// the defaults) loses its marker, and a screen opened on saved clothes marks
+// those.
+TEST_F(DressUpTest, WearingMarkersFollowTheWornGarments) {
+    struct Case {
+        const char* what;
+        std::vector<Garment* DressUpTest::*> clicks;
+        Names marked;
+    };
+    const Case cases[] = {
+        {"defaults", {}, {"linen_pants", "linen_shirt", "sandals"}},
+        {"a robe", {&DressUpTest::robe}, {"robe_blue", "sandals"}},
+        {"a robe, then a top and trousers",
+         {&DressUpTest::robe, &DressUpTest::shirt2, &DressUpTest::pants2},
+         {"sandals", "silk_pants", "silk_shirt"}},
+        {"a robe, then trousers with the default top",
+         {&DressUpTest::robe, &DressUpTest::pants2},
+         {"linen_shirt", "sandals", "silk_pants"}},
+        {"gloves on and off", {&DressUpTest::gloves, &DressUpTest::gloves}, {"linen_pants", "linen_shirt", "sandals"}},
+        {"other shoes", {&DressUpTest::boots}, {"boots", "linen_pants", "linen_shirt"}},
+    };
+    for (const Case& c : cases) {
+        game = std::make_unique<TestDressUp>();
+        game->record = &record;
+        Wardrobe();
+        figure->SetDefaultClothes();
+        for (auto member : c.clicks) figure->Wear(this->*member);
+        const std::set<std::string> marked = Marked();
+        EXPECT_EQ(Names(marked.begin(), marked.end()), c.marked) << c.what;
+    }
+
+    // Back to the defaults from a robe with gloves.
+    game = std::make_unique<TestDressUp>();
+    game->record = &record;
+    Wardrobe();
+    figure->Wear(robe);
+    figure->Wear(gloves);
+    Gui("SetDefaultClothes()");
+    EXPECT_EQ(Marked(), (std::set<std::string>{"linen_pants", "linen_shirt", "sandals"}));
+
+    // Saved after a robe, a top and trousers: the next screen marks those.
+    figure->Wear(robe);
+    figure->Wear(shirt2);
+    figure->Wear(pants2);
+    Gui("Save()");
+    ASSERT_EQ(game->savedRecords.size(), 1u);
+    EXPECT_EQ(Marked(), (std::set<std::string>{"sandals", "silk_pants", "silk_shirt"})) << "after Save";
+    record = game->savedRecords[0];
+    game = std::make_unique<TestDressUp>();
+    game->record = &record;
+    Wardrobe();
+    figure->WearSavedClothes();
+    EXPECT_EQ(Marked(), (std::set<std::string>{"sandals", "silk_pants", "silk_shirt"})) << "reopened";
 }
 
 TEST_F(DressUpTest, AnyOtherWornGarmentClickedAgainChangesNothing) {

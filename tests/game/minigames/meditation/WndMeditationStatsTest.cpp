@@ -47,4 +47,24 @@ TEST_F(MeditationStatsTest, ShowsTheThoughtsAndTheMatPriceWithItsMentor) {
     EXPECT_EQ(mentor->GetRect().top, 6);
 }
 
+// Every meditation round passes; one without a stressing thought caught is
+// not praised: its line says the round is over and that none was caught.
+TEST_F(MeditationStatsTest, ARoundWithoutACatchIsNotPraised) {
+    auto* stats = Open("wndmeditationstats.lua", &WndMeditationStats::kClass);
+    ASSERT_NE(stats, nullptr);
+    struct Case {
+        float caught;
+        const char* line;
+    } cases[] = {{0, WndMeditationStats::kNothingCaught}, {1, "you_won"}};
+    for (const Case& c : cases) {
+        RecordedMeditation meditation;
+        meditation.GetScoreCounter().SetScore(c.caught);
+        int code = 5;
+        ASSERT_TRUE(stats->ShowResults(&meditation, &code, nullptr));
+        EXPECT_EQ(Text(stats, "txtStageCompletion"), Label(c.line)) << c.caught;
+        EXPECT_EQ(Text(stats, "txtNightmares"), std::to_string(static_cast<int>(c.caught)));
+    }
+    EXPECT_NE(Label(WndMeditationStats::kNothingCaught), Label("you_won"));
+}
+
 }  // namespace

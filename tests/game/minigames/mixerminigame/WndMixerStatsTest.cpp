@@ -47,6 +47,30 @@ TEST_F(MixerStatsTest, ShowsTheBottlesAndTreatmentsGivenAndItsMentor) {
     EXPECT_EQ(mentor->GetRect().top, 44);
 }
 
+// Every mixer round passes; one that produced no bottle is not praised: its
+// line says the round is over and that no bottle was made.
+TEST_F(MixerStatsTest, ARoundWithoutABottleIsNotPraised) {
+    auto* stats = OpenAtLevel(9);
+    ASSERT_NE(stats, nullptr);
+    Gui("conveyorBelt = { x = 900, y = 150, dispenserPos = 60, fallPosition = 140, slideFinalPosY = 540,"
+        " bottleAcceleration = 900, bottleUpSpeed = -300, bottleUpSpeedIncreaseRate = 100, maxBottles = 4 }");
+    Mixer mixer;
+    mixer.SetDurationSeconds(30);
+    ASSERT_TRUE(mixer.Start()) << log.Text();
+    ASSERT_TRUE(mixer.HasBand());
+    int code = 5;
+    ASSERT_TRUE(stats->ShowResults(&mixer, &code, nullptr));
+    EXPECT_EQ(Text(stats, "txtStageCompletion"), Label(WndMixerStats::kNothingMade));
+    EXPECT_NE(Text(stats, "txtStageCompletion"), Label("you_won"));
+    EXPECT_EQ(Text(stats, "txtWheels"), "0");
+    EXPECT_FALSE(stats->GetCrown()->IsVisible());
+
+    mixer.ProduceBottle();
+    ASSERT_EQ(mixer.GetProduced(), 1u);
+    ASSERT_TRUE(stats->ShowResults(&mixer, &code, nullptr));
+    EXPECT_EQ(Text(stats, "txtStageCompletion"), Label("you_won")) << "one bottle made";
+}
+
 TEST_F(MixerStatsTest, TreatmentRowsFollowTheHighestLevel) {
     // The script's layout: chocolate at x 200, aloe 360, butter 520 (y 300),
     // each text 60 to the left; the middle M is 360.

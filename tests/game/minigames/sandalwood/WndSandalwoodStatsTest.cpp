@@ -63,6 +63,22 @@ TEST_F(StatsWindowTest, OutcomeTextsAndTheCrownFollowTheResult) {
     }
 }
 
+// Every garden round passes; one without a row completed or incense made is
+// not praised: its line says the round is over and that no row was
+// completed. A failed round stays a failure.
+TEST_F(StatsWindowTest, AGardenRoundWithNothingGatheredIsNotPraised) {
+    WndEndOfGameStats* stats = Open();
+    ASSERT_NE(stats, nullptr);
+    Sandalwood garden;
+    const std::pair<int, const char*> cases[] = {{5, WndSandalwoodStats::kNothingGathered}, {1, "you_lose"}};
+    for (const auto& [result, label] : cases) {
+        int code = result;
+        ASSERT_TRUE(stats->ShowResults(&garden, &code, nullptr)) << result;
+        EXPECT_EQ(Text(stats, "txtStageCompletion"), Label(label)) << result;
+    }
+    EXPECT_NE(Label(WndSandalwoodStats::kNothingGathered), Label("you_won"));
+}
+
 TEST_F(StatsWindowTest, SandalwoodShowsRowsRewardAndIncenseAndPlacesItsMentor) {
     WndEndOfGameStats* stats = Open();
     ASSERT_NE(stats, nullptr);

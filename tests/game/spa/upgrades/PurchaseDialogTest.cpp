@@ -12,6 +12,7 @@
 #include "game/core/entities/Entity.h"
 #include "game/core/entities/MovableEntity.h"
 #include "game/core/screens/GameWindowTypes.h"
+#include "game/core/widgets/QvrButton.h"
 #include "game/spa/upgrades/PurchaseDialog.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
@@ -183,6 +184,8 @@ TEST_F(PurchaseDialogTest, AVariationWindowOfAnEcoStationOffersAFreeSwapToTechOn
     EXPECT_FALSE(Shown(window->FindChild("txtCash", -1)));
     EXPECT_TRUE(Shown(window->FindChild("txtEcoSelected", -1)));
     EXPECT_FALSE(Shown(window->FindChild("txtTechSelected", -1)));
+    EXPECT_TRUE(Shown(window->FindChild("btnChooseTech", -1)));
+    EXPECT_FALSE(Shown(window->FindChild("btnChooseEco", -1))) << "eco is chosen already";
 
     auto* tech = dynamic_cast<TImage*>(window->FindChild("0", -1));
     auto* eco = dynamic_cast<TImage*>(window->FindChild("1", -1));
@@ -227,6 +230,52 @@ TEST_F(PurchaseDialogTest, ChoosingEcoBeyondTheRecommendationAsksFirst) {
     level->recommendedEco = 2;  // room for one more: straight to the question
     EXPECT_TRUE(window->OnMouseDown(Middle(eco)));
     EXPECT_NE(Window("WndPurchaseConfirm"), nullptr) << log.Text();
+}
+
+// Each variation has a button that says it chooses it, and the question
+// that follows names the variation chosen, with its price; so does the
+// notice when the cash is short.
+TEST_F(PurchaseDialogTest, EachVariationHasItsButtonAndTheQuestionNamesTheChoice) {
+    struct Case {
+        const char* button;
+        float cash;
+        std::string description;
+        bool yes;
+    };
+    const std::string tech = Text("upgrade_shiatsumat_2"), eco = Text("upgrade_shiatsumat_2_eco");
+    const Case cases[] = {
+        {"btnChooseEco", 500, Dialog::Text("confirm_purchase_eco", eco.c_str(), "300.00").CStr(), true},
+        {"btnChooseTech", 500, Dialog::Text("confirm_purchase_tech", tech.c_str(), "250.00").CStr(), true},
+        {"btnChooseEco", 10, Dialog::Text("not_enough_money_for_eco", eco.c_str()).CStr(), false},
+        {"btnChooseTech", 10, Dialog::Text("not_enough_money_for_tech", tech.c_str()).CStr(), false},
+    };
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    const auto press = [&](TWindow* parent, const char* name) {
+        auto* button = QvrButton::Cast(parent ? parent->FindChild(name, -1) : nullptr);
+        ASSERT_NE(button, nullptr) << name;
+        button->RunAction(QvrButton::kRelease);
+        timer.Advance(20);
+        Send(MakeEvent(kEventIdle));
+    };
+    for (const Case& c : cases) {
+        game->GetUserData().cash = c.cash;
+        ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
+        TWindow* window = Window("WndPurchaseItemVariation");
+        ASSERT_NE(window, nullptr) << log.Text();
+        for (const char* name : {"btnChooseTech", "btnChooseEco"})
+            EXPECT_TRUE(Shown(window->FindChild(name, -1))) << name << " before any choice";
+        press(window, c.button);
+        TWindow* confirm = Window("WndPurchaseConfirm");
+        ASSERT_NE(confirm, nullptr) << c.button << "\n" << log.Text();
+        EXPECT_EQ(Label(confirm, "txtDescription"), c.description) << c.button << " with $" << c.cash;
+        EXPECT_EQ(Shown(confirm->FindChild("btnYes", -1)), c.yes) << c.button;
+        press(confirm, "btnNo");  // back to the shop, nothing bought
+        shop->Update();
+        EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+        EXPECT_EQ(Window("WndPurchaseItemVariation"), nullptr);
+    }
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 10);
 }
 
 TEST_F(PurchaseDialogTest, ThePrerequisiteWindowShowsThePrerequisitesMessage) {

@@ -503,6 +503,20 @@ const Screen kScreens[] = {
     {"ShopConfirmPurchase", [](ScreenLayoutTest& t) { ShopDialog(t, "shower1", 500, "wndpurchaseconfirm.lua"); }},
     {"ShopHire", [](ScreenLayoutTest& t) { ShopDialog(t, "massagehelper", 500, "wndpurchaseconfirm.lua"); }},
     {"ShopVariation", [](ScreenLayoutTest& t) { ShopDialog(t, "shiatsumat1", 0, nullptr); }},
+    // A variation chosen by its button: the question names it, or, short of
+    // cash, the notice does.
+    {"ShopVariationQuestion",
+     [](ScreenLayoutTest& t) {
+         ShopDialog(t, "shiatsumat1", 500, nullptr);
+         ASSERT_TRUE(t.Press("btnChooseTech")) << t.TopName();
+         ASSERT_NE(t.Find("WndPurchaseConfirm"), nullptr) << t.TopName();
+     }},
+    {"ShopVariationShortOfCash",
+     [](ScreenLayoutTest& t) {
+         ShopDialog(t, "shiatsumat1", 0, nullptr);
+         ASSERT_TRUE(t.Press("btnChooseEco")) << t.TopName();
+         ASSERT_NE(t.Find("WndPurchaseConfirm"), nullptr) << t.TopName();
+     }},
     {"ShopEcoRecommendation",
      [](ScreenLayoutTest& t) { ShopDialog(t, "shiatsumat1", 500, "wndpurchaseecorecommendation.lua"); }},
     {"ShopPrerequisite", [](ScreenLayoutTest& t) { ShopDialog(t, "foodhelper", 0, nullptr); }},
