@@ -1,5 +1,6 @@
 #include "game/spa/windows/WndGame.h"
 
+#include "base/TEvent.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "gui/TModalWindow.h"
@@ -15,6 +16,13 @@ namespace {
 const GameWindowClass kBind("WndGame", &WndGame::kClass);
 
 constexpr int kRightButtonDown = 1;
+
+// The platform follows these keys with the control character they type,
+// unless ctrl or alt is held.
+bool TypesCharacter(int key, int modifiers) {
+    if (modifiers & (kEventCtrl | kEventAlt)) return false;
+    return key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEscape;
+}
 }  // namespace
 
 void WndGame::Init(TWindowStyle& style) {
@@ -63,7 +71,12 @@ bool WndGame::OnMouseMove(const TPoint& p) {
 
 bool WndGame::OnKeyDown(int key, int modifiers) {
     BaseGame* game = BaseGame::Instance();
-    return game && game->OnKey(key, modifiers);
+    if (!game || !game->OnKey(key, modifiers)) return false;
+    // The press's character follows, to the window that has the focus then:
+    // after Escape that is the pause window the key opened, whose cancel
+    // button would close it again at once.
+    if (TypesCharacter(key, modifiers)) SetSwallowNextCharacter(true);
+    return true;
 }
 
 }  // namespace QVR::Core

@@ -23,6 +23,7 @@ public:
     bool OnMouseButton(const TPoint& p, int button) override;
     bool OnMouseUp(const TPoint& p) override;
     bool OnMouseMove(const TPoint& p) override;
+    // A key the game takes does not type its character as well.
     bool OnKeyDown(int key, int modifiers) override;
 };
 
