@@ -24,6 +24,7 @@
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/object/GameEventLoop.h"
 #include "game/core/object/ScreenTransitions.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/screens/GameWindowRoles.h"
@@ -215,6 +216,18 @@ public:
         wm->HandleEvent(idle);
     }
 
+    // An event as the platform hands it to the game: through the game's
+    // event loop (activation, pointer position) into the window manager.
+    void Deliver(const TEvent& event) { loop.Dispatch(event); }
+    // A key as the platform gives it: the key, then the character it types
+    // (Escape, Enter, Tab and Backspace type one without ctrl and alt).
+    void PressKey(int key, int flags = 0) {
+        Deliver(MakeEvent(kEventKeyDown, 0, 0, key, flags));
+        if (!(flags & (kEventCtrl | kEventAlt)) &&
+            (key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEscape))
+            Deliver(MakeEvent(kEventChar, 0, 0, key, flags));
+    }
+
     // The running spa level (the current activity, or the level under the
     // upgrade shop), or null.
     QVR::Tovereld2::BaseLevel* Level() const { return QVR::Tovereld2::BaseLevel::GetCurrentLevel(); }
@@ -223,6 +236,25 @@ public:
     TModalWindow* GameModal() const { return gameModal; }
 
     unsigned Now() const { return GetEngineTime(); }
+
+    // The game's event loop over the harness's windows.
+    class LoopHost : public QVR::Core::GameEventLoop::Host {
+    public:
+        explicit LoopHost(HeadlessGame& harness) : mHarness(harness) {}
+        void GetEvent(TEvent* event) override { *event = MakeEvent(kEventQuit); }
+        bool WindowExists(const TString& name) override {
+            TWindow* root = mHarness.wm->GetScreen();
+            return root && root->FindChild(name, -1);
+        }
+        void HandleEvent(const TEvent& event) override { mHarness.wm->HandleEvent(event); }
+        void RunScriptString(const TString& text) override {
+            mHarness.wm->RunScriptString(mHarness.wm->GetTopModal(), text);
+        }
+        void ReapplyDisplayMode() override {}
+
+    private:
+        HeadlessGame& mHarness;
+    };
 
     // The level's configuration scripts change the kinds' shared values.
     StationConfigSnapshot stationConfigs;
@@ -233,6 +265,8 @@ public:
     QVR::Core::BaseGame* game = nullptr;
     TModalWindow* gameModal = nullptr;
     int frames = 0;
+    LoopHost loopHost{*this};
+    QVR::Core::GameEventLoop loop{loopHost};
 };
 
 }  // namespace headless

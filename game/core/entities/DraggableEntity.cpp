@@ -29,6 +29,24 @@ DraggableEntity* DraggableEntity::GetDragged() { return gDragged; }
 
 void DraggableEntity::ClearDragged() { gDragged = nullptr; }
 
+void DraggableEntity::CancelDrag() {
+    DraggableEntity* entity = gDragged;
+    if (!entity || entity == gDropping) return;
+    // As EndDrag: the hook runs while the entity still is the dragged one.
+    if (entity->mDraggable) {
+        DraggableEntity* outer = gDropping;
+        gDropping = entity;
+        entity->OnDragCancel(TPoint{entity->mPickupX, entity->mPickupY});
+        gDropping = outer;
+    }
+    if (gDragged == entity) gDragged = nullptr;
+}
+
+void DraggableEntity::OnDragCancel(const TPoint& pickupPoint) {
+    ReturnToPickupPosition();
+    OnDrop(pickupPoint);
+}
+
 TVec3 DraggableEntity::PointerInParent() const {
     if (!GetParent()) return mMousePosition;
     // A parent scaled to zero has no inverse: the identity keeps the pointer.
@@ -45,6 +63,8 @@ void DraggableEntity::BeginDrag(const TPoint& point) {
     const TVec3 position = GetPosition();
     mGrabOffset = PointerInParent() - position;
     mPickupPosition = position;
+    mPickupX = point.x;
+    mPickupY = point.y;
     OnDragBegin(point);
 }
 

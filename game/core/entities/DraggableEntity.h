@@ -28,11 +28,18 @@ class DraggableEntity : public MovableEntity {
     virtual void OnDragBegin(const TPoint& /*point*/) {}
     // The drag ended through a release, or another entity began one.
     virtual void OnDrop(const TPoint& /*point*/) {}
+    // The drag was broken off without a release (CancelDrag). By default the
+    // entity goes back where it was picked up and is let go there, as after
+    // a click in place; the press point of the pick-up is given.
+    virtual void OnDragCancel(const TPoint& pickupPoint);
 
     // The entity being dragged, or null.
     static DraggableEntity* GetDragged();
     // Stops any drag without telling anybody.
     static void ClearDragged();
+    // Ends the drag in progress without a release (a window that opened over
+    // the scene took the pointer): the dragged entity's OnDragCancel.
+    static void CancelDrag();
 
     // Drops the entity dragged so far at the point and picks this one up.
     void BeginDrag(const TPoint& point);
@@ -58,6 +65,8 @@ private:
     TVec3 mGrabOffset;
     TVec3 mMousePosition{0.0f, 0.0f, 1.0f};
     TVec3 mPickupPosition;
+    // The press that picked the entity up.
+    int mPickupX = 0, mPickupY = 0;
     bool mDraggable = true;
     int mHitTestAlpha = -1;
 };

@@ -144,6 +144,8 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     // Seats the customer at the first free station of its wished kind that
     // its figure overlaps, or puts it back.
     void OnDrop(const TPoint& point) override;
+    // Back where she was taken from, drawn whole, her wish shown again.
+    void OnDragCancel(const TPoint& pickupPoint) override;
 
     // ---- station choice and walking
     // 3 (massage table) or 4 (shiatsu mat).
@@ -153,6 +155,9 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     bool ReportBusyStation(Station* station);
     void ReportWishToTutorial();
     void ReportDragToTutorial();
+    // Back at the pick-up place after a drop nobody took (a bad drop counts
+    // for the hint on bad drops).
+    void GoBackUnseated(bool tutorial, bool badDrop);
     // One frame of walking.
     void WalkStep();
     // Queues the station's customer position (id: the station) and walks.

@@ -53,6 +53,12 @@ void CustomerBusiness::OnDrop(const TPoint& point) {
     SetDraggable(false);
 }
 
+// Out of hearts she goes back as from any drop; else as any customer.
+void CustomerBusiness::OnDragCancel(const TPoint& pickupPoint) {
+    if (mHearts != 0) return Customer::OnDragCancel(pickupPoint);
+    OnDrop(pickupPoint);
+}
+
 void CustomerBusiness::Update() {
     Customer::Update();
     if (mHearts != 0 || mLeft || GetDragged() == this) return;

@@ -21,6 +21,7 @@ public:
 
     void Update() override;
     void OnDrop(const TPoint& point) override;
+    void OnDragCancel(const TPoint& pickupPoint) override;
     bool IsAvailable() const override { return mHearts != 0; }
     void UpdateMoodAnimation(bool show) override;
 

@@ -260,8 +260,19 @@ void Customer::OnDrop(const TPoint& /*point*/) {
     // bad drops does not count it.
     const TVec3 shift = GetPosition() - GetPickupPosition();
     const bool clickOnly = shift.x * shift.x + shift.y * shift.y <= kClickSlop * kClickSlop;
+    GoBackUnseated(tutorial, !busyExplained && !clickOnly);
+}
+
+void Customer::OnDragCancel(const TPoint& /*pickupPoint*/) {
+    // A window took the pointer: she goes back as from a refused drop, but
+    // the player let go of nothing, so no hint counts it.
+    GetSprite()->params.alpha = 1.0f;
+    GoBackUnseated(mLevel.IsTutorialRunning(), false);
+}
+
+void Customer::GoBackUnseated(bool tutorial, bool badDrop) {
     ReturnToPickupPosition();
-    if (!busyExplained && !tutorial && !clickOnly) mLevel.TriggerReminder(0, this);
+    if (badDrop && !tutorial) mLevel.TriggerReminder(0, this);
     ShowStationPosture();
     if (tutorial) mLevel.OnTutorialEvent(37, this);
     ReportWishToTutorial();

@@ -69,6 +69,11 @@ void Food::OnDragBegin(const TPoint&) {
     if (mShadow) mShadow->SetVisible(false);
 }
 
+void Food::OnDragCancel(const TPoint&) {
+    if (mShadow) mShadow->SetVisible(true);
+    ReturnToPickupPosition();
+}
+
 void Food::OnDrop(const TPoint&) {
     if (mShadow) mShadow->SetVisible(true);
     SpaHost* host = SpaHost::Get();

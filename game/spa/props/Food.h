@@ -29,6 +29,8 @@ public:
     void OnDragBegin(const TPoint& point) override;
     // Served to the customer under it, or back where the drag began.
     void OnDrop(const TPoint& point) override;
+    // Back on the table, served to nobody.
+    void OnDragCancel(const TPoint& pickupPoint) override;
 
     std::shared_ptr<TSprite> GetHighlight() const { return mHighlight; }
     std::shared_ptr<TSprite> GetShadow() const { return mShadow; }

@@ -114,8 +114,14 @@ void StationMinigameActivity::CloseWindow() {
     WndStationMinigame* window = mWindow;
     if (!window) return;
     mWindow = nullptr;
-    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
-    if (TWindowManager* wm = GetWindowManager())
+    TWindowManager* wm = GetWindowManager();
+    if (TWindow* parent = window->GetParent()) {
+        // The panel took the keys from the game window: they go back to it,
+        // or Escape would reach nothing until the next click on the floor.
+        if (wm && wm->GetFocus() == window) wm->SetFocus(parent);
+        parent->RemoveChild(window);
+    }
+    if (wm)
         wm->DestroyWindowLater(window);
     else
         delete window;

@@ -1,5 +1,9 @@
 #include "game/spa/windows/WndGame.h"
 
+#include <algorithm>
+
+#include "base/TEvent.h"
+#include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "gui/TModalWindow.h"
@@ -15,6 +19,18 @@ namespace {
 const GameWindowClass kBind("WndGame", &WndGame::kClass);
 
 constexpr int kRightButtonDown = 1;
+
+// The platform follows these keys with the control character they type,
+// unless ctrl or alt is held.
+bool TypesCharacter(int key, int modifiers) {
+    if (modifiers & (kEventCtrl | kEventAlt)) return false;
+    return key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEscape;
+}
+
+bool Holds(const TWindowManager& wm, const TWindow* window) {
+    const std::vector<TWindow*>& captures = wm.GetCaptures();
+    return std::find(captures.begin(), captures.end(), window) != captures.end();
+}
 }  // namespace
 
 void WndGame::Init(TWindowStyle& style) {
@@ -33,6 +49,7 @@ void WndGame::PostChildrenInit(TWindowStyle& style) {
 bool WndGame::OnTaskAnimate() {
     if (TWindowManager* wm = GetWindowManager()) wm->Invalidate();
     if (BaseGame* game = BaseGame::Instance()) game->Update();
+    HoldPointerWhileDragging();
     return true;
 }
 
@@ -42,18 +59,24 @@ void WndGame::Draw() {
 
 bool WndGame::OnMouseDown(const TPoint& p) {
     BaseGame* game = BaseGame::Instance();
-    return game && game->OnMouseDown(p);
+    const bool handled = game && game->OnMouseDown(p);
+    HoldPointerWhileDragging();
+    return handled;
 }
 
 bool WndGame::OnMouseButton(const TPoint& p, int button) {
     if (button != kRightButtonDown) return false;
     BaseGame* game = BaseGame::Instance();
-    return game && game->OnMouse2(p);
+    const bool handled = game && game->OnMouse2(p);
+    HoldPointerWhileDragging();
+    return handled;
 }
 
 bool WndGame::OnMouseUp(const TPoint& p) {
     BaseGame* game = BaseGame::Instance();
-    return game && game->OnMouseUp(p);
+    const bool handled = game && game->OnMouseUp(p);
+    HoldPointerWhileDragging();
+    return handled;
 }
 
 bool WndGame::OnMouseMove(const TPoint& p) {
@@ -61,9 +84,34 @@ bool WndGame::OnMouseMove(const TPoint& p) {
     return game && game->OnMouseMove(p);
 }
 
+bool WndGame::OnMouseLeave() {
+    // Still held: the pointer only went past the game's edge, and the drag
+    // follows it there.
+    TWindowManager* wm = GetWindowManager();
+    if (wm && Holds(*wm, this)) return false;
+    DraggableEntity::CancelDrag();
+    return false;
+}
+
 bool WndGame::OnKeyDown(int key, int modifiers) {
     BaseGame* game = BaseGame::Instance();
-    return game && game->OnKey(key, modifiers);
+    if (!game || !game->OnKey(key, modifiers)) return false;
+    // The press's character follows, to the window that has the focus then:
+    // after Escape that is the pause window the key opened, whose cancel
+    // button would close it again at once.
+    if (TypesCharacter(key, modifiers)) SetSwallowNextCharacter(true);
+    return true;
+}
+
+void WndGame::HoldPointerWhileDragging() {
+    TWindowManager* wm = GetWindowManager();
+    if (!wm) return;
+    const bool dragging = DraggableEntity::GetDragged() != nullptr;
+    const bool held = Holds(*wm, this);
+    if (dragging && !held)
+        wm->SetCapture(this);
+    else if (!dragging && held)
+        wm->ReleaseCapture(this);
 }
 
 }  // namespace QVR::Core

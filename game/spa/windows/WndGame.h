@@ -1,7 +1,9 @@
 #pragma once
 // The game area: exactly one is open while an activity runs. Its animation
 // drives the game object every 8 ms; it draws the current activity and hands
-// it the mouse and the keys.
+// it the mouse and the keys. While something is dragged it holds the
+// pointer, so the release comes back here; a window opened over the game
+// takes the pointer away, and the drag ends with what was dragged put back.
 
 #include "game/spa/windows/WndQvr.h"
 
@@ -23,7 +25,15 @@ public:
     bool OnMouseButton(const TPoint& p, int button) override;
     bool OnMouseUp(const TPoint& p) override;
     bool OnMouseMove(const TPoint& p) override;
+    // The pointer was taken away (a level opened over the game) while a
+    // drag held it: the drag is broken off.
+    bool OnMouseLeave() override;
+    // A key the game takes does not type its character as well.
     bool OnKeyDown(int key, int modifiers) override;
+
+private:
+    // Holds the pointer exactly while something is dragged.
+    void HoldPointerWhileDragging();
 };
 
 }  // namespace QVR::Core

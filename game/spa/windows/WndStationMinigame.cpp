@@ -1,5 +1,6 @@
 #include "game/spa/windows/WndStationMinigame.h"
 
+#include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/stations/StationMinigameActivity.h"
@@ -36,6 +37,9 @@ void WndStationMinigame::PostChildrenInit(TWindowStyle& style) {
     WndQvr::PostChildrenInit(style);
     StartAnimation(8, true, true, false);
     if (TWindowManager* wm = GetWindowManager()) wm->SetFocus(this);
+    // The panel covers the floor and its presses are the station game's: a
+    // customer held meanwhile goes back where she was taken from.
+    Core::DraggableEntity::CancelDrag();
 }
 
 bool WndStationMinigame::OnTaskAnimate() {

@@ -203,6 +203,34 @@ TEST_F(DragTest, ClearingOrDeletingStopsTheDragSilently) {
     EXPECT_EQ(log, (Names{"a:begin(0,0)", "b:begin(1,1)", "a:begin(2,2)"}));
 }
 
+// A drag broken off without a release (a window took the pointer): by
+// default the entity goes back where it was picked up and is let go there,
+// at the press point of the pick-up; the release that follows finds no drag.
+TEST_F(DragTest, ACancelledDragPutsTheEntityBackAndDropsItWhereItWasTaken) {
+    Entity layer(TSprite::Create(0));
+    auto* a = new Piece(&log, "a");
+    a->SetPosition(TVec3(20, 30, 1));
+    layer.AddChild(a);
+    DraggableEntity::CancelDrag();
+    EXPECT_TRUE(log.empty()) << "nothing dragged, nothing to end";
+
+    TVec3 atDrop;
+    a->onDrop = [&](const TPoint&) { atDrop = a->GetPosition(); };
+    ASSERT_TRUE(layer.OnMouseDown(TPoint{22, 32}));
+    layer.OnMouseMove(TPoint{300, 200});
+    a->Update();
+    ASSERT_EQ(a->GetPosition(), TVec3(298, 198, 1));
+    DraggableEntity::CancelDrag();
+    EXPECT_EQ(log, (Names{"a:begin(22,32)", "a:drop(22,32)"}));
+    EXPECT_EQ(atDrop, TVec3(20, 30, 1));
+    EXPECT_EQ(DraggableEntity::GetDragged(), nullptr);
+    layer.OnMouseMove(TPoint{400, 100});
+    a->Update();
+    EXPECT_EQ(a->GetPosition(), TVec3(20, 30, 1)) << "no longer follows";
+    EXPECT_FALSE(layer.OnMouseUp(TPoint{400, 100}));
+    EXPECT_EQ(log.size(), 2u);
+}
+
 class MovableTest : public WindowTest {
 protected:
     MovableTest() { timer.Set(5000); }

@@ -1,8 +1,9 @@
 // The demo spa's second sublevel under a hand as a real mouse gives it,
 // through the window manager: a pointer that jumps and presses in the same
 // frame, a drag that moves straight to its target. The closing-time notice
-// answers a click on its OK, and a customer seated in the changing room
-// stays in sight for the drag that takes her on.
+// answers a click on its OK, a customer seated in the changing room stays
+// in sight for the drag that takes her on, and a window that opens over the
+// floor during a drag ends it with the customer put back.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationTreatmentTable.h"
+#include "graphics/TSprite.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
@@ -137,6 +140,86 @@ TEST_F(FloorMouseTest, ACustomerDraggedIntoTheChangingRoomStaysInSight) {
         const TRect covered = TRect::Intersect(figure, FloorPlayer::StationBounds(*station));
         const int hidden = std::max(0, covered.Width()) * std::max(0, covered.Height());
         EXPECT_LT(hidden, area / 4) << station->GetName().CStr() << " covers her";
+    }
+}
+
+// Closing time, the pause (by Escape, or as the game leaves the foreground)
+// and a station's panel each open over a drag: the customer is let go at
+// once, back where she was taken from and drawn whole, seated nowhere; the
+// release that then goes to the window and the pointer afterwards leave her
+// there.
+TEST_F(FloorMouseTest, AWindowOpeningOverADragPutsTheCustomerBack) {
+    const struct {
+        const char* what;
+        std::function<void(BaseLevel&)> open;
+        const char* window;
+        std::function<void()> close;
+    } cases[] = {
+        {"closing time", [](BaseLevel& level) { level.SetDurationSeconds(0); }, "WndSpaTimeUp",
+         [this] { PressKey(kKeyEscape); }},
+        {"the pause, by Escape", [this](BaseLevel&) { PressKey(kKeyEscape); }, "pausemenu",
+         [this] { PressKey(kKeyEscape); }},
+        {"the pause, as the game leaves the foreground", [this](BaseLevel&) { Deliver(MakeEvent(kEventActivate)); },
+         "pausemenu",
+         [this] {
+             Deliver(MakeEvent(kEventActivate, 0, 0, 1));
+             PressKey(kKeyEscape);
+         }},
+        {"a station's panel",
+         [](BaseLevel& level) {
+             Station* table = level.GetRegistry().FindStation(Station::kTreatmentTable);
+             ASSERT_NE(table, nullptr);
+             level.SetStationMinigame(QVR::Tovereld2::StationTreatmentTable::CreateMinigame(nullptr, table));
+         },
+         "WndStationMinigame", [this] { Deliver(MakeEvent(kEventMouseButton, 512, 500, kRightDown)); }},
+    };
+    for (const auto& cut : cases) {
+        SCOPED_TRACE(cut.what);
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kSlow);
+        BaseLevel* level = StartPlay(player);
+        ASSERT_NE(level, nullptr) << log.Text();
+        Customer* customer = nullptr;
+        ASSERT_TRUE(FramesUntil(
+            player,
+            [&] {
+                for (Customer* c : level->GetRegistry().GetCustomers())
+                    if (c->IsWaiting() && c->IsDraggable() && !c->IsActingMole()) customer = c;
+                return customer != nullptr;
+            },
+            3000));
+        const TVec3 taken = customer->GetPosition();
+        const int station = customer->GetStationKind();
+        const TPoint from = Centre(FloorPlayer::FigureBounds(*customer));
+        const TPoint to{std::clamp(from.x + 160, 40, 980), std::clamp(from.y - 80, 200, 600)};
+        Pointer(kEventMouseMove, from);
+        Pointer(kEventLeftDown, from);
+        Pointer(kEventMouseMove, to);
+        Frame();
+        ASSERT_EQ(QVR::Core::DraggableEntity::GetDragged(), customer);
+        ASSERT_FALSE(customer->GetPosition() == taken) << "she follows the pointer";
+        ASSERT_EQ(customer->GetSprite()->params.alpha, 0.5f);
+
+        cut.open(*level);
+        for (int i = 0; i < 120 && !wm->GetScreen()->FindChild(cut.window, -1); ++i) Frame();
+        ASSERT_NE(wm->GetScreen()->FindChild(cut.window, -1), nullptr);
+        EXPECT_EQ(QVR::Core::DraggableEntity::GetDragged(), nullptr) << "the drag is over";
+        EXPECT_EQ(customer->GetPosition(), taken) << "back where she was taken from";
+        EXPECT_EQ(customer->GetSprite()->params.alpha, 1.0f) << "drawn whole";
+        EXPECT_EQ(customer->GetStationKind(), station) << "seated nowhere";
+
+        // The button comes up over the window; the window goes; the pointer
+        // moves on over the floor.
+        Pointer(kEventLeftUp, to);
+        Frame();
+        cut.close();
+        for (int i = 0; i < 10; ++i) Frame();
+        ASSERT_EQ(wm->GetScreen()->FindChild(cut.window, -1), nullptr);
+        Pointer(kEventMouseMove, TPoint{to.x - 100, to.y + 40});
+        Frame();
+        EXPECT_EQ(QVR::Core::DraggableEntity::GetDragged(), nullptr);
+        EXPECT_EQ(customer->GetPosition(), taken) << "nothing follows the pointer";
+        EXPECT_EQ(customer->GetSprite()->params.alpha, 1.0f);
+        EXPECT_EQ(customer->GetStationKind(), station);
     }
 }
 

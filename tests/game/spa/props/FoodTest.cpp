@@ -167,6 +167,22 @@ TEST_F(FoodTest, RefusedCupGoesBackAndNobodyElseIsAsked) {
     EXPECT_EQ(cup->GetParent(), &host.mainLayer);
 }
 
+// A window took the pointer while the cup was carried: it goes back to the
+// table, served to nobody, not even to a customer at the table.
+TEST_F(FoodTest, ACupWhoseDragIsBrokenOffGoesBackUnserved) {
+    Target(anna, TRect(0, 0, 200, 300), 30);
+    host.acceptsFood[&anna] = true;
+    pictures.Add(Food::kShadowTexture, 40, 12);
+    Food* cup = Cup();
+    cup->SetPosition(TVec3(150, 150, 1));
+    QVR::Core::DraggableEntity::CancelDrag();
+    EXPECT_TRUE(host.Take().empty()) << "nobody asked";
+    EXPECT_EQ(cup->GetPosition(), TVec3(100, 100, 1));
+    EXPECT_TRUE(cup->GetShadow()->IsVisible());
+    EXPECT_EQ(cup->GetParent(), &host.mainLayer);
+    EXPECT_EQ(QVR::Core::DraggableEntity::GetDragged(), nullptr);
+}
+
 TEST_F(FoodTest, OutsideASpaLevelACupHasNoPictureAndGoesBack) {
     host.spaLevel = false;
     Target(anna, TRect(0, 0, 200, 300), 30);

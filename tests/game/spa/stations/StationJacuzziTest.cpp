@@ -171,6 +171,25 @@ TEST_F(StationJacuzziTest, ARefusedDropReturnsTheBottle) {
     EXPECT_FALSE(shelf->IsCopyOut());
 }
 
+// A window took the pointer while the bottle was carried over the bath: let
+// go where it was taken, it goes back to its shelf, poured nowhere.
+TEST_F(StationJacuzziTest, ABottleWhoseDragIsBrokenOffGoesBackToItsShelf) {
+    auto jacuzzi = MakeJacuzzi();
+    Refill(*jacuzzi);
+    JacuzziBottle* shelf = MakeBottle(1);
+    ASSERT_TRUE(shelf->OnMouseDownOwn(kOnShelf));
+    JacuzziBottle* copy = shelf->GetCopy();
+    ASSERT_TRUE(copy);
+    copy->SetPosition(jacuzzi->GetPosition());
+    DraggableEntity::CancelDrag();
+    EXPECT_EQ(DraggableEntity::GetDragged(), nullptr);
+    EXPECT_EQ(jacuzzi->GetBottleItem(), nullptr);
+    EXPECT_TRUE(shelf->IsSpriteVisible());
+    EXPECT_FALSE(shelf->IsCopyOut());
+    EXPECT_EQ(stock.removed.back().get(), copy);
+    EXPECT_TRUE(jacuzzi->IsReadyForItem());
+}
+
 TEST_F(StationJacuzziTest, ASecondBottleIsRefused) {
     auto jacuzzi = MakeJacuzzi();
     Refill(*jacuzzi);
