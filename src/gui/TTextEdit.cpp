@@ -235,15 +235,17 @@ bool TTextEdit::OnEditEvent(int kind, int character) {
     }
 }
 
+bool TTextEdit::CanDraw(int codePoint) {
+    if (!GetTextGraphic()) return true;
+    TFontCache& fonts = TFontCache::GetInstance();
+    const uint32_t code = static_cast<uint32_t>(codePoint);
+    return fonts.GetFont(GetTextGraphic()->GetFontName())->FindGlyph(code) >= 0 ||
+           fonts.GetFont("fonts/default.mvec")->FindGlyph(code) >= 0;
+}
+
 bool TTextEdit::OnEditEventUtf8(int kind, int codePoint) {
     if (kind == kInsert) {
-        bool refuse = mUtf8 && CountUtf8Characters(mText) >= mMaxLength;
-        if (!refuse && GetTextGraphic()) {
-            TFontCache& fonts = TFontCache::GetInstance();
-            const uint32_t code = static_cast<uint32_t>(codePoint);
-            refuse = fonts.GetFont(GetTextGraphic()->GetFontName())->FindGlyph(code) < 0 &&
-                     fonts.GetFont("fonts/default.mvec")->FindGlyph(code) < 0;
-        }
+        const bool refuse = (mUtf8 && CountUtf8Characters(mText) >= mMaxLength) || !CanDraw(codePoint);
         if (refuse) {
             if (codePoint > 127)
                 OnEditEventUtf8(kRefused, codePoint);
@@ -257,6 +259,10 @@ bool TTextEdit::OnEditEventUtf8(int kind, int codePoint) {
 
 bool TTextEdit::OnChar(int character) {
     const char c = static_cast<char>(character);
+    // A narrow window gives the characters up to 255 by their code; as one
+    // byte they would not be UTF-8, and the letter would be lost.
+    if (mUtf8 && static_cast<unsigned char>(c) >= 128)
+        return OnTextInput(TString::FromCodePoint(static_cast<unsigned char>(c)));
     return OnTextInput(TString(&c, 1));
 }
 

@@ -48,10 +48,15 @@ public:
 
     void SetPassword(bool on);
     void SetUtf8(bool on) { mUtf8 = on; }
+    bool IsUtf8() const { return mUtf8; }
     void SetIgnore(const TString& characters) { mIgnore = characters; }
+    const TString& GetIgnore() const { return mIgnore; }
     void SetMaxLength(int length) { mMaxLength = length; }
     int GetMaxLength() const { return mMaxLength; }
     int GetCaret() const { return mCaret; }
+    // True unless the text's font and the default font both lack the
+    // character (a text without a font draws anything).
+    bool CanDraw(int codePoint);
 
     // Shows the text (and the caret while focused and in its visible phase).
     void UpdateDisplay();

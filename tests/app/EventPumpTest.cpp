@@ -206,6 +206,25 @@ TEST_F(EventPumpTest, TextInputGivesOneCharacterEventPerCodePoint) {
     }
 }
 
+// The game's settings ask for the wide window: every letter its fonts draw
+// reaches the name field as itself, those past 255 too.
+TEST_F(EventPumpTest, TheShippedSettingsGiveEveryLetterAsItsCodePoint) {
+    // The facade reads "assets/settings.xml" from the working folder.
+    data = new TPlatformData("--multiple", true);
+    ASSERT_EQ(chdir(QVR_ASSETS_DIR "/.."), 0);
+    platform = new TPlatform(data);
+    ASSERT_TRUE(platform->CreateMainWindow());
+    Drain();
+    const struct {
+        const char* text;
+        int codePoint;
+    } cases[] = {{"\xC3\xAB", 0xEB}, {"\xC3\xB1", 0xF1}, {"\xC5\x81", 0x141}, {"\xCE\xA9", 0x3A9}, {"\xD0\x96", 0x416}};
+    for (const auto& c : cases) {
+        PushText(c.text);
+        ExpectEvents(ReadUntilIdle(), {{kEventWideChar, c.codePoint, 0}}, c.text);
+    }
+}
+
 TEST_F(EventPumpTest, TextTypedWithAltIsNotACharacter) {
     Start();
     SDL_SetModState(KMOD_LALT);

@@ -68,6 +68,28 @@ TEST_F(TextEditTest, Utf8ModeCountsCharactersAndNeedsAGlyph) {
     EXPECT_EQ(e->refused, (std::vector<int>{' ', 'b'})) << "the missing glyph is reported with a blank";
 }
 
+// A narrow window gives a letter up to 255 as its code in one byte: the
+// UTF-8 edit takes it as that letter, an 8-bit edit as before.
+TEST_F(TextEditTest, NarrowCharactersAreLettersInUtf8Mode) {
+    const struct {
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {", utf8=true, length=15", "Zo\xC3\xAB\xC3\xA7"},
+        {", length=15", "Zo"},
+        {", password=true, length=15", "Zo"},
+    };
+    for (const auto& c : cases) {
+        RecordingEdit* e = Edit(c.keys);
+        for (int code : {int('Z'), int('o'), 0xEB, 0xE7}) Send(MakeEvent(kEventChar, 639, 479, code));
+        EXPECT_STREQ(e->GetLabel().CStr(), c.text) << c.keys;
+        EXPECT_EQ(e->GetCaret(), e->GetLabel().Length()) << c.keys;
+        dialog->RemoveChild(e);
+        wm->DestroyWindowLater(e);
+        wm->DeleteScheduledWindows();
+    }
+}
+
 TEST_F(TextEditTest, BackspaceAndArrowsStepOverWholeCharacters) {
     RecordingEdit* e = Edit(", utf8=true");
     e->SetLabel("a\xC3\xA9\xE2\x82\xAC");

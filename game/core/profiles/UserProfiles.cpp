@@ -146,7 +146,34 @@ void UserProfiles::LoadHighScores() {
 
 // ---- players
 
-bool UserProfiles::UserExists(const TString& name) const { return mPlayerSlots.count(name) > 0; }
+TString UserProfiles::TrimName(const TString& name) {
+    const char* text = name.CStr();
+    int start = 0, end = name.Length();
+    // The blanks a keyboard types: ASCII white space and the no-break space.
+    const auto blankAt = [text](int i, int limit) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+        if (c == 0xC2 && i + 1 < limit && static_cast<unsigned char>(text[i + 1]) == 0xA0) return 2;
+        return 0;
+    };
+    while (start < end) {
+        const int n = blankAt(start, end);
+        if (n == 0) break;
+        start += n;
+    }
+    while (end > start) {
+        if (blankAt(end - 1, end) == 1) {
+            --end;
+        } else if (end - 2 >= start && blankAt(end - 2, end) == 2) {
+            end -= 2;
+        } else {
+            break;
+        }
+    }
+    return name.Substr(start, end - start);
+}
+
+bool UserProfiles::UserExists(const TString& name) const { return mPlayerSlots.count(TrimName(name)) > 0; }
 
 int UserProfiles::UserCount() const { return mPrefs->GetUserCount(); }
 
@@ -162,8 +189,10 @@ std::optional<int> UserProfiles::GetCurrentUserIndex() const {
     return it->second;
 }
 
-bool UserProfiles::InsertUser(const TString& name) {
-    // A second player of one name would share the first one's slot.
+bool UserProfiles::InsertUser(const TString& typed) {
+    // A name of blanks would greet nobody and show as an empty row; a second
+    // player of one name would share the first one's slot.
+    const TString name = TrimName(typed);
     if (name.IsEmpty() || UserExists(name)) return false;
     const int index = UserCount();
     if (!mPrefs->SetString("name", name, index, false)) return false;

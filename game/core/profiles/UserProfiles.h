@@ -75,9 +75,15 @@ public:
     UserProfiles& operator=(const UserProfiles&) = delete;
 
     // ---- players (script functions of the same names)
+    // The name without the blanks around it (spaces, no-break spaces and
+    // other white space): a name of only blanks is an empty one. Script
+    // function "TrimName".
+    static TString TrimName(const TString& name);
+    // Whether a player has the name, blanks around it not counted.
     bool UserExists(const TString& name) const;
-    // Adds a player after the last one and makes it current. Refuses (false,
-    // nothing stored) an empty name or one already in use.
+    // Adds a player after the last one and makes it current, under the name
+    // without the blanks around it. Refuses (false, nothing stored) a name
+    // that is empty then or already in use.
     bool InsertUser(const TString& name);
     int UserCount() const;
     // The user's name; "" for an index without a player.
@@ -173,6 +179,7 @@ public:
 
 private:
     void RegisterScriptFunctions(lua_State* L);
+    TString TrimNameOf(const TString& name) const { return TrimName(name); }
     // Writes the store to disk; a failure is remembered for the player.
     bool Save();
     void ReadPlayerSlots();

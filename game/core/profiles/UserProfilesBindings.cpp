@@ -8,6 +8,8 @@ namespace QVR::Core {
 void UserProfiles::RegisterScriptFunctions(lua_State* L) {
     using P = UserProfiles;
     mBindings.Global(L, "UserExists", this, &P::UserExists);
+    // The typed name without the blanks around it, as it would be stored.
+    mBindings.Global(L, "TrimName", this, &P::TrimNameOf);
     // Answers whether the player was added (false for an empty name or one
     // in use).
     mBindings.Global(L, "InsertUser", this, &P::InsertUser);

@@ -1,9 +1,14 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 
+#include <algorithm>
+
 #include "fs/TAsset.h"
+#include "fs/TStringTable.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
+#include "gui/WidgetServices.h"
 #include "sound/TSound.h"
 
 namespace QVR::Core {
@@ -14,6 +19,15 @@ namespace {
 const char* const kTypingSounds[] = {
     "audio/sfx/sfx_typing_01.ogg?group=1000", "audio/sfx/sfx_typing_02.ogg?group=1000",
     "audio/sfx/sfx_typing_03.ogg?group=1000", "audio/sfx/sfx_typing_04.ogg?group=1000", nullptr};
+
+// Bytes of the UTF-8 sequence that begins with `lead`.
+int SequenceLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
+
+// The character as the text markup shows it literally.
+TString Literal(int codePoint) {
+    const TString text = TString::FromCodePoint(codePoint);
+    return codePoint == '<' || codePoint == '\\' ? TString("\\") + text : text;
+}
 
 }  // namespace
 
@@ -34,6 +48,8 @@ TCustomTextEdit::~TCustomTextEdit() = default;
 void TCustomTextEdit::Init(TWindowStyle& style) {
     mInitialTextHandled = !style.GetBool("clearinitial", false);
     mEnableWindow = style.GetString("enablewindow", "");
+    mMaxBytes = std::max(style.GetInt("maxbytes", 0), 0);
+    mStatusWindow = style.GetString("statuswindow", "");
     TTextEdit::Init(style);
 }
 
@@ -69,6 +85,102 @@ bool TCustomTextEdit::OnEditEvent(int kind, int value) {
     // The character is about to be inserted.
     UpdateEnableWindow(1);
     return true;
+}
+
+bool TCustomTextEdit::IsOverBytesWith(int codePoint) {
+    return mMaxBytes > 0 && GetLabel().Length() + TString::FromCodePoint(codePoint).Length() > mMaxBytes;
+}
+
+bool TCustomTextEdit::OnEditEventUtf8(int kind, int codePoint) {
+    if (kind != kInsert) return TTextEdit::OnEditEventUtf8(kind, codePoint);
+    if (!mInitialTextHandled) ClearInitialText();
+    if (IsOverBytesWith(codePoint)) {
+        // Reported as the engine's edit reports its own limit.
+        if (codePoint > 127)
+            TTextEdit::OnEditEventUtf8(kRefused, codePoint);
+        else
+            OnEditEvent(kRefused, codePoint);
+        TellRefusal(Refusal::kFull, codePoint);
+        return false;
+    }
+    // The engine's edit refuses a character when the text is full, else
+    // when no font draws it.
+    const TString before = GetLabel();
+    const bool full = IsUtf8() ? CountUtf8Characters(before) >= GetMaxLength() : before.Length() + 1 >= GetMaxLength();
+    if (TTextEdit::OnEditEventUtf8(kInsert, codePoint)) {
+        ClearRefusal();
+        return true;
+    }
+    TellRefusal(full ? Refusal::kFull : Refusal::kNotDrawn, codePoint);
+    return false;
+}
+
+bool TCustomTextEdit::OnTextInput(const TString& text) {
+    // The engine's edit takes an ignored character without a word.
+    const auto lead = static_cast<unsigned char>(text.CharAt(0));
+    const int codePoint = DecodeUtf8Char(text.CStr());
+    if (lead >= 32 && (lead < 128 || IsUtf8()) && codePoint > 0 && !GetIgnore().IsEmpty() &&
+        GetIgnore().Find(TString::FromCodePoint(codePoint)) >= 0)
+        TellRefusal(Refusal::kIgnored, codePoint);
+    return TTextEdit::OnTextInput(text);
+}
+
+bool TCustomTextEdit::OnKeyDown(int key, int modifiers) {
+    const TString before = GetLabel();
+    const bool handled = TTextEdit::OnKeyDown(key, modifiers);
+    if (GetLabel() != before) KeepWhatTypingAllows();
+    return handled;
+}
+
+void TCustomTextEdit::KeepWhatTypingAllows() {
+    const TString text = GetLabel();
+    const char* p = text.CStr();
+    const int n = text.Length();
+    TString kept;
+    bool refused = false;
+    Refusal why = Refusal::kFull;
+    int refusedCode = 0;
+    for (int i = 0; i < n;) {
+        const int length = std::min(SequenceLength(static_cast<unsigned char>(p[i])), n - i);
+        const int codePoint = DecodeUtf8Char(p + i);
+        const bool drawn = CanDraw(codePoint);
+        const bool fits = mMaxBytes <= 0 || kept.Length() + length <= mMaxBytes;
+        if (!drawn || !fits) {
+            if (!refused) {
+                why = drawn ? Refusal::kFull : Refusal::kNotDrawn;
+                refusedCode = codePoint;
+                refused = true;
+            }
+            if (!fits) break;
+        } else {
+            kept.Append(p + i, length);
+        }
+        i += length;
+    }
+    if (!refused) return;
+    SetLabel(kept);
+    TellRefusal(why, refusedCode);
+}
+
+void TCustomTextEdit::TellRefusal(Refusal why, int codePoint) {
+    TText* status = mStatusWindow.IsEmpty() ? nullptr : FindChildText(GetModalParent(), mStatusWindow);
+    const TStringTable* strings = WidgetStringTable();
+    if (!status || !strings) return;
+    TString line;
+    switch (why) {
+    case Refusal::kFull: line = strings->GetString(kFullLine); break;
+    case Refusal::kIgnored: line = strings->GetString(kIgnoredLine, Literal(codePoint)); break;
+    case Refusal::kNotDrawn: line = strings->GetString(kNotDrawnLine); break;
+    }
+    status->SetLabel(line);
+    mRefusalLine = line;
+}
+
+void TCustomTextEdit::ClearRefusal() {
+    if (mRefusalLine.IsEmpty()) return;
+    TText* status = FindChildText(GetModalParent(), mStatusWindow);
+    if (status && status->GetLabel() == mRefusalLine) status->SetLabel("");
+    mRefusalLine = TString();
 }
 
 void TCustomTextEdit::UpdateEnableWindow(int extra) {

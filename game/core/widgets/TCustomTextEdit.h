@@ -7,7 +7,13 @@
 // player-name window "WndUserName", which confirms the name on Enter.
 // Window scripts create it as "TextEdit".
 //
-// Description keys: "clearinitial", "enablewindow", then those of the
+// A character it refuses (no room left, an ignored one, one its fonts do
+// not draw) is told in a line of the status window, never dropped
+// silently; a paste keeps only what typing would have let in.
+//
+// Description keys: "clearinitial", "enablewindow", "maxbytes" (the most
+// bytes the text may take, whole characters only; 0 for no limit),
+// "statuswindow" (the text window of the refusal lines), then those of the
 // engine's text edit.
 
 #include <memory>
@@ -33,7 +39,10 @@ public:
     bool IsKindOf(TWindowClassId id) const override { return id == &kClass || TTextEdit::IsKindOf(id); }
     void Init(TWindowStyle& style) override;
     bool OnMouseUp(const TPoint& p) override;
+    bool OnTextInput(const TString& text) override;
+    bool OnKeyDown(int key, int modifiers) override;
     bool OnEditEvent(int kind, int value) override;
+    bool OnEditEventUtf8(int kind, int codePoint) override;
 
     // Shows the enable window when the text plus `extra` characters is not
     // empty, hides it otherwise.
@@ -42,8 +51,23 @@ public:
     bool IsInitialTextHandled() const { return mInitialTextHandled; }
     const TString& GetEnableWindowName() const { return mEnableWindow; }
 
+    // Labels of the refusal lines; the ignored character's names it ("%1%").
+    static constexpr const char kFullLine[] = "textedit_full";
+    static constexpr const char kIgnoredLine[] = "textedit_ignored";
+    static constexpr const char kNotDrawnLine[] = "textedit_notdrawn";
+
 private:
+    enum class Refusal { kFull, kIgnored, kNotDrawn };
+
     void ClearInitialText();
+    // One more character of that code point would pass the byte limit.
+    bool IsOverBytesWith(int codePoint);
+    // Drops what typing would have refused from a text put in whole (a
+    // paste) and tells it.
+    void KeepWhatTypingAllows();
+    void TellRefusal(Refusal why, int codePoint);
+    // Clears the status line while it shows a refusal of this edit.
+    void ClearRefusal();
 
     // Owns the typing sounds (in the effects group).
     std::unique_ptr<TAssetMap> mTypingSounds;
@@ -52,6 +76,10 @@ private:
     MersenneTwister mRandom;
     bool mInitialTextHandled = true;
     TString mEnableWindow;
+    int mMaxBytes = 0;
+    TString mStatusWindow;
+    // The refusal line last shown, "" when none is up.
+    TString mRefusalLine;
 };
 
 }  // namespace QVR::Core

@@ -162,12 +162,26 @@ protected:
     // Types a name into the name request and presses Enter in its field.
     void AnswerName(TWindow* screen, const char* name) {
         Type(screen, "entry", name);
+        PressEnter();
+    }
+    void PressEnter() {
         // As the platform sends Return: the key, then its character.
         for (int type : {int(kEventKeyDown), int(kEventChar)}) {
             TEvent enter{};
             enter.type = type;
             enter.data = 13;
             mPlatform->GetWindowManager()->HandleEvent(enter);
+        }
+    }
+    // Keys typed as the X server gives them: one text event a key, into the
+    // platform's queue.
+    void PushKeys(std::initializer_list<const char*> keys) {
+        for (const char* key : keys) {
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            e.text.windowID = SDL_GetWindowID(mPlatform->data->window.GetWindow());
+            SDL_strlcpy(e.text.text, key, sizeof e.text.text);
+            SDL_PushEvent(&e);
         }
     }
     static void RunRelease(TWindow* screen, const char* name) {
@@ -321,6 +335,8 @@ TEST(GameMain, MainMenuAsksTheFirstPlayersNameAndAsksBeforeQuitting) {
 // What a run through the side screens saw.
 struct PlayersSeen {
     bool askedName = false;
+    std::string typed;                 // the name field after typing her name
+    std::string welcome;               // the menu's name line
     bool fullScreenAtStart = true;
     std::vector<std::string> players;  // the player change's labels after adding Bo
     std::string current;               // the current player after choosing
@@ -338,10 +354,14 @@ struct PlayersSeen {
     int step = 0;
 };
 
-// First start (full): names Ann, adds Bo through the player change and
-// chooses Ann again, sets the sound volume and full screen in the options,
-// stores progress of Ann's, opens high scores, credits and instructions, and
-// quits. Later start: reads what came back and quits.
+// The first player's name, typed with a letter beyond ASCII.
+const char* const kZoe = "Zo\xC3\xAB";
+
+// First start (full): types the name Zoe with its diaeresis, adds Bo through
+// the player change and chooses Zoe again, sets the sound volume and full
+// screen in the options, stores progress of hers, opens high scores, credits
+// and instructions, and quits. Later start: reads what came back, looks at
+// the player change and quits.
 class PlayersDriver : public ScreenDriver {
 public:
     PlayersDriver(TPlatform* platform, PlayersSeen* seen, bool full)
@@ -359,13 +379,24 @@ protected:
                 mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
                 mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
                 mSeen->greeting = Greeting(top);
+                mSeen->welcome = Welcome(top);
                 mSeen->soundAtStart = GroupVolume("sfx_type");
                 if (QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance())
                     mSeen->cashAtStart = game->GetUserData().cash;
+                Press(top, "btnChangePlayer");
+                return true;
+            }
+            if (step() == 1 && screen == change) {
+                for (const std::string& name : {std::string("lbl") + kZoe, std::string("lblBo")})
+                    mSeen->players.push_back(Label(top, name.c_str()));
+                RunRelease(top, "btnOK");
+                return true;
+            }
+            if (step() == 2 && screen == menu) {
                 Press(top, "btnQuit");
                 return true;
             }
-            if (step() == 1 && screen == "scripts/windows/wndquit.lua") {
+            if (step() == 3 && screen == "scripts/windows/wndquit.lua") {
                 Press(top, "btnYes");
                 return true;
             }
@@ -374,9 +405,16 @@ protected:
         switch (step()) {
         case 0:
             if (screen != request) return false;
-            mSeen->askedName = true;
-            mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
-            AnswerName(top, "Ann");
+            // Her name goes into the platform's queue; it is read back once
+            // the pump has taken it in.
+            if (mWaits++ == 0) {
+                mSeen->askedName = true;
+                mSeen->fullScreenAtStart = mPlatform->IsFullscreen();
+                PushKeys({"Z", "o", "\xC3\xAB"});
+            }
+            if (mWaits < 4) return false;
+            mSeen->typed = Label(top, "entry");
+            PressEnter();
             return true;
         case 1:
             if (screen != menu) return false;
@@ -392,8 +430,9 @@ protected:
             return true;
         case 4: {
             if (screen != change) return false;
-            for (const char* name : {"lblAnn", "lblBo"}) mSeen->players.push_back(Label(top, name));
-            TWindow* ann = top->FindChild("Ann");
+            for (const std::string& name : {std::string("lbl") + kZoe, std::string("lblBo")})
+                mSeen->players.push_back(Label(top, name.c_str()));
+            TWindow* ann = top->FindChild(kZoe);
             if (ann && ann->IsKindOf(&TButton::kClass)) static_cast<TButton*>(ann)->SetToggleState(true);
             RunRelease(top, "btnOK");
             return true;
@@ -402,6 +441,9 @@ protected:
             if (screen != menu) return false;
             mSeen->current = UserProfiles::Instance().GetCurrentUser().CStr();
             mSeen->greeting = Greeting(top);
+            mSeen->welcome = Welcome(top);
+            // The welcome follows the player on the menu's next tick.
+            if (mSeen->welcome != mSeen->current) return false;
             Press(top, "btnOptions");
             return true;
         case 6: {
@@ -486,9 +528,15 @@ protected:
     }
 
 private:
+    static std::string Welcome(TWindow* menu) {
+        auto* name = QVR::Core::QvrText::Cast(menu->FindChild("txtPlayerName"));
+        return name ? name->GetFullText().CStr() : "<txtPlayerName missing>";
+    }
+
     PlayersSeen* mSeen;
     bool mFull;
     int mRetries = 0;
+    int mWaits = 0;
 };
 
 PlayersSeen* gPlayersSeen = nullptr;
@@ -507,28 +555,32 @@ TEST(GameMain, PlayersVolumesAndWindowModeSurviveARestartAndTheSideScreensOpen) 
     EXPECT_FALSE(first.timedOut) << "stopped at step " << first.step;
     EXPECT_TRUE(first.askedName);
     EXPECT_FALSE(first.fullScreenAtStart);
-    EXPECT_EQ(first.players, (std::vector<std::string>{"Ann", "Bo"}));
-    EXPECT_EQ(first.current, "Ann");
-    EXPECT_EQ(first.greeting, "Welcome to your spa,") << "Ann has not played yet";
+    EXPECT_EQ(first.typed, kZoe) << "the accented letter came through the platform";
+    EXPECT_EQ(first.players, (std::vector<std::string>{kZoe, "Bo"}));
+    EXPECT_EQ(first.current, kZoe);
+    EXPECT_EQ(first.welcome, kZoe);
+    EXPECT_EQ(first.greeting, "Welcome to your spa,") << "Zoe has not played yet";
     EXPECT_FLOAT_EQ(first.soundAfterSlider, 0.3f) << "the slider is heard at once";
     EXPECT_NE(first.storedBeforeSave, 0.3f) << "and stored only on leaving";
     EXPECT_TRUE(first.fullScreenAfterToggle);
     EXPECT_TRUE(first.boxFollows);
-    EXPECT_EQ(first.bestName, "Ann");
+    EXPECT_EQ(first.bestName, kZoe);
     EXPECT_GE(first.creditLines, 3u);
     EXPECT_TRUE(first.rollOversHidden);
 
-    // Second start: no name request, Ann is current, her volume and her
-    // progress are back and the saved full-screen choice wins over the
-    // script's windowed one.
+    // Second start: no name request, Zoe is current and shown as typed, her
+    // volume and her progress are back and the saved full-screen choice wins
+    // over the script's windowed one.
     PlayersSeen second;
     gPlayersSeen = &second;
     gFullRun = false;
     ASSERT_EQ(RunGame(home, makeDriver), 0);
     EXPECT_FALSE(second.timedOut) << "stopped at step " << second.step;
     EXPECT_TRUE(second.fullScreenAtStart);
-    EXPECT_EQ(second.current, "Ann");
-    EXPECT_EQ(second.greeting, "Welcome back,") << "Ann has played";
+    EXPECT_EQ(second.current, kZoe);
+    EXPECT_EQ(second.welcome, kZoe);
+    EXPECT_EQ(second.players, (std::vector<std::string>{kZoe, "Bo"}));
+    EXPECT_EQ(second.greeting, "Welcome back,") << "Zoe has played";
     EXPECT_NEAR(second.soundAtStart, 0.3f, 0.001f);
     EXPECT_FLOAT_EQ(second.cashAtStart, 42.5f) << "the current player's progress is loaded at start";
 }

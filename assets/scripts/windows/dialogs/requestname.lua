@@ -1,15 +1,21 @@
 -- The name request: a new player types a name; OK adds the player, makes it
--- current and loads its (fresh) progress. An empty name, or one in use, is
--- refused with a line saying which, and the dialog stays. While somebody
--- plays already, Cancel (or Escape) closes it without a new player; the
--- first player's name cannot be left out.
+-- current and loads its (fresh) progress. An empty name (blanks alone count
+-- as none), or one in use, is refused with a line saying which, and the
+-- dialog stays. While somebody plays already, Cancel (or Escape) closes it
+-- without a new player; the first player's name cannot be left out.
+--
+-- The field takes any letter the fonts draw, up to the 15 bytes a name has
+-- in the high-score table, so the name shows alike everywhere. What it
+-- refuses is told on the status line: a full field, a letter the fonts lack,
+-- the markup characters "<" and ">", the backslash (the markup's escape,
+-- which would hide itself) and "|".
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
 local kCanCancel = UserCount() > 0
 
 local function Accept()
-  local name = GetLabel("entry")
+  local name = TrimName(GetLabel("entry"))
   if name == "" then
     SetLabel("status", GetString("requestname_empty"))
     return
@@ -71,7 +77,8 @@ MakeDialog
     Bitmap { image = "widgets/field", x = 80, y = 96 },
     TextEdit
     {
-      name = "entry", x = 90, y = 100, w = 300, h = 28, length = 15, utf8 = true, ignore = "<>|",
+      name = "entry", x = 90, y = 100, w = 300, h = 28, length = 15, maxbytes = 15, utf8 = true,
+      ignore = "<>|\\", statuswindow = "status",
       font = { "fonts/arial.mvec", 20, FColor(0.08, 0.08, 0.12, 1) },
     },
     Text

@@ -152,7 +152,7 @@ TEST_F(ProfilesTest, InsertChangeAndDeleteKeepIndicesInStepWithTheStore) {
         UserProfiles again(nullptr);
         EXPECT_EQ(again.UserCount(), 2);
         EXPECT_STREQ(again.GetCurrentUser().CStr(), "Cy");
-        EXPECT_EQ(again.GetCurrentUserIndex(), 1);
+        EXPECT_EQ(again.GetCurrentUserIndex().value_or(-1), 1);
     }
 
     // An index without a player: no current player, nothing stored.
@@ -197,6 +197,42 @@ TEST_F(ProfilesTest, InsertRefusesEmptyAndTakenNamesSoNoProgressIsShared) {
     std::vector<uint8_t> stored(kRecordSize);
     ASSERT_EQ(OnDisk()->GetBinary("userdata", stored.data(), kRecordSize, 0), 0);
     EXPECT_EQ(stored, Bytes(annRecord));
+}
+
+// Blanks around a name go; a name of blanks is an empty one. A name with
+// letters beyond ASCII is stored as typed and comes back so after a restart,
+// in the players, as the current one and in the high scores.
+TEST_F(ProfilesTest, NamesLoseTheirBlanksAndKeepTheirLettersOverARestart) {
+    const struct {
+        const char* typed;
+        const char* trimmed;
+    } trims[] = {
+        {"   ", ""},
+        {" \xC2\xA0\t", ""},  // a no-break space is a blank too
+        {"  Zo\xC3\xAB ", "Zo\xC3\xAB"},
+        {"Anna Maria", "Anna Maria"},
+        {"\xC2\xA0\xC3\xA9\xC2\xA0", "\xC3\xA9"},
+        {"\xC3\xA0", "\xC3\xA0"},  // "a" with a grave accent ends in the no-break space's last byte
+    };
+    for (const auto& t : trims) EXPECT_STREQ(UserProfiles::TrimName(t.typed).CStr(), t.trimmed) << t.typed;
+
+    {
+        auto profiles = WithPlayers({"Ann"});
+        const std::string before = File();
+        EXPECT_FALSE(profiles->InsertUser("   "));
+        EXPECT_FALSE(profiles->InsertUser("\xC2\xA0"));
+        EXPECT_FALSE(profiles->InsertUser(" Ann ")) << "a name in use, blanks apart";
+        EXPECT_TRUE(profiles->UserExists("Ann  "));
+        EXPECT_EQ(File(), before) << "a refused name stores nothing";
+        ASSERT_TRUE(profiles->InsertUser(" Zo\xC3\xAB "));
+        profiles->SubmitHighScore(50);
+    }
+    UserProfiles again(nullptr);
+    EXPECT_EQ(again.UserCount(), 2);
+    EXPECT_STREQ(again.GetUserName(1).CStr(), "Zo\xC3\xAB");
+    EXPECT_STREQ(again.GetCurrentUser().CStr(), "Zo\xC3\xAB");
+    EXPECT_EQ(again.GetCurrentUserIndex().value_or(-1), 1);
+    EXPECT_STREQ(again.GetHighScores()[0].GetName().CStr(), "Zo\xC3\xAB");
 }
 
 // Without a current player (no name, or a name that is nobody's) writes for
@@ -664,6 +700,8 @@ TEST_F(ProfilesTest, ScriptFunctionsReachTheProfilesAndDieWithThem) {
         EXPECT_EQ(Number("after"), 0);
         Run("exists = UserExists('Ann') and not UserExists('Cy') and 1 or 0");
         EXPECT_EQ(Number("exists"), 1);
+        Run("trimmed = TrimName('  Cy ')");
+        EXPECT_EQ(String("trimmed"), "Cy");
         Run("ChangeUser(0) changed = GetCurrentUser() DeleteUser(0) left = GetCurrentUser() n = UserCount()");
         EXPECT_EQ(String("changed"), "Ann");
         EXPECT_EQ(String("left"), "Bo");

@@ -1,12 +1,14 @@
 // The game's text edit: clearing the initial text, the window it shows,
-// typing sounds and their order, and the keys it hands to the player-name
-// window.
+// typing sounds and their order, the keys it hands to the player-name
+// window, its byte limit and the lines that tell what it refused.
 
 #include <string>
 #include <vector>
 
 #include "base/MersenneTwister.h"
 #include "game/core/widgets/TCustomTextEdit.h"
+#include "gui/TText.h"
+#include "gui/WidgetServices.h"
 #include "FrameworkWidgetTest.h"
 
 using QVR::Core::TCustomTextEdit;
@@ -120,6 +122,59 @@ TEST_F(TCustomTextEditTest, OtherStepsReachThePlayerNameWindow) {
                                                 "WndUserName:key\r(0,0)"}))
         << "the refused character, the deletion and Enter";
     EXPECT_STREQ(e->GetLabel().CStr(), "a");
+}
+
+// What the field refuses is told on the status line, and the line goes
+// with the next character taken. The byte limit lets a character in whole
+// or not at all; a paste keeps what typing would have let in. ("mono.mvec"
+// draws ASCII, "\xC3\xA9" and the euro sign.)
+TEST_F(TCustomTextEditTest, RefusalsAreToldOnTheStatusLineAndTheBytesStayWithinTheLimit) {
+    PutFile("refusals.xml",
+            "<Workbook><Worksheet><Table>"
+            "<Row><Cell><Data>textedit_full</Data></Cell><Cell><Data>full</Data></Cell></Row>"
+            "<Row><Cell><Data>textedit_ignored</Data></Cell><Cell><Data>no %1%</Data></Cell></Row>"
+            "<Row><Cell><Data>textedit_notdrawn</Data></Cell><Cell><Data>not drawn</Data></Cell></Row>"
+            "</Table></Worksheet></Workbook>");
+    ASSERT_TRUE(strings.Merge("refusals.xml"));
+    const std::string kField =
+        ", utf8 = true, length = 10, maxbytes = 5, ignore = '<\\\\', statuswindow = 'status', "
+        "font = { 'mono.mvec', 20, {0, 0, 0, 1} }";
+    struct Case {
+        const char* what;
+        std::vector<int> typed;  // code points; 0 pastes the clipboard
+        const char* clipboard;
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a character whole or not at all", {'a', 'b', 'c', 'd', 0xE9}, "", "abcd", "full"},
+        {"the line goes with the next character taken", {'a', 'b', 'c', 'd', 0xE9, 'e'}, "", "abcde", ""},
+        {"the byte limit before the length", {0xE9, 0xE9, 0xE9}, "", "\xC3\xA9\xC3\xA9", "full"},
+        {"a letter no font draws", {'a', 0x4E2D}, "", "a", "not drawn"},
+        {"an ignored character, shown literally", {'a', '<'}, "", "a", "no \\<"},
+        {"the markup's escape", {'\\'}, "", "", "no \\\\"},
+        {"a paste cut at a character", {0}, "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "full"},
+        {"a paste without what no font draws", {0}, "a\xE4\xB8\xAD" "b", "ab", "not drawn"},
+        {"a paste that fits", {0}, "ab\xC3\xA9", "ab\xC3\xA9", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* status = Make<TText>("{ name = 'status', x = 10, y = 50, w = 300, h = 30 }");
+        TCustomTextEdit* e = Edit(kField);
+        WidgetServices().clipboardText = [&c] { return TString(c.clipboard); };
+        for (int code : c.typed) {
+            if (code == 0)
+                Send(MakeEvent(kEventKeyDown, 639, 479, 'V', kEventCtrl));
+            else
+                Send(MakeEvent(kEventWideChar, 639, 479, code));
+        }
+        EXPECT_STREQ(e->GetLabel().CStr(), c.text);
+        EXPECT_STREQ(status->GetLabel().CStr(), c.line);
+        for (TWindow* w : {static_cast<TWindow*>(e), static_cast<TWindow*>(status)}) {
+            dialog->RemoveChild(w);
+            delete w;
+        }
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/spa/windows/WndChangePlayer.h"
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
+#include "gui/TTextEdit.h"
 #include "gui/TWindowScript.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/HeadlessGame.h"
@@ -149,6 +150,60 @@ TEST_F(DialogsByMouseTest, TheNameRequestTellsAnEmptyNameAndCanBeCancelledOnceSo
     EXPECT_EQ(OnTop("btnCancel"), nullptr);
     Key(kEscape);
     EXPECT_NE(OnTop("WndUserName"), nullptr);
+}
+
+// The name request as a player types into it: a name of blanks is refused
+// as an empty one; "Zo\xC3\xAB", its last letter as a narrow window gives
+// it (one byte), comes in whole and without the blanks typed around it. The
+// field tells what it refuses: a letter the fonts lack, a markup character,
+// and a letter that would pass the 15 bytes of a name.
+TEST_F(DialogsByMouseTest, TheNameRequestRefusesBlanksTakesAccentedLettersAndTellsWhatItRefuses) {
+    const auto open = [&] {
+        InCoroutine("gAnswer = tostring(DoModal('scripts/windows/dialogs/requestname.lua'))");
+        Frame();
+        return OnTop("WndUserName");
+    };
+    const auto type = [&](std::initializer_list<int> codes, int type = kEventChar) {
+        for (int code : codes) wm->HandleEvent(MakeEvent(type, 0, 0, code));
+        Frame();
+    };
+    const auto status = [&] {
+        auto* line = dynamic_cast<TText*>(OnTop("status"));
+        return line ? std::string(line->GetLabel().CStr()) : std::string("<no status>");
+    };
+    const auto field = [&] {
+        auto* entry = dynamic_cast<TTextEdit*>(OnTop("entry"));
+        return entry ? std::string(entry->GetLabel().CStr()) : std::string("<no field>");
+    };
+    const int players = Profiles().UserCount();
+
+    ASSERT_NE(open(), nullptr) << log.Text();
+    type({' ', ' ', ' '});
+    ClickOnTop("btnOK");
+    EXPECT_EQ(status(), strings.GetString("requestname_empty").CStr());
+    EXPECT_EQ(Profiles().UserCount(), players) << "no player without a name";
+    ASSERT_NE(OnTop("WndUserName"), nullptr);
+
+    type({8, 8, 8, 'A'});
+    type({0x4E2D}, kEventWideChar);
+    EXPECT_EQ(status(), strings.GetString("textedit_notdrawn").CStr());
+    type({'<'});
+    EXPECT_EQ(status(), strings.GetString("textedit_ignored", "\\<").CStr());
+    type({'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n'});
+    EXPECT_EQ(status(), "") << "the line goes with the next letter taken";
+    type({0xEB});
+    EXPECT_EQ(field(), "Abcdefghijklmn") << "two bytes more would pass 15";
+    EXPECT_EQ(status(), strings.GetString("textedit_full").CStr());
+    type({'o'});
+    EXPECT_EQ(field(), "Abcdefghijklmno");
+
+    for (int i = 0; i < 15; ++i) type({8});
+    type({' ', 'Z', 'o', 0xEB, ' '});
+    EXPECT_EQ(field(), " Zo\xC3\xAB ");
+    ClickOnTop("btnOK");
+    EXPECT_EQ(OnTop("WndUserName"), nullptr) << status();
+    EXPECT_STREQ(Profiles().GetCurrentUser().CStr(), "Zo\xC3\xAB");
+    EXPECT_EQ(Profiles().UserCount(), players + 1);
 }
 
 // The spa level's pause window: Options opens the options over it, Back to
