@@ -151,6 +151,9 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     // A drop on a busy station of the wished kind explains itself; true when
     // it did.
     bool ReportBusyStation(Station* station);
+    // A drop whose figure lies on the changing room of the other kind than
+    // the one wished for is taught where she can go; true when it was.
+    bool ReportOtherChangingRoom(const TRect& figure);
     void ReportWishToTutorial();
     void ReportDragToTutorial();
     // One frame of walking.

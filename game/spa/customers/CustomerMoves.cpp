@@ -173,6 +173,16 @@ bool Customer::ReportBusyStation(Station* station) {
     return true;
 }
 
+bool Customer::ReportOtherChangingRoom(const TRect& figure) {
+    if (mWishedKind != kRoomIn && mWishedKind != kRoomOut) return false;
+    const int other = mWishedKind == kRoomIn ? kRoomOut : kRoomIn;
+    for (Station* station : mLevel.GetStations())
+        if (station && mLevel.GetStationKind(*station) == other &&
+            RectsOverlap(figure, mLevel.GetStationBounds(*station)))
+            return mLevel.TeachChangingRooms(mWishedKind);
+    return false;
+}
+
 void Customer::ReportWishToTutorial() {
     if (!mLevel.IsTutorialRunning()) return;
     int event = -1;
@@ -261,9 +271,11 @@ void Customer::OnDrop(const TPoint& /*point*/) {
     const TVec3 shift = GetPosition() - GetPickupPosition();
     const bool clickOnly = shift.x * shift.x + shift.y * shift.y <= kClickSlop * kClickSlop;
     ReturnToPickupPosition();
-    if (!busyExplained && !tutorial && !clickOnly) mLevel.TriggerReminder(0, this);
     ShowStationPosture();
     if (tutorial) mLevel.OnTutorialEvent(37, this);
+    // After 37, so that the tutorial's step on the rooms stays.
+    const bool roomExplained = !clickOnly && ReportOtherChangingRoom(figure);
+    if (!busyExplained && !roomExplained && !tutorial && !clickOnly) mLevel.TriggerReminder(0, this);
     ReportWishToTutorial();
 }
 

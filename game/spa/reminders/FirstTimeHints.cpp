@@ -16,6 +16,7 @@ const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
     case kMoles: return clicks > 1 ? "lesson_moles" : "lesson_moles_1";
     case kEvidence: return "lesson_evidence";
     case kJacuzzi: return "lesson_jacuzzi";
+    case kChangingRooms: return "lesson_changing_rooms";
     case kLessonCount: break;
     }
     return "";
@@ -36,6 +37,13 @@ void FirstTimeHints::Withdraw(Lesson lesson) {
     mDue.erase(due);
     // Also one that gave way to a panel, cut short: met anew, it shows whole.
     mShown[lesson] = false;
+}
+
+void FirstTimeHints::Taught(Lesson lesson) {
+    if (lesson < 0 || lesson >= kLessonCount) return;
+    mDue.erase(std::remove_if(mDue.begin(), mDue.end(), [lesson](const Due& d) { return d.lesson == lesson; }),
+               mDue.end());
+    mShown[lesson] = true;
 }
 
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
