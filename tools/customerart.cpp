@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangingRoomSigns.h"
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
 
@@ -727,17 +728,20 @@ Rgba StationColour(const std::string& icon) {
     return Hex(0x000000, 0.0f);
 }
 
+void PaintRoomSign(Canvas& c, bool dressing, float left, float top, float size) {
+    for (const roomsigns::Part& part : roomsigns::Sign(dressing))
+        c.Shape(left, top, left + size, top + size,
+                [&](float x, float y) { return part.distance((x - left) / size, (y - top) / size) * size; },
+                Hex(part.colour));
+}
+
 void IconStation(Canvas& c, const std::string& name) {
-    const Rgba ink = Hex(0x4b5866), wood = Hex(0xb0804f), cloth = Hex(0x9ad0c2), water = Hex(0x5fb4d6);
+    const Rgba ink = Hex(0x4b5866), cloth = Hex(0x9ad0c2), water = Hex(0x5fb4d6);
     const float cx = 17;
     if (const Rgba tile = StationColour(name); tile.a > 0) Box(c, 1, 1, 33, 33, 6, tile);
     if (name == "changingin" || name == "changingout") {
-        Box(c, 8, 4, 24, 31, 2, wood);
-        Disc(c, 21, 18, 1.3f, ink);
-        const bool in = name == "changingin";
-        Limb(c, in ? 2 : 14, 18, in ? 14 : 30, 18, 1.6f, Hex(0x3b9a54));
-        Limb(c, in ? 14 : 30, 18, in ? 10 : 26, 14, 1.6f, Hex(0x3b9a54));
-        Limb(c, in ? 14 : 30, 18, in ? 10 : 26, 22, 1.6f, Hex(0x3b9a54));
+        // The sign the room itself shows.
+        PaintRoomSign(c, name == "changingout", 3, 3, 28);
     } else if (name == "treatchair") {
         // A customer wrapped on the treatment table.
         Box(c, 3, 18, 31, 23, 2, Hex(0xf4eef0));

@@ -13,9 +13,9 @@
 // scripts "working_particles.lua" and "setup_particles.lua", which spawn
 // while gActive is true and end once continueWave is false and their last
 // particle is gone. Some kinds get more: the changing rooms' doors
-// ("<level>_door_open", "_door_closed") and the incoming room's robes
-// ("<level>_robes_0" to "_3"), the attention "Pulse" of "animations.lua"
-// (incoming room, register), the shower's "shadow_basic" and "shadow_up",
+// ("<level>_door_open", "_door_closed") and signs (ChangingRoomSigns.h),
+// the incoming room's robes ("<level>_robes_0" to "_3"), the attention
+// "Pulse" of "animations.lua" (incoming room, register), the shower's "shadow_basic" and "shadow_up",
 // the radio's "<level>_speakers_" and "working_overlay2", and the rest
 // room's "test/restroom". Shared: particlesystems/eco_particles.lua with its leaf
 // and the sparkle the station particles use.
@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "ChangingRoomSigns.h"
 #include "graphics/CodecStream.h"
 #include "graphics/ImageCodecs.h"
 
@@ -143,8 +144,10 @@ bool InStar(double x, double y, double cx, double cy, double r) {
 
 // What an upgrade adds to a picture, large enough to see on the floor: a
 // gold rim, twice as wide at level 3, and one gold star per level above the
-// basic one, along the top unless `starY` (the stars' centre) is given.
-void UpgradeMarks(Picture& p, const StationType& t, int level, double radius, double starY = -1) {
+// basic one, along the top unless `starY` (the stars' centre) is given,
+// centred unless `starX` is.
+void UpgradeMarks(Picture& p, const StationType& t, int level, double radius, double starY = -1,
+                  double starX = -1) {
     if (level < 2) return;
     const Rgb gold{222, 170, 40}, dark{150, 105, 20};
     for (int y = 0; y < t.height; ++y)
@@ -156,7 +159,7 @@ void UpgradeMarks(Picture& p, const StationType& t, int level, double radius, do
     const double r = std::clamp(std::min(t.width, t.height) / 5.0, 6.0, 11.0) * (starY < 0 ? 1.0 : 0.7);
     const double cy = starY < 0 ? std::max(r + 5, t.height / 5.0) : starY;
     for (int k = 0; k < stars; ++k) {
-        const double cx = t.width / 2.0 + (k - (stars - 1) / 2.0) * 2.4 * r;
+        const double cx = (starX < 0 ? t.width / 2.0 : starX) + (k - (stars - 1) / 2.0) * 2.4 * r;
         for (int y = 0; y < t.height; ++y)
             for (int x = 0; x < t.width; ++x) {
                 if (InStar(x + 0.5, y + 0.5, cx, cy, r + 1.2)) p.At(x, y) = Argb(255, dark);
@@ -198,6 +201,37 @@ void PaintBlock(Picture& p, const StationType& t, bool owned, const Rgb& face, c
     });
 }
 
+// Paints `c` over the pixel with coverage `a`, straight alpha.
+void Over(uint32_t& pixel, const Rgb& c, double a) {
+    const double below = ((pixel >> 24) & 255) / 255.0;
+    const double out = a + below * (1 - a);
+    if (out <= 0) return;
+    auto mix = [&](int top, int shift) {
+        return static_cast<int>(std::lround((top * a + ((pixel >> shift) & 255) * below * (1 - a)) / out));
+    };
+    pixel = Argb(static_cast<int>(std::lround(out * 255)), mix(c.r, 16), mix(c.g, 8), mix(c.b, 0));
+}
+
+// A changing room's sign (the robe it hands out, or the clothes it gives
+// back) hangs at the top right, beside the open door that stands in the
+// middle of the room; its upgrade stars go under it.
+constexpr double kSignLeft = 58, kSignTop = 6, kSignSize = 34;
+
+void RoomSign(Picture& p, bool dressing, bool owned) {
+    for (const roomsigns::Part& part : roomsigns::Sign(dressing)) {
+        const Rgb colour{static_cast<int>(part.colour >> 16) & 255, static_cast<int>(part.colour >> 8) & 255,
+                         static_cast<int>(part.colour) & 255};
+        for (int y = static_cast<int>(kSignTop); y < static_cast<int>(kSignTop + kSignSize); ++y)
+            for (int x = static_cast<int>(kSignLeft); x < static_cast<int>(kSignLeft + kSignSize); ++x) {
+                const double d = part.distance(static_cast<float>((x + 0.5 - kSignLeft) / kSignSize),
+                                               static_cast<float>((y + 0.5 - kSignTop) / kSignSize)) *
+                                 kSignSize;
+                const double cover = std::clamp(0.5 - d, 0.0, 1.0);
+                if (cover > 0) Over(p.At(x, y), owned ? colour : Grey(colour), cover * (owned ? 1.0 : 170 / 255.0));
+            }
+    }
+}
+
 // The station body: a rounded block with an outline, a lighter top, marks
 // for its upgrades and a stripe for its variation. The not-owned picture is
 // grey and see-through, its outline dashed.
@@ -208,8 +242,14 @@ Picture StationPicture(const StationType& t, const Look& look) {
     const double radius = std::min(t.width, t.height) / 6.0;
     PaintBlock(p, t, owned, base, Scale(base, 1.15), Scale(base, 0.55));
 
-    if (std::string(t.name) == "shower" && look.level >= 2) RainShower(p, t, look.level);
-    UpgradeMarks(p, t, look.level, radius);
+    const std::string name = t.name;
+    if (name == "shower" && look.level >= 2) RainShower(p, t, look.level);
+    if (name == "changingroomin" || name == "changingroomout") {
+        UpgradeMarks(p, t, look.level, radius, kSignTop + kSignSize + 10, kSignLeft + kSignSize / 2 - 3);
+        RoomSign(p, name == "changingroomout", owned);
+    } else {
+        UpgradeMarks(p, t, look.level, radius);
+    }
     // Variation stripe along the bottom: blue for tech, green for eco.
     if (look.variation >= 0) {
         const Rgb stripe = look.variation == 0 ? Rgb{70, 110, 220} : Rgb{60, 180, 80};

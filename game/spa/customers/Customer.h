@@ -153,11 +153,14 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     // A drop on a busy station of the wished kind explains itself; true when
     // it did.
     bool ReportBusyStation(Station* station);
+    // A drop whose figure lies on the changing room of the other kind than
+    // the one wished for is taught where she can go; true when it was.
+    bool ReportOtherChangingRoom(const TRect& figure);
     void ReportWishToTutorial();
     void ReportDragToTutorial();
-    // Back at the pick-up place after a drop nobody took (a bad drop counts
-    // for the hint on bad drops).
-    void GoBackUnseated(bool tutorial, bool badDrop);
+    // Back at the pick-up place after a drop nobody took or a drag a window
+    // cut short.
+    void GoBackUnseated(bool tutorial);
     // One frame of walking.
     void WalkStep();
     // Queues the station's customer position (id: the station) and walks.

@@ -173,6 +173,16 @@ bool Customer::ReportBusyStation(Station* station) {
     return true;
 }
 
+bool Customer::ReportOtherChangingRoom(const TRect& figure) {
+    if (mWishedKind != kRoomIn && mWishedKind != kRoomOut) return false;
+    const int other = mWishedKind == kRoomIn ? kRoomOut : kRoomIn;
+    for (Station* station : mLevel.GetStations())
+        if (station && mLevel.GetStationKind(*station) == other &&
+            RectsOverlap(figure, mLevel.GetStationBounds(*station)))
+            return mLevel.TeachChangingRooms(mWishedKind);
+    return false;
+}
+
 void Customer::ReportWishToTutorial() {
     if (!mLevel.IsTutorialRunning()) return;
     int event = -1;
@@ -260,22 +270,25 @@ void Customer::OnDrop(const TPoint& /*point*/) {
     // bad drops does not count it.
     const TVec3 shift = GetPosition() - GetPickupPosition();
     const bool clickOnly = shift.x * shift.x + shift.y * shift.y <= kClickSlop * kClickSlop;
-    GoBackUnseated(tutorial, !busyExplained && !clickOnly);
+    GoBackUnseated(tutorial);
+    // After 37, so that the tutorial's step on the rooms stays.
+    const bool roomExplained = !clickOnly && ReportOtherChangingRoom(figure);
+    if (!busyExplained && !roomExplained && !tutorial && !clickOnly) mLevel.TriggerReminder(0, this);
+    ReportWishToTutorial();
 }
 
 void Customer::OnDragCancel(const TPoint& /*pickupPoint*/) {
     // A window took the pointer: she goes back as from a refused drop, but
     // the player let go of nothing, so no hint counts it.
     GetSprite()->params.alpha = 1.0f;
-    GoBackUnseated(mLevel.IsTutorialRunning(), false);
+    GoBackUnseated(mLevel.IsTutorialRunning());
+    ReportWishToTutorial();
 }
 
-void Customer::GoBackUnseated(bool tutorial, bool badDrop) {
+void Customer::GoBackUnseated(bool tutorial) {
     ReturnToPickupPosition();
-    if (badDrop && !tutorial) mLevel.TriggerReminder(0, this);
     ShowStationPosture();
     if (tutorial) mLevel.OnTutorialEvent(37, this);
-    ReportWishToTutorial();
 }
 
 void Customer::SendToStation(Station* station, int code) {

@@ -641,6 +641,18 @@ void BaseLevel::CountMoleCaught() {
     ShowCaughtMole(mMolesCaught);
 }
 
+bool BaseLevel::TeachChangingRooms(int wishedKind) {
+    if (mFlow.IsPassedBefore() || mFirstTimeHints.IsShown(FirstTimeHints::kChangingRooms)) return false;
+    if (mTutorial) {
+        Station* room = mRegistry.FindFreeStation(wishedKind);
+        mFirstTimeHints.Taught(FirstTimeHints::kChangingRooms);
+        mTutorial->OnEvent(LevelTutorial::kOtherChangingRoomEvent, room ? room : mRegistry.FindStation(wishedKind));
+    } else {
+        mFirstTimeHints.Meet(FirstTimeHints::kChangingRooms);
+    }
+    return true;
+}
+
 void BaseLevel::CountMoleAction(bool* moleCounted) {
     if (!moleCounted || *moleCounted) return;
     *moleCounted = true;

@@ -132,6 +132,11 @@ class BaseLevel : public Core::BaseActivity,
     void SubtractMoney(float amount);
     void AddGreenPoints(float points);
     void CountMoleCaught();
+    // A customer wishing for a changing room was dropped on the other kind:
+    // where she can go is said once a day not passed before, by the
+    // tutorial's pop-up (pointing at the room) while one runs, else by a
+    // first-time hint. True when it is said.
+    bool TeachChangingRooms(int wishedKind);
     void CountMoleAction(bool* moleCounted);
     void CountServedCustomer(bool furious) {
         ++mCustomersServed;

@@ -346,6 +346,7 @@ public:
         mLevel.GetDispatcher().Send(0, sender, &station, code);
     }
     void NotifyCustomerMoved(Customer* customer) override { mLevel.NotifyCustomerMoved(customer); }
+    bool TeachChangingRooms(int wishedKind) override { return mLevel.TeachChangingRooms(wishedKind); }
     void SetGreenPointsArrowVisible(bool visible) override {
         if (visible) mLevel.ShowGreenPointsTutorialArrow();
         else mLevel.HideGreenPointsTutorialArrow();

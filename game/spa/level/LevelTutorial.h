@@ -17,6 +17,10 @@ class Station;
 
 class LevelTutorial {
 public:
+    // A customer was dropped on the changing room of the other kind; the
+    // entity is the room she can go to.
+    static constexpr int kOtherChangingRoomEvent = 85;
+
     virtual ~LevelTutorial() = default;
     // Its customer has left and the changing room is set up.
     virtual bool IsFinished() = 0;

@@ -16,6 +16,7 @@ const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
     case kMoles: return clicks > 1 ? "lesson_moles" : "lesson_moles_1";
     case kEvidence: return "lesson_evidence";
     case kJacuzzi: return "lesson_jacuzzi";
+    case kChangingRooms: return "lesson_changing_rooms";
     case kLessonCount: break;
     }
     return "";
@@ -50,6 +51,13 @@ void FirstTimeHints::CloseWindow() {
     if (!window) return;
     if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
     if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
+}
+
+void FirstTimeHints::Taught(Lesson lesson) {
+    if (lesson < 0 || lesson >= kLessonCount) return;
+    mDue.erase(std::remove_if(mDue.begin(), mDue.end(), [lesson](const Due& d) { return d.lesson == lesson; }),
+               mDue.end());
+    mShown[lesson] = true;
 }
 
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }

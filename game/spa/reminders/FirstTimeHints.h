@@ -1,7 +1,8 @@
 #pragma once
 // Hints that teach a mechanic of the spa the first time a day meets it: a
 // changing room out of robes, a mole at work, a caught mole filling an
-// evidence icon, a customer wishing for the jacuzzi. Each shows at most once
+// evidence icon, a customer wishing for the jacuzzi, a customer dropped on
+// the changing room that cannot take her. Each shows at most once
 // a day and one at a time, in a window of its own ("wndlesson.lua", placed
 // by its script) that lives out its life time instead of closing at the
 // player's next click, so that she can read it while she does what it says.
@@ -19,7 +20,7 @@ namespace QVR::Tovereld2 {
 
 class FirstTimeHints {
 public:
-    enum Lesson { kRobes, kMoles, kEvidence, kJacuzzi, kLessonCount };
+    enum Lesson { kRobes, kMoles, kEvidence, kJacuzzi, kChangingRooms, kLessonCount };
 
     static constexpr const char* kWindowScript = "scripts/windows/wndlesson.lua";
     static constexpr const char* kWindowName = "WndLesson";
@@ -36,6 +37,9 @@ public:
     // stopped, the room restocked while a panel was open): it is no longer
     // due, and the next time the day meets it, it is.
     void Withdraw(Lesson lesson);
+    // Taught another way (the tutorial's pop-up says it): it is shown for
+    // the day without a window of its own.
+    void Taught(Lesson lesson);
     // Shows the hint met first among those due, unless a lesson window is
     // open. A script that makes no window counts as shown. A station's panel
     // stands where the hint stands: while one is open no hint shows, and

@@ -42,14 +42,14 @@ constexpr StepRow kLevel0Steps[] = {
     {41, 43, "reminder_tutorial_%d_22"}, {42, 44, "reminder_tutorial_%d_23"}, {45, 47, "reminder_tutorial_%d_24"},
     {46, 47, "reminder_tutorial_%d_25"}, {24, 1, "reminder_tutorial_%d_14"},  {25, 26, "reminder_tutorial_%d_14"},
     {27, 28, "reminder_tutorial_%d_16"}, {29, 1, "reminder_tutorial_%d_17"},  {30, 31, "reminder_tutorial_%d_18"},
-    {32, 33, "reminder_tutorial_%d_19"},
+    {32, 33, "reminder_tutorial_%d_19"}, {85, 1, "reminder_tutorial_%d_30"},
 };
 
 constexpr StepRow kLevel1Steps[] = {
     {0, 1, "reminder_tutorial_1_%d_1"},   {2, 3, "reminder_tutorial_1_%d_1"},   {48, 50, "reminder_tutorial_1_%d_26"},
     {49, 54, "reminder_tutorial_1_%d_27"}, {53, 21, "reminder_tutorial_1_%d_28"}, {34, 33, "reminder_tutorial_1_%d_29"},
     {29, 1, "reminder_tutorial_1_%d_17"}, {30, 31, "reminder_tutorial_1_%d_18"}, {32, 55, "reminder_tutorial_1_%d_19"},
-    {27, 28, "reminder_tutorial_1_%d_16"},
+    {27, 28, "reminder_tutorial_1_%d_16"}, {85, 1, "reminder_tutorial_1_%d_30"},
 };
 
 constexpr StepRow kMinigameSteps[] = {
@@ -79,22 +79,26 @@ const std::vector<FixedArrows>& FixedArrowTable() {
 }
 
 // The station kind whose free stations get arrows after a customer of that
-// wish is picked up; 0 for other events.
+// wish is picked up; 0 for other events. The dressing step points at the
+// room that dresses as well as at the customer: the room she undressed in
+// looks like the way.
 int FreeStationKindFor(int event) {
     switch (event) {
     case 2: return 1;
     case 5: return 3;
     case 14: return 5;
     case 25: return 6;
-    case 30: return 8;
+    case 29: case 30: return 8;
     case 39: return 9;
     default: return 0;
     }
 }
 
+// 85: the entity is the changing room the customer dropped on the other one
+// can go to.
 bool PointsAtEntity(int event) {
     switch (event) {
-    case 0: case 4: case 9: case 13: case 16: case 24: case 29: case 38: return true;
+    case 0: case 4: case 9: case 13: case 16: case 24: case 29: case 38: case 85: return true;
     default: return false;
     }
 }
@@ -245,9 +249,8 @@ void TutorialManager::ShowPopup(const TutorialStep& step) {
 
 void TutorialManager::AddArrowsForEvent(int event, Core::Entity* entity) {
     const std::vector<Station*> stations = mLevel ? mLevel->GetStations() : std::vector<Station*>();
-    if (PointsAtEntity(event)) {
-        if (entity) AddArrow(entity->GetPosition());
-    } else if (const int kind = FreeStationKindFor(event)) {
+    if (PointsAtEntity(event) && entity) AddArrow(entity->GetPosition());
+    if (const int kind = FreeStationKindFor(event)) {
         for (Station* station : stations)
             if (station && station->GetKind() == kind && station->IsFree()) AddArrow(station->GetPosition());
     } else if (event == 18) {

@@ -40,6 +40,10 @@ public:
     TVec3 exit{900, 700, 1};
     std::vector<Customer*> moved, queued, removed;
     std::vector<bool> arrow;
+    // Drops on the changing room of the other kind: the wish, and how many
+    // tutorial events came before; what the level answers.
+    std::vector<std::pair<int, size_t>> taught;
+    bool teaches = true;
     int attentionRefreshes = 0;
     std::vector<Station*> minigames;
     // Moles.
@@ -96,6 +100,10 @@ public:
     void RefreshCashRegisterAttention() override { ++attentionRefreshes; }
     void StartStationMinigame(Station& s, Customer*) override { minigames.push_back(&s); }
     void NotifyCustomerMoved(Customer* c) override { moved.push_back(c); }
+    bool TeachChangingRooms(int wish) override {
+        taught.emplace_back(wish, tutorialEvents.size());
+        return teaches;
+    }
     bool GetSublevelNumber(int& s) const override {
         s = sublevel;
         return hasSublevel;

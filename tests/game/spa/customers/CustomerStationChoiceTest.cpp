@@ -250,6 +250,60 @@ TEST_F(DropTest, RefusedDropsExplainThemselves) {
     }
 }
 
+// A customer dropped on the changing room of the other kind (the one she
+// undressed in, when she wants to dress) asks the level to say where she
+// can go; a drop it explains is no bad drop for the hint that counts them.
+// While a tutorial runs the level is asked after event 37, which would hide
+// the step it shows.
+TEST_F(DropTest, ADropOnTheOtherChangingRoomAsksTheLevelToTeachTheRooms) {
+    struct Case {
+        int wish;
+        int roomKind;
+        bool roomFree;
+        bool teaches;
+        bool tutorial;
+        float shift;
+        std::vector<std::pair<int, size_t>> taught;
+        std::vector<int> reminders;
+        std::vector<int> tutorialEvents;
+    };
+    const std::vector<Case> cases = {
+        {8, 1, true, true, false, 30, {{8, 0}}, {}, {}},
+        {8, 1, false, true, false, 30, {{8, 0}}, {}, {}},
+        {1, 8, true, true, false, 30, {{1, 0}}, {}, {}},
+        // Told once: afterwards it is a bad drop again.
+        {8, 1, true, false, false, 30, {{8, 0}}, {0}, {}},
+        {8, 1, true, true, true, 30, {{8, 1}}, {}, {37, 29}},
+        // Other wishes, and a click, try no room.
+        {3, 1, true, true, false, 30, {}, {0}, {}},
+        {8, 3, true, true, false, 30, {}, {0}, {}},
+        {8, 1, true, true, false, 0, {}, {}, {}},
+    };
+    for (const Case& k : cases) {
+        FloorLevel lvl;
+        lvl.tutorial = k.tutorial;
+        lvl.teaches = k.teaches;
+        auto& room = lvl.Add(k.roomKind);
+        room.free = k.roomFree;
+        room.bounds = TRect(-100000, -100000, 100000, 100000);
+        auto& wanted = lvl.Add(k.wish);
+        wanted.bounds = TRect(100000, 100000, 100010, 100010);
+        Customer cust(lvl);
+        cust.SetAppearance(kSet);
+        cust.GetStateMachine().ChangeState(StateCustomerWaiting::Instance());
+        cust.SetWishedKind(k.wish);
+        lvl.tutorialEvents.clear();
+        lvl.reminders.clear();
+        cust.SetPosition(cust.GetPickupPosition() + TVec3(k.shift, k.shift, 0));
+        cust.OnDrop(TPoint{0, 0});
+        const std::string what = "wish " + std::to_string(k.wish) + " on kind " + std::to_string(k.roomKind);
+        EXPECT_EQ(cust.GetStation(), nullptr) << what;
+        EXPECT_EQ(lvl.taught, k.taught) << what;
+        EXPECT_EQ(FakeLevel::Numbers(lvl.reminders), k.reminders) << what;
+        EXPECT_EQ(FakeLevel::Numbers(lvl.tutorialEvents), k.tutorialEvents) << what;
+    }
+}
+
 TEST_F(DropTest, AMissGoesBackToThePickUpPoint) {
     auto& room = floor.Add(1);
     room.bounds = TRect(figure.right + 5, figure.bottom + 5, figure.right + 50, figure.bottom + 50);

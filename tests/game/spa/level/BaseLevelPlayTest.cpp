@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../core/activities/ActivityTestSupport.h"
 #include "base/MersenneTwister.h"
@@ -18,6 +19,7 @@
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/level/LevelTutorial.h"
 #include "game/spa/reminders/FirstTimeHints.h"
+#include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/workers/WorkerLevel.h"
@@ -312,6 +314,46 @@ TEST_F(BaseLevelPlayTest, OnlyThePassedLastDayOfTheLastCityFinishesTheGame) {
         level->Update();
         for (float money = 0; money < c.money; money += 100) level->OnKey('P', 0);
         EXPECT_EQ(level->IsGameFinished(), c.finished) << "level " << c.level << ", day " << c.sublevel + 1;
+        game.activities->PopActivity();
+    }
+}
+
+// A customer dropped on the changing room of the other kind is told where
+// she can go once a day not passed before: by the tutorial's pop-up while a
+// tutorial runs (that counts as the day's lesson), else by a first-time
+// hint. Once told, a drop there is a plain bad drop again.
+TEST_F(BaseLevelPlayTest, TheChangingRoomsAreTaughtOnceADayNotPassed) {
+    struct Tutorial : LevelTutorial {
+        bool IsFinished() override { return false; }
+        void ForceFinish() override {}
+        void OnEvent(int event, Entity*) override { events.push_back(event); }
+        std::vector<int>& events;
+        explicit Tutorial(std::vector<int>& e) : events(e) {}
+    };
+    struct Case {
+        bool passedBefore;
+        bool tutorial;
+        bool taught;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, true}, {true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.passedBefore ? "passed before" : "new day") + (c.tutorial ? ", tutorial" : ""));
+        game.record.SetSublevelState(0, 2, c.passedBefore ? 5 : 1);
+        BaseLevel* level = Start(2);
+        ASSERT_NE(level, nullptr);
+        level->Update();
+        ASSERT_TRUE(level->IsPlayStarted());
+        std::vector<int> events;
+        if (c.tutorial) level->SetTutorial(std::make_unique<Tutorial>(events));
+        EXPECT_EQ(level->TeachChangingRooms(Station::kChangingRoomOut), c.taught);
+        const FirstTimeHints& hints = level->GetFirstTimeHints();
+        EXPECT_EQ(hints.IsDue(FirstTimeHints::kChangingRooms), c.taught && !c.tutorial);
+        EXPECT_EQ(events, c.taught && c.tutorial ? std::vector<int>{LevelTutorial::kOtherChangingRoomEvent}
+                                                 : std::vector<int>{});
+        level->SetTutorial(nullptr);
+        level->Update();  // the hint shows
+        EXPECT_EQ(hints.IsShown(FirstTimeHints::kChangingRooms), c.taught);
+        EXPECT_FALSE(level->TeachChangingRooms(Station::kChangingRoomIn)) << "once";
+        EXPECT_EQ(events.size(), c.taught && c.tutorial ? 1u : 0u);
         game.activities->PopActivity();
     }
 }

@@ -152,6 +152,19 @@ TEST_F(FirstTimeHintsTest, AHintWithdrawnWhileWaitingShowsWhenMetAgain) {
     EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
 }
 
+// A lesson the tutorial's pop-up teaches is the day's: met before or after,
+// it opens no window of its own.
+TEST_F(FirstTimeHintsTest, ALessonTaughtByTheTutorialOpensNoWindow) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kChangingRooms);
+    hints.Taught(FirstTimeHints::kChangingRooms);
+    hints.Meet(FirstTimeHints::kChangingRooms);
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kChangingRooms));
+    EXPECT_FALSE(hints.IsDue(FirstTimeHints::kChangingRooms));
+}
+
 TEST_F(FirstTimeHintsTest, AMoleStoppedByOneClickHasItsOwnText) {
     for (int clicks : {0, 1}) {
         FirstTimeHints hints;

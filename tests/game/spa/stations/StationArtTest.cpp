@@ -1,9 +1,13 @@
 // The demo station assets that stationart writes: the particle scripts obey
 // the two switches stations set, the overlays play their named animations.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "graphics/ImageCodecs.h"
 #include "graphics/TAnimatedTexture.h"
@@ -119,6 +123,48 @@ TEST_F(StationArtTest, EachUpgradeChangesAGoodPartOfThePicture) {
         }
     }
     EXPECT_GE(kinds, 15);
+}
+
+// The two changing rooms read apart on the floor, and a customer's wish for
+// one shows that one: every colour that fills a good part of a wish's icon
+// (the room's own colour and its sign's) is painted on that room and on no
+// other changing room.
+TEST_F(StationArtTest, EachChangingRoomWearsTheSignItsWishesShow) {
+    // Opaque colours (0xRRGGBB) and how many pixels show each.
+    auto colours = [this](const std::string& name) {
+        std::map<uint32_t, int> counts;
+        TDecodedImage image;
+        Copy(name);
+        EXPECT_TRUE(DecodePng(name.c_str(), image)) << name;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint32_t argb = image.pixels[static_cast<size_t>(y) * image.pitch + x];
+                if ((argb >> 24) == 255) ++counts[argb & 0xffffff];
+            }
+        return counts;
+    };
+    const std::pair<const char*, const char*> rooms[] = {{"changingroomin", "changingin"},
+                                                         {"changingroomout", "changingout"}};
+    for (const auto& [room, wish] : rooms) {
+        const auto own = colours(std::string("common/stations/") + room + "/1.png");
+        const auto icon = colours(std::string("common/characters/ideas/") + wish + ".png");
+        int shown = 0, checked = 0;
+        for (const auto& entry : icon) shown += entry.second;
+        for (const auto& [colour, pixels] : icon) {
+            // Not the blends along the edges.
+            if (pixels * 40 < shown) continue;
+            ++checked;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%06x", colour);
+            EXPECT_TRUE(own.count(colour)) << wish << "'s " << hex << " is not on " << room;
+            for (const auto& other : rooms) {
+                if (other.first == std::string(room)) continue;
+                EXPECT_FALSE(colours(std::string("common/stations/") + other.first + "/1.png").count(colour))
+                    << wish << "'s " << hex << " is on " << other.first << " too";
+            }
+        }
+        EXPECT_GE(checked, 3) << wish << ": the room's colour and its sign's";
+    }
 }
 
 }  // namespace

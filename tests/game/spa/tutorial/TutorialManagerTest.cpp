@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../core/activities/ActivityTestSupport.h"
@@ -83,11 +84,11 @@ protected:
             rows += "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data ss:Type=\"String\">text " +
                     label + "</Data></Cell></Row>";
         };
-        for (int n : {1, 3, 5, 7, 9, 10, 14, 16, 17, 18, 19, 20, 22, 23, 24, 25}) {
+        for (int n : {1, 3, 5, 7, 9, 10, 14, 16, 17, 18, 19, 20, 22, 23, 24, 25, 30}) {
             row("reminder_tutorial_0_" + std::to_string(n));
             row("reminder_tutorial_2_" + std::to_string(n));
         }
-        for (int n : {1, 16, 17, 18, 19, 26, 27, 28, 29}) row("reminder_tutorial_1_0_" + std::to_string(n));
+        for (int n : {1, 16, 17, 18, 19, 26, 27, 28, 29, 30}) row("reminder_tutorial_1_0_" + std::to_string(n));
         row("reminder_mixer_1");
         PutFile("tutorialstrings.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
         EXPECT_TRUE(strings.Load("tutorialstrings.xml"));
@@ -171,13 +172,15 @@ TEST_F(TutorialManagerTest, StepsFollowTheLevelAndEndWithTheMinigameSteps) {
         const char* firstText;
         bool changingRoomSetUp;
     };
+    // Each city's steps and the one on the other changing room, then the
+    // minigames'.
     const Case cases[] = {
-        {0, 0, 22 + 14, "text reminder_tutorial_0_1", false},
-        {0, 1, 22 + 14, "#####", true},  // no such label in the table
-        {0, 2, 22 + 14, "text reminder_tutorial_2_1", false},
-        {0, 3, 22 + 14, "#####", true},
-        {1, 0, 10 + 14, "text reminder_tutorial_1_0_1", true},
-        {1, 1, 10 + 14, "#####", false},
+        {0, 0, 22 + 1 + 14, "text reminder_tutorial_0_1", false},
+        {0, 1, 22 + 1 + 14, "#####", true},  // no such label in the table
+        {0, 2, 22 + 1 + 14, "text reminder_tutorial_2_1", false},
+        {0, 3, 22 + 1 + 14, "#####", true},
+        {1, 0, 10 + 1 + 14, "text reminder_tutorial_1_0_1", true},
+        {1, 1, 10 + 1 + 14, "#####", false},
         {4, 0, 14, "text reminder_mixer_1", false},
     };
     for (const Case& c : cases) {
@@ -400,6 +403,40 @@ TEST_F(TutorialManagerTest, StationArrowsByTheCustomersWishAndTheBinForTheTreatm
     EXPECT_TRUE(m.GetArrows().empty()) << "no level, no station arrows";
 }
 
+// The room she undressed in looks like the way to dress: the dressing step
+// points at the room that dresses as well as at the customer, the step of
+// the drag at that room alone, and a drop on the other room (event 85, with
+// the room she can go to) has a step of its own pointing there.
+TEST_F(TutorialManagerTest, TheDressingStepsPointAtTheRoomThatDresses) {
+    AddStation(Station::kChangingRoomIn);
+    Station* out = AddStation(Station::kChangingRoomOut);
+    AddStation(Station::kChangingRoomOut, false);
+    const TVec2 room(out->GetPosition().x, out->GetPosition().y);
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        TutorialManager& m = Start(level, 0);
+        m.OnEvent(29, &customer);
+        EXPECT_EQ(ShownEvent(), 29);
+        EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{300, 400}, room}));
+        m.OnEvent(1, &customer);
+        m.OnEvent(30, &customer);
+        EXPECT_EQ(ShownEvent(), 30);
+        EXPECT_EQ(ArrowPoints(), std::vector<TVec2>{room});
+        m.OnEvent(37, &customer);
+
+        m.OnEvent(85, out);
+        EXPECT_EQ(ShownEvent(), 85);
+        EXPECT_EQ(PopupText(), level == 0 ? "text reminder_tutorial_0_30" : "text reminder_tutorial_1_0_30");
+        EXPECT_EQ(ArrowPoints(), std::vector<TVec2>{room});
+        m.OnEvent(29, &customer);
+        EXPECT_EQ(ShownEvent(), 85) << "it stays over the dressing step";
+        m.OnEvent(1, &customer);
+        EXPECT_EQ(m.GetCurrentStep(), nullptr) << "the next drag takes it";
+        manager.reset();
+        (*scope)->GetActivityManager().PopActivity();
+    }
+}
+
 TEST_F(TutorialManagerTest, WithoutThePopupWindowStepsArrowsAndFlagsStillWork) {
     PutFile(TutorialManager::kPopupScript, "MakeDialog { Window { name = 'Other', w = 10, h = 10 } }");
     TutorialManager& m = Start(0, 0);
@@ -537,6 +574,27 @@ TEST_F(TutorialManagerTest, TheDemoHintsOfAStationPanelSayWhatToClickOnIt) {
     }
 }
 
+// The demo's hints name the changing room they mean by the colour and sign
+// it shows on the floor: the blue one with the robe, where customers
+// undress, and the brown one with the shirt, where they dress.
+TEST_F(TutorialManagerTest, TheDemoHintsNameWhichChangingRoomTheyMean) {
+    Demo("strings.xml");
+    TStringTable demo;
+    ASSERT_TRUE(demo.Load("strings.xml"));
+    const std::pair<std::vector<const char*>, std::vector<const char*>> cases[] = {
+        {{"reminder_tutorial_0_1", "reminder_tutorial_1_0_1"}, {"blue", "robe"}},
+        {{"reminder_tutorial_0_17", "reminder_tutorial_1_0_17", "reminder_tutorial_0_18", "reminder_tutorial_1_0_18"},
+         {"brown", "shirt"}},
+        {{"reminder_tutorial_0_30", "reminder_tutorial_1_0_30"}, {"blue", "brown", "arrow"}},
+        {{"lesson_changing_rooms"}, {"blue", "robe", "brown", "shirt"}},
+    };
+    for (const auto& [labels, words] : cases)
+        for (const char* label : labels) {
+            const std::string text = demo.GetString(label).CStr();
+            for (const char* word : words) EXPECT_NE(text.find(word), std::string::npos) << label << ": " << text;
+        }
+}
+
 // The demo's hints about the customer fit whoever comes: the first customer
 // of the tutorial is a man, the moles are women and men.
 TEST_F(TutorialManagerTest, TheDemoHintsAboutTheCustomerFitAnyCustomer) {
@@ -547,15 +605,16 @@ TEST_F(TutorialManagerTest, TheDemoHintsAboutTheCustomerFitAnyCustomer) {
     std::vector<std::string> texts;
     for (int level : {0, 1}) {
         TutorialManager& m = Start(level, 0);
-        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30}) {
+        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30, 85}) {
             m.OnEvent(event, nullptr);
             if (m.GetCurrentStep()) texts.push_back(m.GetCurrentStep()->text.CStr());
             m.OnEvent(37, nullptr);
         }
         (*scope)->GetActivityManager().PopActivity();
     }
-    for (const char* label : {"lesson_moles", "lesson_moles_1"}) texts.push_back(demo.GetString(label, "2").CStr());
-    EXPECT_GE(texts.size(), 14u);
+    for (const char* label : {"lesson_moles", "lesson_moles_1", "lesson_changing_rooms"})
+        texts.push_back(demo.GetString(label, "2").CStr());
+    EXPECT_GE(texts.size(), 19u);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         std::string words = " ";

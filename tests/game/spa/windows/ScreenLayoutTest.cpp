@@ -23,9 +23,15 @@
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/FirstTimeHints.h"
+#include "game/spa/reminders/ReminderManager.h"
+#include "game/spa/tutorial/SpaLevelTutorial.h"
+#include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
+#include "fs/TStringTable.h"
 #include "gui/TText.h"
+#include "gui/WidgetServices.h"
 #include "text/TTextGraphic.h"
 #include "game/spa/workers/Worker.h"
 #include "support/HeadlessGame.h"
@@ -409,6 +415,46 @@ void Minigame(ScreenLayoutTest& t, const char* name, int sublevel, int highestLe
     t.EndMinigame(*minigame, highestLevel);
 }
 
+// The tutorial of a city's first sublevel: its first hint as it comes, then
+// the text of every step in the pop-up.
+void TutorialHints(ScreenLayoutTest& t, const char* key) {
+    ASSERT_TRUE(t.StartPlainLevel(key, 0)) << t.TopName() << "\n" << t.Log();
+    TWindow* hint = nullptr;
+    for (int i = 0; i < 1200 && !(hint && (hint->GetFlags() & TWindow::kVisible)); ++i) {
+        t.Frame();
+        hint = t.Root()->FindChild("WndTutorialPopUp", -1);
+    }
+    ASSERT_TRUE(hint && (hint->GetFlags() & TWindow::kVisible)) << "the tutorial's first hint";
+    auto* tutorial = dynamic_cast<QVR::Tovereld2::SpaLevelTutorial*>(t.Level()->GetTutorial());
+    ASSERT_NE(tutorial, nullptr);
+    QVR::Tovereld2::TutorialManager& manager = tutorial->GetManager();
+    for (const auto& step : manager.GetSteps()) {
+        manager.ShowPopup(*step);
+        t.Frame();
+        t.CheckNow("the hint of event " + std::to_string(step->showEvent));
+    }
+}
+
+// Every first-time hint of the spa in its window.
+void Lessons(ScreenLayoutTest& t) {
+    using QVR::Tovereld2::FirstTimeHints;
+    ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+    const TStringTable* strings = WidgetStringTable();
+    ASSERT_NE(strings, nullptr);
+    for (int lesson = 0; lesson < FirstTimeHints::kLessonCount; ++lesson)
+        for (int clicks : {1, 3}) {
+            const char* label = FirstTimeHints::Label(static_cast<FirstTimeHints::Lesson>(lesson), clicks);
+            TWindow* window = QVR::Tovereld2::ReminderManager::OpenHintWindow(
+                FirstTimeHints::kWindowScript, FirstTimeHints::kWindowName, strings->GetString(label, "3"));
+            ASSERT_NE(window, nullptr) << label;
+            t.Frame();
+            t.CheckNow(label);
+            window->GetParent()->RemoveChild(window);
+            GetWindowManager()->DestroyWindowLater(window);
+            t.Frame();
+        }
+}
+
 const Screen kScreens[] = {
     {"NameEntry", [](ScreenLayoutTest& t) { t.Open("dialogs/requestname.lua"); }},
     {"MainMenu", MainMenu},
@@ -446,16 +492,9 @@ const Screen kScreens[] = {
     {"LevelHud", [](ScreenLayoutTest& t) { ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log(); }},
     {"LevelMoney", [](ScreenLayoutTest& t) { LevelMoney(t, 1.0f, 0); }},
     {"LevelMoneyOnAWideDesktop", [](ScreenLayoutTest& t) { LevelMoney(t, 0.75f, 128); }},
-    {"TutorialHint",
-     [](ScreenLayoutTest& t) {
-         ASSERT_TRUE(t.StartPlainLevel("demo_spa", 0)) << t.TopName() << "\n" << t.Log();
-         TWindow* hint = nullptr;
-         for (int i = 0; i < 1200 && !(hint && (hint->GetFlags() & TWindow::kVisible)); ++i) {
-             t.Frame();
-             hint = t.Root()->FindChild("WndTutorialPopUp", -1);
-         }
-         ASSERT_TRUE(hint && (hint->GetFlags() & TWindow::kVisible)) << "the tutorial's first hint";
-     }},
+    {"TutorialHints", [](ScreenLayoutTest& t) { TutorialHints(t, "demo_spa"); }},
+    {"SecondCityTutorialHints", [](ScreenLayoutTest& t) { TutorialHints(t, "demo_spa2"); }},
+    {"FirstTimeHints", Lessons},
     {"Pause",
      [](ScreenLayoutTest& t) {
          ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
