@@ -103,6 +103,9 @@ public:
     // Stores the record whole for the current player and saves; false
     // (nothing stored) without a current player.
     bool SaveUserData(const Tovereld2::GameUserData& record);
+    // Why the last SaveUserData stored nothing, for the log: "no current
+    // player", or the failed save and its system error.
+    TString DescribeUnsavedRecord() const;
     // The best score of a minigame past the record's slots, kept in the
     // current player's item "minigamebest<index>"; -1 without one. Like the
     // unlocked value below it is part of the player's progress and counts
