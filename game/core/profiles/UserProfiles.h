@@ -168,6 +168,11 @@ public:
     bool TakeSaveFailureDue();
     bool IsSaveFailureDue() const { return mSaveFailureDue; }
 
+    // Writes the store as it is, once more (before a quit nobody could
+    // confirm); false when the save failed, which is told as any other.
+    // Script function "SaveProfiles".
+    bool SaveNow() { return Save(); }
+
     // ---- high scores
     // Enters a score above the lowest one under the current player's name.
     void SubmitHighScore(float score);

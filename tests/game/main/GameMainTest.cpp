@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -258,12 +260,15 @@ TTask* (*gMakeDriver)(TPlatform*) = nullptr;
 Seen* gSeen = nullptr;
 // Whether the next run has the engine's demo screens laid over the assets.
 bool gWithDemoScreens = false;
+// An overlay of the next run's own (empty: none).
+std::string gOverlay;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
     if (gWithDemoScreens) {
         testassets::LayOver(testassets::kEngineDemo);
         platform->GetStringTable()->Merge(testassets::kEngineDemoStrings);
     }
+    if (!gOverlay.empty()) testassets::LayOver(gOverlay);
     platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
 }
@@ -316,6 +321,84 @@ TEST(GameMain, MainMenuAsksTheFirstPlayersNameAndAsksBeforeQuitting) {
     EXPECT_TRUE(seen.backAfterStay);
     EXPECT_TRUE(seen.askedOnQuitButton);
     EXPECT_EQ(seen.step, 5);
+}
+
+// A quit question that cannot be opened, asked by closing the window or by
+// the Quit button: the game quits all the same, once the players' store is
+// written (the driver takes the file away just before it asks).
+struct BrokenQuitSeen {
+    bool byButton = false;
+    std::string prefs;     // the store's file
+    int passesAfter = -1;  // idle passes since the quit was asked
+    bool stuck = false;    // the loop outlived the quit by far
+    bool timedOut = false;
+    int step = 0;
+};
+BrokenQuitSeen* gBrokenQuitSeen = nullptr;
+
+class BrokenQuitDriver : public ScreenDriver {
+public:
+    // Idle passes the loop may take after the quit: a wide margin, not a
+    // speed goal.
+    static constexpr int kPassesToEnd = 600;
+
+    BrokenQuitDriver(TPlatform* platform, BrokenQuitSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+    bool Run() override {
+        if (mSeen->passesAfter >= 0 && ++mSeen->passesAfter > kPassesToEnd && !mSeen->stuck) {
+            mSeen->stuck = true;
+            TPlatform::PostQuit(0);
+        }
+        return ScreenDriver::Run();
+    }
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/dialogs/requestname.lua") return false;
+            AnswerName(top, "Ann");
+            return true;
+        case 1:
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("quitwindow")) return false;
+            unlink(mSeen->prefs.c_str());
+            mSeen->passesAfter = 0;
+            if (mSeen->byButton)
+                Press(top, "btnQuit");
+            else
+                PushClose();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    BrokenQuitSeen* mSeen;
+};
+
+TEST(GameMain, AQuitQuestionThatCannotOpenQuitsAfterSaving) {
+    ASSERT_TRUE(KeepVideoLoaded());
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "the Quit button" : "closing the window");
+        vfstest::TempFolder home;
+        BrokenQuitSeen seen;
+        seen.byButton = byButton;
+        seen.prefs = home / "qvr/tovereld2/prefs.dat";
+        gBrokenQuitSeen = &seen;
+        gOverlay = testassets::kBrokenQuitQuestion;
+        const int status =
+            RunGame(home, [](TPlatform* platform) -> TTask* { return new BrokenQuitDriver(platform, gBrokenQuitSeen); });
+        gOverlay.clear();
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+        EXPECT_EQ(seen.step, 2);
+        EXPECT_FALSE(seen.stuck) << "the game did not quit";
+        EXPECT_NE(vfstest::ReadFile(seen.prefs), "") << "the store was written before the quit";
+        const std::string log = vfstest::ReadFile(home / "qvr/tovereld2/logfile.txt");
+        EXPECT_NE(log.find("the window scripts/windows/wndquit.lua could not be opened: "), std::string::npos) << log;
+    }
 }
 
 // What a run through the side screens saw.
