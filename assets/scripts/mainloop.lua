@@ -35,13 +35,18 @@ end
 
 -- The quit question. A close request reaches it as a command from the
 -- game's event loop, so it is asked wherever the GUI coroutine waits: after a
--- launch that is inside the game window's dialog wait, never here.
+-- launch that is inside the game window's dialog wait, never here. A
+-- question that cannot be opened would keep the player in for good: the game
+-- then quits as on Yes, once the players' store is written.
 function AskToQuit()
   if gAskingToQuit then return end
   gAskingToQuit = true
-  local quit = DoModal("scripts/windows/wndquit.lua") == true
+  local answer, failure = DoModal("scripts/windows/wndquit.lua")
   gAskingToQuit = false
-  if quit then
+  if failure then
+    SaveProfiles()
+  end
+  if answer == true or failure then
     PostMessage(CreateNamedMessage(kQuitNow, "quit"))
   end
 end

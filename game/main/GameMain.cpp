@@ -1,11 +1,15 @@
 #include "game/main/GameMain.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/PlatformMain.h"
+#include "base/CommandLine.h"
 #include "base/DebugLog.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
+#include "fs/FileIndex.h"
 #include "fs/TFile.h"
 #include "fs/TStringTable.h"
 #include "game/core/activities/BaseMiniGame.h"
@@ -63,14 +67,42 @@ int GameEntry(const char* commandLine) {
 
 namespace {
 
+// A folder as the player would look for it: absolute, without "." steps.
+TString FullPath(const TString& folder) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(folder.CStr(), error);
+    return error ? folder : TString(full.lexically_normal().string().c_str());
+}
+
+// What keeps the main script from running, in the player's words: data that
+// is not where the game looked for it (a wrong "-wd=", an empty folder), or
+// data that is there but damaged.
+TString DescribeMissingScript(const TString& script) {
+    if (TFile::Exists(script))
+        return TString::Format("The game's data is damaged: the script %s could not be run.", script.CStr());
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const TString assets = FullPath(GetAssetsFolder());
+    TString text =
+        fs::is_directory(assets.CStr(), error)
+            ? TString::Format("The game's data was not found: the folder %s holds no %s.", assets.CStr(), script.CStr())
+            : TString::Format("The game's data folder was not found: it was looked for at %s.", assets.CStr());
+    TString named;
+    if (ParseWorkingFolder(GetProcessCommandLine(), &named) && !fs::is_directory(named.CStr(), error)) {
+        const bool exists = fs::exists(named.CStr(), error);
+        text += TString::Format("\nThe folder %s given with -wd= %s.", FullPath(named).CStr(),
+                                exists ? "is not a folder" : "does not exist");
+    }
+    return text;
+}
+
 // Without its main script the game would show a black window for ever:
 // the player is told instead, where the details are written down.
 void ReportDamagedData(const TString& script) {
     const TString log = GetLogPath();
     const TString where = log.IsEmpty() ? TString("No log was written.")
                                         : TString::Format("The log %s tells what went wrong.", log.CStr());
-    const TString text =
-        TString::Format("The game's data is damaged: the script %s could not be run.\n%s", script.CStr(), where.CStr());
+    const TString text = DescribeMissingScript(script) + "\n" + where;
     DebugLog("ERROR: %s could not be run; the game cannot start", script.CStr());
     DisplayHooks().messageBox("Error", text.CStr(), 0x10);
 }

@@ -155,6 +155,8 @@ void ShutdownFileSystem() {
     ClearArchiveTable();
 }
 
+TString GetAssetsFolder() { return State().assetsFolder; }
+
 TString ResolvePath(const TString& name, bool forReading) {
     FileSystemState& st = State();
     const TString key = Lowered(name);

@@ -34,6 +34,10 @@ void ShutdownFileSystem();
 // Sets only the folders, so that the prefixes resolve before the index exists.
 void SetFileSystemFolders(const TFileSystemSetup& setup);
 
+// The asset tree's folder as the index reads it: relative to the working
+// folder, or absolute.
+TString GetAssetsFolder();
+
 // The real location of a name, or "" when it does not resolve. Resolving a
 // data-folder name for writing (or a readable one) caches it in the index.
 TString ResolvePath(const TString& name, bool forReading);

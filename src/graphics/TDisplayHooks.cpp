@@ -11,9 +11,14 @@
 #include "graphics/opengl/TGLDisplayDevice.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -21,19 +26,81 @@ TDisplayPlatform* gDisplayPlatform = nullptr;
 
 SDL_Window* PlatformWindow() { return gDisplayPlatform ? gDisplayPlatform->GetMainWindow() : nullptr; }
 
+// SDL's own handlers turn SIGTERM and SIGINT into a quit event, which no
+// one reads while a box waits for its button: the process would outlive
+// them. Meanwhile both end the process, as they end any program, and the
+// box with it: SDL's X11 box runs in a child process of the thread that
+// shows it, which is told to end first.
+char gBoxChildrenFile[64];
+
+void EndWithTheBox(int signalNumber) {
+    // Only what a signal handler may call.
+    const int fd = open(gBoxChildrenFile, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char bytes[128];
+        pid_t pid = 0;
+        ssize_t n;
+        while ((n = read(fd, bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (bytes[i] >= '0' && bytes[i] <= '9') {
+                    pid = pid * 10 + (bytes[i] - '0');
+                } else {
+                    if (pid > 0) kill(pid, SIGTERM);
+                    pid = 0;
+                }
+            }
+        }
+        if (pid > 0) kill(pid, SIGTERM);
+        close(fd);
+    }
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+class SignalsEndTheProcess {
+public:
+    SignalsEndTheProcess() {
+        snprintf(gBoxChildrenFile, sizeof gBoxChildrenFile, "/proc/self/task/%ld/children",
+                 static_cast<long>(syscall(SYS_gettid)));
+        struct sigaction ending {};
+        ending.sa_handler = EndWithTheBox;
+        sigemptyset(&ending.sa_mask);
+        for (size_t i = 0; i < kCount; ++i) sigaddset(&ending.sa_mask, kSignals[i]);
+        for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &ending, &mSaved[i]);
+    }
+    ~SignalsEndTheProcess() {
+        for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &mSaved[i], nullptr);
+    }
+    SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
+    SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
+
+private:
+    static constexpr size_t kCount = 2;
+    static constexpr int kSignals[kCount] = {SIGTERM, SIGINT};
+    struct sigaction mSaved[kCount] {};
+};
+
 // A real, blocking box while the game shows a window on a real display;
 // otherwise (no window, the dummy video driver) only the log line.
 void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
-    DebugLog("%s: %s", caption, text);
     SDL_Window* window = PlatformWindow();
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!window || !driver || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0) return;
+    const bool shown = window && driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
+    // In force before the line is logged: the line tells that the box is up.
+    std::optional<SignalsEndTheProcess> signals;
+    if (shown) signals.emplace();
+    DebugLog("%s: %s", caption, text);
+    if (!shown) return;
+    // A display without the fonts a box needs still leaves the text where a
+    // player who started the game from a terminal sees it.
+    if (!DisplayHooks().systemBox(window, caption, text, flags)) std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+bool ShowSdlBox(SDL_Window* parent, const char* caption, const char* text, unsigned flags) {
     const Uint32 kind = (flags & 0xF0) == 0x10   ? SDL_MESSAGEBOX_ERROR
                         : (flags & 0xF0) == 0x30 ? SDL_MESSAGEBOX_WARNING
                                                  : SDL_MESSAGEBOX_INFORMATION;
-    // A display without the fonts a box needs still leaves the text where a
-    // player who started the game from a terminal sees it.
-    if (SDL_ShowSimpleMessageBox(kind, caption, text, window) != 0) std::fprintf(stderr, "%s: %s\n", caption, text);
+    return SDL_ShowSimpleMessageBox(kind, caption, text, parent) == 0;
 }
 
 // Full screen stretches the picture over the desktop: a window point back to
@@ -63,6 +130,7 @@ void Defaults(TDisplayHooks& h) {
     h.isMoviePlaying = [] { return false; };
     h.invalidate = [] {};
     h.messageBox = ShowMessageBox;
+    h.systemBox = ShowSdlBox;
     h.exitProcess = [](int code) {
         DebugLog("Exiting with code %d", code);
         std::exit(code);

@@ -58,7 +58,13 @@ struct TDisplayHooks {
     // The one sink for what the display set-up shows the user and how it
     // ends the process, so tests can record instead of block or exit.
     // Blocking message box; flags as the system's (0x10 error, 0x30 warning).
+    // Default: the window system's box (below) over the main window, or the
+    // log line alone without a window on a real display; SIGTERM and SIGINT
+    // end the process while it waits.
     std::function<void(const char* caption, const char* text, unsigned flags)> messageBox;
+    // The window system's own box, which waits for its button; false when
+    // none can be shown. Default: SDL's.
+    std::function<bool(SDL_Window* parent, const char* caption, const char* text, unsigned flags)> systemBox;
     // Ends the process with the code.
     std::function<void(int code)> exitProcess;
     // Asks the event pump to end the game.

@@ -158,6 +158,47 @@ TEST_F(WindowScriptTest, DoModalReturnsThePressedCloseButton) {
     EXPECT_FALSE(gui->IsYielded()) << "the coroutine finished";
 }
 
+// A window script that cannot run (it does not compile, or it fails while
+// it builds) opens nothing: DoModal answers nil and the error, no level is
+// left over the screen to take the input, the style and the parent stack
+// are as before, the failure is logged and the coroutine goes on. SwapToModal
+// leaves the level as it was when the script does not compile, and keeps
+// what it built when it fails later.
+TEST_F(WindowScriptTest, AWindowScriptThatCannotRunOpensNothingAndTheCoroutineGoesOn) {
+    PutFile("scripts/windows/syntax.lua", "MakeDialog{ Window{ name = 'half', w = 5, h = 5 }\n");
+    PutFile("scripts/windows/runtime.lua",
+            "MakeDialog{ SetStyle({ marker = 1 }),\n"
+            "  Window{ name = 'half', w = 5, h = 5, function() error('broken on purpose') end } }\n");
+    Gui("return function()\n"
+        "  a, aerr = DoModal('scripts/windows/syntax.lua')\n"
+        "  b, berr = DoModal('scripts/windows/runtime.lua')\n"
+        "  while true do WaitForMessage() end\n"
+        "end");
+    EXPECT_TRUE(gui->IsWaitingForMessage()) << "the coroutine goes on\n" << log.Text();
+    EXPECT_EQ(wm->GetTopModal(), screen);
+    EXPECT_EQ(screen->FindChild("half", -1), nullptr);
+    EXPECT_EQ(gui->GetParentStack(), std::vector<TWindow*>{screen});
+    EXPECT_EQ(GuiString("a"), "nil");
+    EXPECT_EQ(GuiString("b"), "nil");
+    EXPECT_NE(GuiString("aerr").find("syntax.lua:"), std::string::npos) << GuiString("aerr");
+    EXPECT_NE(GuiString("berr").find("broken on purpose"), std::string::npos) << GuiString("berr");
+    EXPECT_EQ(GuiString("gCurrentDefaultStyle.marker"), "nil");
+    EXPECT_TRUE(log.Contains("Lua error: the window scripts/windows/syntax.lua could not be opened: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("Lua error: the window scripts/windows/runtime.lua could not be opened: ")) << log.Text();
+
+    Gui("id = PushModal('screen') MakeDialog{ Window{ name = 'kept', w = 5, h = 5 } }");
+    TModalWindow* level = wm->GetTopModal();
+    Gui("s, serr = SwapToModal('scripts/windows/syntax.lua')");
+    EXPECT_NE(level->FindChild("kept", -1), nullptr) << "the level is as it was";
+    EXPECT_NE(GuiString("serr").find("syntax.lua:"), std::string::npos) << GuiString("serr");
+    Gui("t, terr = SwapToModal('scripts/windows/runtime.lua')");
+    EXPECT_EQ(level->FindChild("kept", -1), nullptr);
+    EXPECT_NE(level->FindChild("half", -1), nullptr) << "what was built stays";
+    EXPECT_NE(GuiString("terr").find("broken on purpose"), std::string::npos) << GuiString("terr");
+    EXPECT_EQ(wm->GetTopModal(), level);
+    EXPECT_TRUE(gui->IsWaitingForMessage()) << log.Text();
+}
+
 TEST_F(WindowScriptTest, MessagesComeBackNewestFirstAndUnchanged) {
     QueueToScript(1005, "first");
     QueueToScript(1005, "second");

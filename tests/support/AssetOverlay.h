@@ -19,6 +19,11 @@ namespace testassets {
 // only need to reach the end.
 inline const char* const kShortRounds = QVR_TEST_DATA_DIR "/shortrounds";
 
+// Window scripts with a syntax error, which cannot be opened: the spa
+// level's pause window, the quit question.
+inline const char* const kBrokenPauseWindow = QVR_TEST_DATA_DIR "/brokenwindows/pause";
+inline const char* const kBrokenQuitQuestion = QVR_TEST_DATA_DIR "/brokenwindows/quit";
+
 // What only tests open: the engine's demo screens (widgets, framework
 // widgets, the cross-promotion panel, a story), their pictures and
 // animations, pictures of every codec, damaged ones and meshes.

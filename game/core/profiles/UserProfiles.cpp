@@ -275,6 +275,12 @@ bool UserProfiles::SaveUserData(const Tovereld2::GameUserData& record) {
            Save();
 }
 
+TString UserProfiles::DescribeUnsavedRecord() const {
+    if (!GetCurrentUserIndex()) return "no current player";
+    if (const int error = mPrefs->GetSaveError()) return TString::Format("the save failed: %s", strerror(error));
+    return "the store refused it";
+}
+
 bool UserProfiles::HasStoredRecord(int user) const { return mPrefs->GetBinary("userdata", nullptr, 0, user) > 0; }
 
 float UserProfiles::GetExtraMinigameBest(int index) const {

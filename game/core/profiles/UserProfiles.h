@@ -109,6 +109,9 @@ public:
     // Stores the record whole for the current player and saves; false
     // (nothing stored) without a current player.
     bool SaveUserData(const Tovereld2::GameUserData& record);
+    // Why the last SaveUserData stored nothing, for the log: "no current
+    // player", or the failed save and its system error.
+    TString DescribeUnsavedRecord() const;
     // The best score of a minigame past the record's slots, kept in the
     // current player's item "minigamebest<index>"; -1 without one. Like the
     // unlocked value below it is part of the player's progress and counts
@@ -171,6 +174,11 @@ public:
     // no later save worked: the player is told once.
     bool TakeSaveFailureDue();
     bool IsSaveFailureDue() const { return mSaveFailureDue; }
+
+    // Writes the store as it is, once more (before a quit nobody could
+    // confirm); false when the save failed, which is told as any other.
+    // Script function "SaveProfiles".
+    bool SaveNow() { return Save(); }
 
     // ---- high scores
     // Enters a score above the lowest one under the current player's name.

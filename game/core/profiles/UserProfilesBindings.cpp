@@ -28,6 +28,7 @@ void UserProfiles::RegisterScriptFunctions(lua_State* L) {
     mBindings.Global(L, "ProgressNotice", this, &P::GetProgressNotice);
     // The label of the reason why saving failed this run; "" while none did.
     mBindings.Global(L, "SaveFailureReason", this, &P::GetSaveFailureReason);
+    mBindings.Global(L, "SaveProfiles", this, &P::SaveNow);
 }
 
 }  // namespace QVR::Core

@@ -368,8 +368,10 @@ bool UpgradeActivity::PurchaseSelectedItem() {
     else if (mChosenVariation != -1)
         catalogue.MarkBought(entity->GetName(), offer.state, mChosenVariation);
     // Stored at once: a game closed mid-sublevel keeps the purchase.
-    if (!Core::UserProfiles::Instance().SaveUserData(game->GetUserData()))
-        DebugLog("UpgradeActivity::PurchaseSelectedItem: the progress record was not stored (no current player)");
+    Core::UserProfiles& profiles = Core::UserProfiles::Instance();
+    if (!profiles.SaveUserData(game->GetUserData()))
+        DebugLog("UpgradeActivity::PurchaseSelectedItem: the progress record was not stored (%s)",
+                 profiles.DescribeUnsavedRecord().CStr());
 
     PlaceRecommendation();
     if (std::optional<UpgradeEntry> next = catalogue.GetOffer(entity->GetName(), mLevelIndex, mSublevel)) {

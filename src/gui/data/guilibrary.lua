@@ -215,9 +215,30 @@ function WaitForCloseMessage(name)
   end
 end
 
+-- A window script that cannot run is logged; the caller learns of it too.
+local function WindowFailed(file, err)
+  err = tostring(err)
+  if _ALERT then _ALERT("the window " .. tostring(file) .. " could not be opened: " .. err) end
+  return err
+end
+
+-- Reads a window script into the level pushed for it. One that cannot run
+-- would leave a half-built level that takes every input and that nobody
+-- closes: the level goes again. Answers the error, nil when all went well.
+local function ReadIntoModal(file, id)
+  local style = gCurrentDefaultStyle
+  local ok, err = pcall(ReadFile, file)
+  if ok then return nil end
+  gCurrentDefaultStyle = style
+  PopModal(id)
+  return WindowFailed(file, err)
+end
+
+-- A window that cannot be opened answers nil and the error.
 function DoModal(file)
   local id = PushModal(file)
-  ReadFile(file)
+  local failure = ReadIntoModal(file, id)
+  if failure then return nil, failure end
   DoFitToChildren()
   WaitForCloseMessage(id)
   local result = gReturnValue
@@ -226,9 +247,10 @@ function DoModal(file)
 end
 
 function DoMainWindow(file)
-  PushModal(file)
+  local id = PushModal(file)
   local depth = GetWindowDepth()
-  ReadFile(file)
+  local failure = ReadIntoModal(file, id)
+  if failure then return nil, failure end
   DoFitToChildren()
   while true do
     local m = WaitForMessage()
@@ -340,9 +362,18 @@ function PopModal(name)
   DoPopModal(name)
 end
 
+-- A script that does not compile leaves the level as it was; one that fails
+-- while it runs keeps what it built. Either answers nil and the error.
 function SwapToModal(file)
+  local chunk, err = loadfile("assets/" .. file)
+  if not chunk then return nil, WindowFailed(file, err) end
   ClearModalChildren()
-  ReadFile(file)
+  local style = gCurrentDefaultStyle
+  local ok, err = pcall(chunk)
+  if not ok then
+    gCurrentDefaultStyle = style
+    return nil, WindowFailed(file, err)
+  end
   DoFitToChildren()
 end
 
@@ -354,7 +385,8 @@ function DisplayDialog(args)
   end
   local id = PushModal(script)
   gDialogTable = args
-  ReadFile(script)
+  local failure = ReadIntoModal(script, id)
+  if failure then return nil, failure end
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil

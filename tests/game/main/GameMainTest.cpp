@@ -8,8 +8,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -272,12 +279,15 @@ TTask* (*gMakeDriver)(TPlatform*) = nullptr;
 Seen* gSeen = nullptr;
 // Whether the next run has the engine's demo screens laid over the assets.
 bool gWithDemoScreens = false;
+// An overlay of the next run's own (empty: none).
+std::string gOverlay;
 
 int DrivenGameMain(TPlatform* platform, const char* commandLine) {
     if (gWithDemoScreens) {
         testassets::LayOver(testassets::kEngineDemo);
         platform->GetStringTable()->Merge(testassets::kEngineDemoStrings);
     }
+    if (!gOverlay.empty()) testassets::LayOver(gOverlay);
     platform->AddTask(gMakeDriver(platform));
     return GameMain(platform, commandLine);
 }
@@ -330,6 +340,84 @@ TEST(GameMain, MainMenuAsksTheFirstPlayersNameAndAsksBeforeQuitting) {
     EXPECT_TRUE(seen.backAfterStay);
     EXPECT_TRUE(seen.askedOnQuitButton);
     EXPECT_EQ(seen.step, 5);
+}
+
+// A quit question that cannot be opened, asked by closing the window or by
+// the Quit button: the game quits all the same, once the players' store is
+// written (the driver takes the file away just before it asks).
+struct BrokenQuitSeen {
+    bool byButton = false;
+    std::string prefs;     // the store's file
+    int passesAfter = -1;  // idle passes since the quit was asked
+    bool stuck = false;    // the loop outlived the quit by far
+    bool timedOut = false;
+    int step = 0;
+};
+BrokenQuitSeen* gBrokenQuitSeen = nullptr;
+
+class BrokenQuitDriver : public ScreenDriver {
+public:
+    // Idle passes the loop may take after the quit: a wide margin, not a
+    // speed goal.
+    static constexpr int kPassesToEnd = 600;
+
+    BrokenQuitDriver(TPlatform* platform, BrokenQuitSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+    bool Run() override {
+        if (mSeen->passesAfter >= 0 && ++mSeen->passesAfter > kPassesToEnd && !mSeen->stuck) {
+            mSeen->stuck = true;
+            TPlatform::PostQuit(0);
+        }
+        return ScreenDriver::Run();
+    }
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/dialogs/requestname.lua") return false;
+            AnswerName(top, "Ann");
+            return true;
+        case 1:
+            if (screen != "scripts/windows/wndmainmenu.lua" || !top->FindChild("quitwindow")) return false;
+            unlink(mSeen->prefs.c_str());
+            mSeen->passesAfter = 0;
+            if (mSeen->byButton)
+                Press(top, "btnQuit");
+            else
+                PushClose();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    BrokenQuitSeen* mSeen;
+};
+
+TEST(GameMain, AQuitQuestionThatCannotOpenQuitsAfterSaving) {
+    ASSERT_TRUE(KeepVideoLoaded());
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "the Quit button" : "closing the window");
+        vfstest::TempFolder home;
+        BrokenQuitSeen seen;
+        seen.byButton = byButton;
+        seen.prefs = home / "qvr/tovereld2/prefs.dat";
+        gBrokenQuitSeen = &seen;
+        gOverlay = testassets::kBrokenQuitQuestion;
+        const int status =
+            RunGame(home, [](TPlatform* platform) -> TTask* { return new BrokenQuitDriver(platform, gBrokenQuitSeen); });
+        gOverlay.clear();
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+        EXPECT_EQ(seen.step, 2);
+        EXPECT_FALSE(seen.stuck) << "the game did not quit";
+        EXPECT_NE(vfstest::ReadFile(seen.prefs), "") << "the store was written before the quit";
+        const std::string log = vfstest::ReadFile(home / "qvr/tovereld2/logfile.txt");
+        EXPECT_NE(log.find("the window scripts/windows/wndquit.lua could not be opened: "), std::string::npos) << log;
+    }
 }
 
 // What a run through the side screens saw.
@@ -735,6 +823,117 @@ TEST(GameMain, DamagedMainScriptIsReportedAndTheProgramFails) {
     const std::string text = vfstest::ReadFile(log);
     EXPECT_NE(text.find("scripts/mainloop.lua:"), std::string::npos) << "the Lua message\n" << text;
     EXPECT_NE(text.find("ERROR: scripts/mainloop.lua could not be run; the game cannot start"), std::string::npos);
+}
+
+// Started without its data the player is told that the data was not found
+// and where it was looked for: a "-wd=" naming a folder that does not exist
+// (the program's own folder is looked in then), a folder without data, an
+// empty data folder.
+TEST(GameMain, DataThatIsNotThereIsToldWithWhereItWasLookedFor) {
+    namespace fs = std::filesystem;
+    vfstest::TempFolder home, game;
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    ASSERT_TRUE(KeepVideoLoaded());
+    game.MakeFolder("empty/assets");
+    game.MakeFolder("bare");
+    const std::string root = fs::canonical(game.Path()).string();
+    const std::string missing = root + "/nowhere";
+    const std::string programAssets = (fs::read_symlink("/proc/self/exe").parent_path() / "assets").string();
+    ASSERT_FALSE(fs::exists(programAssets));
+    const std::string log = "The log " + (home / "qvr/tovereld2/logfile.txt") + " tells what went wrong.";
+    const struct {
+        std::string folder;
+        std::string text;
+    } cases[] = {
+        {missing, "The game's data folder was not found: it was looked for at " + programAssets +
+                      ".\nThe folder " + missing + " given with -wd= does not exist."},
+        {root + "/bare", "The game's data folder was not found: it was looked for at " + root + "/bare/assets."},
+        {root + "/empty",
+         "The game's data was not found: the folder " + root + "/empty/assets holds no scripts/mainloop.lua."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::vector<std::string> boxes;
+        DisplayHooks().messageBox = [&boxes](const char*, const char* text, unsigned) { boxes.push_back(text); };
+        const int status = GameEntry(("-wd=" + c.folder + " --multiple").c_str());
+        ResetDisplayHooks();
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], c.text + "\n" + log);
+    }
+}
+
+// The box's own process, for the stand-in below.
+std::string gBoxPidFile;
+
+// While that box waits for its button, SIGTERM and SIGINT end the process
+// and the box with it, as they end any program. In a process of its own,
+// over the game's window, with a box that waits as SDL's X11 box does: in a
+// child process, waited for again whenever a signal breaks the wait (the
+// display may lack the fonts SDL's box needs).
+TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        vfstest::TempFolder home;
+        const std::string log = home / "qvr/tovereld2/logfile.txt";
+        gBoxPidFile = home / "box.pid";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+            setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+            DisplayHooks().systemBox = [](SDL_Window*, const char*, const char*, unsigned) {
+                const pid_t box = fork();
+                if (box == 0) {
+                    for (;;) pause();
+                }
+                std::ofstream(gBoxPidFile) << box;
+                int status = 0;
+                while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+                }
+                return true;
+            };
+            const int status = GameEntry("-wd=/no/such/folder/anywhere --multiple");
+            _exit(status == 1 ? 3 : 4);  // the box returned
+        }
+        // The start may be slow on a loaded machine.
+        std::string box;
+        for (int i = 0; i < 600 && box.empty(); ++i) {
+            box = vfstest::ReadFile(gBoxPidFile);
+            if (box.empty()) usleep(100000);
+        }
+        EXPECT_NE(box, "") << "no box\n" << vfstest::ReadFile(log);
+        EXPECT_NE(vfstest::ReadFile(log).find("Error: The game's data folder was not found"), std::string::npos);
+        kill(child, signal);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 100 && ended == 0; ++i) {
+            ended = waitpid(child, &status, WNOHANG);
+            if (ended == 0) usleep(100000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            if (!box.empty()) kill(std::stoi(box), SIGKILL);
+            ADD_FAILURE() << "the box outlived the signal";
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "other end");
+        // The box's process is nobody's child now: gone, or a zombie for
+        // whoever adopted it.
+        if (box.empty()) continue;
+        bool boxEnded = false;
+        for (int i = 0; i < 100 && !boxEnded; ++i) {
+            const std::string stat = vfstest::ReadFile("/proc/" + box + "/stat");
+            const size_t state = stat.rfind(')');
+            boxEnded = stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+            if (!boxEnded) usleep(100000);
+        }
+        EXPECT_TRUE(boxEnded) << "the box outlived the game";
+        if (!boxEnded) kill(std::stoi(box), SIGKILL);
+    }
 }
 
 // What a run through the framework widgets' screen saw.

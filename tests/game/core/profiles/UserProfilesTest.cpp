@@ -257,6 +257,7 @@ TEST_F(ProfilesTest, WritesWithoutACurrentPlayerStoreNothing) {
         profiles.SetTrashCanEnabled(1);
         profiles.MarkAsPlayed();
         EXPECT_FALSE(profiles.SaveUserData(Record(9)));
+        EXPECT_STREQ(profiles.DescribeUnsavedRecord().CStr(), "no current player");
         EXPECT_EQ(File(), before);
         EXPECT_EQ(profiles.UserCount(), 1);
         EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.85f);
@@ -666,6 +667,7 @@ TEST_F(ProfilesTest, AFailedSaveIsToldOnceWithItsReasonAndLaterSavesTryAgain) {
     // A folder where the file must be written.
     ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
     EXPECT_FALSE(profiles.SaveUserData(Record(2)));
+    EXPECT_STREQ(profiles.DescribeUnsavedRecord().CStr(), "the save failed: Is a directory");
     Run("reason = SaveFailureReason()");
     EXPECT_EQ(String("reason"), UserProfiles::kSaveOtherReason);
     EXPECT_TRUE(profiles.TakeSaveFailureDue());

@@ -352,6 +352,11 @@ TEST_F(UpgradeShopTest, ASaveCutOffBeforeItsRenameKeepsEveryStoredPurchase) {
     // rename leaves things.
     ASSERT_EQ(mkdir((tmp / "user/prefs.dat.tmp").c_str(), 0700), 0);
     ASSERT_TRUE(Buy("angelcaller1"));
+    // The log names the failed save, not a player who is there.
+    EXPECT_NE(log.Text().find("the progress record was not stored (the save failed: Is a directory)"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(log.Text().find("no current player"), std::string::npos);
     const GameUserData stored = Stored();
     EXPECT_EQ(stored.upgradeBought[kShower], 1);
     EXPECT_FLOAT_EQ(stored.cash, 440);

@@ -8,20 +8,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "fs/FileIndex.h"
 #include "fs/TPrefs.h"
+#include "game/core/object/GameEventLoop.h"
 #include "game/core/object/SaveFailureNotice.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/windows/WndChangePlayer.h"
+#include "graphics/TSprite.h"
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
 #include "gui/TTextEdit.h"
 #include "gui/TWindowScript.h"
 #include "script/TLuaObjectWrapper.h"
+#include "support/AssetOverlay.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
@@ -31,6 +35,14 @@ using QVR::Tovereld2::WndChangePlayer;
 namespace {
 
 constexpr int kEscape = 27;
+
+// Counts the frames of the day it is part of.
+class DayFrames : public QVR::Core::Entity {
+public:
+    DayFrames() : Entity(TSprite::Create(0)) {}
+    void Update() override { ++frames; }
+    int frames = 0;
+};
 
 class DialogsByMouseTest : public headless::HeadlessGame {
 protected:
@@ -239,6 +251,51 @@ TEST_F(DialogsByMouseTest, ThePauseWindowOffersOptionsAndTheWayBackToTheMap) {
     EXPECT_TRUE(GameOnTop()) << "the pause window closed";
     ASSERT_FALSE(transitions.targets.empty()) << "the return request was honoured";
     EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
+}
+
+// A pause window whose script cannot run never stops the day: the failure
+// is logged, no empty level stays over the game to take its input, the day's
+// clock goes on, and the screen flow's coroutine lives on to open the next
+// window. Both ways in: the level's pause, and the minigame pause the event
+// loop opens when the game loses the foreground.
+TEST_F(DialogsByMouseTest, APauseWindowThatCannotOpenLeavesTheDayRunning) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000));
+    testassets::LayOver(testassets::kBrokenPauseWindow);
+    auto* day = new DayFrames();
+    Level()->AddEntity(day);
+
+    const std::function<void()> openers[] = {
+        [&] { Level()->Pause(); },
+        [&] {
+            wm->RunScriptString(wm->GetTopModal(), QVR::Core::GameEventLoop::kPauseMinigameScript);
+        },
+    };
+    const auto failures = [&] {
+        const std::string text = log.Text();
+        int n = 0;
+        for (size_t at = text.find(" could not be opened: "); at != std::string::npos;
+             at = text.find(" could not be opened: ", at + 1))
+            ++n;
+        return n;
+    };
+    for (const auto& open : openers) {
+        const int told = failures();
+        const int before = day->frames;
+        open();
+        Frame();
+        EXPECT_TRUE(GameOnTop()) << log.Text();
+        EXPECT_EQ(failures(), told + 1) << log.Text();
+        for (int i = 0; i < 60; ++i) Frame();
+        EXPECT_GE(day->frames - before, 50) << "the day goes on";
+    }
+
+    InCoroutine("gAnswer = tostring(DoModal('scripts/windows/wndoptions.lua'))");
+    Frame();
+    ASSERT_NE(OnTop("options"), nullptr) << "the screen flow still opens windows\n" << log.Text();
+    ClickOnTop("btnClose");
+    EXPECT_TRUE(GameOnTop());
 }
 
 // A sublevel already passed is asked about first: only Yes plays it again;
