@@ -121,6 +121,22 @@ protected:
     // Acts on a settled screen; true moves on to the next step.
     virtual bool Step(const std::string& screen, TModalWindow* top) = 0;
     int step() const { return *mStep; }
+    // The button that closes one of the windows at the end of a day (time
+    // up, the closed tag, the results, a story); null for other screens.
+    static const char* EndOfDayButton(const std::string& screen) {
+        static const struct {
+            const char* screen;
+            const char* button;
+        } answers[] = {
+            {"scripts/windows/wndspatimeup.lua", "btnOk"},
+            {"scripts/windows/wndspaclosedtag.lua", "closeTagWindow"},
+            {"scripts/windows/wndlevelstats.lua", "btnContinue"},
+            {"scripts/windows/wndstoryactivity.lua", "btnFinish"},
+        };
+        for (const auto& answer : answers)
+            if (screen == answer.screen) return answer.button;
+        return nullptr;
+    }
 
     void PushClose() {
         SDL_Event e{};
@@ -1193,17 +1209,7 @@ protected:
             Press(top, "btnResume");
             return false;
         }
-        const struct {
-            const char* screen;
-            const char* button;
-        } answers[] = {
-            {"scripts/windows/wndspatimeup.lua", "btnOk"},
-            {"scripts/windows/wndspaclosedtag.lua", "closeTagWindow"},
-            {"scripts/windows/wndlevelstats.lua", "btnContinue"},
-            {"scripts/windows/wndstoryactivity.lua", "btnFinish"},
-        };
-        for (const auto& answer : answers) {
-            if (screen != answer.screen) continue;
+        if (const char* button = EndOfDayButton(screen)) {
             mSeen->screens.push_back(screen.substr(screen.rfind('/') + 1));
             if (game && screen == "scripts/windows/wndlevelstats.lua") {
                 mSeen->sublevelState = game->GetUserData().GetSublevelState(0, 1);
@@ -1211,7 +1217,7 @@ protected:
                 if (auto* total = QVR::Core::QvrText::Cast(top->FindChild("txtTotal")))
                     mSeen->total = total->GetFullText().CStr();
             }
-            Press(top, answer.button);
+            Press(top, button);
             return true;
         }
         // The level has gone once its windows were read: the selector is
@@ -1447,18 +1453,8 @@ protected:
             Press(top, "btnResume");
             return false;
         }
-        const struct {
-            const char* screen;
-            const char* button;
-        } answers[] = {
-            {"scripts/windows/wndstoryactivity.lua", "btnFinish"},
-            {"scripts/windows/wndspatimeup.lua", "btnOk"},
-            {"scripts/windows/wndspaclosedtag.lua", "closeTagWindow"},
-            {"scripts/windows/wndlevelstats.lua", "btnContinue"},
-        };
-        for (const auto& answer : answers) {
-            if (screen != answer.screen) continue;
-            Press(top, answer.button);
+        if (const char* button = EndOfDayButton(screen)) {
+            Press(top, button);
             return false;
         }
         if (game && dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(game->GetCurrentActivity())) {

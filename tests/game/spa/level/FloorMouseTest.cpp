@@ -71,6 +71,19 @@ protected:
         }
         return done();
     }
+    // Frames until a customer waits whom `wanted` picks; null when none came.
+    Customer* WaitingCustomer(ScriptedPlayer& player, BaseLevel* level, const std::function<bool(Customer*)>& wanted) {
+        Customer* found = nullptr;
+        FramesUntil(
+            player,
+            [&] {
+                for (Customer* c : level->GetRegistry().GetCustomers())
+                    if (c->IsWaiting() && wanted(c)) found = c;
+                return found != nullptr;
+            },
+            3000);
+        return found;
+    }
     TWindow* OnTop(const char* name) { return wm->GetTopModal() ? wm->GetTopModal()->FindChild(name, -1) : nullptr; }
 };
 
@@ -105,17 +118,10 @@ TEST_F(FloorMouseTest, ACustomerDraggedIntoTheChangingRoomStaysInSight) {
     ScriptedPlayer player(*this, ScriptedPlayer::Style::kSlow);
     BaseLevel* level = StartPlay(player);
     ASSERT_NE(level, nullptr) << log.Text();
-    Customer* customer = nullptr;
-    ASSERT_TRUE(FramesUntil(
-        player,
-        [&] {
-            for (Customer* c : level->GetRegistry().GetCustomers())
-                if (c->IsWaiting() && c->GetStationKind() == Station::kWaitingChair &&
-                    c->GetWishedKind() == Station::kChangingRoomIn)
-                    customer = c;
-            return customer != nullptr;
-        },
-        3000));
+    Customer* customer = WaitingCustomer(player, level, [](Customer* c) {
+        return c->GetStationKind() == Station::kWaitingChair && c->GetWishedKind() == Station::kChangingRoomIn;
+    });
+    ASSERT_NE(customer, nullptr);
     Station* room = level->GetRegistry().FindFreeStation(Station::kChangingRoomIn);
     ASSERT_NE(room, nullptr);
 
@@ -178,15 +184,9 @@ TEST_F(FloorMouseTest, AWindowOpeningOverADragPutsTheCustomerBack) {
         ScriptedPlayer player(*this, ScriptedPlayer::Style::kSlow);
         BaseLevel* level = StartPlay(player);
         ASSERT_NE(level, nullptr) << log.Text();
-        Customer* customer = nullptr;
-        ASSERT_TRUE(FramesUntil(
-            player,
-            [&] {
-                for (Customer* c : level->GetRegistry().GetCustomers())
-                    if (c->IsWaiting() && c->IsDraggable() && !c->IsActingMole()) customer = c;
-                return customer != nullptr;
-            },
-            3000));
+        Customer* customer =
+            WaitingCustomer(player, level, [](Customer* c) { return c->IsDraggable() && !c->IsActingMole(); });
+        ASSERT_NE(customer, nullptr);
         const TVec3 taken = customer->GetPosition();
         const int station = customer->GetStationKind();
         const TPoint from = Centre(FloorPlayer::FigureBounds(*customer));
