@@ -14,37 +14,6 @@
 
 namespace {
 
-// Length of the well-formed character at `p` with `n` bytes left; 0 when
-// the bytes there do not form one. `codePoint` receives its value.
-int CharacterAt(const char* text, int n, int* codePoint) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    if (n <= 0 || p[0] == 0) return 0;
-    const unsigned lead = p[0];
-    if (lead < 0x80) {
-        *codePoint = static_cast<int>(lead);
-        return 1;
-    }
-    int length;
-    unsigned value, minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (n < length) return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    *codePoint = static_cast<int>(value);
-    return length;
-}
-
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 int PreviousBoundary(const TString& text, int caret) {
@@ -74,6 +43,35 @@ void PostChanged(const TString& name) {
 
 }  // namespace
 
+int Utf8CharacterAt(const char* text, int n, int* codePoint) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (n <= 0 || p[0] == 0) return 0;
+    const unsigned lead = p[0];
+    if (lead < 0x80) {
+        *codePoint = static_cast<int>(lead);
+        return 1;
+    }
+    int length;
+    unsigned value, minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (n < length) return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *codePoint = static_cast<int>(value);
+    return length;
+}
+
 TString CleanUtf8(const TString& text) {
     const char* p = text.CStr();
     const int n = text.Length();
@@ -81,7 +79,7 @@ TString CleanUtf8(const TString& text) {
     int i = 0;
     while (i < n) {
         int codePoint = 0;
-        const int length = CharacterAt(p + i, n - i, &codePoint);
+        const int length = Utf8CharacterAt(p + i, n - i, &codePoint);
         if (length == 0) {
             ++i;
             continue;
@@ -286,7 +284,7 @@ bool TTextEdit::OnTextInput(const TString& text) {
     if (text.IsEmpty()) return false;
     const auto c = static_cast<unsigned char>(text.CharAt(0));
     int codePoint = c;
-    const int length = CharacterAt(text.CStr(), text.Length(), &codePoint);
+    const int length = Utf8CharacterAt(text.CStr(), text.Length(), &codePoint);
     bool handled;
     if (c == 8) {
         if (mCaret > 0) {
@@ -342,7 +340,7 @@ bool TTextEdit::Paste() {
     clip = clip.Substr(0, OffsetOfCharacter(clip, std::max(mMaxLength, 0)));
     for (int i = 0; i < mIgnore.Length();) {
         int codePoint = 0;
-        const int length = CharacterAt(mIgnore.CStr() + i, mIgnore.Length() - i, &codePoint);
+        const int length = Utf8CharacterAt(mIgnore.CStr() + i, mIgnore.Length() - i, &codePoint);
         if (length == 0) {
             ++i;
             continue;

@@ -101,3 +101,6 @@ private:
 // (no stray continuation bytes, overlong forms, surrogates or NUL).
 TString CleanUtf8(const TString& text);
 int CountUtf8Characters(const TString& text);
+// Length of the well-formed character at `text` with `n` bytes left; 0 when
+// the bytes there do not form one. `codePoint` receives its value.
+int Utf8CharacterAt(const char* text, int n, int* codePoint);

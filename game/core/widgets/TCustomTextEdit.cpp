@@ -20,9 +20,6 @@ const char* const kTypingSounds[] = {
     "audio/sfx/sfx_typing_01.ogg?group=1000", "audio/sfx/sfx_typing_02.ogg?group=1000",
     "audio/sfx/sfx_typing_03.ogg?group=1000", "audio/sfx/sfx_typing_04.ogg?group=1000", nullptr};
 
-// Bytes of the UTF-8 sequence that begins with `lead`.
-int SequenceLength(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
-
 // The character as the text markup shows it literally.
 TString Literal(int codePoint) {
     const TString text = TString::FromCodePoint(codePoint);
@@ -103,15 +100,13 @@ bool TCustomTextEdit::OnEditEventUtf8(int kind, int codePoint) {
         TellRefusal(Refusal::kFull, codePoint);
         return false;
     }
-    // The engine's edit refuses a character when the text is full, else
-    // when no font draws it.
-    const TString before = GetLabel();
-    const bool full = IsUtf8() ? CountUtf8Characters(before) >= GetMaxLength() : before.Length() + 1 >= GetMaxLength();
     if (TTextEdit::OnEditEventUtf8(kInsert, codePoint)) {
         ClearRefusal();
         return true;
     }
-    TellRefusal(full ? Refusal::kFull : Refusal::kNotDrawn, codePoint);
+    // The engine's edit refuses a character no font draws, or one the text
+    // has no room for.
+    TellRefusal(CanDraw(codePoint) ? Refusal::kFull : Refusal::kNotDrawn, codePoint);
     return false;
 }
 
@@ -141,8 +136,9 @@ void TCustomTextEdit::KeepWhatTypingAllows() {
     Refusal why = Refusal::kFull;
     int refusedCode = 0;
     for (int i = 0; i < n;) {
-        const int length = std::min(SequenceLength(static_cast<unsigned char>(p[i])), n - i);
-        const int codePoint = DecodeUtf8Char(p + i);
+        int codePoint = 0;
+        // The edit keeps its text well formed; a stray byte is passed over.
+        const int length = std::max(Utf8CharacterAt(p + i, n - i, &codePoint), 1);
         const bool drawn = CanDraw(codePoint);
         const bool fits = mMaxBytes <= 0 || kept.Length() + length <= mMaxBytes;
         if (!drawn || !fits) {

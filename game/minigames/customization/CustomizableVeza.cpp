@@ -55,14 +55,12 @@ void CustomizableVeza::TakeOff(Garment*& model) {
 }
 
 void CustomizableVeza::WearRobe(Garment* icon) {
-    if (!mRobe || mRobe->GetId() != icon->GetId()) {
-        TakeOff(mRobe);
-        TakeOff(mShirt);
-        TakeOff(mPants);
-        mRobe = Model(icon);
-        AddChild(mRobe);
-    }
-    ShowWornMarkers();
+    if (mRobe && mRobe->GetId() == icon->GetId()) return;
+    TakeOff(mRobe);
+    TakeOff(mShirt);
+    TakeOff(mPants);
+    mRobe = Model(icon);
+    AddChild(mRobe);
 }
 
 // Shirt and pants each put the other's default on when it is missing; the
@@ -72,7 +70,6 @@ void CustomizableVeza::WearShirt(Garment* icon) {
     if (!mPants)
         if (Garment* pants = FindDefaultGarment(kPants)) PutOnPants(pants);
     PutOnShirt(icon);
-    ShowWornMarkers();
 }
 
 void CustomizableVeza::PutOnShirt(Garment* icon) {
@@ -87,7 +84,6 @@ void CustomizableVeza::WearPants(Garment* icon) {
     if (!mShirt)
         if (Garment* shirt = FindDefaultGarment(kShirt)) PutOnShirt(shirt);
     PutOnPants(icon);
-    ShowWornMarkers();
 }
 
 void CustomizableVeza::PutOnPants(Garment* icon) {
@@ -102,26 +98,22 @@ void CustomizableVeza::PutOnPants(Garment* icon) {
 }
 
 void CustomizableVeza::WearShoes(Garment* icon) {
-    if (!mShoes || mShoes->GetId() != icon->GetId()) {
-        TakeOff(mShoes);
-        mShoes = Model(icon);
-        if (mPants)
-            InsertChild(mShoes, IndexOfChild(mPants));
-        else
-            AddChild(mShoes);
-    }
-    ShowWornMarkers();
+    if (mShoes && mShoes->GetId() == icon->GetId()) return;
+    TakeOff(mShoes);
+    mShoes = Model(icon);
+    if (mPants)
+        InsertChild(mShoes, IndexOfChild(mPants));
+    else
+        AddChild(mShoes);
 }
 
 void CustomizableVeza::WearGloves(Garment* icon) {
     // A second click takes them off.
     const bool again = mGloves && mGloves->GetId() == icon->GetId();
     TakeOff(mGloves);
-    if (!again) {
-        mGloves = Model(icon);
-        InsertChild(mGloves, 0);
-    }
-    ShowWornMarkers();
+    if (again) return;
+    mGloves = Model(icon);
+    InsertChild(mGloves, 0);
 }
 
 void CustomizableVeza::Wear(Garment* icon) {
@@ -134,6 +126,7 @@ void CustomizableVeza::Wear(Garment* icon) {
         case kGloves: WearGloves(icon); break;
         default: break;
     }
+    ShowWornMarkers();
 }
 
 Garment* CustomizableVeza::FindDefaultGarment(int type) const {

@@ -29,13 +29,14 @@ class CustomizableVeza : public QVR::Core::Entity {
 
     void ReadDescription(TLuaTable* description) override { Entity::ReadDescription(description); }
 
-    // Each takes the clicked icon.
+    // Each takes the clicked icon; the markers are left to Wear.
     void WearRobe(Garment* icon);
     void WearShoes(Garment* icon);
     void WearShirt(Garment* icon);
     void WearPants(Garment* icon);
     void WearGloves(Garment* icon);
-    // The wear operation of the icon's type; another type does nothing.
+    // The wear operation of the icon's type, then the markers; another type
+    // does nothing.
     void Wear(Garment* icon);
     // The first default icon of the type in the screen's list, or null.
     Garment* FindDefaultGarment(int type) const;
