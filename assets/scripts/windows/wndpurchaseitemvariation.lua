@@ -21,6 +21,20 @@ local kFaces =
 -- The centres of the two columns.
 local kTechX, kEcoX, kPictureY = 170, 498, 96
 
+-- The button under a column that chooses its variation (0 tech, 1 eco) and
+-- opens the dialog that follows (the confirmation, or the eco
+-- recommendation).
+local function ChooseButton(name, columnX, label, variation)
+  return QvrButton
+  {
+    name = name, x = columnX - 70, y = 342, w = 140, h = 56, graphics = kFaces, label = label, font = kButton,
+    command = function()
+      local dialog = ChooseUpgradeVariation(variation)
+      if dialog ~= "" then DoModal(dialog) end
+    end,
+  }
+end
+
 MakeDialog
 {
   WndPurchaseVariationItem
@@ -53,30 +67,13 @@ MakeDialog
     Text { name = "txtCost", x = kTechX - 130, y = 260, w = 260, h = 24, label = "#", font = kText },
     Text { name = "txtEcoCost", x = kEcoX - 130, y = 260, w = 260, h = 24, label = "#", font = kText },
     Text { name = "txtCash", x = kTechX - 130, y = 304, w = 588, h = 24, label = "#", font = kText },
-    -- Each variation's button under its column; the dialog it leads to
-    -- (the confirmation, or the eco recommendation) opens from here.
-    QvrButton
-    {
-      name = "btnChooseTech", x = kTechX - 70, y = 342, w = 140, h = 56, graphics = kFaces, label = "shop_choose_tech",
-      font = kButton,
-      command = function()
-        local dialog = ChooseUpgradeVariation(0)
-        if dialog ~= "" then DoModal(dialog) end
-      end,
-    },
+    -- Each variation's button under its column.
+    ChooseButton("btnChooseTech", kTechX, "shop_choose_tech", 0),
     QvrButton
     {
       name = "btnClose", x = 266, y = 342, w = 140, h = 56, graphics = kFaces, label = "shop_close", font = kButton,
       command = function() RestoreOriginalUpgradeStatusForHoveredEntity() DestroyPurchaseVariantWindow() end,
     },
-    QvrButton
-    {
-      name = "btnChooseEco", x = kEcoX - 70, y = 342, w = 140, h = 56, graphics = kFaces, label = "shop_choose_eco",
-      font = kButton,
-      command = function()
-        local dialog = ChooseUpgradeVariation(1)
-        if dialog ~= "" then DoModal(dialog) end
-      end,
-    },
+    ChooseButton("btnChooseEco", kEcoX, "shop_choose_eco", 1),
   },
 }
