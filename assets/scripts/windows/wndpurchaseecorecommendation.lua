@@ -21,7 +21,13 @@ MakeDialog
     QvrButton
     {
       name = "btnYes", x = 18, y = 220, w = 220, h = 56, graphics = kFaces, label = "selector_yes", font = kButton,
-      command = function() CloseWindow(true) DoModal("scripts/windows/wndpurchaseconfirm.lua") end,
+      -- The question goes at once and the confirmation takes its place: a
+      -- close posted now would be handled later and take the confirmation
+      -- with it.
+      command = function()
+        PopModal("scripts/windows/wndpurchaseecorecommendation.lua")
+        DoModal("scripts/windows/wndpurchaseconfirm.lua")
+      end,
     },
     QvrButton
     {

@@ -1,7 +1,8 @@
 // The shop's purchase dialogs through the demo's window scripts: the cash
 // colours and the short-cash layout of the confirm dialog, the variation
 // window of a station already eco, the eco recommendation, and the two
-// script functions with no shop running.
+// script functions with no shop running; with the shipped texts, so that
+// what a question names and prices is what the player reads.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "../windows/GameWindowTestSupport.h"
+#include "fs/TStringTable.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/entities/MovableEntity.h"
 #include "game/core/screens/GameWindowTypes.h"
@@ -23,6 +25,7 @@
 #include "gui/TImage.h"
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
 #include "support/GameTestSupport.h"
 #include "support/VfsFixture.h"
 
@@ -86,9 +89,16 @@ protected:
             PutFile(name, Demo(name));
         for (const char* name : {"common/stations/shiatsumat/2_0", "common/stations/shiatsumat/2_1"})
             PutPng(name, 60, 40, 0xFF40A040u);
+        // The shipped texts, so that what a dialog names and prices shows.
+        PutFile("strings.xml", Demo("strings.xml"));
+        EXPECT_TRUE(strings.Load("strings.xml"));
+        WidgetServices().stringTable = [this] { return &strings; };
         Gui("return function() PushModal('game') ReadFile('scripts/windows/wndgame.lua') while true do WaitForMessage() end end");
     }
-    ~PurchaseDialogTest() override { UpgradeRegistry::Instance().Clear(); }
+    ~PurchaseDialogTest() override {
+        WidgetServices().stringTable = nullptr;
+        UpgradeRegistry::Instance().Clear();
+    }
 
     UpgradeActivity* OpenShop() {
         running = StartRecording(1);
@@ -108,12 +118,22 @@ protected:
     void OpenConfirm() {
         wm->RunScriptString(wm->GetTopModal(), "DoModal('scripts/windows/wndpurchaseconfirm.lua')");
     }
+    void BuyEcoPastTheAdvice(bool byButton);
+    // Releases the button as a click does and lets the scripts run.
+    void Press(TWindow* parent, const char* name) {
+        auto* button = QvrButton::Cast(parent ? parent->FindChild(name, -1) : nullptr);
+        ASSERT_NE(button, nullptr) << name;
+        button->RunAction(QvrButton::kRelease);
+        timer.Advance(20);
+        Send(MakeEvent(kEventIdle));
+    }
     // The middle of a child, in the window's coordinates.
     static TPoint Middle(TWindow* child) {
         const TRect& r = child->GetRect();
         return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
+    TStringTable strings;
     gamewindowtest::RecordingActivity* running = nullptr;
     std::unique_ptr<Level> level;
 };
@@ -244,20 +264,13 @@ TEST_F(PurchaseDialogTest, EachVariationHasItsButtonAndTheQuestionNamesTheChoice
     };
     const std::string tech = Text("upgrade_shiatsumat_2"), eco = Text("upgrade_shiatsumat_2_eco");
     const Case cases[] = {
-        {"btnChooseEco", 500, Dialog::Text("confirm_purchase_eco", eco.c_str(), "300.00").CStr(), true},
-        {"btnChooseTech", 500, Dialog::Text("confirm_purchase_tech", tech.c_str(), "250.00").CStr(), true},
+        {"btnChooseEco", 500, Dialog::Text("confirm_purchase_eco", eco.c_str(), "100.00").CStr(), true},
+        {"btnChooseTech", 500, Dialog::Text("confirm_purchase_tech", tech.c_str(), "80.00").CStr(), true},
         {"btnChooseEco", 10, Dialog::Text("not_enough_money_for_eco", eco.c_str()).CStr(), false},
         {"btnChooseTech", 10, Dialog::Text("not_enough_money_for_tech", tech.c_str()).CStr(), false},
     };
     UpgradeActivity* shop = OpenShop();
     ASSERT_NE(shop, nullptr) << log.Text();
-    const auto press = [&](TWindow* parent, const char* name) {
-        auto* button = QvrButton::Cast(parent ? parent->FindChild(name, -1) : nullptr);
-        ASSERT_NE(button, nullptr) << name;
-        button->RunAction(QvrButton::kRelease);
-        timer.Advance(20);
-        Send(MakeEvent(kEventIdle));
-    };
     for (const Case& c : cases) {
         game->GetUserData().cash = c.cash;
         ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
@@ -265,12 +278,12 @@ TEST_F(PurchaseDialogTest, EachVariationHasItsButtonAndTheQuestionNamesTheChoice
         ASSERT_NE(window, nullptr) << log.Text();
         for (const char* name : {"btnChooseTech", "btnChooseEco"})
             EXPECT_TRUE(Shown(window->FindChild(name, -1))) << name << " before any choice";
-        press(window, c.button);
+        Press(window, c.button);
         TWindow* confirm = Window("WndPurchaseConfirm");
         ASSERT_NE(confirm, nullptr) << c.button << "\n" << log.Text();
         EXPECT_EQ(Label(confirm, "txtDescription"), c.description) << c.button << " with $" << c.cash;
         EXPECT_EQ(Shown(confirm->FindChild("btnYes", -1)), c.yes) << c.button;
-        press(confirm, "btnNo");  // back to the shop, nothing bought
+        Press(confirm, "btnNo");  // back to the shop, nothing bought
         shop->Update();
         EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
         EXPECT_EQ(Window("WndPurchaseItemVariation"), nullptr);
@@ -318,3 +331,40 @@ TEST_F(PurchaseDialogTest, TheTwoScriptFunctionsDoNothingWithoutARunningShop) {
 }
 
 }  // namespace
+
+
+// A yes to the eco advice goes on to the confirmation, which names the eco
+// variation and buys it; by the eco button and by the eco picture alike.
+void PurchaseDialogTest::BuyEcoPastTheAdvice(bool byButton) {
+    game->GetUserData().cash = 500;
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    level->Find("shower1")->SetEcoLevel(1);  // the one eco station the day recommends
+    level->recommendedEco = 1;
+    ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
+    TWindow* window = Window("WndPurchaseItemVariation");
+    ASSERT_NE(window, nullptr) << log.Text();
+    if (byButton)
+        Press(window, "btnChooseEco");
+    else
+        window->OnMouseDown(Middle(window->FindChild("1", -1)));
+    TWindow* advice = Window("WndPurchaseEcoRecommendation");
+    ASSERT_NE(advice, nullptr) << log.Text();
+
+    Press(advice, "btnYes");
+    EXPECT_EQ(Window("WndPurchaseEcoRecommendation"), nullptr);
+    TWindow* confirm = Window("WndPurchaseConfirm");
+    ASSERT_NE(confirm, nullptr) << log.Text();
+    const std::string eco = Text("upgrade_shiatsumat_2_eco");
+    EXPECT_EQ(Label(confirm, "txtDescription"), Dialog::Text("confirm_purchase_eco", eco.c_str(), "100.00").CStr());
+
+    Press(confirm, "btnYes");
+    shop->Update();
+    EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 400);
+    EXPECT_EQ(game->GetUserData().upgradeVariation[kShiatsu], 1);
+}
+
+TEST_F(PurchaseDialogTest, AYesToTheEcoAdviceByItsButtonGoesOnToTheConfirmation) { BuyEcoPastTheAdvice(true); }
+
+TEST_F(PurchaseDialogTest, AYesToTheEcoAdviceByItsPictureGoesOnToTheConfirmation) { BuyEcoPastTheAdvice(false); }
