@@ -2,14 +2,16 @@
 -- "0") and its eco variation (picture "1"). The window is named
 -- "WndPurchaseItemVariation"; its type is "WndPurchaseVariationItem". The
 -- pictures and the glow frames "2" and "3" are placed by their centres; the
--- window fills in pictures, marks, descriptions, prices and the cash, and
--- puts each column's description and price under its picture. A click on a
--- picture, or on the button under its column, chooses it (the window hides
--- the button of a variation that cannot be chosen); Close between them.
+-- window fills in titles, pictures, marks, descriptions, prices and the
+-- cash, and puts each column's description and price under its picture,
+-- whose title stands over it. A click on a picture, or on the button under
+-- its column, chooses it (the window hides the button of a variation that
+-- cannot be chosen); Close between them.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kText = { "fonts/arial.mvec", 15, kInk }
 local kMark = { "fonts/arial_rounded.mvec", 18, FColor(0.03, 0.60, 0.22, 1) }
+local kTitle = { "fonts/arial_rounded.mvec", 18, kInk }
 local kButton = { "fonts/arial_rounded.mvec", 20, FColor(1, 1, 1, 1) }
 -- Three buttons in a row: faces as wide as the buttons.
 local kFaces =
@@ -18,8 +20,9 @@ local kFaces =
   "common/gui/qvr_button_medium_disabled",
 }
 
--- The centres of the two columns.
-local kTechX, kEcoX, kPictureY = 170, 498, 96
+-- The centres of the two columns; the pictures' centres lie under the row
+-- of titles.
+local kTechX, kEcoX, kTitleY, kPictureY = 170, 498, 58, 116
 
 -- The button under a column that chooses its variation (0 tech, 1 eco) and
 -- opens the dialog that follows (the confirmation, or the eco
@@ -45,6 +48,16 @@ MakeDialog
     {
       name = "heading", x = kCenter, y = 22, w = 240, h = 36, label = "shop_variation_heading",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 22, kInk },
+    },
+    Text
+    {
+      name = "txtTitle", x = kTechX - 140, y = kTitleY, w = 280, h = 26, label = "#",
+      flags = kHAlignCenter + kVAlignCenter, font = kTitle,
+    },
+    Text
+    {
+      name = "txtEcoTitle", x = kEcoX - 140, y = kTitleY, w = 280, h = 26, label = "#",
+      flags = kHAlignCenter + kVAlignCenter, font = kTitle,
     },
     Bitmap { name = "2", x = kTechX, y = kPictureY },
     Bitmap { name = "3", x = kEcoX, y = kPictureY },

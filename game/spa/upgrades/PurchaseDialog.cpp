@@ -6,6 +6,7 @@
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/upgrades/ShopLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/upgrades/UpgradeEntry.h"
 #include "gui/TText.h"
 #include "gui/TWindow.h"
 #include "gui/TWindowManager.h"
@@ -33,6 +34,10 @@ TString Text(const TString& label, const TString& a1, const TString& a2) {
 
 void SetText(TWindow* dialog, const char* name, const TString& text) {
     if (TText* child = Core::FindChildText(dialog, name)) child->SetLabel(text);
+}
+
+TString VariationTitle(const UpgradeEntry& entry, bool eco) {
+    return Text(eco && !entry.ecoTitle.IsEmpty() ? entry.ecoTitle : entry.title);
 }
 
 TString CashText(bool red, float cash) {

@@ -13,6 +13,7 @@ class Entity;
 namespace QVR::Tovereld2 {
 
 class UpgradeActivity;
+struct UpgradeEntry;
 
 namespace PurchaseDialog {
 
@@ -26,6 +27,9 @@ TString Text(const TString& label);
 TString Text(const TString& label, const TString& a1, const TString& a2 = TString());
 // Sets the label of the text child of that name; a missing child is skipped.
 void SetText(TWindow* dialog, const char* name, const TString& text);
+// The shown name of one of the entry's two variations: the eco title for
+// eco when the catalogue gives one, else the entry's title.
+TString VariationTitle(const UpgradeEntry& entry, bool eco);
 // "<cash label>: $cash" in red or green mark-up.
 TString CashText(bool red, float cash);
 // The cash of the game object; 0 without one.

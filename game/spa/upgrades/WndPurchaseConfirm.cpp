@@ -54,13 +54,15 @@ void WndPurchaseConfirm::PostChildrenInit(TWindowStyle& style) {
     const bool variation = entry->hasEco && recorded == -1;
     const bool eco = variation && shop->GetChosenVariation() != 0;
     if (variation) price = eco ? entry->ecoCost : entry->cost;
-    const TString chosen = Text(eco && !entry->ecoTitle.IsEmpty() ? entry->ecoTitle : entry->title);
+    const TString chosen = VariationTitle(*entry, eco);
     const bool worker = IsWorker(*shop, shop->GetClickedEntity());
 
+    // A variation owned already: the other one is a free switch, however
+    // the dialog was reached (past the eco advice too), never a purchase.
     const auto describeSwap = [&] {
         if (recorded == 1)
             SetText(this, "txtDescription", Text(kQuestionLabels[1]));
-        else if (recorded == 0 && shop->IsEcoChoiceWithinRecommendation(shop->GetHoveredEntityBaseName()))
+        else if (recorded == 0)
             SetText(this, "txtDescription", Text(kQuestionLabels[2]));
     };
     if (price <= Cash()) {

@@ -113,7 +113,10 @@ void WndPurchaseVariationItem::PostChildrenInit(TWindowStyle& style) {
         Centre(frames[i], texture, 6);
     }
 
-    // Descriptions, prices and the cash.
+    // Titles, descriptions, prices and the cash. Each side is named as the
+    // question that follows names it.
+    SetText(this, "txtTitle", VariationTitle(*entry, false));
+    SetText(this, "txtEcoTitle", VariationTitle(*entry, true));
     TWindow* description = Core::FindChildText(this, "txtDescription");
     TWindow* ecoDescription = Core::FindChildText(this, "txtEcoDescription");
     SetText(this, "txtDescription", Text(entry->title + "_desc"));

@@ -1,11 +1,12 @@
 #pragma once
 // The shop's choice between the tech (picture "0") and eco (picture "1")
-// variation of the clicked station, with prices, selected and later marks,
-// and a glow on the picture under the pointer. A click on a picture, or on
-// the button under it that says so, chooses it and opens the confirm dialog
-// (or, for eco beyond the level's recommendation, the eco recommendation
-// dialog). The button of a variation that cannot be chosen (the one chosen
-// already, or both while the station has no offer) is hidden.
+// variation of the clicked station, with titles, prices, selected and later
+// marks, and a glow on the picture under the pointer. A click on a picture,
+// or on the button under it that says so, chooses it and opens the confirm
+// dialog (or, for eco beyond the level's recommendation, the eco
+// recommendation dialog). The button of a variation that cannot be chosen
+// (the one chosen already, or both while the station has no offer) is
+// hidden.
 
 #include <memory>
 

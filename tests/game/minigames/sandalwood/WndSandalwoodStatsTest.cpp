@@ -65,16 +65,31 @@ TEST_F(StatsWindowTest, OutcomeTextsAndTheCrownFollowTheResult) {
 
 // Every garden round passes; one without a row completed or incense made is
 // not praised: its line says the round is over and that no row was
-// completed. A failed round stays a failure.
+// completed. A row alone, or incense alone, is praised. A failed round
+// stays a failure.
 TEST_F(StatsWindowTest, AGardenRoundWithNothingGatheredIsNotPraised) {
     WndEndOfGameStats* stats = Open();
     ASSERT_NE(stats, nullptr);
-    Sandalwood garden;
-    const std::pair<int, const char*> cases[] = {{5, WndSandalwoodStats::kNothingGathered}, {1, "you_lose"}};
-    for (const auto& [result, label] : cases) {
-        int code = result;
-        ASSERT_TRUE(stats->ShowResults(&garden, &code, nullptr)) << result;
-        EXPECT_EQ(Text(stats, "txtStageCompletion"), Label(label)) << result;
+    struct Case {
+        int rows;
+        float incense;
+        int result;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, 0, 5, WndSandalwoodStats::kNothingGathered},
+        {0, 0, 1, "you_lose"},
+        {2, 0, 5, "you_won"},
+        {0, 7, 5, "you_won"},
+    };
+    for (const Case& c : cases) {
+        Sandalwood garden;
+        for (int i = 0; i < c.rows; ++i) garden.AddCorrectCatch();
+        garden.GetScoreCounter().SetScore(c.incense);
+        int code = c.result;
+        ASSERT_TRUE(stats->ShowResults(&garden, &code, nullptr)) << c.rows << " rows, " << c.incense << " incense";
+        EXPECT_EQ(Text(stats, "txtStageCompletion"), Label(c.label))
+            << c.rows << " rows, " << c.incense << " incense, result " << c.result;
     }
     EXPECT_NE(Label(WndSandalwoodStats::kNothingGathered), Label("you_won"));
 }

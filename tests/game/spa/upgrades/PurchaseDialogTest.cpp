@@ -252,22 +252,27 @@ TEST_F(PurchaseDialogTest, ChoosingEcoBeyondTheRecommendationAsksFirst) {
     EXPECT_NE(Window("WndPurchaseConfirm"), nullptr) << log.Text();
 }
 
-// Each variation has a button that says it chooses it, and the question
-// that follows names the variation chosen, with its price; so does the
-// notice when the cash is short.
+// Each variation has a button that says it chooses it, and a title over its
+// side; the question that follows names the variation chosen, as its side
+// does, with its price; so does the notice when the cash is short.
 TEST_F(PurchaseDialogTest, EachVariationHasItsButtonAndTheQuestionNamesTheChoice) {
     struct Case {
         const char* button;
+        const char* title;  // the side's title
         float cash;
         std::string description;
+        const char* price;  // "": none named
         bool yes;
     };
     const std::string tech = Text("upgrade_shiatsumat_2"), eco = Text("upgrade_shiatsumat_2_eco");
+    ASSERT_NE(tech, eco);
     const Case cases[] = {
-        {"btnChooseEco", 500, Dialog::Text("confirm_purchase_eco", eco.c_str(), "100.00").CStr(), true},
-        {"btnChooseTech", 500, Dialog::Text("confirm_purchase_tech", tech.c_str(), "80.00").CStr(), true},
-        {"btnChooseEco", 10, Dialog::Text("not_enough_money_for_eco", eco.c_str()).CStr(), false},
-        {"btnChooseTech", 10, Dialog::Text("not_enough_money_for_tech", tech.c_str()).CStr(), false},
+        {"btnChooseEco", "txtEcoTitle", 500, Dialog::Text("confirm_purchase_eco", eco.c_str(), "100.00").CStr(),
+         "$100.00", true},
+        {"btnChooseTech", "txtTitle", 500, Dialog::Text("confirm_purchase_tech", tech.c_str(), "80.00").CStr(),
+         "$80.00", true},
+        {"btnChooseEco", "txtEcoTitle", 10, Dialog::Text("not_enough_money_for_eco", eco.c_str()).CStr(), "", false},
+        {"btnChooseTech", "txtTitle", 10, Dialog::Text("not_enough_money_for_tech", tech.c_str()).CStr(), "", false},
     };
     UpgradeActivity* shop = OpenShop();
     ASSERT_NE(shop, nullptr) << log.Text();
@@ -278,10 +283,16 @@ TEST_F(PurchaseDialogTest, EachVariationHasItsButtonAndTheQuestionNamesTheChoice
         ASSERT_NE(window, nullptr) << log.Text();
         for (const char* name : {"btnChooseTech", "btnChooseEco"})
             EXPECT_TRUE(Shown(window->FindChild(name, -1))) << name << " before any choice";
+        EXPECT_EQ(Label(window, "txtTitle"), tech);
+        EXPECT_EQ(Label(window, "txtEcoTitle"), eco);
+        const std::string title = Label(window, c.title);
         Press(window, c.button);
         TWindow* confirm = Window("WndPurchaseConfirm");
         ASSERT_NE(confirm, nullptr) << c.button << "\n" << log.Text();
-        EXPECT_EQ(Label(confirm, "txtDescription"), c.description) << c.button << " with $" << c.cash;
+        const std::string question = Label(confirm, "txtDescription");
+        EXPECT_EQ(question, c.description) << c.button << " with $" << c.cash;
+        EXPECT_NE(question.find(title), std::string::npos) << question << ": the side's title, " << title;
+        EXPECT_NE(question.find(c.price), std::string::npos) << question << ": the price, " << c.price;
         EXPECT_EQ(Shown(confirm->FindChild("btnYes", -1)), c.yes) << c.button;
         Press(confirm, "btnNo");  // back to the shop, nothing bought
         shop->Update();
@@ -289,6 +300,61 @@ TEST_F(PurchaseDialogTest, EachVariationHasItsButtonAndTheQuestionNamesTheChoice
         EXPECT_EQ(Window("WndPurchaseItemVariation"), nullptr);
     }
     EXPECT_FLOAT_EQ(game->GetUserData().cash, 10);
+}
+
+// Switching to a variation bought already is free and asked as a switch,
+// never as a purchase, however the question is reached: by the picture or
+// the button, within the eco count the day recommends or past its advice,
+// with cash for the purchase or without. Yes charges nothing.
+TEST_F(PurchaseDialogTest, ASwitchToAnOwnedVariationIsAskedAsAFreeSwitch) {
+    struct Step {
+        int to;  // 0 tech, 1 eco
+        bool byButton;
+        float cash;
+        bool advice;  // to eco with another eco station already: the day's advice comes first
+    };
+    // Each step from the variation the one before it left.
+    const Step steps[] = {
+        {0, true, 500, false}, {1, false, 500, false}, {0, false, 10, false}, {1, true, 10, false},
+        {0, true, 500, false}, {1, true, 500, true},   {0, false, 500, false}, {1, false, 10, true},
+    };
+    game->GetUserData().upgradeBought[kShiatsu] = 1;
+    game->GetUserData().upgradeVariation[kShiatsu] = 1;  // the eco mat, bought
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    level->recommendedEco = 1;
+    for (const Step& s : steps) {
+        const std::string step = std::string(s.to ? "to eco" : "to tech") +
+                                 (s.byButton ? " by the button" : " by the picture") +
+                                 (s.advice ? " past the advice" : "") + " with $" + std::to_string(int(s.cash));
+        game->GetUserData().cash = s.cash;
+        level->Find("shower1")->SetEcoLevel(s.advice ? 1 : -1);
+        ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1"))) << step;
+        TWindow* window = Window("WndPurchaseItemVariation");
+        ASSERT_NE(window, nullptr) << step << "\n" << log.Text();
+        if (s.byButton)
+            Press(window, s.to ? "btnChooseEco" : "btnChooseTech");
+        else
+            window->OnMouseDown(Middle(window->FindChild(s.to ? "1" : "0", -1)));
+        if (s.advice) {
+            TWindow* advice = Window("WndPurchaseEcoRecommendation");
+            ASSERT_NE(advice, nullptr) << step << "\n" << log.Text();
+            Press(advice, "btnYes");
+        }
+        TWindow* confirm = Window("WndPurchaseConfirm");
+        ASSERT_NE(confirm, nullptr) << step << "\n" << log.Text();
+        const std::string question = Label(confirm, "txtDescription");
+        EXPECT_EQ(question, Text(s.to ? "confirm_swap_eco" : "confirm_swap_tech")) << step;
+        EXPECT_NE(question.find("free"), std::string::npos) << step << ": " << question;
+        EXPECT_TRUE(Shown(confirm->FindChild("btnYes", -1))) << step;
+
+        Press(confirm, "btnYes");
+        shop->Update();
+        EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr) << step;
+        EXPECT_EQ(Window("WndPurchaseItemVariation"), nullptr) << step;
+        EXPECT_FLOAT_EQ(game->GetUserData().cash, s.cash) << step;
+        EXPECT_EQ(game->GetUserData().upgradeVariation[kShiatsu], s.to) << step;
+    }
 }
 
 TEST_F(PurchaseDialogTest, ThePrerequisiteWindowShowsThePrerequisitesMessage) {
@@ -356,7 +422,10 @@ void PurchaseDialogTest::BuyEcoPastTheAdvice(bool byButton) {
     TWindow* confirm = Window("WndPurchaseConfirm");
     ASSERT_NE(confirm, nullptr) << log.Text();
     const std::string eco = Text("upgrade_shiatsumat_2_eco");
-    EXPECT_EQ(Label(confirm, "txtDescription"), Dialog::Text("confirm_purchase_eco", eco.c_str(), "100.00").CStr());
+    const std::string question = Label(confirm, "txtDescription");
+    EXPECT_EQ(question, Dialog::Text("confirm_purchase_eco", eco.c_str(), "100.00").CStr());
+    EXPECT_NE(question.find(eco), std::string::npos) << question << ": the eco title, " << eco;
+    EXPECT_NE(question.find("$100.00"), std::string::npos) << question << ": the eco price";
 
     Press(confirm, "btnYes");
     shop->Update();

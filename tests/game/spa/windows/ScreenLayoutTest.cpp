@@ -556,6 +556,17 @@ const Screen kScreens[] = {
          ASSERT_TRUE(t.Press("btnChooseEco")) << t.TopName();
          ASSERT_NE(t.Find("WndPurchaseConfirm"), nullptr) << t.TopName();
      }},
+    // The eco mat bought: its window marks it and prices a free switch,
+    // which the question asks.
+    {"ShopFreeSwitch",
+     [](ScreenLayoutTest& t) {
+         t.Record().upgradeBought[2] = 1;  // the shiatsu mat, the catalogue's third entry
+         t.Record().upgradeVariation[2] = 1;
+         ShopDialog(t, "shiatsumat1", 0, nullptr);
+         t.CheckNow("the eco mat's window");
+         ASSERT_TRUE(t.Press("btnChooseTech")) << t.TopName();
+         ASSERT_NE(t.Find("WndPurchaseConfirm"), nullptr) << t.TopName();
+     }},
     {"ShopEcoRecommendation",
      [](ScreenLayoutTest& t) { ShopDialog(t, "shiatsumat1", 500, "wndpurchaseecorecommendation.lua"); }},
     {"ShopPrerequisite", [](ScreenLayoutTest& t) { ShopDialog(t, "foodhelper", 0, nullptr); }},
