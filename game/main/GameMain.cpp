@@ -191,8 +191,12 @@ int GameMain(TPlatform* platform, const char*) {
     // A save that fails anywhere in the game is told once, over any screen.
     platform->AddTask(new SaveFailureNotice());
 
+    // The loop reads a quit: a signal while a box waits closes the box and
+    // ends the game here, as any SIGTERM does.
+    DisplayHooks().signalsQuitTheGame = true;
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
+    DisplayHooks().signalsQuitTheGame = false;
 
     // The game object goes first, then the player profiles. Nothing is
     // saved at this point.
