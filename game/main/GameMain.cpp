@@ -131,7 +131,13 @@ private:
 };
 
 void SetWindowTitle(TPlatform* platform) {
-    if (TStringTable* strings = platform->GetStringTable()) platform->SetWindowTitle(strings->GetString("windowtitle"));
+    // Without its strings (a start without data) the window still gets a
+    // title a player reads: the game's name, not the missing-label marker.
+    TStringTable* strings = platform->GetStringTable();
+    if (strings && !strings->Labels().empty())
+        platform->SetWindowTitle(strings->GetString("windowtitle"));
+    else
+        platform->SetWindowTitle(platform->GetGameName());
 }
 
 void SetCursorImage(TPlatform* platform) {

@@ -1126,6 +1126,23 @@ TEST(GameMain, ABoxDuringPlayClosesOnSigtermOrSigintAndTheGameQuitsThroughItsLoo
     }
 }
 
+// Without data there are no strings: the window behind the box is titled
+// with the game's name, not the missing-label marker.
+TEST(GameMain, TheWindowOfAStartWithoutDataHasTheGamesNameForTitle) {
+    vfstest::TempFolder home;
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    ASSERT_TRUE(KeepVideoLoaded());
+    std::vector<std::string> titles;
+    DisplayHooks().messageBox = [&titles](const char*, const char*, unsigned) {
+        titles.push_back(TPlatform::GetInstance()->GetWindowTitle().CStr());
+    };
+    const int status = GameEntry("-wd=/no/such/folder/anywhere --multiple");
+    ResetDisplayHooks();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(titles, std::vector<std::string>{"tovereld2"});
+}
+
 // What a run through the framework widgets' screen saw.
 // A sublevel's results for the demo statistics script.
 class DemoLevel : public QVR::Tovereld2::LevelStatsSource {
