@@ -131,7 +131,13 @@ private:
 };
 
 void SetWindowTitle(TPlatform* platform) {
-    if (TStringTable* strings = platform->GetStringTable()) platform->SetWindowTitle(strings->GetString("windowtitle"));
+    // Without its strings (a start without data) the window still gets a
+    // title a player reads: the game's name, not the missing-label marker.
+    TStringTable* strings = platform->GetStringTable();
+    if (strings && !strings->Labels().empty())
+        platform->SetWindowTitle(strings->GetString("windowtitle"));
+    else
+        platform->SetWindowTitle(platform->GetGameName());
 }
 
 void SetCursorImage(TPlatform* platform) {
@@ -191,8 +197,12 @@ int GameMain(TPlatform* platform, const char*) {
     // A save that fails anywhere in the game is told once, over any screen.
     platform->AddTask(new SaveFailureNotice());
 
+    // The loop reads a quit: a signal while a box waits closes the box and
+    // ends the game here, as any SIGTERM does.
+    DisplayHooks().signalsQuitTheGame = true;
     EngineLoopHost host(platform);
     GameEventLoop(host).Run();
+    DisplayHooks().signalsQuitTheGame = false;
 
     // The game object goes first, then the player profiles. Nothing is
     // saved at this point.

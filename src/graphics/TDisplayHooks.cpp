@@ -27,57 +27,103 @@ TDisplayPlatform* gDisplayPlatform = nullptr;
 SDL_Window* PlatformWindow() { return gDisplayPlatform ? gDisplayPlatform->GetMainWindow() : nullptr; }
 
 // SDL's own handlers turn SIGTERM and SIGINT into a quit event, which no
-// one reads while a box waits for its button: the process would outlive
-// them. Meanwhile both end the process, as they end any program, and the
-// box with it: SDL's X11 box runs in a child process of the thread that
-// shows it, which is told to end first.
+// one reads while a box waits for its button: the box would outlive them.
+// Meanwhile they close the box (SDL's X11 box runs in a child process of the
+// thread that shows it, which is told to end). Before the game has anything
+// to save they end the process too, as they end any program; while the
+// game's loop runs they go on to the program's own handler once the box is
+// down, so the game quits through its loop as on any such signal. A signal
+// the program ignores (a start in the background) stays ignored.
 char gBoxChildrenFile[64];
+pid_t gBoxOwner = 0;
+volatile sig_atomic_t gBoxSignal = 0;
 
-void EndWithTheBox(int signalNumber) {
-    // Only what a signal handler may call.
+// Only what a signal handler may call.
+void EndTheBox() {
     const int fd = open(gBoxChildrenFile, O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        char bytes[128];
-        pid_t pid = 0;
-        ssize_t n;
-        while ((n = read(fd, bytes, sizeof bytes)) > 0) {
-            for (ssize_t i = 0; i < n; ++i) {
-                if (bytes[i] >= '0' && bytes[i] <= '9') {
-                    pid = pid * 10 + (bytes[i] - '0');
-                } else {
-                    if (pid > 0) kill(pid, SIGTERM);
-                    pid = 0;
-                }
+    if (fd < 0) return;
+    char bytes[128];
+    pid_t pid = 0;
+    ssize_t n;
+    while ((n = read(fd, bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (bytes[i] >= '0' && bytes[i] <= '9') {
+                pid = pid * 10 + (bytes[i] - '0');
+            } else {
+                if (pid > 0) kill(pid, SIGTERM);
+                pid = 0;
             }
         }
-        if (pid > 0) kill(pid, SIGTERM);
-        close(fd);
     }
+    if (pid > 0) kill(pid, SIGTERM);
+    close(fd);
+}
+
+void EndWithTheBox(int signalNumber) {
+    EndTheBox();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }
 
-class SignalsEndTheProcess {
+void CloseTheBox(int signalNumber) {
+    // The box's own process starts out with this handler: it just ends.
+    if (getpid() != gBoxOwner) {
+        signal(signalNumber, SIG_DFL);
+        raise(signalNumber);
+        return;
+    }
+    gBoxSignal = signalNumber;
+    EndTheBox();
+}
+
+bool Ignored(const struct sigaction& action) {
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+}
+
+class BoxSignals {
 public:
-    SignalsEndTheProcess() {
+    explicit BoxSignals(bool quitTheGame) {
         snprintf(gBoxChildrenFile, sizeof gBoxChildrenFile, "/proc/self/task/%ld/children",
                  static_cast<long>(syscall(SYS_gettid)));
-        struct sigaction ending {};
-        ending.sa_handler = EndWithTheBox;
-        sigemptyset(&ending.sa_mask);
-        for (size_t i = 0; i < kCount; ++i) sigaddset(&ending.sa_mask, kSignals[i]);
-        for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &ending, &mSaved[i]);
+        gBoxOwner = getpid();
+        gBoxSignal = 0;
+        struct sigaction closing {};
+        closing.sa_handler = quitTheGame ? CloseTheBox : EndWithTheBox;
+        closing.sa_mask = Both();
+        for (size_t i = 0; i < kCount; ++i) {
+            sigaction(kSignals[i], nullptr, &mSaved[i]);
+            mTaken[i] = !Ignored(mSaved[i]);
+            if (mTaken[i]) sigaction(kSignals[i], &closing, nullptr);
+        }
     }
-    ~SignalsEndTheProcess() {
-        for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &mSaved[i], nullptr);
+    ~BoxSignals() {
+        // Held back while the handlers change: a signal of the box reaches
+        // the program's own handler once that is back.
+        const sigset_t both = Both();
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &both, &previous);
+        for (size_t i = 0; i < kCount; ++i)
+            if (mTaken[i]) sigaction(kSignals[i], &mSaved[i], nullptr);
+        if (gBoxSignal != 0) raise(gBoxSignal);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
-    SignalsEndTheProcess(const SignalsEndTheProcess&) = delete;
-    SignalsEndTheProcess& operator=(const SignalsEndTheProcess&) = delete;
+    BoxSignals(const BoxSignals&) = delete;
+    BoxSignals& operator=(const BoxSignals&) = delete;
+
+    // The signal that closed the box; 0 for none.
+    int Received() const { return gBoxSignal; }
 
 private:
     static constexpr size_t kCount = 2;
     static constexpr int kSignals[kCount] = {SIGTERM, SIGINT};
+    static sigset_t Both() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (size_t i = 0; i < kCount; ++i) sigaddset(&set, kSignals[i]);
+        return set;
+    }
     struct sigaction mSaved[kCount] {};
+    bool mTaken[kCount] = {};
 };
 
 // A real, blocking box while the game shows a window on a real display;
@@ -87,13 +133,19 @@ void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool shown = window && driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
     // In force before the line is logged: the line tells that the box is up.
-    std::optional<SignalsEndTheProcess> signals;
-    if (shown) signals.emplace();
+    std::optional<BoxSignals> signals;
+    if (shown) signals.emplace(DisplayHooks().signalsQuitTheGame);
     DebugLog("%s: %s", caption, text);
     if (!shown) return;
-    // A display without the fonts a box needs still leaves the text where a
-    // player who started the game from a terminal sees it.
-    if (!DisplayHooks().systemBox(window, caption, text, flags)) std::fprintf(stderr, "%s: %s\n", caption, text);
+    const bool boxShown = DisplayHooks().systemBox(window, caption, text, flags);
+    if (const int signalNumber = signals->Received()) {
+        DebugLog("%s: the box was closed by %s; the game quits", caption,
+                 signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+    } else if (!boxShown) {
+        // A display without the fonts a box needs still leaves the text
+        // where a player who started the game from a terminal sees it.
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    }
 }
 
 bool ShowSdlBox(SDL_Window* parent, const char* caption, const char* text, unsigned flags) {

@@ -60,7 +60,7 @@ struct TDisplayHooks {
     // Blocking message box; flags as the system's (0x10 error, 0x30 warning).
     // Default: the window system's box (below) over the main window, or the
     // log line alone without a window on a real display; SIGTERM and SIGINT
-    // end the process while it waits.
+    // close it (see signalsQuitTheGame), unless the program ignores them.
     std::function<void(const char* caption, const char* text, unsigned flags)> messageBox;
     // The window system's own box, which waits for its button; false when
     // none can be shown. Default: SDL's.
@@ -104,6 +104,11 @@ struct TDisplayHooks {
     std::function<void()> restoreAssets;
     // Makes the display device of a set-up; default: the OpenGL device.
     std::function<std::unique_ptr<TDisplayDevice>()> createDevice;
+    // What SIGTERM and SIGINT do besides closing the default box: false, end
+    // the process (nothing to save yet); true, while the game's loop reads
+    // its quit, go on to the program's own handler once the box is down, so
+    // the game quits as on any such signal.
+    bool signalsQuitTheGame = false;
     // The window the display is shown in; null: the facade's main window, or
     // without a facade a window the device opens.
     SDL_Window* mainWindow = nullptr;

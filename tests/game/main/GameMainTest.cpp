@@ -952,6 +952,197 @@ TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
     }
 }
 
+// The window system's box for the tests below, as the one above: it waits in
+// a child process, whose pid goes to gBoxPidFile, and waits again whenever a
+// signal breaks the wait.
+bool StandInBox(SDL_Window*, const char*, const char*, unsigned) {
+    const pid_t box = fork();
+    if (box == 0) {
+        for (;;) pause();
+    }
+    std::ofstream(gBoxPidFile) << box;
+    int status = 0;
+    while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+// Polls every tenth of a second until done() or the deadline: a loaded
+// machine starts and ends the game slowly.
+template <class Done>
+bool PollFor(int seconds, Done done) {
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (done()) return true;
+        usleep(100000);
+    }
+    return done();
+}
+
+// A game in a child process of its own, with the stand-in box.
+class BoxedGame {
+public:
+    // Starts run() in the child, which ends with its result as exit status.
+    template <class Run>
+    BoxedGame(const vfstest::TempFolder& home, Run run) : mLog(home / "qvr/tovereld2/logfile.txt") {
+        gBoxPidFile = home / "box.pid";
+        mPid = fork();
+        if (mPid == 0) {
+            setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+            setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+            DisplayHooks().systemBox = StandInBox;
+            _exit(run());
+        }
+    }
+    ~BoxedGame() {
+        if (!mEnded && mPid > 0) {
+            kill(mPid, SIGKILL);
+            waitpid(mPid, nullptr, 0);
+        }
+        if (!mBox.empty() && !BoxEnded()) kill(std::stoi(mBox), SIGKILL);
+    }
+    BoxedGame(const BoxedGame&) = delete;
+    BoxedGame& operator=(const BoxedGame&) = delete;
+
+    pid_t Pid() const { return mPid; }
+    std::string Log() const { return vfstest::ReadFile(mLog); }
+    const std::string& Box() const { return mBox; }
+
+    // Waits for the box to come up; false when it did not (the game ended,
+    // or the deadline passed).
+    bool WaitForBox(int seconds) {
+        PollFor(seconds, [this] {
+            mBox = vfstest::ReadFile(gBoxPidFile);
+            return !mBox.empty() || Ended();
+        });
+        return !mBox.empty();
+    }
+    // Waits for the game to end; false at the deadline.
+    bool WaitForEnd(int seconds) {
+        return PollFor(seconds, [this] { return Ended(); });
+    }
+    int Status() const { return mStatus; }
+    // The box's process is gone, or a zombie for whoever adopted it.
+    bool BoxEnded() const {
+        const std::string stat = vfstest::ReadFile("/proc/" + mBox + "/stat");
+        const size_t state = stat.rfind(')');
+        return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+    }
+    // Whether the game ignores the signal now.
+    bool Ignores(int signal) const {
+        const std::string status = vfstest::ReadFile("/proc/" + std::to_string(mPid) + "/status");
+        const size_t at = status.find("SigIgn:");
+        if (at == std::string::npos) return false;
+        return (std::stoull(status.substr(at + 7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+
+private:
+    bool Ended() {
+        if (!mEnded) mEnded = waitpid(mPid, &mStatus, WNOHANG) == mPid;
+        return mEnded;
+    }
+
+    std::string mLog;
+    pid_t mPid = -1;
+    bool mEnded = false;
+    int mStatus = 0;
+    std::string mBox;
+};
+
+std::string DescribeEnd(int status) {
+    if (WIFSIGNALED(status)) return std::string("ended by ") + strsignal(WTERMSIG(status));
+    return WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "other end";
+}
+
+// A start in the background leaves SIGINT ignored (or a caller SIGTERM): the
+// box of a start without data leaves it so, and the box waits on for its
+// button.
+TEST(GameMain, TheBoxOfAStartWithoutDataLeavesASignalTheGameIgnoresIgnored) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        vfstest::TempFolder home;
+        BoxedGame game(home, [signal] {
+            std::signal(signal, SIG_IGN);
+            return GameEntry("-wd=/no/such/folder/anywhere --multiple") == 1 ? 3 : 4;
+        });
+        ASSERT_TRUE(game.WaitForBox(60)) << "no box: " << DescribeEnd(game.Status()) << "\n" << game.Log();
+        EXPECT_TRUE(game.Ignores(signal)) << "the box took the ignored signal";
+        kill(game.Pid(), signal);
+        // Its button, pressed: the box's process ends.
+        kill(std::stoi(game.Box()), SIGKILL);
+        ASSERT_TRUE(game.WaitForEnd(60)) << "the game outlived its box";
+        EXPECT_TRUE(WIFEXITED(game.Status()) && WEXITSTATUS(game.Status()) == 3)
+            << DescribeEnd(game.Status()) << ": the start ends once its box is answered";
+    }
+}
+
+// Answers a first start's name, then runs the display out of video memory
+// on the main menu: the display set-up that follows tells the player in its
+// "Reconfiguring" box, during play.
+class ReconfigureDriver : public ScreenDriver {
+public:
+    ReconfigureDriver(TPlatform* platform, Seen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        switch (step()) {
+        case 0:
+            if (screen != "scripts/windows/dialogs/requestname.lua") return false;
+            AnswerName(top, "Ann");
+            return true;
+        case 1:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
+            mPlatform->ReportOutOfVideoMemory();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// SIGTERM or SIGINT while a box waits during play closes the box, and the
+// game quits through its own loop as on any such signal.
+TEST(GameMain, ABoxDuringPlayClosesOnSigtermOrSigintAndTheGameQuitsThroughItsLoop) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        vfstest::TempFolder home;
+        BoxedGame game(home, [&home] {
+            Seen seen;
+            gSeen = &seen;
+            const int status =
+                RunGame(home, [](TPlatform* platform) -> TTask* { return new ReconfigureDriver(platform, gSeen); });
+            return status == 0 && !seen.timedOut && seen.step == 2 ? 5 : 6;
+        });
+        // The driver quits after two minutes without its box.
+        ASSERT_TRUE(game.WaitForBox(180)) << "no box: " << DescribeEnd(game.Status()) << "\n" << game.Log();
+        EXPECT_NE(game.Log().find("Reconfiguring: "), std::string::npos);
+        kill(game.Pid(), signal);
+        ASSERT_TRUE(game.WaitForEnd(60)) << "the game outlived the signal\n" << game.Log();
+        EXPECT_TRUE(WIFEXITED(game.Status()) && WEXITSTATUS(game.Status()) == 5)
+            << DescribeEnd(game.Status()) << ": the game's loop ends it, status 0";
+        EXPECT_TRUE(game.BoxEnded()) << "the box outlived the signal";
+        const std::string closed =
+            std::string("Reconfiguring: the box was closed by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM");
+        EXPECT_NE(game.Log().find(closed), std::string::npos) << game.Log();
+    }
+}
+
+// Without data there are no strings: the window behind the box is titled
+// with the game's name, not the missing-label marker.
+TEST(GameMain, TheWindowOfAStartWithoutDataHasTheGamesNameForTitle) {
+    vfstest::TempFolder home;
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+    ASSERT_TRUE(KeepVideoLoaded());
+    std::vector<std::string> titles;
+    DisplayHooks().messageBox = [&titles](const char*, const char*, unsigned) {
+        titles.push_back(TPlatform::GetInstance()->GetWindowTitle().CStr());
+    };
+    const int status = GameEntry("-wd=/no/such/folder/anywhere --multiple");
+    ResetDisplayHooks();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(titles, std::vector<std::string>{"tovereld2"});
+}
+
 // What a run through the framework widgets' screen saw.
 // A sublevel's results for the demo statistics script.
 class DemoLevel : public QVR::Tovereld2::LevelStatsSource {
