@@ -375,14 +375,17 @@ function PopModal(name)
 end
 
 -- A script that does not compile leaves the level as it was; one that fails
--- while it runs keeps what it built. Either answers nil and the error.
+-- while it runs keeps what it built, and the level takes its size as for a
+-- whole screen (an emptied level has none: nothing in it would be seen,
+-- and dialogs over it would not be centred). Either answers nil and the
+-- error.
 function SwapToModal(file)
   local chunk, err = loadfile("assets/" .. file)
   if not chunk then return nil, WindowFailed(file, err) end
   ClearModalChildren()
   local failure = BuildProtected(file, chunk)
-  if failure then return nil, failure end
   DoFitToChildren()
+  if failure then return nil, failure end
 end
 
 function DisplayDialog(args)
