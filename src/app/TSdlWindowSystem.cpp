@@ -290,13 +290,16 @@ void TSdlWindowSystem::ClampToWindow(int* x, int* y) const {
 
 namespace {
 
-// A release of `button` that has reached the window but waits in SDL's queue.
+// A release of the held `button` that has reached the window but waits in
+// SDL's queue. A release behind a new press of that button belongs to the
+// new click, not to the held one.
 bool ReleaseQueued(uint8_t button) {
+    static_assert(SDL_MOUSEBUTTONUP == SDL_MOUSEBUTTONDOWN + 1);
     SDL_PumpEvents();
     SDL_Event queued[64];
-    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_MOUSEBUTTONUP, SDL_MOUSEBUTTONUP);
+    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
     for (int i = 0; i < n; ++i)
-        if (queued[i].button.button == button) return true;
+        if (queued[i].button.button == button) return queued[i].type == SDL_MOUSEBUTTONUP;
     return false;
 }
 

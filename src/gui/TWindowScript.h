@@ -107,6 +107,11 @@ private:
     bool GetButtonToggleState(TString name);
     void SetButtonToggleState(TString name, bool on);
     void PopWindowBinding();
+    // For the GUI library's protected reads: the parent stack's size before
+    // a window script runs, and cutting it back to that size (never below
+    // its bottom) when the script failed part-way.
+    int GetParentDepth();
+    void CutParentStack(int depth);
     void RealSetFocus(TString name);
     void UpdateWindow();
     TString PushModal(TString name);

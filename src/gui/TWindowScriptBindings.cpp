@@ -95,6 +95,8 @@ void TWindowScript::RegisterBindings() {
     mBindings.Global(L, "GetButtonToggleState", this, &S::GetButtonToggleState);
     mBindings.Global(L, "SetButtonToggleState", this, &S::SetButtonToggleState);
     mBindings.Global(L, "PopWindow", this, &S::PopWindowBinding);
+    mBindings.Global(L, "_GetParentDepth", this, &S::GetParentDepth);
+    mBindings.Global(L, "_CutParentStack", this, &S::CutParentStack);
     mBindings.Global(L, "RealSetFocus", this, &S::RealSetFocus);
     TLuaBindings::Function(L, "StringToClipboard", &ScriptStringToClipboard);
     mBindings.Global(L, "UpdateWindow", this, &S::UpdateWindow);
@@ -252,6 +254,12 @@ void TWindowScript::SetButtonToggleState(TString name, bool on) {
 }
 
 void TWindowScript::PopWindowBinding() { PopWindow(); }
+
+int TWindowScript::GetParentDepth() { return static_cast<int>(mParents.size()); }
+
+void TWindowScript::CutParentStack(int depth) {
+    while (static_cast<int>(mParents.size()) > std::max(depth, 1)) mParents.pop_back();
+}
 
 void TWindowScript::RealSetFocus(TString name) {
     TWindow* parent = GetTopParent();

@@ -384,6 +384,45 @@ TEST_F(EventPumpTest, ReleaseThatCameBackWithThePointerCountsOnce) {
     }
 }
 
+// A whole new click may already wait behind the pointer's return. Its
+// release is not the held button's: that one is made up at the edge first,
+// so the new press finds the button up (a dragged customer is let go where
+// the pointer left, not where the new click is). A release queued before the
+// new press is still the held button's own.
+TEST_F(EventPumpTest, ReleaseLostBeforeANewClickIsMadeUpBeforeThatClick) {
+    int width = 0, height = 0;
+    StartWithFocus(&width, &height);
+    const struct {
+        const char* what;
+        bool releaseCameBack;  // the held button's release waits in the queue too
+        std::vector<int> buttons;  // left-button events after the return
+        std::vector<int> xs;       // and where they count
+    } cases[] = {
+        {"release lost", false, {kEventLeftUp, kEventLeftDown, kEventLeftUp}, {width - 1, 90, 90}},
+        {"release came back", true, {kEventLeftUp, kEventLeftDown, kEventLeftUp}, {60, 90, 90}},
+    };
+    for (const auto& c : cases) {
+        PushButton(true, SDL_BUTTON_LEFT, 40, 50);
+        PushMotion(width + 40, 50);
+        PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        ReadUntilIdle();
+        PushWindowEvent(SDL_WINDOWEVENT_ENTER);
+        PushMotion(60, 70);
+        if (c.releaseCameBack) PushButton(false, SDL_BUTTON_LEFT, 60, 70);
+        PushButton(true, SDL_BUTTON_LEFT, 90, 70);
+        PushButton(false, SDL_BUTTON_LEFT, 90, 70);
+        std::vector<int> buttons, xs;
+        const auto events = ReadUntilIdle();
+        for (const TEvent& e : events) {
+            if (e.type != kEventLeftDown && e.type != kEventLeftUp) continue;
+            buttons.push_back(e.type);
+            xs.push_back(e.x);
+        }
+        EXPECT_EQ(buttons, c.buttons) << c.what << ": " << Describe(events);
+        EXPECT_EQ(xs, c.xs) << c.what << ": " << Describe(events);
+    }
+}
+
 TEST_F(EventPumpTest, PositionsAreSixteenBitSigned) {
     Start();
     PushMotion(70000, -3);

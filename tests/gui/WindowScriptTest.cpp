@@ -163,7 +163,9 @@ TEST_F(WindowScriptTest, DoModalReturnsThePressedCloseButton) {
 // left over the screen to take the input, the style and the parent stack
 // are as before, the failure is logged and the coroutine goes on. SwapToModal
 // leaves the level as it was when the script does not compile, and keeps
-// what it built when it fails later.
+// what it built when it fails later, fitting the level to it; the windows it
+// was building are no parents any more, so the next window is built in the
+// level.
 TEST_F(WindowScriptTest, AWindowScriptThatCannotRunOpensNothingAndTheCoroutineGoesOn) {
     PutFile("scripts/windows/syntax.lua", "MakeDialog{ Window{ name = 'half', w = 5, h = 5 }\n");
     PutFile("scripts/windows/runtime.lua",
@@ -194,8 +196,15 @@ TEST_F(WindowScriptTest, AWindowScriptThatCannotRunOpensNothingAndTheCoroutineGo
     Gui("t, terr = SwapToModal('scripts/windows/runtime.lua')");
     EXPECT_EQ(level->FindChild("kept", -1), nullptr);
     EXPECT_NE(level->FindChild("half", -1), nullptr) << "what was built stays";
+    EXPECT_EQ(level->Width(), 5) << "the level fits what was built";
+    EXPECT_EQ(level->Height(), 5);
     EXPECT_NE(GuiString("terr").find("broken on purpose"), std::string::npos) << GuiString("terr");
     EXPECT_EQ(wm->GetTopModal(), level);
+    EXPECT_EQ(gui->GetParentStack(), std::vector<TWindow*>{level});
+    Gui("MakeDialog{ Window{ name = 'next', w = 5, h = 5 } }");
+    TWindow* next = level->FindChild("next", -1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetParent(), level);
     EXPECT_TRUE(gui->IsWaitingForMessage()) << log.Text();
 }
 

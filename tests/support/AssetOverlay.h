@@ -23,6 +23,8 @@ inline const char* const kShortRounds = QVR_TEST_DATA_DIR "/shortrounds";
 // level's pause window, the quit question.
 inline const char* const kBrokenPauseWindow = QVR_TEST_DATA_DIR "/brokenwindows/pause";
 inline const char* const kBrokenQuitQuestion = QVR_TEST_DATA_DIR "/brokenwindows/quit";
+// The level selector failing part-way, inside its minigame buttons.
+inline const char* const kBrokenLevelSelector = QVR_TEST_DATA_DIR "/brokenwindows/selector";
 
 // What only tests open: the engine's demo screens (widgets, framework
 // widgets, the cross-promotion panel, a story), their pictures and

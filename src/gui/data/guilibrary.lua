@@ -222,16 +222,28 @@ local function WindowFailed(file, err)
   return err
 end
 
+-- Runs a window script (`run`, called without arguments) under a protected
+-- call. One that fails part-way leaves its style as the default and the
+-- windows it was building on the parent stack, where the next window would
+-- be built: both go back to what they were. Answers the error, nil when all
+-- went well.
+local function BuildProtected(file, run)
+  local style = gCurrentDefaultStyle
+  local depth = _GetParentDepth()
+  local ok, err = pcall(run)
+  if ok then return nil end
+  gCurrentDefaultStyle = style
+  _CutParentStack(depth)
+  return WindowFailed(file, err)
+end
+
 -- Reads a window script into the level pushed for it. One that cannot run
 -- would leave a half-built level that takes every input and that nobody
 -- closes: the level goes again. Answers the error, nil when all went well.
 local function ReadIntoModal(file, id)
-  local style = gCurrentDefaultStyle
-  local ok, err = pcall(ReadFile, file)
-  if ok then return nil end
-  gCurrentDefaultStyle = style
-  PopModal(id)
-  return WindowFailed(file, err)
+  local failure = BuildProtected(file, function() ReadFile(file) end)
+  if failure then PopModal(id) end
+  return failure
 end
 
 -- A window that cannot be opened answers nil and the error.
@@ -363,18 +375,17 @@ function PopModal(name)
 end
 
 -- A script that does not compile leaves the level as it was; one that fails
--- while it runs keeps what it built. Either answers nil and the error.
+-- while it runs keeps what it built, and the level takes its size as for a
+-- whole screen (an emptied level has none: nothing in it would be seen,
+-- and dialogs over it would not be centred). Either answers nil and the
+-- error.
 function SwapToModal(file)
   local chunk, err = loadfile("assets/" .. file)
   if not chunk then return nil, WindowFailed(file, err) end
   ClearModalChildren()
-  local style = gCurrentDefaultStyle
-  local ok, err = pcall(chunk)
-  if not ok then
-    gCurrentDefaultStyle = style
-    return nil, WindowFailed(file, err)
-  end
+  local failure = BuildProtected(file, chunk)
   DoFitToChildren()
+  if failure then return nil, failure end
 end
 
 function DisplayDialog(args)

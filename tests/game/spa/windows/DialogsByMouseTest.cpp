@@ -298,6 +298,35 @@ TEST_F(DialogsByMouseTest, APauseWindowThatCannotOpenLeavesTheDayRunning) {
     EXPECT_TRUE(GameOnTop());
 }
 
+// A screen whose script fails part-way, swapped in as the level selector
+// replaces the main menu: what it built stays, seen over the screen, and the
+// failure is logged, but the half-made selector is no parent any more. The
+// screen flow's next window is built in the menu's level, and a close
+// message made there names that level (by it the selector's way back to the
+// menu tells whether it stands in the menu's level).
+TEST_F(DialogsByMouseTest, AScreenThatFailsPartWayIsNoParentOfTheNextWindow) {
+    testassets::LayOver(testassets::kBrokenLevelSelector);
+    game->GetUserData().levelSelectorWelcomeShown = 1;  // the selector opens nothing of its own
+    InCoroutine("gMenuLevel = PushModal('scripts/windows/wndmainmenu.lua')");
+    TModalWindow* menu = wm->GetTopModal();
+    ASSERT_NE(menu, screen) << log.Text();
+
+    QVR::Core::SwapToModalScript("wndlevelselectorx.lua");
+    Frame();
+    EXPECT_TRUE(log.Contains("the window scripts/windows/wndlevelselectorx.lua could not be opened: ")) << log.Text();
+    ASSERT_EQ(wm->GetTopModal(), menu);
+    EXPECT_NE(OnTop("btnMainMenu"), nullptr) << "what was built stays";
+    EXPECT_EQ(menu->Width(), screen->Width()) << "and is seen: the level fits it";
+    EXPECT_EQ(menu->Height(), screen->Height());
+    EXPECT_EQ(gui->GetParentStack(), std::vector<TWindow*>{menu});
+
+    InCoroutine("gClosing = CreateCloseMessage().name  MakeDialog{ Window{ name = 'next', w = 5, h = 5 } }");
+    EXPECT_EQ(Global("gClosing"), Global("gMenuLevel"));
+    TWindow* next = OnTop("next");
+    ASSERT_NE(next, nullptr) << log.Text();
+    EXPECT_EQ(next->GetParent(), menu);
+}
+
 // A sublevel already passed is asked about first: only Yes plays it again;
 // No and Escape (each closes the question by its button, whose name then is
 // the dialog's answer) leave the player on the selector.
