@@ -173,7 +173,13 @@ TString UserProfiles::TrimName(const TString& name) {
     return name.Substr(start, end - start);
 }
 
-bool UserProfiles::UserExists(const TString& name) const { return mPlayerSlots.count(TrimName(name)) > 0; }
+bool UserProfiles::UserExists(const TString& name) const {
+    // Stored names are compared trimmed too: a file from before names were
+    // trimmed, or an edited one, may keep blanks around a name.
+    const TString wanted = TrimName(name);
+    return std::any_of(mPlayerSlots.begin(), mPlayerSlots.end(),
+                       [&wanted](const auto& slot) { return TrimName(slot.first) == wanted; });
+}
 
 int UserProfiles::UserCount() const { return mPrefs->GetUserCount(); }
 

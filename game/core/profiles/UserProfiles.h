@@ -79,7 +79,11 @@ public:
     // other white space): a name of only blanks is an empty one. Script
     // function "TrimName".
     static TString TrimName(const TString& name);
-    // Whether a player has the name, blanks around it not counted.
+    // Whether a player has the name, blanks around it not counted, on either
+    // side: a name stored with blanks around it is found without them. A
+    // stored name is never rewritten; two that differ only in their blanks
+    // stay two players, each reached by its index and, as the current
+    // player, by its exact stored name.
     bool UserExists(const TString& name) const;
     // Adds a player after the last one and makes it current, under the name
     // without the blanks around it. Refuses (false, nothing stored) a name

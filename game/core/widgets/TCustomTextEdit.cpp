@@ -1,7 +1,9 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/TEvent.h"
 #include "fs/TAsset.h"
 #include "fs/TStringTable.h"
 #include "game/core/widgets/WindowHelpers.h"
@@ -121,41 +123,71 @@ bool TCustomTextEdit::OnTextInput(const TString& text) {
 }
 
 bool TCustomTextEdit::OnKeyDown(int key, int modifiers) {
-    const TString before = GetLabel();
-    const bool handled = TTextEdit::OnKeyDown(key, modifiers);
-    if (GetLabel() != before) KeepWhatTypingAllows();
-    return handled;
+    const int k = static_cast<signed char>(key & 0xFF);
+    if (!((k == 'V' && (modifiers & kEventCtrl)) || k == kKeyInsert)) return TTextEdit::OnKeyDown(key, modifiers);
+    JoinTabGroup();
+    if (PasteAsTyped()) return true;
+    // A paste that did not happen is a plain key, as in the engine's edit.
+    return (modifiers & (kEventCtrl | kEventAlt | kEventExtended)) == 0;
 }
 
-void TCustomTextEdit::KeepWhatTypingAllows() {
-    const TString text = GetLabel();
+bool TCustomTextEdit::PasteAsTyped() {
+    if (!OnEditEventUtf8(kPaste, 0)) return false;
+    const TString clip = WidgetClipboardText();
+    if (clip.IsEmpty()) return false;
+    // Outside UTF-8 a text with other letters is no paste at all.
+    if (!IsUtf8()) {
+        for (const char b : clip.View())
+            if (static_cast<unsigned char>(b) >= 192) return false;
+    }
+    const TString text = CleanUtf8(clip);
     const char* p = text.CStr();
     const int n = text.Length();
     TString kept;
-    bool refused = false;
-    Refusal why = Refusal::kFull;
+    int keptCharacters = 0;
+    std::optional<Refusal> why;
     int refusedCode = 0;
+    const auto refuse = [&](Refusal reason, int codePoint) {
+        if (why) return;
+        why = reason;
+        refusedCode = codePoint;
+    };
     for (int i = 0; i < n;) {
+        const char* at = p + i;
         int codePoint = 0;
-        // The edit keeps its text well formed; a stray byte is passed over.
-        const int length = std::max(Utf8CharacterAt(p + i, n - i, &codePoint), 1);
-        const bool drawn = CanDraw(codePoint);
-        const bool fits = mMaxBytes <= 0 || kept.Length() + length <= mMaxBytes;
-        if (!drawn || !fits) {
-            if (!refused) {
-                why = drawn ? Refusal::kFull : Refusal::kNotDrawn;
-                refusedCode = codePoint;
-                refused = true;
-            }
-            if (!fits) break;
-        } else {
-            kept.Append(p + i, length);
-        }
+        // Cleaned, the text holds whole characters only.
+        const int length = std::max(Utf8CharacterAt(at, n - i, &codePoint), 1);
         i += length;
+        // The line break or tab a copied line brings along is no letter.
+        if (codePoint < 32) continue;
+        if (!GetIgnore().IsEmpty() && GetIgnore().Find(TString(at, length)) >= 0) {
+            refuse(Refusal::kIgnored, codePoint);
+            continue;
+        }
+        if (!CanDraw(codePoint)) {
+            refuse(Refusal::kNotDrawn, codePoint);
+            continue;
+        }
+        const bool roomForOne = IsUtf8() ? keptCharacters < GetMaxLength() : kept.Length() + 1 < GetMaxLength();
+        if (!roomForOne || (mMaxBytes > 0 && kept.Length() + length > mMaxBytes)) {
+            refuse(Refusal::kFull, codePoint);
+            break;
+        }
+        kept.Append(at, length);
+        ++keptCharacters;
     }
-    if (!refused) return;
-    SetLabel(kept);
-    TellRefusal(why, refusedCode);
+    // The paste replaces the whole text.
+    SetLabel("");
+    if (!kept.IsEmpty()) {
+        // Its typing sound, and the window shown with a text.
+        OnEditEvent(kInsert, ' ');
+        SetLabel(kept);
+    }
+    if (why)
+        TellRefusal(*why, refusedCode);
+    else
+        ClearRefusal();
+    return true;
 }
 
 void TCustomTextEdit::TellRefusal(Refusal why, int codePoint) {

@@ -9,7 +9,8 @@
 //
 // A character it refuses (no room left, an ignored one, one its fonts do
 // not draw) is told in a line of the status window, never dropped
-// silently; a paste keeps only what typing would have let in.
+// silently; a paste takes its letters as typing would and tells the first
+// one it refused.
 //
 // Description keys: "clearinitial", "enablewindow", "maxbytes" (the most
 // bytes the text may take, whole characters only; 0 for no limit),
@@ -62,9 +63,10 @@ private:
     void ClearInitialText();
     // One more character of that code point would pass the byte limit.
     bool IsOverBytesWith(int codePoint);
-    // Drops what typing would have refused from a text put in whole (a
-    // paste) and tells it.
-    void KeepWhatTypingAllows();
+    // Replaces the text with what typing the clipboard's letters would have
+    // let in, and tells the first letter refused; false when there was no
+    // paste (refused, or an empty clipboard).
+    bool PasteAsTyped();
     void TellRefusal(Refusal why, int codePoint);
     // Clears the status line while it shows a refusal of this edit.
     void ClearRefusal();

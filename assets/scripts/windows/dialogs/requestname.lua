@@ -1,8 +1,9 @@
 -- The name request: a new player types a name; OK adds the player, makes it
 -- current and loads its (fresh) progress. An empty name (blanks alone count
--- as none), or one in use, is refused with a line saying which, and the
--- dialog stays. While somebody plays already, Cancel (or Escape) closes it
--- without a new player; the first player's name cannot be left out.
+-- as none, and leave the field empty), or one in use, is refused with a line
+-- saying which, and the dialog stays. While somebody plays already, Cancel
+-- (or Escape) closes it without a new player; the first player's name cannot
+-- be left out.
 --
 -- The field takes any letter the fonts draw, up to the 15 bytes a name has
 -- in the high-score table, so the name shows alike everywhere. What it
@@ -17,6 +18,8 @@ local kCanCancel = UserCount() > 0
 local function Accept()
   local name = TrimName(GetLabel("entry"))
   if name == "" then
+    -- Blanks kept would take the room of the name's letters.
+    SetLabel("entry", "")
     SetLabel("status", GetString("requestname_empty"))
     return
   end

@@ -8,6 +8,9 @@
 //   loads again unchanged.
 // - High-score entries come back terminated and finite; a score entered
 //   then leaves the table in order, and the table reads back as written.
+// - Every stored player is found by her name, blanks around it or not, so
+//   typing it makes no second player; made current, each one's index is her
+//   own (of two of one exact name, the first's).
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,11 +185,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::vector<uint8_t>& r : records) CheckRecord(r);
 
     UserProfiles profiles(nullptr);
-    for (int i = 0; i < profiles.UserCount(); ++i) {
+    const int players = profiles.UserCount();
+    for (int i = 0; i < players; ++i) {
         const TString name = profiles.GetUserName(i);
-        if (!name.IsEmpty() && !profiles.UserExists(name)) __builtin_trap();
+        if (name.IsEmpty()) continue;
+        if (!profiles.UserExists(name) || !profiles.UserExists(UserProfiles::TrimName(name)) ||
+            profiles.InsertUser(TString(" ") + name + " "))
+            __builtin_trap();
     }
     profiles.GetCurrentUserIndex();
+    for (int i = 0; i < players; ++i) {
+        const TString name = profiles.GetUserName(i);
+        int first = 0;
+        while (profiles.GetUserName(first) != name) ++first;
+        profiles.ChangeUser(i);
+        if (profiles.GetCurrentUserIndex() != (name.IsEmpty() ? std::nullopt : std::optional<int>(first)))
+            __builtin_trap();
+    }
     profiles.FirstTimePlayed();
     float options = profiles.GetSoundVolume() + profiles.GetMusicVolume();
     options += static_cast<float>(profiles.IsTrashCanEnabled() + profiles.GetFullScreen());

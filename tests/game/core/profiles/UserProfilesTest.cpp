@@ -235,6 +235,52 @@ TEST_F(ProfilesTest, NamesLoseTheirBlanksAndKeepTheirLettersOverARestart) {
     EXPECT_STREQ(again.GetHighScores()[0].GetName().CStr(), "Zo\xC3\xAB");
 }
 
+// A file from before names were trimmed (or an edited one) keeps blanks
+// around names. Such a player is found by her name without them, so typing
+// it makes no second player; her stored name stays as it is. Two names that
+// differ only in their blanks stay two players: each is reached by its
+// index, and its progress goes to its own slot.
+TEST_F(ProfilesTest, NamesStoredWithBlanksAroundThemAreFoundAndStayTheirOwnPlayers) {
+    const GameUserData plain = Record(1), blanked = Record(2);
+    {
+        TPrefs prefs(true);
+        const char* stored[] = {"Ann", " Ann", "Bo\t", "\xC2\xA0"};
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(prefs.SetString("name", stored[i], i, false));
+        ASSERT_TRUE(prefs.SetBinary("userdata", plain.Data(), kRecordSize, 0, false));
+        ASSERT_TRUE(prefs.SetBinary("userdata", blanked.Data(), kRecordSize, 1, false));
+        ASSERT_TRUE(prefs.SetString("currentuser", " Ann", -1, true));
+    }
+    auto profiles = std::make_unique<UserProfiles>(nullptr);
+    for (const char* name : {"Ann", " Ann", "Bo", "Bo\t", "  Bo ", ""})
+        EXPECT_TRUE(profiles->UserExists(name)) << "'" << name << "'";
+    EXPECT_FALSE(profiles->UserExists("Cy"));
+    const std::string before = File();
+    for (const char* typed : {"Ann", "Bo", " Bo"}) EXPECT_FALSE(profiles->InsertUser(typed)) << typed;
+    EXPECT_EQ(File(), before) << "a name in use, blanks apart, stores nothing";
+    EXPECT_EQ(profiles->UserCount(), 4);
+
+    EXPECT_EQ(profiles->GetCurrentUserIndex().value_or(-1), 1) << "the current player by her exact stored name";
+    const GameUserData later = Record(5);
+    ASSERT_TRUE(profiles->SaveUserData(later));
+    profiles->ChangeUser(0);
+    EXPECT_EQ(profiles->GetCurrentUserIndex().value_or(-1), 0);
+    profiles->ChangeUser(2);
+    EXPECT_EQ(profiles->GetCurrentUserIndex().value_or(-1), 2);
+    EXPECT_STREQ(profiles->GetCurrentUser().CStr(), "Bo\t") << "stored names are never rewritten";
+
+    profiles->DeleteUser(0);
+    EXPECT_STREQ(profiles->GetCurrentUser().CStr(), " Ann");
+    EXPECT_EQ(profiles->GetCurrentUserIndex().value_or(-1), 0);
+    EXPECT_TRUE(profiles->UserExists("Ann"));
+    profiles.reset();
+    std::unique_ptr<TPrefs> disk = OnDisk();
+    EXPECT_STREQ(disk->GetString("name", "", 0).CStr(), " Ann");
+    EXPECT_STREQ(disk->GetString("name", "", 1).CStr(), "Bo\t");
+    std::vector<uint8_t> stored(kRecordSize);
+    ASSERT_EQ(disk->GetBinary("userdata", stored.data(), kRecordSize, 0), 0);
+    EXPECT_EQ(stored, Bytes(later)) << "saved into her own slot, not Ann's";
+}
+
 // Without a current player (no name, or a name that is nobody's) writes for
 // it store nothing: never into another player's slot, never a nameless one.
 TEST_F(ProfilesTest, WritesWithoutACurrentPlayerStoreNothing) {

@@ -126,7 +126,8 @@ TEST_F(TCustomTextEditTest, OtherStepsReachThePlayerNameWindow) {
 
 // What the field refuses is told on the status line, and the line goes
 // with the next character taken. The byte limit lets a character in whole
-// or not at all; a paste keeps what typing would have let in. ("mono.mvec"
+// or not at all. A paste takes its letters as typing would, in their order,
+// and tells the first one refused, even when nothing else changes. ("mono.mvec"
 // draws ASCII, "\xC3\xA9" and the euro sign.)
 TEST_F(TCustomTextEditTest, RefusalsAreToldOnTheStatusLineAndTheBytesStayWithinTheLimit) {
     PutFile("refusals.xml",
@@ -136,15 +137,13 @@ TEST_F(TCustomTextEditTest, RefusalsAreToldOnTheStatusLineAndTheBytesStayWithinT
             "<Row><Cell><Data>textedit_notdrawn</Data></Cell><Cell><Data>not drawn</Data></Cell></Row>"
             "</Table></Worksheet></Workbook>");
     ASSERT_TRUE(strings.Merge("refusals.xml"));
-    const std::string kField =
-        ", utf8 = true, length = 10, maxbytes = 5, ignore = '<\\\\', statuswindow = 'status', "
-        "font = { 'mono.mvec', 20, {0, 0, 0, 1} }";
     struct Case {
         const char* what;
         std::vector<int> typed;  // code points; 0 pastes the clipboard
         const char* clipboard;
         const char* text;
         const char* line;
+        int maxBytes = 5;  // of a field of 10 characters
     };
     const Case cases[] = {
         {"a character whole or not at all", {'a', 'b', 'c', 'd', 0xE9}, "", "abcd", "full"},
@@ -153,14 +152,22 @@ TEST_F(TCustomTextEditTest, RefusalsAreToldOnTheStatusLineAndTheBytesStayWithinT
         {"a letter no font draws", {'a', 0x4E2D}, "", "a", "not drawn"},
         {"an ignored character, shown literally", {'a', '<'}, "", "a", "no \\<"},
         {"the markup's escape", {'\\'}, "", "", "no \\\\"},
+        {"typing past the length", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k'}, "", "abcdefghij", "full", 0},
         {"a paste cut at a character", {0}, "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", "full"},
         {"a paste without what no font draws", {0}, "a\xE4\xB8\xAD" "b", "ab", "not drawn"},
         {"a paste that fits", {0}, "ab\xC3\xA9", "ab\xC3\xA9", ""},
+        {"a paste without the ignored characters", {0}, "<a\\b", "ab", "no \\<"},
+        {"a paste of an ignored character alone", {'a', 0}, "<", "", "no \\<"},
+        {"a paste past the length", {0}, "abcdefghijkl", "abcdefghij", "full", 0},
+        {"ignored characters take no room", {0}, "<<abcdefghijkl", "abcdefghij", "no \\<", 0},
+        {"a copied line's break is no letter", {0}, "ab\n", "ab", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* status = Make<TText>("{ name = 'status', x = 10, y = 50, w = 300, h = 30 }");
-        TCustomTextEdit* e = Edit(kField);
+        TCustomTextEdit* e = Edit(", utf8 = true, length = 10, maxbytes = " + std::to_string(c.maxBytes) +
+                                  ", ignore = '<\\\\', statuswindow = 'status', "
+                                  "font = { 'mono.mvec', 20, {0, 0, 0, 1} }");
         WidgetServices().clipboardText = [&c] { return TString(c.clipboard); };
         for (int code : c.typed) {
             if (code == 0)

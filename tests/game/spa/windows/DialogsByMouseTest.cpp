@@ -165,10 +165,11 @@ TEST_F(DialogsByMouseTest, TheNameRequestTellsAnEmptyNameAndCanBeCancelledOnceSo
 }
 
 // The name request as a player types into it: a name of blanks is refused
-// as an empty one; "Zo\xC3\xAB", its last letter as a narrow window gives
-// it (one byte), comes in whole and without the blanks typed around it. The
-// field tells what it refuses: a letter the fonts lack, a markup character,
-// and a letter that would pass the 15 bytes of a name.
+// as an empty one and leaves the field empty; "Zo\xC3\xAB", its last letter
+// as a narrow window gives it (one byte), comes in whole and without the
+// blanks typed around it. The field tells what it refuses, typed or pasted:
+// a letter the fonts lack, a markup character, and a letter that would pass
+// the 15 bytes of a name.
 TEST_F(DialogsByMouseTest, TheNameRequestRefusesBlanksTakesAccentedLettersAndTellsWhatItRefuses) {
     const auto open = [&] {
         InCoroutine("gAnswer = tostring(DoModal('scripts/windows/dialogs/requestname.lua'))");
@@ -193,6 +194,7 @@ TEST_F(DialogsByMouseTest, TheNameRequestRefusesBlanksTakesAccentedLettersAndTel
     type({' ', ' ', ' '});
     ClickOnTop("btnOK");
     EXPECT_EQ(status(), strings.GetString("requestname_empty").CStr());
+    EXPECT_EQ(field(), "") << "the refused blanks take no room";
     EXPECT_EQ(Profiles().UserCount(), players) << "no player without a name";
     ASSERT_NE(OnTop("WndUserName"), nullptr);
 
@@ -208,6 +210,23 @@ TEST_F(DialogsByMouseTest, TheNameRequestRefusesBlanksTakesAccentedLettersAndTel
     EXPECT_EQ(status(), strings.GetString("textedit_full").CStr());
     type({'o'});
     EXPECT_EQ(field(), "Abcdefghijklmno");
+
+    std::string clipboard;
+    WidgetServices().clipboardText = [&clipboard] { return TString(clipboard.c_str()); };
+    struct Restore {
+        ~Restore() { WidgetServices().clipboardText = nullptr; }
+    } restore;
+    const auto paste = [&](const char* text) {
+        clipboard = text;
+        wm->HandleEvent(MakeEvent(kEventKeyDown, 0, 0, 'V', kEventCtrl));
+        Frame();
+    };
+    paste("<Ann>");
+    EXPECT_EQ(field(), "Ann") << "a paste replaces the text";
+    EXPECT_EQ(status(), strings.GetString("textedit_ignored", "\\<").CStr());
+    paste("Anna-Lena Marguerite");
+    EXPECT_EQ(field(), "Anna-Lena Margu");
+    EXPECT_EQ(status(), strings.GetString("textedit_full").CStr());
 
     for (int i = 0; i < 15; ++i) type({8});
     type({' ', 'Z', 'o', 0xEB, ' '});
