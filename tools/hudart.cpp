@@ -443,11 +443,13 @@ int main(int argc, char** argv) {
     SavePicture(gui / "target_mark.png", StarMark(22, 22, 0x2C82C9, 0xFFFFFF));
     SavePicture(gui / "expert_score.png", Bar(90, 16, 0xE6A23C));
     SavePicture(gui / "expert_mark.png", CrownMark(26, 34, 0xD98A1C, 0xFFF3C4));
-    SavePicture(gui / "greenpoints_bar.png", Bar(100, 14, 0x8FD16A));
+    // The three green segments with their marks fill the green bar's frame
+    // (green_bar, 240 wide) but for 8 pixels at either end.
+    SavePicture(gui / "greenpoints_bar.png", Bar(72, 14, 0x8FD16A));
     SavePicture(gui / "green_mark.png", LeafMark(22, 22, 0x5DB83B));
-    SavePicture(gui / "expert_greenpoints_bar.png", Bar(70, 14, 0x4FA34A));
+    SavePicture(gui / "expert_greenpoints_bar.png", Bar(50, 14, 0x4FA34A));
     SavePicture(gui / "expert_green_mark.png", LeafMark(22, 22, 0x2F7D32));
-    SavePicture(gui / "plus_greenpoints_bar.png", Bar(50, 14, 0x2E8B57));
+    SavePicture(gui / "plus_greenpoints_bar.png", Bar(36, 14, 0x2E8B57));
     SavePicture(gui / "plus_green_mark.png", LeafMark(22, 22, 0x1B5E20));
     SavePicture(gui / "greenpoints_target.png", GoalPin(14, 26));
     // The ground of the hint window.

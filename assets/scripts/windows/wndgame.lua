@@ -44,12 +44,12 @@ MakeDialog
   },
   Text
   {
-    name = "txtGreenTargetScore", x = 513, y = 731, w = 50, h = 24, label = "", flags = kHAlignCenter,
+    name = "txtGreenTargetScore", x = 485, y = 731, w = 50, h = 24, label = "", flags = kHAlignCenter,
     font = kSmallFont,
   },
   Text
   {
-    name = "txtGreenExpertTargetScore", x = 583, y = 731, w = 50, h = 24, label = "", flags = kHAlignCenter,
+    name = "txtGreenExpertTargetScore", x = 535, y = 731, w = 50, h = 24, label = "", flags = kHAlignCenter,
     font = kSmallFont,
   },
   Text

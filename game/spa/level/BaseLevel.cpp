@@ -455,9 +455,9 @@ void BaseLevel::FinishTutorial() {
 void BaseLevel::RetryLevel() {
     mFlow.OnRetry();
     RestartClock();
+    mMoney.Reset();
     mScore.SetScore(0.0f);
     UpdateMoneyText(0.0f);
-    mTotalBills = mTotalTips = 0.0f;
     mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
     OnScoreChanged();
     if (mMoneyBar) mMoneyBar->Reset();
@@ -608,15 +608,20 @@ bool BaseLevel::IsGameFinished() {
 
 void BaseLevel::AddMoney(float bill, float tip) {
     if (mTutorial) return;
-    mScore.Add(bill + tip);
-    mTotalBills += bill;
-    mTotalTips += tip;
-    UpdateMoneyText(mScore.GetScore());
+    mMoney.Pay(bill, tip);
+    MoneyChanged();
 }
 
 void BaseLevel::SubtractMoney(float amount) {
-    mScore.Subtract(amount);
-    mTotalBills -= amount;
+    mMoney.Take(amount);
+    MoneyChanged();
+}
+
+void BaseLevel::MoneyChanged() {
+    // Set, not added: a float sum of the payments would drift from the
+    // cents the results add up.
+    mScore.SetScore(mMoney.GetMoney());
+    OnScoreChanged();
     UpdateMoneyText(mScore.GetScore());
 }
 

@@ -16,6 +16,7 @@
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/activities/ScoreCounter.h"
 #include "game/spa/customers/CustomerSpawner.h"
+#include "game/spa/level/DayMoney.h"
 #include "game/spa/level/LevelDecorations.h"
 #include "game/spa/level/LevelFlow.h"
 #include "game/spa/level/LevelRegistry.h"
@@ -152,8 +153,8 @@ class BaseLevel : public Core::BaseActivity,
     TString GetAchievedGreenLevelText() const;
     float GetMoney() const { return mScore.GetScore(); }
     float GetGreenPoints() const { return mGreenPoints; }
-    float GetTotalBills() const { return mTotalBills; }
-    float GetTotalTips() const { return mTotalTips; }
+    float GetTotalBills() const { return mMoney.GetBills(); }
+    float GetTotalTips() const { return mMoney.GetTips(); }
     int GetCustomersServed() const { return mCustomersServed; }
     int GetAngryCustomers() const { return mAngryCustomers; }
     // Every customer the day is done with: those who paid and the furious
@@ -326,6 +327,8 @@ private:
     void MeetFirstTimeHints();
     void CloseStationMinigame();
     void PublishScriptFunctions();
+    // The score takes the day's money, then the money bar and texts follow.
+    void MoneyChanged();
 
     LevelSettings mSettings;
     Core::ScoreCounter mScore{this};
@@ -344,8 +347,8 @@ private:
 
     // Money and green points.
     float mGreenPoints = 0.0f;
-    float mTotalBills = 0.0f;
-    float mTotalTips = 0.0f;
+    // The score counter's score is always this money.
+    DayMoney mMoney;
     int mCustomersServed = 0;
     int mFuriousServed = 0;
     int mAngryCustomers = 0;

@@ -1,6 +1,9 @@
 #include "game/spa/level/LevelScoring.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "game/spa/level/DayMoney.h"
 
 namespace QVR::Tovereld2 {
 
@@ -34,8 +37,7 @@ int ComputeOutcome(float score, float minimumScore, float expertScore, unsigned 
 }
 
 MoneyText FormatMoney(float money) {
-    const double cents = std::floor(static_cast<double>(money) * 100.0 + 0.5);
-    const long long total = cents < 0 ? 0 : static_cast<long long>(cents);
+    const long long total = std::max(0LL, ToCents(money));
     const int whole = static_cast<int>(total / 100);
     const int rest = static_cast<int>(total % 100);
     return {TString::Format("$%i.", whole), rest < 10 ? TString::Format("0%i", rest) : TString::Format("%i", rest)};

@@ -1,0 +1,119 @@
+// A day's money is one amount wherever it shows: the HUD while the day
+// runs, the results, the saved record, the high scores and the next shop.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/core/profiles/UserProfiles.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/core/widgets/WindowHelpers.h"
+#include "game/spa/customers/CustomerLevel.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/DayMoney.h"
+#include "game/spa/level/LevelScoring.h"
+#include "gui/TText.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+using QVR::Tovereld2::BaseLevel;
+using QVR::Tovereld2::DayMoney;
+
+namespace {
+
+TEST(DayMoneyTest, TheMoneyIsTheSumOfBillsAndTipsInWholeCentsAndATheftTakesNoMoreThanThereIs) {
+    DayMoney day;
+    day.Pay(10.004f, 2.5012f);  // 10.00 and 2.50
+    day.Pay(0.006f, 0.0049f);   // 0.01 and 0.00
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetMoney()), 1251);
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetBills()), 1001);
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetTips()), 250);
+    day.Take(0.938f);  // 0.94, off the bills
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetMoney()), 1157);
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetBills()), 907);
+    // A theft of more than there is takes what there is: the bills and tips
+    // still add up to the money.
+    day.Take(50.0f);
+    EXPECT_EQ(day.GetMoney(), 0.0f);
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetBills() + day.GetTips()), 0);
+    day.Pay(3.0f, 0.0f);
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetMoney()), 300);
+    EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetBills() + day.GetTips()), 300);
+}
+
+class DayMoneyPlayTest : public headless::HeadlessGame {
+protected:
+    std::string Label(TWindow* root, const char* name) {
+        TWindow* window = root ? root->FindChild(name, -1) : nullptr;
+        if (QVR::Core::QvrText* text = QVR::Core::QvrText::Cast(window)) return text->GetFullText().CStr();
+        return window && window->IsKindOf(&TText::kClass) ? static_cast<TText*>(window)->GetLabel().CStr() : "";
+    }
+    static std::string Shown(float money) {
+        const QVR::Tovereld2::MoneyText text = QVR::Tovereld2::FormatMoney(money);
+        return std::string(text.whole.CStr()) + text.cents.CStr();
+    }
+};
+
+// Customers pay bills of station prices with tips of a twentieth of the bill
+// per heart (a furious one half the bill and no tip), and a mole takes 7.5 %
+// of the money. Added as floats, the HUD's running money and the results'
+// bills plus tips came a cent apart on this day.
+TEST_F(DayMoneyPlayTest, ADaysOddAmountsShowAsOneAmountOnTheHudTheResultsTheRecordTheHighScoresAndTheNextShop) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil(
+        [&] { return Level() && game->GetCurrentActivity() == Level() && Level()->IsPlayStarted() && GameOnTop(); },
+        2000))
+        << log.Text();
+    BaseLevel* level = Level();
+    ASSERT_EQ(level->GetMoney(), 0.0f) << "nobody paid yet";
+
+    struct Payment {
+        float bill;
+        int hearts;
+        bool furious;
+    };
+    const Payment day[] = {{75.95f, 2, false}, {10.0f, 2, false},  {36.3f, 4, false},  {99.9f, 0, true},
+                           {30.0f, 4, false},  {40.95f, 2, false}, {11.9f, 4, false},  {11.9f, 2, false},
+                           {80.95f, 5, false}, {10.0f, 2, false}};
+    QVR::Tovereld2::CustomerLevel& payments = level->GetCustomerLevel();
+    int paid = 0;
+    for (const Payment& p : day) {
+        const float bill = p.furious ? p.bill * 0.5f : p.bill;
+        const float tip = p.furious ? 0.0f : static_cast<float>(p.hearts) * bill * 0.05f;
+        payments.AddMoney(bill, tip);
+        if (++paid == 6) payments.SubtractMoney(payments.GetMoney() * 7.5f / 100.0f);
+    }
+    level->AddGreenPoints(static_cast<float>(level->GetSettings().targetGreenPoints));
+    const std::string hud = Label(wm->GetScreen(), "txtScore") + Label(wm->GetScreen(), "txtScoreCents");
+    ASSERT_EQ(hud.substr(0, 5), "$388.") << "the day earned what the payments add up to";
+
+    level->GetFlow().ShowResultsNow();
+    ASSERT_GE(level->ComputeOutcome(), 5) << "a passed day is saved";
+    TWindow* stats = wm->GetTopModal() ? wm->GetTopModal()->FindChild("WndLevelStats", -1) : nullptr;
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(Label(stats, "txtTotal"), hud) << "the results";
+
+    // The record as saved, read back; the high-score table with it.
+    QVR::Core::UserProfiles::Destroy();
+    QVR::Core::UserProfiles& profiles = QVR::Core::UserProfiles::Instance();
+    profiles.LoadUserData();
+    const QVR::Tovereld2::GameUserData& saved = game->GetUserData();
+    EXPECT_EQ(Shown(saved.bestScore[0][1]), hud) << "the day's best";
+    EXPECT_EQ(Shown(saved.totalEarnings), hud) << "the earnings";
+    EXPECT_EQ(Shown(saved.cash), hud) << "the cash";
+    QVR::Core::DoModalScript("wndhighscores.lua");
+    std::string highScore;
+    for (int row = 0; row < 5; ++row)
+        if (Label(wm->GetTopModal(), ("txtPlayerName" + std::to_string(row)).c_str()) == "Tester")
+            highScore = Label(wm->GetTopModal(), ("txtPlayerScore" + std::to_string(row)).c_str());
+    EXPECT_EQ(highScore, "$ " + hud.substr(1)) << "the high scores";
+
+    // The next day opens with the shop, which shows the cash.
+    ASSERT_TRUE(StartSublevel("demo_spa", 2)) << log.Text();
+    TWindow* shop = gameModal ? gameModal->FindChild("WndUpgradeActivity", -1) : nullptr;
+    ASSERT_NE(shop, nullptr) << "the shop opens at the next day's start";
+    EXPECT_EQ(Label(shop, "txtCash"), hud) << "the shop";
+}
+
+}  // namespace
