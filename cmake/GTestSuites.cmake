@@ -3,7 +3,7 @@
 # per test suite, so a suite runs in one process; suites named in ISOLATE run
 # one process per test (they start whole programs or end their process).
 # Inputs: TARGET_FILE, LAUNCHER (list), CTEST_FILE, PREFIX_PROPS (list of
-# property/value pairs), ISOLATE (list of suite names).
+# property/value pairs), ISOLATE (list of suite names), CMAKE_EXE.
 
 # One CTest test running the tests the filter names.
 macro(add_filtered_test name)
@@ -20,11 +20,16 @@ if(NOT EXISTS "${CTEST_FILE}" OR "${TARGET_FILE}" IS_NEWER_THAN "${CTEST_FILE}"
     string(APPEND command " [=[${word}]=]")
   endforeach()
   execute_process(COMMAND "${TARGET_FILE}" --gtest_list_tests
-    OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 120)
+    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
   if(NOT result EQUAL 0)
-    # A program that cannot list its tests is one failing test.
+    # A program that cannot list its tests is one failing test that shows
+    # why; the next run lists again, as a listing cut short on a busy
+    # machine says nothing about the program.
+    file(WRITE "${CTEST_FILE}.why" "${TARGET_FILE} --gtest_list_tests: ${result}\n${errors}")
     file(WRITE "${CTEST_FILE}"
-      "add_test([=[${TARGET_FILE}.ListTests]=]${command} [=[${TARGET_FILE}]=] --gtest_list_tests)\n")
+      "file(REMOVE [=[${CTEST_FILE}]=])\n"
+      "add_test([=[${TARGET_FILE}.ListTests]=] [=[${CMAKE_EXE}]=] -E cat [=[${CTEST_FILE}.why]=])\n"
+      "set_tests_properties([=[${TARGET_FILE}.ListTests]=] PROPERTIES WILL_FAIL TRUE)\n")
     return()
   endif()
   set(content "")

@@ -4,6 +4,7 @@
 #include "app/UrlLauncher.h"
 #include "graphics/TPlatformDisplay.h"
 #include "support/PlatformFixture.h"
+#include "support/WaitFor.h"
 
 namespace platform_test {
 namespace {
@@ -225,14 +226,14 @@ TEST(UrlLauncherTest, RealLauncherRunsTheProgramWithoutAShell) {
     const char* url = "https://e.test/?q=$(touch /tmp/qvr-pwned)&x=`id` ;ls";
     ASSERT_TRUE(LaunchUrl(script.c_str(), url));
     std::string got;
-    for (int i = 0; i < 500 && got.empty(); ++i) {
-        usleep(10000);
+    testwait::Until([&] {
         if (FILE* r = fopen(out.c_str(), "r")) {
             char buf[512] = {};
             if (fgets(buf, sizeof(buf), r)) got = buf;
             fclose(r);
         }
-    }
+        return !got.empty();
+    });
     EXPECT_EQ(got, std::string("1|") + url + "|");
     unlink(out.c_str());
     unlink(script.c_str());

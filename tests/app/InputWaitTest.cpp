@@ -8,6 +8,7 @@
 
 #include "app/DisplayConnection.h"
 #include "app/TSdlWindowSystem.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ TEST(InputWaitTest, PointerMotionReachesThePumpThroughTheIdleWait) {
     SDL_GetWindowPosition(ws.GetWindow(), &x, &y);
     // Settles the window, then another client moves the pointer across it.
     bool moved = false;
-    for (int i = 0; i < 20000 && !moved; ++i) {
+    const testwait::Deadline deadline;
+    for (int i = 0; !moved && !deadline.Passed(); ++i) {
         if (i % 100 == 0) {
             ws.RaiseWindow();
             XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, x + 40 + i / 100 % 50, y + 30);

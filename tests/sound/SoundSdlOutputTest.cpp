@@ -7,17 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/DebugLog.h"
 #include "sound/TOggDataSource.h"
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -56,8 +55,7 @@ TEST(SdlAudioOutput, DiskDriverWritesThePlayedSamples) {
         long start = FileSize(out);
         ASSERT_TRUE(sound->Play(false));
         // Wait for the output to move well past the sound (no timing assumed).
-        for (int k = 0; k < 6000 && FileSize(out) < start + static_cast<long>(pcm.size()) + 176400; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testwait::Until([&] { return FileSize(out) >= start + static_cast<long>(pcm.size()) + 176400; });
     }
     std::vector<uint8_t> written = ReadAll(out);
     remove(out.c_str());

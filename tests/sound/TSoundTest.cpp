@@ -6,6 +6,7 @@
 #include "sound/TOggDataSource.h"
 #include "sound/TSound.h"
 #include "support/SoundTestSupport.h"
+#include "support/WaitFor.h"
 
 using namespace soundtest;
 
@@ -171,11 +172,14 @@ TEST(TSoundThread, EndNotificationsArriveOnTheMainThread) {
     }
     // Play the buffer out and let the sound thread find it finished; the
     // fake clock moves while the thread runs on its own.
-    for (int k = 0; k < 4000 && manager.GetFinishedStreamCount() == 0; ++k) {
-        device->Render(2205);
-        time.now += 50;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    testwait::Until(
+        [&] {
+            if (manager.GetFinishedStreamCount() != 0) return true;
+            device->Render(2205);
+            time.now += 50;
+            return false;
+        },
+        std::chrono::milliseconds(2));
     ASSERT_EQ(manager.GetFinishedStreamCount(), 1);
     EXPECT_EQ(notify->ends, 0);
     manager.Update();

@@ -64,6 +64,7 @@
 #include "sound/TSoundManager.h"
 #include "support/AssetOverlay.h"
 #include "support/VfsFixture.h"
+#include "support/WaitFor.h"
 #include "text/TTextGraphic.h"
 
 namespace {
@@ -89,8 +90,8 @@ struct Seen {
 };
 
 // Plays the player from the platform's idle pass: every step waits for the
-// screen it expects, acts, and moves on. Gives up (and quits) after two
-// minutes: a loaded machine runs the game slowly.
+// screen it expects, acts, and moves on. Gives up (and quits) when a step
+// waits past the deadline: a loaded machine runs the game slowly, but on.
 class ScreenDriver : public TTask {
 public:
     ScreenDriver(TPlatform* platform, int* step, bool* timedOut)
@@ -105,14 +106,14 @@ public:
         mSettled = (screen == mLastScreen && wm && wm->QueuedMessageCount() == 0) ? mSettled + 1 : 0;
         mLastScreen = screen;
         if (mSettled < 5) screen.clear();
-        if (mStart == 0) mStart = TPlatform::GetTimer();
-        if (TPlatform::GetTimer() - mStart > 120000 && !*mTimedOut) {
+        if (mStepDeadline.Passed() && !*mTimedOut) {
             *mTimedOut = true;
             TPlatform::PostQuit(0);
         }
         if (!screen.empty() && Step(screen, top)) {
             ++*mStep;
             mSettled = 0;
+            mStepDeadline = testwait::Deadline();
         }
         return true;
     }
@@ -221,7 +222,7 @@ protected:
 private:
     int* mStep;
     bool* mTimedOut;
-    unsigned mStart = 0;
+    testwait::Deadline mStepDeadline;
     std::string mLastScreen;
     int mSettled = 0;
 };
@@ -913,22 +914,15 @@ TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
             const int status = GameEntry("-wd=/no/such/folder/anywhere --multiple");
             _exit(status == 1 ? 3 : 4);  // the box returned
         }
-        // The start may be slow on a loaded machine.
+        // The start, and the end after the signal, may be slow on a loaded
+        // machine: a sanitizer build's exit alone can take seconds.
         std::string box;
-        for (int i = 0; i < 600 && box.empty(); ++i) {
-            box = vfstest::ReadFile(gBoxPidFile);
-            if (box.empty()) usleep(100000);
-        }
+        testwait::Until([&] { return !(box = vfstest::ReadFile(gBoxPidFile)).empty(); });
         EXPECT_NE(box, "") << "no box\n" << vfstest::ReadFile(log);
         EXPECT_NE(vfstest::ReadFile(log).find("Error: The game's data folder was not found"), std::string::npos);
         kill(child, signal);
         int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 100 && ended == 0; ++i) {
-            ended = waitpid(child, &status, WNOHANG);
-            if (ended == 0) usleep(100000);
-        }
-        if (ended == 0) {
+        if (!testwait::ChildEnded(child, &status)) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             if (!box.empty()) kill(std::stoi(box), SIGKILL);
@@ -940,13 +934,11 @@ TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
         // The box's process is nobody's child now: gone, or a zombie for
         // whoever adopted it.
         if (box.empty()) continue;
-        bool boxEnded = false;
-        for (int i = 0; i < 100 && !boxEnded; ++i) {
+        const bool boxEnded = testwait::Until([&] {
             const std::string stat = vfstest::ReadFile("/proc/" + box + "/stat");
             const size_t state = stat.rfind(')');
-            boxEnded = stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
-            if (!boxEnded) usleep(100000);
-        }
+            return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
+        });
         EXPECT_TRUE(boxEnded) << "the box outlived the game";
         if (!boxEnded) kill(std::stoi(box), SIGKILL);
     }
