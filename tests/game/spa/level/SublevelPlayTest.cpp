@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/core/drawing/TextSprite.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
@@ -418,6 +419,69 @@ TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlaye
         EXPECT_GE(baths, 1) << Join(player.Trace());
         EXPECT_GE(player.BottlesPoured(), 1);
         EXPECT_GE(transitions.endedLevelOutcome, 5) << Join(player.Trace());
+    }
+}
+
+// The second day with only twins coming, the first of them a mole: the
+// player leaves her alone while she waits after changing, so she sets out
+// to throw the robes about, and is caught; then she asks again for the
+// massage she chose there. Her sister, who takes her choices in order, is
+// massaged once and goes on: nobody is left wishing for the station she
+// stands at, and the day ends with every customer served or gone.
+TEST_F(SublevelPlayTest, ATwinCaughtThrowingTheRobesLeavesHerSisterTheSameVisitAndTheDayEnds) {
+    using QVR::Tovereld2::Customer;
+    using QVR::Tovereld2::CustomerHollywoodTwins;
+    PutFile("level/demo/spa2.lua",
+            "RegisterCustomerHollywoodTwins{count = 1, tanningTime = 3,\n"
+            "  moleProperties = {count = 1, throwRobesWaitTime = 2, stealTreatmenWaitTime = 2,\n"
+            "                    stealCashWaitTime = 2, treatmentsToSteal = 1, moneyToSteal = 10}}\n"
+            "SetSpawnTimeRanges(8000, 3000)\n");
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
+    BaseLevel* level = Level();
+    auto& pointer = QVR::Core::MousePosition::Instance();
+    const int pointerX = pointer.GetX(), pointerY = pointer.GetY();
+
+    CustomerHollywoodTwins* mole = nullptr;
+    const Customer* sister = nullptr;
+    bool acted = false;
+    std::map<const Customer*, std::vector<int>> visits;
+    for (int i = 0; i < kMaxFrames && !LevelEnded(); ++i) {
+        for (Customer* c : Level() == level ? level->GetRegistry().GetCustomers() : std::vector<Customer*>{}) {
+            auto* twin = dynamic_cast<CustomerHollywoodTwins*>(c);
+            if (twin && twin->IsMole()) {
+                mole = twin;
+                if (twin->GetPartner()) sister = twin->GetPartner();
+                acted = acted || twin->IsActingMole();
+            }
+            std::vector<int>& seen = visits[c];
+            const int kind = c->GetStationKind();
+            if (kind >= 0 && (seen.empty() || seen.back() != kind)) seen.push_back(kind);
+        }
+        const bool moleWaitsToAct = mole && !acted && mole->GetStationKind() == Station::kChangingRoomIn &&
+                                    mole->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance());
+        if (moleWaitsToAct && GameOnTop()) {
+            // The player leaves the floor alone, the pointer far off it.
+            pointer.Set(5000, 5000);
+            Frame();
+            continue;
+        }
+        pointer.Set(pointerX, pointerY);
+        player.Step();
+    }
+    ASSERT_TRUE(acted) << "the mole never set to work\n" << Join(player.Trace());
+    EXPECT_GE(player.MoleClicks(), 1) << "she was caught";
+    ASSERT_TRUE(LevelEnded()) << "the day did not end; waiting:\n" << DescribeFloor() << Join(player.Trace());
+    // The pair's visits: one massage each, then on to pay.
+    ASSERT_NE(sister, nullptr);
+    for (const Customer* twin : {static_cast<const Customer*>(mole), sister}) {
+        const std::vector<int>& seen = visits[twin];
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](int k) { return k == Station::kMassageTable || k == Station::kShiatsuMat; }),
+                  1)
+            << ::testing::PrintToString(seen);
+        EXPECT_EQ(seen.empty() ? -1 : seen.back(), Station::kCashRegister) << ::testing::PrintToString(seen);
     }
 }
 
