@@ -78,6 +78,10 @@ void CustomerBusiness::Update() {
 void CustomerBusiness::Leave() {
     mLeft = true;
     if (mStation) mLevel.SendToStation(*mStation, this, kServiceCancelled);
+    // The place the customer was walking to (the register or a place in
+    // its queue) is given up too.
+    if (mReservedStation && mReservedStation != mStation)
+        mLevel.SendToStation(*mReservedStation, this, kServiceCancelled);
     mLevel.RemoveCustomer(this);
     // Reaching zero hearts counted the customer angry already: once only.
     if (!mWasFurious) {

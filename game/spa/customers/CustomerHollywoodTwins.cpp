@@ -77,13 +77,27 @@ TString CustomerHollywoodTwins::GetDragSound() const {
 // Station choice
 
 void CustomerHollywoodTwins::ChooseNextStation() {
+    // A mole's action puts her wish back to the station she stands at, to
+    // choose again from there. The choice made there stands: made twice,
+    // it would be listed twice, and her partner would come to wish for the
+    // station she already stands at and never be served.
+    if (mWishedKind == mChosenFrom && mChosen != mChosenFrom) {
+        mWishedKind = mChosen;
+        // The action gave back the request that choice took.
+        if (mChoiceTookRequest && mStationRequests > 0) --mStationRequests;
+        return;
+    }
+    mChosenFrom = mWishedKind;
+    const uint16_t requests = mStationRequests;
     if (mPartner && !mPartner->mStationChoices.empty()) {
         mWishedKind = mPartner->mStationChoices.front();
         mPartner->mStationChoices.pop_front();
-        return;
+    } else {
+        Customer::ChooseNextStation();
+        if (mWishedKind != 0) mStationChoices.push_back(mWishedKind);
     }
-    Customer::ChooseNextStation();
-    if (mWishedKind != 0) mStationChoices.push_back(mWishedKind);
+    mChosen = mWishedKind;
+    mChoiceTookRequest = mStationRequests < requests;
 }
 
 // ---------------------------------------------------------------------------

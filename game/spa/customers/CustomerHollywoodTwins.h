@@ -56,6 +56,10 @@ private:
     std::shared_ptr<TSoundInstance> mChatSound;
     CustomerHollywoodTwins* mPartner = nullptr;
     std::deque<int> mStationChoices;
+    // Her last choice and the wish it was made from.
+    int mChosenFrom = -2;
+    int mChosen = -2;
+    bool mChoiceTookRequest = false;
     bool mChatting = false;
     uint32_t mChatTimer = 0;
     int mTwinIndex = 1;

@@ -78,7 +78,20 @@ bool StationCashRegister::HandleMessage(const Core::EntityMessage& message) {
         return true;
     }
     if (message.message == kMsgWorkerArrived || message.message == kMsgTimerFinished) StopAttention();
-    return Station::HandleMessage(message);
+    // A customer leaving the spa unserved gives up her place: the queue moves
+    // up as after a payment (else the register would hold her for good), and
+    // a worker who stayed on for her is done here, though she still takes
+    // whoever comes up while she stands here.
+    const bool givenUp = message.message == kMsgServiceCancelled && GetCustomer() &&
+                         EntityOf(GetCustomer()) == message.sender &&
+                         GetStateMachine().IsInState(*StateStationIdle::Instance());
+    const bool handled = Station::HandleMessage(message);
+    if (givenUp) {
+        Station::SetCustomer(nullptr, false);
+        MoveQueueUp();
+        if (StationWorker* worker = GetWorker()) Send(worker->GetEntity(), kMsgWorkFinished);
+    }
+    return handled;
 }
 
 void StationCashRegister::OnSlotTaken(void* sender) {
@@ -190,6 +203,10 @@ void StationCashRegister::StopWork() {
     ReportTutorialEvent(27);
     Station::StopWork();
     Station::SetCustomer(nullptr, false);
+    MoveQueueUp();
+}
+
+void StationCashRegister::MoveQueueUp() {
     // Everybody moves one place forward at once.
     const int n = GetSlotCount();
     Send(EntityOf(mSlots[0]->GetCustomer()), 9);

@@ -96,6 +96,8 @@ class StationCashRegister : public Station {
 private:
     // On 9 from a slot: its customer moves one place on when it can.
     void OnSlotTaken(void* sender);
+    // Every customer of the queue moves one place on.
+    void MoveQueueUp();
     void StopAttention();
 
     int mCustomerNodes[kSlots] = {0, 0, 0, 0, 0};

@@ -104,6 +104,44 @@ TEST_F(TwinTest, ThePartnerFollowsTheSameChoicesInOrder) {
     EXPECT_TRUE(b->GetStationChoices().empty());
 }
 
+// A mole's action at the changing room puts her wish back to that room and
+// she chooses again from there: the choice made there stands and is listed
+// once, so her sister never comes to wish for the station she stands at.
+TEST_F(TwinTest, AChoiceMadeAgainAfterAMolesActionStandsAndIsListedOnce) {
+    // Leading: the massage, one request taken.
+    a->SetStationRequests(2);
+    a->SetWishedKind(1);
+    a->ChooseNextStation();
+    ASSERT_EQ(a->GetWishedKind(), 3);
+    // The action gives the request back and puts the wish back.
+    a->SetStationRequests(2);
+    a->SetWishedKind(1);
+    a->ChooseNextStation();
+    EXPECT_EQ(a->GetWishedKind(), 3);
+    EXPECT_EQ(a->GetStationRequests(), 1);
+    EXPECT_EQ(a->GetStationChoices(), std::deque<int>{3});
+    b->SetWishedKind(1);
+    b->ChooseNextStation();
+    EXPECT_EQ(b->GetWishedKind(), 3);
+    b->ChooseNextStation();
+    EXPECT_NE(b->GetWishedKind(), 3) << "massaged once";
+
+    // Following: her choice taken from her sister's list stands too.
+    std::unique_ptr<CustomerHollywoodTwins> mole(new CustomerHollywoodTwins(floor));
+    std::unique_ptr<CustomerHollywoodTwins> sister(new CustomerHollywoodTwins(floor));
+    sister->PairWith(*mole);
+    sister->SetWishedKind(1);
+    sister->ChooseNextStation();
+    mole->SetWishedKind(1);
+    mole->ChooseNextStation();
+    ASSERT_EQ(mole->GetWishedKind(), 3);
+    mole->SetWishedKind(1);
+    mole->ChooseNextStation();
+    EXPECT_EQ(mole->GetWishedKind(), 3);
+    EXPECT_TRUE(mole->GetStationChoices().empty());
+    EXPECT_TRUE(sister->GetStationChoices().empty());
+}
+
 TEST_F(TwinTest, TwinsOnARowChatAndCostTheirNeighboursAHeartEvery8s) {
     FloorStation& chair = floor.Add(0);
     FloorStation& reg = floor.Add(11);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/profiles/GameUserData.h"
+#include "game/spa/customers/CustomerBusiness.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
 #include "game/spa/customers/CustomerStates.h"
@@ -392,16 +394,19 @@ public:
         const auto& all = mLevel.GetRegistry().GetCustomers();
         return std::find(all.begin(), all.end(), c) != all.end();
     }
-    // A new customer of the level; it walks to the waiting chair it reserved.
+    // A new customer of the level (a cowboy unless told); it walks to the
+    // waiting chair it reserved.
+    template <class Kind = CustomerCowBoy>
     Customer* NewCustomer() {
-        auto* c = new CustomerCowBoy(mLevel.GetCustomerLevel());
+        auto* c = new Kind(mLevel.GetCustomerLevel());
         mLevel.GetRegistry().AddCustomer(c);
         mTraces[c];
         return c;
     }
     // A new customer played until she waits on a chair; null if she never does.
+    template <class Kind = CustomerCowBoy>
     Customer* NewWaitingCustomer() {
-        Customer* c = NewCustomer();
+        Customer* c = NewCustomer<Kind>();
         const bool waits =
             Play([&] { return AtStation(c, Station::kWaitingChair, StateCustomerWaiting::Instance()); });
         return waits ? c : nullptr;
@@ -544,6 +549,92 @@ TEST_F(DemoSpaLevelTest, TheQueueMovesUpAndTheHeroineStaysForTheNextPayment) {
     EXPECT_TRUE(reg->IsFree());
     EXPECT_TRUE(veza->GetStateMachine().IsInState(*WorkerIdle::Instance())) << "with nobody left she is let go";
 }
+
+// A businessman out of hearts walks out wherever he is, also from the
+// register's queue (his last heart went while he waited to change back or
+// to pay, and his stress plays out on his way). Leaving, he gives up the
+// place he stands at or walks to: the queue behind him moves up and is
+// served, the heroine who stayed on at the register for him is done there
+// when nobody else comes, and the day ends with nobody left inside. (Gone
+// from his place while the one before him pays, he leaves a gap that the
+// end of that payment closes.)
+struct BusinessmanLeaves {
+    const char* where;
+    // His hearts go while the heroine still serves the one before him, else
+    // once she stays on for him and he walks up.
+    bool beforeHisTurn;
+    bool someoneBehind;
+};
+
+void PrintTo(const BusinessmanLeaves& c, std::ostream* os) { *os << c.where; }
+
+class DemoRegisterQueueTest : public DemoSpaLevelTest, public ::testing::WithParamInterface<BusinessmanLeaves> {};
+
+TEST_P(DemoRegisterQueueTest, ABusinessmanWhoWalksOutOfTheQueueLeavesItServingTheOthers) {
+    const BusinessmanLeaves& c = GetParam();
+    FakeTimer timer;
+    ASSERT_TRUE(StartLevel());
+    // Closed at once: nobody else comes.
+    level->SetDurationSeconds(0);
+    ScriptedFloor floor(*level, timer);
+    auto* reg = QVR::Core::GameCast<StationCashRegister>(floor.Find(Station::kCashRegister));
+    ASSERT_NE(reg, nullptr);
+    auto* veza = level->GetRegistry().GetVeza();
+
+    // A cowboy pays first and the businessman queues behind him, with or
+    // without a third customer behind him.
+    std::vector<Customer*> queue;
+    for (int i = 0; i < (c.someoneBehind ? 3 : 2); ++i) {
+        Customer* next = i == 1 ? floor.NewWaitingCustomer<CustomerBusinessman>() : floor.NewWaitingCustomer();
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(floor.Serve(next, Station::kChangingRoomOut, false));
+        Station* place = i == 0 ? static_cast<Station*>(reg) : reg->GetSlot(i - 1);
+        ASSERT_TRUE(floor.Play([&] { return next->GetStation() == place && place->IsCustomerReady(); }))
+            << i << " " << ::testing::PrintToString(floor.Trace(next));
+        queue.push_back(next);
+    }
+    Customer* businessman = queue[1];
+    ASSERT_TRUE(floor.Click(reg));
+    ASSERT_TRUE(floor.Play([&] { return ScriptedFloor::Working(reg); }));
+    if (!c.beforeHisTurn) {
+        ASSERT_TRUE(floor.Play([&] {
+            return reg->GetStateMachine().IsInState(*StateStationIdle::Instance()) &&
+                   reg->GetWorker() == static_cast<StationWorker*>(veza) && businessman->IsWalking();
+        }));
+    }
+    businessman->RemoveHearts(businessman->GetHearts());
+    ASSERT_TRUE(floor.Play([&] { return !floor.Alive(businessman); })) << "he never left";
+    EXPECT_EQ(ScriptedFloor::Working(reg), c.beforeHisTurn) << "he left while the one before him paid";
+
+    // The others pay, the first click on the register enough.
+    ASSERT_TRUE(floor.Play([&] {
+        return std::none_of(queue.begin(), queue.end(), [&](Customer* q) { return floor.Alive(q); });
+    })) << "left: " << level->GetRegistry().GetCustomers().size();
+    EXPECT_EQ(level->GetCustomersServed(), static_cast<int>(queue.size()) - 1);
+    EXPECT_TRUE(reg->IsFree());
+    EXPECT_EQ(reg->GetCustomer(), nullptr);
+    // The heroine, not held at the register, answers the next call.
+    Station* mat = floor.Find(Station::kShiatsuMat);
+    ASSERT_TRUE(floor.Click(mat));
+    EXPECT_TRUE(floor.Play([&] { return veza->GetStation() == mat; })) << "she stays on at the register for nobody";
+    bool ended = false;
+    for (int i = 0; i < 20 && !ended; ++i) {
+        level->Update();
+        ended = level->CheckEnd();
+    }
+    EXPECT_TRUE(ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, DemoRegisterQueueTest,
+                         ::testing::Values(BusinessmanLeaves{"waiting in the queue", true, true},
+                                           BusinessmanLeaves{"on his way up", false, true},
+                                           BusinessmanLeaves{"on his way up, the last one", false, false}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* p = info.param.where; *p; ++p)
+                                 if (std::isalpha(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 TEST_F(DemoSpaLevelTest, AClickedRadioPlaysForEveryCustomerWhileItWorks) {
     FakeTimer timer;

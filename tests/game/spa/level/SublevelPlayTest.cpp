@@ -10,12 +10,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
+#include "fs/FileIndex.h"
 #include "game/core/drawing/TextSprite.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
@@ -418,6 +423,225 @@ TEST_F(SublevelPlayTest, TheFifthDaysBathersAreServedAtTheJacuzziAndAPromptPlaye
         EXPECT_GE(baths, 1) << Join(player.Trace());
         EXPECT_GE(player.BottlesPoured(), 1);
         EXPECT_GE(transitions.endedLevelOutcome, 5) << Join(player.Trace());
+    }
+}
+
+// The second day with only twins coming, the first of them a mole: the
+// player leaves her alone while she waits after changing, so she sets out
+// to throw the robes about, and is caught; then she asks again for the
+// massage she chose there. Her sister, who takes her choices in order, is
+// massaged once and goes on: nobody is left wishing for the station she
+// stands at, and the day ends with every customer served or gone.
+TEST_F(SublevelPlayTest, ATwinCaughtThrowingTheRobesLeavesHerSisterTheSameVisitAndTheDayEnds) {
+    using QVR::Tovereld2::Customer;
+    using QVR::Tovereld2::CustomerHollywoodTwins;
+    PutFile("level/demo/spa2.lua",
+            "RegisterCustomerHollywoodTwins{count = 1, tanningTime = 3,\n"
+            "  moleProperties = {count = 1, throwRobesWaitTime = 2, stealTreatmenWaitTime = 2,\n"
+            "                    stealCashWaitTime = 2, treatmentsToSteal = 1, moneyToSteal = 10}}\n"
+            "SetSpawnTimeRanges(8000, 3000)\n");
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
+    BaseLevel* level = Level();
+    auto& pointer = QVR::Core::MousePosition::Instance();
+    const int pointerX = pointer.GetX(), pointerY = pointer.GetY();
+
+    CustomerHollywoodTwins* mole = nullptr;
+    const Customer* sister = nullptr;
+    bool acted = false;
+    std::map<const Customer*, std::vector<int>> visits;
+    for (int i = 0; i < kMaxFrames && !LevelEnded(); ++i) {
+        for (Customer* c : Level() == level ? level->GetRegistry().GetCustomers() : std::vector<Customer*>{}) {
+            auto* twin = dynamic_cast<CustomerHollywoodTwins*>(c);
+            if (twin && twin->IsMole()) {
+                mole = twin;
+                if (twin->GetPartner()) sister = twin->GetPartner();
+                acted = acted || twin->IsActingMole();
+            }
+            std::vector<int>& seen = visits[c];
+            const int kind = c->GetStationKind();
+            if (kind >= 0 && (seen.empty() || seen.back() != kind)) seen.push_back(kind);
+        }
+        const bool moleWaitsToAct = mole && !acted && mole->GetStationKind() == Station::kChangingRoomIn &&
+                                    mole->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance());
+        if (moleWaitsToAct && GameOnTop()) {
+            // The player leaves the floor alone, the pointer far off it.
+            pointer.Set(5000, 5000);
+            Frame();
+            continue;
+        }
+        pointer.Set(pointerX, pointerY);
+        player.Step();
+    }
+    ASSERT_TRUE(acted) << "the mole never set to work\n" << Join(player.Trace());
+    EXPECT_GE(player.MoleClicks(), 1) << "she was caught";
+    ASSERT_TRUE(LevelEnded()) << "the day did not end; waiting:\n" << DescribeFloor() << Join(player.Trace());
+    // The pair's visits: one massage each, then on to pay.
+    ASSERT_NE(sister, nullptr);
+    for (const Customer* twin : {static_cast<const Customer*>(mole), sister}) {
+        const std::vector<int>& seen = visits[twin];
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                [](int k) { return k == Station::kMassageTable || k == Station::kShiatsuMat; }),
+                  1)
+            << ::testing::PrintToString(seen);
+        EXPECT_EQ(seen.empty() ? -1 : seen.back(), Station::kCashRegister) << ::testing::PrintToString(seen);
+    }
+}
+
+// Spa days played by a careless player: while the spa is open, a prompt
+// player's moves mix with presses, drags and right presses that land
+// anywhere on the floor (customers dropped on any station, stations called
+// at random, cups, bottles and jars dragged about) and with spells of
+// nobody touching the floor; once it closes, the prompt player serves who
+// is left. Whatever the careless moves left behind, every such day ends
+// soon after closing.
+class CarelessDayTest : public SublevelPlayTest {
+protected:
+    using Customer = QVR::Tovereld2::Customer;
+    using FloorPlayer = headless::FloorPlayer;
+    // The last guests need a while once the spa has closed.
+    static constexpr int kFramesAfterClosing = 120 * 1000 / kFrameMs;
+
+    ~CarelessDayTest() override { QVR::Core::MousePosition::Instance().Set(mSavedX, mSavedY); }
+
+    // One careless move on the open floor, through the game's pointer.
+    void CarelessMove(std::mt19937& random) {
+        BaseLevel* level = Level();
+        if (!level || !GameOnTop() || !level->IsPlayStarted() || level->GetSecondsLeft() <= 0) return;
+        const auto& customers = level->GetRegistry().GetCustomers();
+        const auto& stations = level->GetRegistry().GetStations();
+        auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        auto anywhere = [&] {
+            return TPoint{static_cast<int>(random() % 1024), static_cast<int>(random() % 768)};
+        };
+        auto stationPoint = [&] {
+            Station* s = stations.empty() ? nullptr : stations[pick(stations.size())];
+            return s ? FloorPlayer::Centre(FloorPlayer::StationBounds(*s)) : anywhere();
+        };
+        auto customerPoint = [&] {
+            Customer* c = customers.empty() ? nullptr : customers[pick(customers.size())];
+            return c ? FloorPlayer::Centre(FloorPlayer::FigureBounds(*c)) : anywhere();
+        };
+        QVR::Core::BaseGame& g = *game;
+        switch (random() % 6) {
+            case 0:
+            case 1: {  // a customer onto a station
+                const TPoint from = customerPoint(), to = stationPoint();
+                g.OnMouseMove(from);
+                g.OnMouseDown(from);
+                mRelease = to;
+                break;
+            }
+            case 2: {  // a station clicked
+                const TPoint at = stationPoint();
+                g.OnMouseMove(at);
+                g.OnMouseDown(at);
+                g.OnMouseUp(at);
+                break;
+            }
+            case 3: {  // a customer clicked
+                const TPoint at = customerPoint();
+                g.OnMouseMove(at);
+                g.OnMouseDown(at);
+                g.OnMouseUp(at);
+                break;
+            }
+            case 4:  // a right press anywhere
+                g.OnMouse2(anywhere());
+                break;
+            default: {  // something dragged from anywhere to anywhere
+                const TPoint from = anywhere();
+                g.OnMouseMove(from);
+                g.OnMouseDown(from);
+                mRelease = random() % 2 ? stationPoint() : customerPoint();
+                break;
+            }
+        }
+    }
+    // The release of a drag begun the frame before.
+    bool FinishDrag() {
+        if (!mRelease) return false;
+        const TPoint to = *mRelease;
+        mRelease.reset();
+        game->OnMouseMove(to);
+        game->OnMouseUp(to);
+        return true;
+    }
+
+    // A day of the first demo level from its launch to its end, with the
+    // day's own guests or those of the level script given; the floor
+    // described when it does not end.
+    ::testing::AssertionResult PlayCarelessDay(int sublevel, uint32_t seed, const char* guests = nullptr) {
+        // The day's script gives way to the guests for this day only.
+        const TString script = TString::Format("level/demo/spa%i.lua", sublevel + 1);
+        const TString shipped = GetFileIndex()[script];
+        if (guests) PutFile(script.CStr(), guests);
+        struct Restore {
+            TString name, entry;
+            ~Restore() { GetFileIndex()[name] = entry; }
+        } restore{script, shipped};
+        if (!StartSublevel("demo_spa", sublevel)) return ::testing::AssertionFailure() << "no start";
+        std::mt19937 random(seed);
+        // Between the careless moves a prompt player serves; now and then
+        // nobody touches the floor for a few seconds (moles get to work).
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        auto& pointer = QVR::Core::MousePosition::Instance();
+        int closedAt = -1, idleUntil = -1;
+        for (int i = 0; i < kMaxFrames * 2 && transitions.targets.empty(); ++i) {
+            BaseLevel* level = Level();
+            if (closedAt < 0 && level && level->IsPlayStarted() && level->GetSecondsLeft() <= 0) closedAt = frames;
+            if (closedAt >= 0 && frames - closedAt > kFramesAfterClosing) break;
+            if (FinishDrag()) {
+                Frame();
+                continue;
+            }
+            const bool open = closedAt < 0 && GameOnTop();
+            if (open && frames < idleUntil) {
+                pointer.Set(5000, 5000);
+                Frame();
+                continue;
+            }
+            if (open && random() % 200 == 0) idleUntil = frames + 100 + static_cast<int>(random() % 400);
+            if (open && random() % 3 == 0) {
+                CarelessMove(random);
+                Frame();
+                continue;
+            }
+            player.Step();
+        }
+        if (!transitions.targets.empty()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "day " << sublevel + 1 << " seed " << seed << " did not end\n"
+                                             << DescribeFloor();
+    }
+
+    std::optional<TPoint> mRelease;
+    int mSavedX = QVR::Core::MousePosition::Instance().GetX();
+    int mSavedY = QVR::Core::MousePosition::Instance().GetY();
+};
+
+// Guests who try the floor hardest: twins (the first of them a mole),
+// businessmen who walk out when out of hearts, a snoring mother.
+constexpr const char* kHardGuests =
+    "RegisterCustomerHollywoodTwins{count = 2, tanningTime = 3,\n"
+    "  moleProperties = {count = 2, throwRobesWaitTime = 2, stealTreatmenWaitTime = 2,\n"
+    "                    stealCashWaitTime = 2, treatmentsToSteal = 1, moneyToSteal = 10}}\n"
+    "RegisterCustomerBusinessman{count = 2, tanningTime = 3}\n"
+    "RegisterCustomerMother{count = 1, tanningTime = 3}\n"
+    "SetSpawnTimeRanges(6000, 2000)\n";
+
+// A shipped day and a day of hard guests; QVR_CARELESS_DAYS=n plays n more
+// of each kind over the second to fifth days, each on its own seed.
+TEST_F(CarelessDayTest, EachCarelessDayEndsSoonAfterClosing) {
+    const char* more = std::getenv("QVR_CARELESS_DAYS");
+    const int count = 1 + (more ? std::max(0, std::atoi(more)) : 0);
+    for (int n = 0; n < count; ++n) {
+        for (const char* guests : {static_cast<const char*>(nullptr), kHardGuests}) {
+            const uint32_t seed = (guests ? 1008u : 1000u) + static_cast<uint32_t>(n);
+            const int sublevel = 1 + (n + (guests ? 3 : 0)) % 4;
+            game->GetRandom().Seed(seed);
+            EXPECT_TRUE(PlayCarelessDay(sublevel, seed, guests)) << (guests ? "hard guests" : "the day's guests");
+        }
     }
 }
 

@@ -160,6 +160,43 @@ TEST_F(CashRegisterTest, APaymentMovesEveryoneForwardInOneStepAndKeepsTheHeroine
     EXPECT_NE(std::find(last.begin(), last.end(), "veza<4 reg"), last.end());
 }
 
+// The customer the heroine stayed on for gives up on his way up (he leaves
+// the spa): his place is free and the queue moves up; with nobody else to
+// come she is done here, as after the last payment.
+TEST_F(CashRegisterTest, ACustomerWhoGivesUpHisPlaceMovesTheQueueUpAndTheHeroineIsDone) {
+    for (bool someoneBehind : {true, false}) {
+        SCOPED_TRACE(someoneBehind ? "someone behind" : "the last one");
+        SetCapacity(4);
+        auto reg = MakeRegister();
+        customers.clear();
+        names.clear();
+        names.reserve(8);
+        QueueCustomer* c0 = NewCustomer();
+        Arrive(c0, reg.get());
+        QueueCustomer* c1 = NewCustomer();
+        Arrive(c1, reg->GetSlot(0));
+        QueueCustomer* c2 = someoneBehind ? NewCustomer() : nullptr;
+        if (c2) Arrive(c2, reg->GetSlot(1));
+        From(reg.get(), &worker, 1);
+        timer.Advance(1001);
+        reg->Update();
+        // c1 walks up and holds the register, c2 holds the first place.
+        From(reg->GetSlot(0), c1, 2);
+        From(reg.get(), c1, 6);
+        if (c2) {
+            From(reg->GetSlot(1), c2, 2);
+            From(reg->GetSlot(0), c2, 6);
+        }
+        walks.clear();
+        trace.Take();
+
+        From(reg.get(), c1, 10);
+        EXPECT_EQ(trace.Take(), c2 ? (Lines{"veza<6 reg", "c2<9 reg", "veza<4 reg"}) : (Lines{"veza<6 reg", "veza<4 reg"}));
+        EXPECT_EQ(reg->GetCustomer(), nullptr);
+        EXPECT_TRUE(InState(reg.get(), *StateStationIdle::Instance()));
+    }
+}
+
 TEST_F(CashRegisterTest, ArrivingBehindAnEmptyPlaceIsSentOn) {
     SetCapacity(4);
     auto reg = MakeRegister();
