@@ -1,15 +1,16 @@
 -- A first-time hint of the spa level: what to do about something the day
--- meets for the first time. It stands over the back wall, clear of the
--- stations, and goes after "lifeTime" ms of the game's clock; the player's
--- clicks in the spa leave it open, so she can read it while she acts on it.
--- A station's panel stands there too: the hint waits while one is open.
+-- meets for the first time. It stands at the top of the back wall, above
+-- the wish bubbles of the customers at the back row's stations, and goes
+-- after "lifeTime" ms of the game's clock; the player's clicks in the spa
+-- leave it open, so she can read it while she acts on it. A station's panel
+-- stands there too: the hint waits while one is open.
 -- The level puts its text into "txtReminder".
 
 MakeDialog
 {
   WndReminder
   {
-    name = "WndLesson", x = kCenter, y = 64, w = 440, h = 110, lifeTime = 7000,
+    name = "WndLesson", x = kCenter, y = 16, w = 440, h = 110, lifeTime = 7000,
     Bitmap
     {
       x = 0, y = 0, image = "common/gui/reminder_panel",

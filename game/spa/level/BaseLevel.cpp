@@ -11,6 +11,7 @@
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/activities/ClockWidget.h"
 #include "game/core/display/AspectHelpers.h"
+#include "game/core/display/ScreenAspect.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/entities/Entity.h"
@@ -50,6 +51,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "gui/TModalWindow.h"
+#include "gui/TText.h"
 #include "gui/TWidgetRoles.h"
 #include "gui/TWindowManager.h"
 #include "gui/WidgetServices.h"
@@ -79,6 +81,8 @@ constexpr const char* kClosedTagWindow = "scripts/windows/wndspaclosedtag.lua";
 constexpr const char* kLevelStatsWindow = "wndlevelstats.lua";
 constexpr int kPageUp = -123;
 constexpr int kPageDown = -122;
+// The tutorial arrow's style lifts its tip this far above its point.
+constexpr int kHudArrowLift = 40;
 // The picture the level draws, whatever the screen.
 constexpr float kPictureWidth = 1024.0f;
 constexpr float kPictureHeight = 768.0f;
@@ -345,15 +349,25 @@ bool BaseLevel::TeachesFirstTimeHints() const { return !IsTutorialRunning() && !
 
 void BaseLevel::MeetFirstTimeHints() {
     if (TeachesFirstTimeHints()) {
-        // An empty room is met once its last customer has left it: then a
-        // click on it calls the janitor.
-        bool emptyRoom = false, moleAtWork = false, bathWished = false;
-        for (Station* station : mRegistry.GetStations())
-            if (station->GetKind() == Station::kChangingRoomIn && station->GetSupply() == 0 && !station->GetCustomer())
-                emptyRoom = true;
+        // What the day needs, before it can fail: met at the start of play.
+        if (IsFirstGreenDay() && !mFirstTimeHints.IsShown(FirstTimeHints::kGreen) &&
+            !mFirstTimeHints.IsDue(FirstTimeHints::kGreen))
+            mFirstTimeHints.Meet(FirstTimeHints::kGreen, GreenLessonDetails());
+        // A room out of robes is met once a customer needs a robe and no
+        // changing room has one left, one of them empty: its last customer
+        // gone, a click on it calls the janitor.
+        bool emptyRoom = false, robeLeft = false, robeWanted = false, moleAtWork = false, bathWished = false;
+        for (Station* station : mRegistry.GetStations()) {
+            if (station->GetKind() != Station::kChangingRoomIn) continue;
+            if (station->GetSupply() > 0) robeLeft = true;
+            else if (!station->GetCustomer()) emptyRoom = true;
+        }
         for (Customer* customer : mRegistry.GetCustomers()) {
             if (customer->IsActingMole()) moleAtWork = true;
             if (customer->GetWishedKind() == Station::kJacuzzi) bathWished = true;
+            if (customer->GetWishedKind() == Station::kChangingRoomIn &&
+                customer->GetStationKind() != Station::kChangingRoomIn)
+                robeWanted = true;
         }
         // A hint waiting for a panel to close says nothing once what it is
         // about has passed.
@@ -363,13 +377,46 @@ void BaseLevel::MeetFirstTimeHints() {
             else
                 mFirstTimeHints.Withdraw(lesson);
         };
-        report(FirstTimeHints::kRobes, emptyRoom);
+        report(FirstTimeHints::kRobes, robeWanted && emptyRoom && !robeLeft);
         report(FirstTimeHints::kMoles, moleAtWork, mSettings.moleRequiredClicks);
         // The jacuzzi is filled by the janitor, and a bottle is poured
         // before the bath: nothing else tells of either.
         report(FirstTimeHints::kJacuzzi, bathWished);
     }
-    mFirstTimeHints.Update(mStationMinigame != nullptr);
+    // A station's panel and a reminder stand over the floor as a lesson does.
+    mFirstTimeHints.Update(mStationMinigame != nullptr || ReminderManager::FindReminderWindow() != nullptr);
+}
+
+bool BaseLevel::IsFirstGreenDay() const {
+    if (mSettings.targetGreenPoints == 0) return false;
+    LevelGame* game = LevelGame::Get();
+    const GameUserData* record = game ? game->GetUserData() : nullptr;
+    if (!record) return true;
+    // Only a green target met passes a day that has one.
+    for (int level = 0; level < GameUserData::kLevelCount; ++level)
+        for (int sublevel = 0; sublevel < GameUserData::kSublevelCount; ++sublevel)
+            if (record->GetSublevelState(level, sublevel) >= kOutcomeGreen) return false;
+    return true;
+}
+
+FirstTimeHints::Details BaseLevel::GreenLessonDetails() const {
+    FirstTimeHints::Details details;
+    details.values = {TString::Format("%i", static_cast<int>(mScore.GetMinimumScore())),
+                      TString::Format("%i", static_cast<int>(mScore.GetExpertScore())), GetRequiredGreenLevelText(),
+                      TString::Format("%u", mSettings.targetGreenPoints)};
+    // Down onto the HUD's texts it names: the money target, the green
+    // target under its bar and the green level in its box. The texts stand
+    // in the screen's units, the arrows in the level's.
+    const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
+    const float scale = aspect.scale > 0.0f ? aspect.scale : 1.0f;
+    for (const char* name : {"txtTargetScore", "txtGreenTargetScore", "txtGreenPointsScore"}) {
+        const TText* text = FindHudText(name);
+        if (!text) continue;
+        const TRect rect = text->GetScreenRect();
+        const float x = (static_cast<float>(rect.left + rect.right) / 2.0f - static_cast<float>(aspect.offset)) / scale;
+        details.arrows.push_back(TVec2(x, static_cast<float>(rect.top + kHudArrowLift)));
+    }
+    return details;
 }
 
 void BaseLevel::StepStationMinigame() {
@@ -695,6 +742,7 @@ void BaseLevel::Draw() {
     if (mVezaHighlighter) mVezaHighlighter->Draw();
     if (mJanitorHighlighter) mJanitorHighlighter->Draw();
     if (mTutorial) mTutorial->DrawOverlay();
+    mFirstTimeHints.Draw();
     LevelGame* game = LevelGame::Get();
     Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
     if (Core::BaseActivity* overlay = activities ? activities->GetOverlayActivity() : nullptr) overlay->Draw();

@@ -321,10 +321,16 @@ private:
     void PlaceEvidenceIcon(const TVec3& hole, bool filled);
     void StartDecorations();
     // First-time hints teach outside the tutorial on days the player has not
-    // passed yet. The frame meets an empty changing room and a mole at work;
-    // a catch that fills an empty evidence icon is met where it is counted.
+    // passed yet. The frame meets the first day with a green target, a
+    // customer who needs a robe where none is left and a mole at work; a
+    // catch that fills an empty evidence icon is met where it is counted.
     bool TeachesFirstTimeHints() const;
     void MeetFirstTimeHints();
+    // The day has a green target and the player has passed none yet.
+    bool IsFirstGreenDay() const;
+    // The day's targets for the green lesson's text, and where its arrows
+    // point on the HUD.
+    FirstTimeHints::Details GreenLessonDetails() const;
     void CloseStationMinigame();
     void PublishScriptFunctions();
     // The score takes the day's money, then the money bar and texts follow.

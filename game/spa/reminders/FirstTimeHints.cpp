@@ -4,11 +4,30 @@
 
 #include "fs/TStringTable.h"
 #include "game/spa/reminders/ReminderManager.h"
+#include "gui/TModalWindow.h"
 #include "gui/TWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/WidgetServices.h"
 
 namespace QVR::Tovereld2 {
+
+namespace {
+
+// The open lesson in whichever modal level it lies, covered or not.
+TWindow* FindLessonAnywhere() {
+    TWindowManager* wm = GetWindowManager();
+    TWindow* root = wm ? wm->GetScreen() : nullptr;
+    return root ? root->FindChild(FirstTimeHints::kWindowName, -1) : nullptr;
+}
+
+TString Text(const char* label, const std::vector<TString>& values) {
+    const TStringTable* strings = WidgetStringTable();
+    if (!strings) return TString();
+    auto value = [&values](size_t i) { return i < values.size() ? values[i] : TString(); };
+    return strings->GetString(label, value(0), value(1), value(2), value(3), value(4));
+}
+
+}  // namespace
 
 const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
     switch (lesson) {
@@ -17,6 +36,7 @@ const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
     case kEvidence: return "lesson_evidence";
     case kJacuzzi: return "lesson_jacuzzi";
     case kChangingRooms: return "lesson_changing_rooms";
+    case kGreen: return "lesson_green";
     case kLessonCount: break;
     }
     return "";
@@ -28,7 +48,12 @@ bool FirstTimeHints::IsDue(Lesson lesson) const {
 
 void FirstTimeHints::Meet(Lesson lesson, int clicks) {
     if (lesson < 0 || lesson >= kLessonCount || mShown[lesson] || IsDue(lesson)) return;
-    mDue.push_back(Due{lesson, clicks});
+    mDue.push_back(Due{lesson, Label(lesson, clicks), Details{{TString::Format("%d", clicks)}, {}}});
+}
+
+void FirstTimeHints::Meet(Lesson lesson, Details details) {
+    if (lesson < 0 || lesson >= kLessonCount || mShown[lesson] || IsDue(lesson)) return;
+    mDue.push_back(Due{lesson, Label(lesson), std::move(details)});
 }
 
 void FirstTimeHints::Withdraw(Lesson lesson) {
@@ -44,6 +69,7 @@ void FirstTimeHints::Reset() {
     mDue.clear();
     mOpen.reset();
     mShown.fill(false);
+    mArrows.Clear();
 }
 
 void FirstTimeHints::CloseWindow() {
@@ -62,23 +88,40 @@ void FirstTimeHints::Taught(Lesson lesson) {
 
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
 
-void FirstTimeHints::Update(bool panelOpen) {
-    if (panelOpen) {
+void FirstTimeHints::Update(bool held) {
+    if (held) {
         if (FindWindow()) {
             CloseWindow();
             if (mOpen) mDue.insert(mDue.begin(), *mOpen);
         }
         mOpen.reset();
+        mArrows.Clear();
         return;
     }
-    if (mDue.empty() || FindWindow()) return;
-    const Due due = mDue.front();
+    if (FindWindow()) {
+        mArrows.Update();
+        return;
+    }
+    // The open one lived out its time.
+    mArrows.Clear();
+    if (mDue.empty()) return;
+    Due due = std::move(mDue.front());
     mDue.erase(mDue.begin());
     mShown[due.lesson] = true;
-    const TStringTable* strings = WidgetStringTable();
-    const TString text =
-        strings ? strings->GetString(Label(due.lesson, due.clicks), TString::Format("%d", due.clicks)) : TString();
-    if (ReminderManager::OpenHintWindow(kWindowScript, kWindowName, text)) mOpen = due;
+    if (!ReminderManager::OpenHintWindow(kWindowScript, kWindowName, Text(due.label, due.details.values))) return;
+    for (const TVec2& point : due.details.arrows) mArrows.Add(TVec3(point.x, point.y, 0));
+    mOpen = std::move(due);
+}
+
+void FirstTimeHints::Draw() {
+    TWindow* window = FindLessonAnywhere();
+    if (!window) return;
+    TWindowManager* wm = GetWindowManager();
+    const bool covered = !wm || window->GetModalParent() != wm->GetTopModal();
+    const uint32_t flags = window->GetFlags();
+    const uint32_t wanted = covered ? flags & ~TWindow::kVisible : flags | TWindow::kVisible;
+    if (wanted != flags) window->SetFlags(wanted);
+    if (!covered) mArrows.Draw();
 }
 
 }  // namespace QVR::Tovereld2

@@ -1,18 +1,23 @@
 #pragma once
 // Hints that teach a mechanic of the spa the first time a day meets it: a
-// changing room out of robes, a mole at work, a caught mole filling an
-// evidence icon, a customer wishing for the jacuzzi, a customer dropped on
-// the changing room that cannot take her. Each shows at most once
-// a day and one at a time, in a window of its own ("wndlesson.lua", placed
-// by its script) that lives out its life time instead of closing at the
-// player's next click, so that she can read it while she does what it says.
-// The level decides which days teach and reports what the day meets.
+// customer who needs a robe at a changing room out of them, a mole at work,
+// a caught mole filling an evidence icon, a customer wishing for the
+// jacuzzi, a customer dropped on the changing room that cannot take her,
+// the first day with a green target. Each shows at most once a day and one
+// at a time, in a window of its own ("wndlesson.lua", placed by its script
+// clear of the customers' wish bubbles) that lives out its life time
+// instead of closing at the player's next click, so that she can read it
+// while she does what it says. A lesson may point at what it names with
+// arrows while it shows. The level decides which days teach and reports
+// what the day meets.
 
 #include <array>
 #include <optional>
 #include <vector>
 
+#include "base/TMath.h"
 #include "base/TString.h"
+#include "game/spa/tutorial/TutorialArrows.h"
 
 class TWindow;
 
@@ -20,10 +25,18 @@ namespace QVR::Tovereld2 {
 
 class FirstTimeHints {
 public:
-    enum Lesson { kRobes, kMoles, kEvidence, kJacuzzi, kChangingRooms, kLessonCount };
+    enum Lesson { kRobes, kMoles, kEvidence, kJacuzzi, kChangingRooms, kGreen, kLessonCount };
 
     static constexpr const char* kWindowScript = "scripts/windows/wndlesson.lua";
     static constexpr const char* kWindowName = "WndLesson";
+
+    // What a lesson says of the day: the values its text writes in place of
+    // "%1%", "%2%" and on, and the points (the level's units) its arrows
+    // point at while it shows.
+    struct Details {
+        std::vector<TString> values;
+        std::vector<TVec2> arrows;
+    };
 
     // The string-table label of a lesson's text. The moles' names the
     // clicks that stop a mole: a text for one click, another for more,
@@ -33,6 +46,7 @@ public:
     // The day meets a mechanic (the moles' with the clicks that stop one):
     // its hint is due unless it has shown this day.
     void Meet(Lesson lesson, int clicks = 0);
+    void Meet(Lesson lesson, Details details);
     // What the hint is about has passed before it could show (the mole was
     // stopped, the room restocked while a panel was open): it is no longer
     // due, and the next time the day meets it, it is.
@@ -41,10 +55,15 @@ public:
     // the day without a window of its own.
     void Taught(Lesson lesson);
     // Shows the hint met first among those due, unless a lesson window is
-    // open. A script that makes no window counts as shown. A station's panel
-    // stands where the hint stands: while one is open no hint shows, and
-    // the one open gives way and comes back once the panel is done.
-    void Update(bool panelOpen = false);
+    // open, and steps the arrows of the one open. A script that makes no
+    // window counts as shown. While another window stands over the floor
+    // (a station's panel, a reminder) no hint shows, and the one open gives
+    // way and comes back whole once that window is gone.
+    void Update(bool held = false);
+    // Draws the open lesson's arrows. Under a window over the game (the
+    // closing notice, the pause, the results) the open lesson waits unseen:
+    // the game stands still under it, and it shows again once uncovered.
+    void Draw();
 
     // The day starts again (a retry): the open lesson window goes, nothing is
     // due and every lesson may show again.
@@ -54,17 +73,20 @@ public:
     bool IsDue(Lesson lesson) const;
     // The open lesson window in the top modal window, or null.
     static TWindow* FindWindow();
+    const TutorialArrows& GetArrows() const { return mArrows; }
 
 private:
     static void CloseWindow();
 
     struct Due {
         Lesson lesson;
-        int clicks;
+        const char* label;
+        Details details;
     };
     std::vector<Due> mDue;
     std::optional<Due> mOpen;
     std::array<bool, kLessonCount> mShown{};
+    TutorialArrows mArrows;
 };
 
 }  // namespace QVR::Tovereld2

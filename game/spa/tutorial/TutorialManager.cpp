@@ -6,11 +6,8 @@
 #include "fs/TStringTable.h"
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/activities/BaseActivity.h"
-#include "game/core/drawing/AnimationHelpers.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
-#include "game/core/tweening/AnimatedTSprite.h"
-#include "game/core/tweening/Animator.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/spa/stations/Station.h"
@@ -94,6 +91,20 @@ int FreeStationKindFor(int event) {
     }
 }
 
+// The paying customer stands before the register's middle and hides it:
+// its arrow points at the free end beside her, tip at half its height (the
+// arrow's style lifts the tip 40 above its point; the picture is 32 wide).
+constexpr int kRegisterArrowInset = 16;
+constexpr int kArrowLift = 40;
+
+TVec3 RegisterArrowPoint(Station& cashRegister) {
+    TSprite* sprite = cashRegister.GetSpritePtr();
+    const TRect bounds = sprite ? sprite->GetBounds(cashRegister.GetParentWorldTransform(), 0) : TRect();
+    if (bounds.Width() <= 0 || bounds.Height() <= 0) return cashRegister.GetPosition();
+    return TVec3(static_cast<float>(bounds.right - kRegisterArrowInset),
+                 static_cast<float>((bounds.top + bounds.bottom) / 2 + kArrowLift), 0);
+}
+
 // 85: the entity is the changing room the customer dropped on the other one
 // can go to.
 bool PointsAtEntity(int event) {
@@ -101,11 +112,6 @@ bool PointsAtEntity(int event) {
     case 0: case 4: case 9: case 13: case 16: case 24: case 29: case 38: case 85: return true;
     default: return false;
     }
-}
-
-Core::BaseActivity* CurrentActivity() {
-    Core::BaseGame* game = Core::BaseGame::Instance();
-    return game ? game->GetCurrentActivity() : nullptr;
 }
 
 // The current activity's level and sublevel index; false without a record.
@@ -143,7 +149,6 @@ Core::TutorialGuide* MakeTutorial(int popupX, int popupY) { return new TutorialM
 
 TutorialManager::TutorialManager(int popupOffsetX, int popupY) : mPopupOffsetX(popupOffsetX), mPopupY(popupY) {
     BuildSteps();
-    mOverlay = TSprite::Create(0);
     FindPopup();
     if (mPopup) mPopup->SetFlags(mPopup->GetFlags() & ~TWindow::kVisible);
     int level = 0, sublevel = 0;
@@ -153,10 +158,7 @@ TutorialManager::TutorialManager(int popupOffsetX, int popupY) : mPopupOffsetX(p
     mAttentionSound = TSound::Get(kAttentionSound, true, -1);
 }
 
-TutorialManager::~TutorialManager() {
-    mAnimators.clear();
-    RemoveArrows();
-}
+TutorialManager::~TutorialManager() = default;
 
 void TutorialManager::BuildSteps() {
     int level = -1, sublevel = 0;
@@ -262,6 +264,13 @@ void TutorialManager::AddArrowsForEvent(int event, Core::Entity* entity) {
                 break;
             }
         }
+    } else if (event == 32) {
+        // The register that reported it, else the level's first.
+        Station* cashRegister = Core::GameCast<Station>(entity);
+        if (!cashRegister || cashRegister->GetKind() != Station::kCashRegister) cashRegister = nullptr;
+        for (auto it = stations.begin(); !cashRegister && it != stations.end(); ++it)
+            if (*it && (*it)->GetKind() == Station::kCashRegister) cashRegister = *it;
+        if (cashRegister) AddArrow(RegisterArrowPoint(*cashRegister));
     }
     AddFixedArrows(event);
 }
@@ -272,41 +281,13 @@ void TutorialManager::AddFixedArrows(int event) {
             for (const TVec2& point : row.points) AddArrow(TVec3(point.x, point.y, 0));
 }
 
-void TutorialManager::AddArrow(const TVec3& position) {
-    std::unique_ptr<Core::Tweening::Animator> animator;
-    std::unique_ptr<Core::Tweening::AnimatedTSprite> arrow;
-    Core::CreateAnimatorFromScript(animator, arrow, kArrowStyles, kArrowAnimation, TTexture::Get(kArrowTexture, 0),
-                                   position.x, position.y);
-    if (!arrow) return;
-    if (animator) {
-        animator->Play();
-        animator->SetRepeatCount(0);
-        mAnimators.push_back(std::move(animator));
-    }
-    // The builder leaves the sprite hidden until it is wanted.
-    if (std::shared_ptr<TSprite> sprite = arrow->GetSprite()) {
-        sprite->SetVisible(true);
-        mOverlay->AddChild(sprite);
-    }
-    mArrows.push_back(std::move(arrow));
-}
+void TutorialManager::AddArrow(const TVec3& position) { mArrows.Add(position); }
 
-void TutorialManager::RemoveArrows() {
-    mAnimators.clear();
-    for (auto& arrow : mArrows)
-        if (std::shared_ptr<TSprite> sprite = arrow->GetSprite(); sprite && mOverlay) mOverlay->RemoveChild(sprite);
-    mArrows.clear();
-}
+void TutorialManager::RemoveArrows() { mArrows.Clear(); }
 
-void TutorialManager::UpdateAnimators() {
-    for (auto& animator : mAnimators) animator->Update();
-}
+void TutorialManager::UpdateAnimators() { mArrows.Update(); }
 
-void TutorialManager::Draw() {
-    if (!mOverlay) return;
-    if (Core::BaseActivity* activity = CurrentActivity()) mOverlay->params = activity->GetViewTransform();
-    mOverlay->Draw(TDrawParams(), -1);
-}
+void TutorialManager::Draw() { mArrows.Draw(); }
 
 void TutorialManager::Finish(bool closePopup) {
     mSteps.clear();

@@ -13,17 +13,13 @@
 #include "base/TMath.h"
 #include "base/TString.h"
 #include "game/core/activities/TutorialGuide.h"
+#include "game/spa/tutorial/TutorialArrows.h"
 
 class TSound;
-class TSprite;
 class TWindow;
 
 namespace QVR::Core {
 class Entity;
-namespace Tweening {
-class AnimatedTSprite;
-class Animator;
-}  // namespace Tweening
 }  // namespace QVR::Core
 
 namespace QVR::Tovereld2 {
@@ -53,9 +49,9 @@ public:
     static constexpr const char* kIconName = "bmpIcon";
     static constexpr const char* kLeafIcon = "common/screens/tutorial/leaf_icon";
     static constexpr const char* kFinishButton = "btnFinishTutorial";
-    static constexpr const char* kArrowTexture = "common/stations/overlays/arrow_upgrade";
-    static constexpr const char* kArrowStyles = "scripts/styles/animatedarrows.lua";
-    static constexpr const char* kArrowAnimation = "TutorialArrow";
+    static constexpr const char* kArrowTexture = TutorialArrows::kTexture;
+    static constexpr const char* kArrowStyles = TutorialArrows::kStyles;
+    static constexpr const char* kArrowAnimation = TutorialArrows::kAnimation;
     static constexpr const char* kAttentionSound = "audio/sfx/core/core_level_start";
 
     // The pop-up's left edge is 1024 - popupOffsetX - its width, its top popupY.
@@ -94,8 +90,10 @@ public:
     const std::vector<std::unique_ptr<TutorialStep>>& GetSteps() const { return mSteps; }
     const TutorialStep* GetCurrentStep() const { return mCurrentStep; }
     TWindow* GetPopup() const { return mPopup; }
-    const std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>>& GetArrows() const { return mArrows; }
-    const std::shared_ptr<TSprite>& GetOverlay() const { return mOverlay; }
+    const std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>>& GetArrows() const {
+        return mArrows.GetArrows();
+    }
+    const std::shared_ptr<TSprite>& GetOverlay() const { return mArrows.GetOverlay(); }
 
 private:
     void FindPopup();
@@ -108,9 +106,7 @@ private:
     bool mChangingRoomSetUp = false;
     int mPopupOffsetX;
     int mPopupY;
-    std::vector<std::unique_ptr<Core::Tweening::Animator>> mAnimators;
-    std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>> mArrows;
-    std::shared_ptr<TSprite> mOverlay;
+    TutorialArrows mArrows;
     TString mLastText;
     std::shared_ptr<TSound> mAttentionSound;
     const TutorialLevelView* mLevel = nullptr;

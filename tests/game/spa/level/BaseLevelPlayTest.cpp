@@ -281,6 +281,56 @@ TEST_F(BaseLevelPlayTest, AMoleCaughtIntoAnEmptyEvidenceIconIsALessonOnlyOnADayN
     }
 }
 
+// The first day with a green target says what it needs as play starts,
+// before the day can fail: on a day not passed, while the player has passed
+// no day with a green target (only a met target passes such a day).
+TEST_F(BaseLevelPlayTest, OnlyTheFirstDayWithAGreenTargetTeachesIt) {
+    struct Case {
+        const char* name;
+        int sublevel;
+        int passedLevel, passedSublevel, passedState;
+        bool lesson;
+    } cases[] = {
+        {"the first day with a green target", 1, -1, 0, 0, true},
+        {"after a day passed without one", 1, 0, 0, 6, true},
+        {"after a green target met on another day", 1, 1, 0, 7, false},
+        {"passed before", 1, 0, 1, 8, false},
+        {"a day without one", 2, -1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.record.Reset();
+        if (c.passedLevel >= 0) game.record.SetSublevelState(c.passedLevel, c.passedSublevel, c.passedState);
+        BaseLevel* level = Start(c.sublevel);
+        ASSERT_NE(level, nullptr);
+        level->Update();
+        ASSERT_TRUE(level->IsPlayStarted());
+        level->Update();
+        EXPECT_EQ(level->GetFirstTimeHints().IsShown(FirstTimeHints::kGreen), c.lesson);
+        game.activities->PopActivity();
+    }
+}
+
+// A reminder open over the floor holds a lesson back, as a station's panel
+// does: the lesson comes once the reminder is gone.
+TEST_F(BaseLevelPlayTest, ALessonWaitsWhileAReminderIsOpen) {
+    BaseLevel* level = Start(1);
+    ASSERT_NE(level, nullptr);
+    level->Update();
+    auto* reminder = new TWindow();
+    reminder->SetName("WndReminder");
+    screen->AddChild(reminder, false);
+    level->Update();
+    const FirstTimeHints& hints = level->GetFirstTimeHints();
+    EXPECT_TRUE(hints.IsDue(FirstTimeHints::kGreen));
+    EXPECT_FALSE(hints.IsShown(FirstTimeHints::kGreen));
+    screen->RemoveChild(reminder);
+    wm->DestroyWindowLater(reminder);
+    wm->DeleteScheduledWindows();
+    level->Update();
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kGreen));
+}
+
 // Only the last day of the last city, passed, ends the game: the game
 // then shows its ending instead of the level selector.
 TEST_F(BaseLevelPlayTest, OnlyThePassedLastDayOfTheLastCityFinishesTheGame) {

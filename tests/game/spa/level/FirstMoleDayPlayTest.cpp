@@ -1,7 +1,7 @@
 // The demo's first day with moles played headless by a prompt player: the
 // day's story tells of moles before play, and its first mole at work brings
-// the mole lesson with the clicks that stop her. Played again once passed,
-// the day teaches nothing.
+// the mole lesson with the clicks that stop her (after the day's lesson on
+// its green target). Played again once passed, the day teaches nothing.
 
 #include <gtest/gtest.h>
 
@@ -60,6 +60,10 @@ protected:
             },
             1200));
         ASSERT_EQ(Level()->GetMoleRequiredClicks(), 2);
+        // The day's first lesson, what its green target needs, has its time
+        // first.
+        int frame = 0;
+        ASSERT_TRUE(player.PlayUntil([&] { return ++frame > 2 && !FirstTimeHints::FindWindow(); }, 1200));
         Level()->SetMoleWaitTime(0);
         ASSERT_TRUE(player.PlayUntil([&] { return MoleAtWork(); }, kMaxFrames))
             << "no mole acted all day; frames " << frames << (Level() ? "" : ", the day is over");

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "fs/TStringTable.h"
+#include "game/core/tweening/AnimatedTSprite.h"
 #include "game/spa/reminders/FirstTimeHints.h"
+#include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "gui/TWindowScript.h"
 #include "gui/WidgetServices.h"
@@ -33,7 +35,8 @@ protected:
         const std::pair<const char*, const char*> texts[] = {{"lesson_robes", "robes"},
                                                              {"lesson_moles", "click %1% times"},
                                                              {"lesson_moles_1", "click once"},
-                                                             {"lesson_evidence", "icons"}};
+                                                             {"lesson_evidence", "icons"},
+                                                             {"lesson_green", "$%1% to $%2%, %3% at %4%"}};
         std::string rows;
         for (const auto& [label, text] : texts)
             rows += std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
@@ -152,6 +155,57 @@ TEST_F(FirstTimeHintsTest, AHintWithdrawnWhileWaitingShowsWhenMetAgain) {
     EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
 }
 
+// A lesson may write the day's values into its text and point at what it
+// names while it shows; its arrows go with its window, whether it lived out
+// its time or gave way to a panel.
+TEST_F(FirstTimeHintsTest, ALessonsValuesAndArrowsLastAsLongAsItsWindow) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kGreen, {{"190", "400", "Medium", "10"}, {{270, 771}, {538, 771}}});
+    EXPECT_TRUE(hints.GetArrows().IsEmpty()) << "not before it shows";
+    hints.Update();
+    EXPECT_EQ(Shown(), "$190 to $400, Medium at 10");
+    ASSERT_EQ(hints.GetArrows().GetArrows().size(), 2u);
+    EXPECT_EQ(hints.GetArrows().GetArrows()[1]->GetSprite()->params.GetPosition(), TVec2(538, 771));
+    hints.Update();
+    EXPECT_EQ(hints.GetArrows().GetArrows().size(), 2u) << "they stay while it shows";
+    Close();
+    hints.Update();
+    EXPECT_TRUE(hints.GetArrows().IsEmpty()) << "its time is over";
+
+    hints.Reset();
+    hints.Meet(FirstTimeHints::kGreen, {{"190", "400", "Medium", "10"}, {{270, 771}}});
+    hints.Update();
+    hints.Update(true);
+    EXPECT_TRUE(hints.GetArrows().IsEmpty()) << "it gave way";
+    wm->DeleteScheduledWindows();
+    hints.Update();
+    EXPECT_EQ(Shown(), "$190 to $400, Medium at 10");
+    EXPECT_EQ(hints.GetArrows().GetArrows().size(), 1u) << "back whole";
+}
+
+// A window over the game (the closing notice, the pause) covers the open
+// lesson: it waits unseen and shows again once uncovered.
+TEST_F(FirstTimeHintsTest, ALessonWaitsUnseenUnderAWindowOverTheGame) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    TWindow* lesson = FirstTimeHints::FindWindow();
+    ASSERT_NE(lesson, nullptr);
+    hints.Draw();
+    EXPECT_TRUE(lesson->GetFlags() & TWindow::kVisible);
+
+    auto* notice = new TModalWindow();
+    notice->SetName("notice");
+    wm->PushModal(notice);
+    hints.Draw();
+    EXPECT_FALSE(lesson->GetFlags() & TWindow::kVisible) << "not beside the notice";
+    wm->DoPopModal("notice");
+    wm->DeleteScheduledWindows();
+    hints.Draw();
+    EXPECT_TRUE(lesson->GetFlags() & TWindow::kVisible);
+    EXPECT_EQ(Shown(), "robes");
+}
+
 // A lesson the tutorial's pop-up teaches is the day's: met before or after,
 // it opens no window of its own.
 TEST_F(FirstTimeHintsTest, ALessonTaughtByTheTutorialOpensNoWindow) {
@@ -205,7 +259,8 @@ TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
 // What each shipped text must name for the player to act on it: where clean
 // robes come from, why the tutorial's payment leaves the money at $0, the
 // clicks that stop a mole, that a click has the janitor fill the jacuzzi and
-// a bottle poured in first is worth a heart, that angry customers pay half.
+// a bottle poured in first is worth a heart, that angry customers pay half,
+// the day's money target, green level and bar, and what earns green points.
 TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
@@ -222,6 +277,7 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"reminder_warning_4", {"click", "janitor"}},
         {"tip_1_4", {"bottle", "heart"}},
         {"howto_angry_meaning", {"half"}},
+        {FirstTimeHints::Label(FirstTimeHints::kGreen), {"$7", "green level", "green bar", "green points", "happy"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();

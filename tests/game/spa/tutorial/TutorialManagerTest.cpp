@@ -437,6 +437,31 @@ TEST_F(TutorialManagerTest, TheDressingStepsPointAtTheRoomThatDresses) {
     }
 }
 
+// The payment step points at the register like every other step, beside
+// the customer who stands before its middle and hides it: at its free end,
+// the arrow's tip (40 above its point) at half its height. It is the
+// register that reported the step, else the level's.
+TEST_F(TutorialManagerTest, ThePaymentStepPointsAtTheRegisterBesideItsCustomer) {
+    AddStation(Station::kChangingRoomIn, false);
+    Station* cashRegister = AddStation(Station::kCashRegister, false);
+    cashRegister->GetSprite()->SetTexture(TTexture::CreateRenderTarget(110, 90, true));
+    const TRect bounds = cashRegister->GetSprite()->GetBounds(cashRegister->GetParentWorldTransform(), 0);
+    ASSERT_EQ(bounds.Width(), 110);
+    const TVec2 free(static_cast<float>(bounds.right - 16), static_cast<float>((bounds.top + bounds.bottom) / 2 + 40));
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        TutorialManager& m = Start(level, 0);
+        for (Entity* reporter : {static_cast<Entity*>(cashRegister), static_cast<Entity*>(nullptr), &customer}) {
+            m.OnEvent(32, reporter);
+            EXPECT_EQ(ShownEvent(), 32);
+            EXPECT_EQ(ArrowPoints(), std::vector<TVec2>{free});
+            m.OnEvent(37, nullptr);
+        }
+        manager.reset();
+        (*scope)->GetActivityManager().PopActivity();
+    }
+}
+
 TEST_F(TutorialManagerTest, WithoutThePopupWindowStepsArrowsAndFlagsStillWork) {
     PutFile(TutorialManager::kPopupScript, "MakeDialog { Window { name = 'Other', w = 10, h = 10 } }");
     TutorialManager& m = Start(0, 0);

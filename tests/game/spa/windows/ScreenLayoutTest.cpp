@@ -444,8 +444,13 @@ void Lessons(ScreenLayoutTest& t) {
     for (int lesson = 0; lesson < FirstTimeHints::kLessonCount; ++lesson)
         for (int clicks : {1, 3}) {
             const char* label = FirstTimeHints::Label(static_cast<FirstTimeHints::Lesson>(lesson), clicks);
+            // The green lesson's day values at their widest.
+            const TString text = lesson == FirstTimeHints::kGreen
+                                     ? strings->GetString(label, "9999", "9999",
+                                                          strings->GetString("medium_level_greenpoints"), "99")
+                                     : strings->GetString(label, "3");
             TWindow* window = QVR::Tovereld2::ReminderManager::OpenHintWindow(
-                FirstTimeHints::kWindowScript, FirstTimeHints::kWindowName, strings->GetString(label, "3"));
+                FirstTimeHints::kWindowScript, FirstTimeHints::kWindowName, text);
             ASSERT_NE(window, nullptr) << label;
             t.Frame();
             t.CheckNow(label);

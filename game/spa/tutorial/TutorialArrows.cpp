@@ -1,0 +1,54 @@
+#include "game/spa/tutorial/TutorialArrows.h"
+
+#include "game/core/activities/BaseActivity.h"
+#include "game/core/drawing/AnimationHelpers.h"
+#include "game/core/object/BaseGame.h"
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/core/tweening/Animator.h"
+#include "graphics/TSprite.h"
+#include "graphics/TTexture.h"
+
+namespace QVR::Tovereld2 {
+
+TutorialArrows::TutorialArrows() : mOverlay(TSprite::Create(0)) {}
+
+TutorialArrows::~TutorialArrows() { Clear(); }
+
+void TutorialArrows::Add(const TVec3& position) {
+    std::unique_ptr<Core::Tweening::Animator> animator;
+    std::unique_ptr<Core::Tweening::AnimatedTSprite> arrow;
+    Core::CreateAnimatorFromScript(animator, arrow, kStyles, kAnimation, TTexture::Get(kTexture, 0), position.x,
+                                   position.y);
+    if (!arrow) return;
+    if (animator) {
+        animator->Play();
+        animator->SetRepeatCount(0);
+        mAnimators.push_back(std::move(animator));
+    }
+    // The builder leaves the sprite hidden until it is wanted.
+    if (std::shared_ptr<TSprite> sprite = arrow->GetSprite()) {
+        sprite->SetVisible(true);
+        mOverlay->AddChild(sprite);
+    }
+    mArrows.push_back(std::move(arrow));
+}
+
+void TutorialArrows::Clear() {
+    mAnimators.clear();
+    for (auto& arrow : mArrows)
+        if (std::shared_ptr<TSprite> sprite = arrow->GetSprite()) mOverlay->RemoveChild(sprite);
+    mArrows.clear();
+}
+
+void TutorialArrows::Update() {
+    for (auto& animator : mAnimators) animator->Update();
+}
+
+void TutorialArrows::Draw() {
+    Core::BaseGame* game = Core::BaseGame::Instance();
+    if (Core::BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr)
+        mOverlay->params = activity->GetViewTransform();
+    mOverlay->Draw(TDrawParams(), -1);
+}
+
+}  // namespace QVR::Tovereld2

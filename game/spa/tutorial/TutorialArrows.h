@@ -1,0 +1,51 @@
+#pragma once
+// The bobbing arrows that point at what a hint is about: each an animated
+// sprite with its animator, all children of one overlay sprite that the
+// owner draws over the scene under the running activity's view transform,
+// so that the points are the level's own 1024 x 768 units.
+
+#include <memory>
+#include <vector>
+
+#include "base/TMath.h"
+
+class TSprite;
+
+namespace QVR::Core::Tweening {
+class AnimatedTSprite;
+class Animator;
+}  // namespace QVR::Core::Tweening
+
+namespace QVR::Tovereld2 {
+
+class TutorialArrows {
+public:
+    static constexpr const char* kTexture = "common/stations/overlays/arrow_upgrade";
+    static constexpr const char* kStyles = "scripts/styles/animatedarrows.lua";
+    static constexpr const char* kAnimation = "TutorialArrow";
+
+    TutorialArrows();
+    ~TutorialArrows();
+    TutorialArrows(const TutorialArrows&) = delete;
+    TutorialArrows& operator=(const TutorialArrows&) = delete;
+
+    // One arrow pointing down at the point; none when the style script
+    // makes none.
+    void Add(const TVec3& position);
+    void Clear();
+    // One step of every arrow's bobbing.
+    void Update();
+    void Draw();
+
+    bool IsEmpty() const { return mArrows.empty(); }
+    const std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>>& GetArrows() const { return mArrows; }
+    const std::shared_ptr<TSprite>& GetOverlay() const { return mOverlay; }
+
+private:
+    // The animators go before the sprites they move.
+    std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>> mArrows;
+    std::vector<std::unique_ptr<Core::Tweening::Animator>> mAnimators;
+    std::shared_ptr<TSprite> mOverlay;
+};
+
+}  // namespace QVR::Tovereld2

@@ -1,0 +1,215 @@
+// The demo's first-time lessons played headless with the shipped windows:
+// the first day with a green target says what the day needs as play
+// starts, pointing at the HUD texts it names; a lesson waits unseen under
+// the pause and the closing notice, even one that opens in the frame the
+// notice comes, and shows again after them; the robes lesson comes once a
+// customer needs a robe where none is left, not when a room merely runs
+// out.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/core/tweening/AnimatedTSprite.h"
+#include "game/spa/customers/Customer.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/FirstTimeHints.h"
+#include "game/spa/stations/StationChangingRoomIn.h"
+#include "graphics/TSprite.h"
+#include "gui/TText.h"
+#include "gui/TWidgetRoles.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+using headless::ScriptedPlayer;
+using QVR::Tovereld2::FirstTimeHints;
+using QVR::Tovereld2::Station;
+
+namespace {
+
+class LessonPlayTest : public headless::HeadlessGame {
+protected:
+    // The demo's day from its launch until play has started and the day's
+    // message is gone, the dialogs before it closed by a prompt player.
+    void StartDay(int sublevel) {
+        ASSERT_TRUE(StartSublevel("demo_spa", sublevel)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 1200));
+    }
+    // Frames, nobody playing, until the condition holds; false after n.
+    bool FramesUntil(const std::function<bool()>& done, int n) {
+        for (int i = 0; i < n && !done(); ++i) DrawnFrame();
+        return done();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) DrawnFrame();
+    }
+    // The harness draws no window tree: the level is drawn as the game
+    // window draws it every frame, under whatever lies over it.
+    void DrawnFrame() {
+        Frame();
+        if (Level()) Level()->Draw();
+    }
+    // The lesson window wherever it lies, covered or not.
+    TWindow* Lesson() { return wm->GetScreen()->FindChild(FirstTimeHints::kWindowName, -1); }
+    bool LessonSeen() {
+        TWindow* lesson = Lesson();
+        return lesson && (lesson->GetFlags() & TWindow::kVisible);
+    }
+    std::string LessonText() {
+        TWindow* text = Lesson() ? Lesson()->FindChild("txtReminder", -1) : nullptr;
+        return text ? static_cast<TText*>(text)->GetLabel().CStr() : "";
+    }
+    // Presses the named button of the window over the game.
+    void Press(const char* name) {
+        TWindow* button = wm->GetTopModal()->FindChild(name, -1);
+        ASSERT_NE(TButtonRole::Of(button), nullptr) << name;
+        TButtonRole::Of(button)->Press();
+    }
+    // The demo floor's changing room where robes are handed out.
+    QVR::Tovereld2::StationChangingRoomIn* Room() {
+        for (Station* station : Level()->GetRegistry().GetStations())
+            if (auto* room = QVR::Core::GameCast<QVR::Tovereld2::StationChangingRoomIn>(station)) return room;
+        return nullptr;
+    }
+    // A customer waits for that room.
+    bool RobeNeeded() {
+        for (QVR::Tovereld2::Customer* c : Level()->GetRegistry().GetCustomers())
+            if (c->GetWishedKind() == Station::kChangingRoomIn && c->GetStationKind() != Station::kChangingRoomIn)
+                return true;
+        return false;
+    }
+    // Longer than a lesson lives (7 s of the game's clock).
+    static constexpr int kPastALessonsLife = 600;
+};
+
+TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHud) {
+    ASSERT_NO_FATAL_FAILURE(StartDay(1));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 30)) << "as play starts";
+    const std::string expected =
+        strings.GetString("lesson_green", "190", "400", strings.GetString("medium_level_greenpoints"), "10").CStr();
+    EXPECT_EQ(LessonText(), expected);
+    EXPECT_TRUE(Level()->GetFirstTimeHints().IsShown(FirstTimeHints::kGreen));
+
+    // An arrow over the middle of each HUD text it names.
+    const auto& arrows = Level()->GetFirstTimeHints().GetArrows();
+    std::vector<float> pointed, named;
+    for (const auto& arrow : arrows.GetArrows()) pointed.push_back(arrow->GetSprite()->params.GetPosition().x);
+    for (const char* name : {"txtTargetScore", "txtGreenTargetScore", "txtGreenPointsScore"}) {
+        TWindow* text = wm->GetScreen()->FindChild(name, -1);
+        ASSERT_NE(text, nullptr) << name;
+        named.push_back(static_cast<float>(text->GetScreenRect().left + text->GetScreenRect().right) / 2.0f);
+    }
+    EXPECT_EQ(pointed, named);
+
+    // Done once it has lived its time: window and arrows go, for the day.
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, kPastALessonsLife));
+    DrawnFrame();
+    EXPECT_TRUE(arrows.IsEmpty());
+    Frames(200);
+    EXPECT_NE(LessonText(), expected);
+}
+
+TEST_F(LessonPlayTest, ALessonWaitsUnseenUnderTheClosingNoticeAndThePause) {
+    ASSERT_NO_FATAL_FAILURE(StartDay(1));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 30));
+    // Closing time with customers inside: the notice stays until read.
+    ASSERT_TRUE(FramesUntil([&] { return !Level()->GetRegistry().GetCustomers().empty(); }, 300));
+    ASSERT_NE(Lesson(), nullptr);
+    EXPECT_TRUE(LessonSeen());
+
+    Level()->SetDurationSeconds(0);
+    DrawnFrame();
+    ASSERT_FALSE(GameOnTop()) << "closing time";
+    Frames(kPastALessonsLife);
+    EXPECT_NE(Lesson(), nullptr) << "its time stands still with the game";
+    EXPECT_FALSE(LessonSeen()) << "not beside \"Closing time!\"";
+    Press("btnOk");
+    DrawnFrame();
+    ASSERT_TRUE(GameOnTop());
+    EXPECT_TRUE(LessonSeen());
+
+    Level()->Pause();
+    ASSERT_FALSE(GameOnTop());
+    Frames(kPastALessonsLife);
+    EXPECT_NE(Lesson(), nullptr);
+    EXPECT_FALSE(LessonSeen()) << "not beside the pause";
+    Press("btnResume");
+    DrawnFrame();
+    ASSERT_TRUE(GameOnTop());
+    EXPECT_TRUE(LessonSeen());
+}
+
+// The frame that opens a lesson is the one that closes the spa: the lesson
+// waits under the notice.
+TEST_F(LessonPlayTest, ALessonMetAsTheSpaClosesWaitsForTheNotice) {
+    // The day after the first green one, a customer in for a robe.
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_NO_FATAL_FAILURE(StartDay(2));
+    ASSERT_TRUE(FramesUntil([&] { return RobeNeeded() && !Lesson(); }, 3000));
+    Room()->ThrowRobesAway();
+    Level()->SetDurationSeconds(0);
+    DrawnFrame();
+    ASSERT_FALSE(GameOnTop());
+    ASSERT_NE(Lesson(), nullptr) << "met in that frame";
+    EXPECT_FALSE(LessonSeen());
+    Press("btnOk");
+    DrawnFrame();
+    EXPECT_TRUE(LessonSeen());
+}
+
+// A lesson stands where no customer's wish bubble shows: all day long, with
+// a prompt player keeping the back row's stations busy, no bubble reaches
+// into the lesson's box.
+TEST_F(LessonPlayTest, ALessonCoversNoCustomersWishBubble) {
+    ASSERT_NO_FATAL_FAILURE(StartDay(1));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 30));
+    const TRect box = Lesson()->GetScreenRect();
+    auto shown = [](const QVR::Core::Entity* entity) {
+        for (; entity; entity = entity->GetParent())
+            if (!entity->IsSpriteVisible()) return false;
+        return true;
+    };
+    std::string covered;
+    int bubbles = 0;
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    player.PlayUntil(
+        [&] {
+            if (!Level()) return true;
+            for (QVR::Tovereld2::Customer* c : Level()->GetRegistry().GetCustomers()) {
+                QVR::Core::Entity* bubble = c->GetIdeaBubble();
+                if (!bubble || !shown(bubble)) continue;
+                ++bubbles;
+                const TRect b = bubble->GetSprite()->GetBounds(bubble->GetParentWorldTransform(), -1);
+                if (b.left < box.right && box.left < b.right && b.top < box.bottom && box.top < b.bottom)
+                    covered = "a bubble at (" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" +
+                              std::to_string(b.right) + ", " + std::to_string(b.bottom) + "), frame " +
+                              std::to_string(frames);
+            }
+            return !covered.empty() || Level()->GetSecondsLeft() <= 0;
+        },
+        20000);
+    EXPECT_EQ(covered, "");
+    EXPECT_GT(bubbles, 0);
+}
+
+TEST_F(LessonPlayTest, TheRobesLessonComesWhenACustomerNeedsARobeWhereNoneIsLeft) {
+    // The day after the first green one: the floor's lessons alone.
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_NO_FATAL_FAILURE(StartDay(2));
+    ASSERT_NE(Room(), nullptr);
+    Room()->ThrowRobesAway();
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+    for (int frame = 0; !RobeNeeded(); ++frame) {
+        ASSERT_LT(frame, 3000) << "nobody came for a robe";
+        ASSERT_FALSE(hints.IsDue(FirstTimeHints::kRobes) || hints.IsShown(FirstTimeHints::kRobes))
+            << "an empty room with nobody needing it, frame " << frame;
+        DrawnFrame();
+    }
+    ASSERT_EQ(Room()->GetSupply(), 0);
+    EXPECT_TRUE(FramesUntil([&] { return hints.IsShown(FirstTimeHints::kRobes); }, 2 * kPastALessonsLife));
+}
+
+}  // namespace
