@@ -72,8 +72,20 @@ void BaseLevel::UpdateTargetTexts() {
 }
 
 void BaseLevel::UpdateGreenTargetText() {
-    if (mSettings.targetGreenPoints > 0)
-        SetHudText("txtGreenTargetScore", TString::Format("%u", mSettings.targetGreenPoints));
+    if (mSettings.targetGreenPoints == 0) return;
+    SetHudText("txtGreenTargetScore", TString::Format("%u", mSettings.targetGreenPoints));
+    // The target lies at the end of segment gpLevel + 1, where the goal pin
+    // stands: its number stands under that mark, not under the first one
+    // whatever the day asks.
+    TText* text = FindHudText("txtGreenTargetScore");
+    Core::Entity* mark = mGreenBar ? mGreenBar->GetMark(mSettings.gpLevel + 1) : nullptr;
+    if (!text || !mark) return;
+    const float centre =
+        mGreenBar->GetPosition().x + mark->GetPosition().x + static_cast<float>(mark->GetWidth()) / 2.0f;
+    const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
+    const float scale = aspect.scale > 0.0f ? aspect.scale : 1.0f;
+    const int x = static_cast<int>(std::lround(centre * scale)) + aspect.offset - text->Width() / 2;
+    text->SetPosition(x, text->Top());
 }
 
 void BaseLevel::UpdateGreenExpertText() {

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/core/entities/Entity.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/spa/customers/Customer.h"
+#include "game/spa/hud/ScoreBar.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
@@ -110,6 +112,37 @@ TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHu
     EXPECT_TRUE(arrows.IsEmpty());
     Frames(200);
     EXPECT_NE(LessonText(), expected);
+}
+
+// The number the lesson points at is the target's: it stands under the mark
+// where the target lies on the green bar (the goal pin's), which moves with
+// the day's gpLevel.
+TEST_F(LessonPlayTest, TheGreenTargetsNumberStandsUnderTheMarkWhereTheTargetLies) {
+    struct Case {
+        const char* level;
+        int sublevel;
+        int mark;  // gpLevel + 1
+    } cases[] = {{"demo_spa", 1, 2}, {"demo_spa2", 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " day " + std::to_string(c.sublevel + 1));
+        ASSERT_TRUE(StartSublevel(c.level, c.sublevel)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 1200));
+        auto* bar = Level()->GetGreenBar();
+        ASSERT_NE(bar, nullptr);
+        TWindow* number = wm->GetScreen()->FindChild("txtGreenTargetScore", -1);
+        ASSERT_NE(number, nullptr);
+        const float centre = static_cast<float>(number->GetScreenRect().left + number->GetScreenRect().right) / 2.0f;
+        for (int k = 1; k <= 3; ++k) {
+            QVR::Core::Entity* mark = bar->GetMark(k);
+            ASSERT_NE(mark, nullptr);
+            ASSERT_GT(mark->GetWidth(), 0);
+            const float left = bar->GetPosition().x + mark->GetPosition().x;
+            const bool under = centre >= left && centre <= left + static_cast<float>(mark->GetWidth());
+            EXPECT_EQ(under, k == c.mark) << "mark " << k << " spans " << left << "+" << mark->GetWidth()
+                                          << ", the number's centre is at " << centre;
+        }
+    }
 }
 
 TEST_F(LessonPlayTest, ALessonWaitsUnseenUnderTheClosingNoticeAndThePause) {
