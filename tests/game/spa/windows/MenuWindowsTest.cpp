@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "MenuTestSupport.h"
@@ -142,6 +143,50 @@ TEST_F(MenuWindowsTest, PlayerRowsSitOneSpacingApartAndTheSelectionFollowsTheBut
     EXPECT_EQ(gui->GetGlobalNumber("gSelected"), -1) << "none switched on";
     Gui("SelectFirstValidPlayer(); gSelected = GetSelectedPlayer()");
     EXPECT_EQ(gui->GetGlobalNumber("gSelected"), 0);
+}
+
+// A name is any text: one that also names the window, its heading or
+// another player's label still finds that player's own button and label.
+TEST_F(MenuWindowsTest, APlayerNamedAsAnotherPartOfTheWindowIsStillListedAndChosen) {
+    auto& profiles = UserProfiles::Instance();
+    const char* kScript =
+        "cbxPy = 100; lblPy = 104; space = 40\n"
+        "local rows = { BeginGroup() }\n"
+        "for i = 0, UserCount() - 1 do\n"
+        "  local n = GetUserName(i)\n"
+        "  table.insert(rows, Button { name = n, type = kRadio, x = 20, y = 0, w = 20, h = 20 })\n"
+        "  table.insert(rows, Text { name = 'lbl' .. n, x = 50, y = 0, w = 100, h = 20, label = '#' .. n })\n"
+        "end\n"
+        "MakeDialog { WndChangePlayer { name = 'change', w = 400, h = 300,\n"
+        "  Text { name = 'heading', x = 0, y = 0, w = 400, h = 40, label = '#Players' }, Group(rows) } }\n";
+    const char* names[] = {"Ann", "lblAnn", "heading", "change"};
+    for (const char* name : names) ASSERT_TRUE(profiles.InsertUser(name)) << name;
+    auto* change = RunAs<WndChangePlayer>(kScript, "change");
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->GetSelectedPlayer(), 3) << "the current player, named as the window";
+
+    // Each player's own radio button and label, wherever the name also lies.
+    std::function<TWindow*(TWindow*, const std::string&, bool)> find = [&](TWindow* w, const std::string& name,
+                                                                         bool button) -> TWindow* {
+        if (std::string(w->GetName().CStr()) == name && (dynamic_cast<TButton*>(w) != nullptr) == button) return w;
+        for (TWindow* child : w->GetChildren())
+            if (TWindow* hit = find(child, name, button)) return hit;
+        return nullptr;
+    };
+    Gui("UpdatePlayerGUI()");
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(names[slot]);
+        TWindow* button = find(change, names[slot], true);
+        TWindow* label = find(change, std::string("lbl") + names[slot], false);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(button->Top(), 100 + 40 * slot);
+        EXPECT_EQ(label->Top(), 104 + 40 * slot);
+        for (int other = 0; other < 4; ++other)
+            static_cast<TButton*>(find(change, names[other], true))->SetToggleState(other == slot);
+        EXPECT_EQ(change->GetSelectedPlayer(), slot);
+    }
+    EXPECT_EQ(find(change, "heading", false)->Top(), 0) << "the heading stays where it is";
 }
 
 TEST_F(MenuWindowsTest, EnterInTheNameEntryPressesOkAndNoKeyPassesBehindIt) {
