@@ -63,17 +63,26 @@ MakeDialog
     Bitmap { name = "3", x = kEcoX, y = kPictureY },
     Bitmap { name = "0", x = kTechX, y = kPictureY },
     Bitmap { name = "1", x = kEcoX, y = kPictureY },
-    Text { name = "txtTechSelected", x = kTechX - 40, y = 28, w = 160, h = 26, label = "shop_selected", font = kMark },
-    Text { name = "txtEcoSelected", x = kEcoX - 40, y = 28, w = 160, h = 26, label = "shop_selected", font = kMark },
+    -- The marks stand over their column, centred on it, beside the heading.
     Text
     {
-      name = "txtTechSoonAvailable", x = kTechX - 90, y = 28, w = 200, h = 26, label = "upgrade_soon_available",
-      font = kMark,
+      name = "txtTechSelected", x = kTechX - 80, y = 28, w = 160, h = 26, label = "shop_selected",
+      flags = kHAlignCenter, font = kMark,
     },
     Text
     {
-      name = "txtEcoSoonAvailable", x = kEcoX - 90, y = 28, w = 200, h = 26, label = "upgrade_soon_available",
-      font = kMark,
+      name = "txtEcoSelected", x = kEcoX - 80, y = 28, w = 160, h = 26, label = "shop_selected",
+      flags = kHAlignCenter, font = kMark,
+    },
+    Text
+    {
+      name = "txtTechSoonAvailable", x = kTechX - 100, y = 28, w = 200, h = 26, label = "upgrade_soon_available",
+      flags = kHAlignCenter, font = kMark,
+    },
+    Text
+    {
+      name = "txtEcoSoonAvailable", x = kEcoX - 100, y = 28, w = 200, h = 26, label = "upgrade_soon_available",
+      flags = kHAlignCenter, font = kMark,
     },
     Text { name = "txtDescription", x = kTechX - 130, y = 140, w = 260, h = 110, label = "#", font = kText },
     Text { name = "txtEcoDescription", x = kEcoX - 130, y = 140, w = 260, h = 110, label = "#", font = kText },
