@@ -326,9 +326,9 @@ bool TTextEdit::OnTextInput(const TString& text) {
     return handled;
 }
 
-bool TTextEdit::Paste() {
+bool TTextEdit::ClipboardForPaste(TString* text) {
     if (!OnEditEventUtf8(kPaste, 0)) return false;
-    TString clip = WidgetClipboardText();
+    const TString clip = WidgetClipboardText();
     if (clip.IsEmpty()) return false;
     if (!mUtf8) {
         for (const char b : clip.View())
@@ -336,7 +336,13 @@ bool TTextEdit::Paste() {
     }
     // Stray continuation bytes and malformed sequences go first, so the
     // caret can only ever stand on character boundaries.
-    clip = CleanUtf8(clip);
+    *text = CleanUtf8(clip);
+    return true;
+}
+
+bool TTextEdit::Paste() {
+    TString clip;
+    if (!ClipboardForPaste(&clip)) return false;
     clip = clip.Substr(0, OffsetOfCharacter(clip, std::max(mMaxLength, 0)));
     for (int i = 0; i < mIgnore.Length();) {
         int codePoint = 0;

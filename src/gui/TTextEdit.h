@@ -57,6 +57,11 @@ public:
     // True unless the text's font and the default font both lack the
     // character (a text without a font draws anything).
     bool CanDraw(int codePoint);
+    // What a paste would take: the clipboard's text with stray bytes and
+    // malformed sequences dropped; false when there is no paste (the edit
+    // refuses it, the clipboard is empty, or a text with other letters than
+    // ASCII meets an edit outside UTF-8).
+    bool ClipboardForPaste(TString* text);
 
     // Shows the text (and the caret while focused and in its visible phase).
     void UpdateDisplay();

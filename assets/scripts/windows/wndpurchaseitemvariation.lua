@@ -38,6 +38,14 @@ local function ChooseButton(name, columnX, label, variation)
   }
 end
 
+-- A column's mark ("Selected", "Available soon") over its title.
+local function Mark(name, columnX, label)
+  return Text
+  {
+    name = name, x = columnX - 100, y = 28, w = 200, h = 26, label = label, flags = kHAlignCenter, font = kMark,
+  }
+end
+
 MakeDialog
 {
   WndPurchaseVariationItem
@@ -64,26 +72,10 @@ MakeDialog
     Bitmap { name = "0", x = kTechX, y = kPictureY },
     Bitmap { name = "1", x = kEcoX, y = kPictureY },
     -- The marks stand over their column, centred on it, beside the heading.
-    Text
-    {
-      name = "txtTechSelected", x = kTechX - 80, y = 28, w = 160, h = 26, label = "shop_selected",
-      flags = kHAlignCenter, font = kMark,
-    },
-    Text
-    {
-      name = "txtEcoSelected", x = kEcoX - 80, y = 28, w = 160, h = 26, label = "shop_selected",
-      flags = kHAlignCenter, font = kMark,
-    },
-    Text
-    {
-      name = "txtTechSoonAvailable", x = kTechX - 100, y = 28, w = 200, h = 26, label = "upgrade_soon_available",
-      flags = kHAlignCenter, font = kMark,
-    },
-    Text
-    {
-      name = "txtEcoSoonAvailable", x = kEcoX - 100, y = 28, w = 200, h = 26, label = "upgrade_soon_available",
-      flags = kHAlignCenter, font = kMark,
-    },
+    Mark("txtTechSelected", kTechX, "shop_selected"),
+    Mark("txtEcoSelected", kEcoX, "shop_selected"),
+    Mark("txtTechSoonAvailable", kTechX, "upgrade_soon_available"),
+    Mark("txtEcoSoonAvailable", kEcoX, "upgrade_soon_available"),
     Text { name = "txtDescription", x = kTechX - 130, y = 140, w = 260, h = 110, label = "#", font = kText },
     Text { name = "txtEcoDescription", x = kEcoX - 130, y = 140, w = 260, h = 110, label = "#", font = kText },
     Text { name = "txtCost", x = kTechX - 130, y = 260, w = 260, h = 24, label = "#", font = kText },

@@ -170,8 +170,7 @@ void BaseActivity::DrawParticles(const std::vector<ParticleEntry>& list) {
     const ScreenAspect& aspect = ScreenAspect::Instance();
     for (const ParticleEntry& entry : list) {
         if (entry.system->IsDone()) continue;
-        entry.system->Draw(TVec3(entry.position.x * aspect.scale + static_cast<float>(aspect.offset),
-                                 entry.position.y, 1.0f));
+        entry.system->Draw(TVec3(aspect.ToScreenX(entry.position.x), entry.position.y, 1.0f));
     }
 }
 

@@ -18,6 +18,12 @@ public:
     // Remembers the current pair as the layout in force.
     void Save();
 
+    // An x of the 1024-wide picture where it lies on the screen, and back.
+    float ToScreenX(float pictureX) const { return pictureX * scale + static_cast<float>(offset); }
+    float ToPictureX(float screenX) const {
+        return (screenX - static_cast<float>(offset)) / (scale > 0.0f ? scale : 1.0f);
+    }
+
     float GetScale() const { return scale; }
     int GetOffset() const { return offset; }
     float GetSavedScale() const { return savedScale; }

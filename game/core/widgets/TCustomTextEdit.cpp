@@ -132,15 +132,8 @@ bool TCustomTextEdit::OnKeyDown(int key, int modifiers) {
 }
 
 bool TCustomTextEdit::PasteAsTyped() {
-    if (!OnEditEventUtf8(kPaste, 0)) return false;
-    const TString clip = WidgetClipboardText();
-    if (clip.IsEmpty()) return false;
-    // Outside UTF-8 a text with other letters is no paste at all.
-    if (!IsUtf8()) {
-        for (const char b : clip.View())
-            if (static_cast<unsigned char>(b) >= 192) return false;
-    }
-    const TString text = CleanUtf8(clip);
+    TString text;
+    if (!ClipboardForPaste(&text)) return false;
     const char* p = text.CStr();
     const int n = text.Length();
     TString kept;

@@ -350,8 +350,8 @@ bool BaseLevel::TeachesFirstTimeHints() const { return !IsTutorialRunning() && !
 void BaseLevel::MeetFirstTimeHints() {
     if (TeachesFirstTimeHints()) {
         // What the day needs, before it can fail: met at the start of play.
-        if (IsFirstGreenDay() && !mFirstTimeHints.IsShown(FirstTimeHints::kGreen) &&
-            !mFirstTimeHints.IsDue(FirstTimeHints::kGreen))
+        if (!mFirstTimeHints.IsShown(FirstTimeHints::kGreen) && !mFirstTimeHints.IsDue(FirstTimeHints::kGreen) &&
+            IsFirstGreenDay())
             mFirstTimeHints.Meet(FirstTimeHints::kGreen, GreenLessonDetails());
         // A room out of robes is met once a customer needs a robe and no
         // changing room has one left, one of them empty: its last customer
@@ -408,12 +408,11 @@ FirstTimeHints::Details BaseLevel::GreenLessonDetails() const {
     // target under its bar and the green level in its box. The texts stand
     // in the screen's units, the arrows in the level's.
     const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
-    const float scale = aspect.scale > 0.0f ? aspect.scale : 1.0f;
     for (const char* name : {"txtTargetScore", "txtGreenTargetScore", "txtGreenPointsScore"}) {
         const TText* text = FindHudText(name);
         if (!text) continue;
         const TRect rect = text->GetScreenRect();
-        const float x = (static_cast<float>(rect.left + rect.right) / 2.0f - static_cast<float>(aspect.offset)) / scale;
+        const float x = aspect.ToPictureX(static_cast<float>(rect.left + rect.right) / 2.0f);
         details.arrows.push_back(TVec2(x, static_cast<float>(rect.top + kHudArrowLift)));
     }
     return details;

@@ -82,9 +82,7 @@ void BaseLevel::UpdateGreenTargetText() {
     if (!text || !mark) return;
     const float centre =
         mGreenBar->GetPosition().x + mark->GetPosition().x + static_cast<float>(mark->GetWidth()) / 2.0f;
-    const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
-    const float scale = aspect.scale > 0.0f ? aspect.scale : 1.0f;
-    const int x = static_cast<int>(std::lround(centre * scale)) + aspect.offset - text->Width() / 2;
+    const int x = static_cast<int>(std::lround(Core::ScreenAspect::Instance().ToScreenX(centre))) - text->Width() / 2;
     text->SetPosition(x, text->Top());
 }
 

@@ -417,8 +417,7 @@ void UpgradeActivity::DrawMarkers() {
     mOverlayRoot->Draw(TDrawParams(), -1);
     const Core::ScreenAspect& aspect = Core::ScreenAspect::Instance();
     for (auto& [entity, highlight] : mHighlights)
-        highlight.system->Draw(
-            TVec3(highlight.at.x * aspect.GetScale() + static_cast<float>(aspect.GetOffset()), highlight.at.y, 1));
+        highlight.system->Draw(TVec3(aspect.ToScreenX(highlight.at.x), highlight.at.y, 1));
 }
 
 // ---- inspection

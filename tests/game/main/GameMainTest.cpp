@@ -884,69 +884,10 @@ TEST(GameMain, DataThatIsNotThereIsToldWithWhereItWasLookedFor) {
 // The box's own process, for the stand-in below.
 std::string gBoxPidFile;
 
-// While that box waits for its button, SIGTERM and SIGINT end the process
-// and the box with it, as they end any program. In a process of its own,
-// over the game's window, with a box that waits as SDL's X11 box does: in a
-// child process, waited for again whenever a signal breaks the wait (the
-// display may lack the fonts SDL's box needs).
-TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(strsignal(signal));
-        vfstest::TempFolder home;
-        const std::string log = home / "qvr/tovereld2/logfile.txt";
-        gBoxPidFile = home / "box.pid";
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-            setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
-            DisplayHooks().systemBox = [](SDL_Window*, const char*, const char*, unsigned) {
-                const pid_t box = fork();
-                if (box == 0) {
-                    for (;;) pause();
-                }
-                std::ofstream(gBoxPidFile) << box;
-                int status = 0;
-                while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
-                }
-                return true;
-            };
-            const int status = GameEntry("-wd=/no/such/folder/anywhere --multiple");
-            _exit(status == 1 ? 3 : 4);  // the box returned
-        }
-        // The start, and the end after the signal, may be slow on a loaded
-        // machine: a sanitizer build's exit alone can take seconds.
-        std::string box;
-        testwait::Until([&] { return !(box = vfstest::ReadFile(gBoxPidFile)).empty(); });
-        EXPECT_NE(box, "") << "no box\n" << vfstest::ReadFile(log);
-        EXPECT_NE(vfstest::ReadFile(log).find("Error: The game's data folder was not found"), std::string::npos);
-        kill(child, signal);
-        int status = 0;
-        if (!testwait::ChildEnded(child, &status)) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            if (!box.empty()) kill(std::stoi(box), SIGKILL);
-            ADD_FAILURE() << "the box outlived the signal";
-            continue;
-        }
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
-            << (WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "other end");
-        // The box's process is nobody's child now: gone, or a zombie for
-        // whoever adopted it.
-        if (box.empty()) continue;
-        const bool boxEnded = testwait::Until([&] {
-            const std::string stat = vfstest::ReadFile("/proc/" + box + "/stat");
-            const size_t state = stat.rfind(')');
-            return stat.empty() || (state != std::string::npos && stat.compare(state, 3, ") Z") == 0);
-        });
-        EXPECT_TRUE(boxEnded) << "the box outlived the game";
-        if (!boxEnded) kill(std::stoi(box), SIGKILL);
-    }
-}
-
-// The window system's box for the tests below, as the one above: it waits in
-// a child process, whose pid goes to gBoxPidFile, and waits again whenever a
-// signal breaks the wait.
+// The window system's box for the tests below: it waits as SDL's X11 box
+// does, in a child process, whose pid goes to gBoxPidFile, and waits again
+// whenever a signal breaks the wait (the display may lack the fonts SDL's
+// box needs).
 bool StandInBox(SDL_Window*, const char*, const char*, unsigned) {
     const pid_t box = fork();
     if (box == 0) {
@@ -957,17 +898,6 @@ bool StandInBox(SDL_Window*, const char*, const char*, unsigned) {
     while (waitpid(box, &status, 0) < 0 && errno == EINTR) {
     }
     return true;
-}
-
-// Polls every tenth of a second until done() or the deadline: a loaded
-// machine starts and ends the game slowly.
-template <class Done>
-bool PollFor(int seconds, Done done) {
-    for (int i = 0; i < seconds * 10; ++i) {
-        if (done()) return true;
-        usleep(100000);
-    }
-    return done();
 }
 
 // A game in a child process of its own, with the stand-in box.
@@ -1000,17 +930,18 @@ public:
     const std::string& Box() const { return mBox; }
 
     // Waits for the box to come up; false when it did not (the game ended,
-    // or the deadline passed).
-    bool WaitForBox(int seconds) {
-        PollFor(seconds, [this] {
+    // or the deadline passed). A loaded machine starts the game slowly.
+    bool WaitForBox() {
+        testwait::Until([this] {
             mBox = vfstest::ReadFile(gBoxPidFile);
             return !mBox.empty() || Ended();
         });
         return !mBox.empty();
     }
-    // Waits for the game to end; false at the deadline.
-    bool WaitForEnd(int seconds) {
-        return PollFor(seconds, [this] { return Ended(); });
+    // Waits for the game to end; false at the deadline. A sanitizer build's
+    // exit alone can take seconds.
+    bool WaitForEnd() {
+        return testwait::Until([this] { return Ended(); });
     }
     int Status() const { return mStatus; }
     // The box's process is gone, or a zombie for whoever adopted it.
@@ -1045,6 +976,27 @@ std::string DescribeEnd(int status) {
     return WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status)) : "other end";
 }
 
+// While that box waits for its button, SIGTERM and SIGINT end the process
+// and the box with it, as they end any program. In a process of its own,
+// over the game's window.
+TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        vfstest::TempFolder home;
+        BoxedGame game(home, [] { return GameEntry("-wd=/no/such/folder/anywhere --multiple") == 1 ? 3 : 4; });
+        EXPECT_TRUE(game.WaitForBox()) << "no box\n" << game.Log();
+        EXPECT_NE(game.Log().find("Error: The game's data folder was not found"), std::string::npos);
+        kill(game.Pid(), signal);
+        if (!game.WaitForEnd()) {
+            ADD_FAILURE() << "the box outlived the signal";
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(game.Status()) && WTERMSIG(game.Status()) == signal) << DescribeEnd(game.Status());
+        if (game.Box().empty()) continue;
+        EXPECT_TRUE(testwait::Until([&game] { return game.BoxEnded(); })) << "the box outlived the game";
+    }
+}
+
 // A start in the background leaves SIGINT ignored (or a caller SIGTERM): the
 // box of a start without data leaves it so, and the box waits on for its
 // button.
@@ -1056,12 +1008,12 @@ TEST(GameMain, TheBoxOfAStartWithoutDataLeavesASignalTheGameIgnoresIgnored) {
             std::signal(signal, SIG_IGN);
             return GameEntry("-wd=/no/such/folder/anywhere --multiple") == 1 ? 3 : 4;
         });
-        ASSERT_TRUE(game.WaitForBox(60)) << "no box: " << DescribeEnd(game.Status()) << "\n" << game.Log();
+        ASSERT_TRUE(game.WaitForBox()) << "no box: " << DescribeEnd(game.Status()) << "\n" << game.Log();
         EXPECT_TRUE(game.Ignores(signal)) << "the box took the ignored signal";
         kill(game.Pid(), signal);
         // Its button, pressed: the box's process ends.
         kill(std::stoi(game.Box()), SIGKILL);
-        ASSERT_TRUE(game.WaitForEnd(60)) << "the game outlived its box";
+        ASSERT_TRUE(game.WaitForEnd()) << "the game outlived its box";
         EXPECT_TRUE(WIFEXITED(game.Status()) && WEXITSTATUS(game.Status()) == 3)
             << DescribeEnd(game.Status()) << ": the start ends once its box is answered";
     }
@@ -1104,11 +1056,11 @@ TEST(GameMain, ABoxDuringPlayClosesOnSigtermOrSigintAndTheGameQuitsThroughItsLoo
                 RunGame(home, [](TPlatform* platform) -> TTask* { return new ReconfigureDriver(platform, gSeen); });
             return status == 0 && !seen.timedOut && seen.step == 2 ? 5 : 6;
         });
-        // The driver quits after two minutes without its box.
-        ASSERT_TRUE(game.WaitForBox(180)) << "no box: " << DescribeEnd(game.Status()) << "\n" << game.Log();
+        // The driver quits when a step waits past the deadline.
+        ASSERT_TRUE(game.WaitForBox()) << "no box: " << DescribeEnd(game.Status()) << "\n" << game.Log();
         EXPECT_NE(game.Log().find("Reconfiguring: "), std::string::npos);
         kill(game.Pid(), signal);
-        ASSERT_TRUE(game.WaitForEnd(60)) << "the game outlived the signal\n" << game.Log();
+        ASSERT_TRUE(game.WaitForEnd()) << "the game outlived the signal\n" << game.Log();
         EXPECT_TRUE(WIFEXITED(game.Status()) && WEXITSTATUS(game.Status()) == 5)
             << DescribeEnd(game.Status()) << ": the game's loop ends it, status 0";
         EXPECT_TRUE(game.BoxEnded()) << "the box outlived the signal";

@@ -524,7 +524,8 @@ protected:
             return c ? FloorPlayer::Centre(FloorPlayer::FigureBounds(*c)) : anywhere();
         };
         QVR::Core::BaseGame& g = *game;
-        switch (random() % 6) {
+        const auto kind = random() % 6;
+        switch (kind) {
             case 0:
             case 1: {  // a customer onto a station
                 const TPoint from = customerPoint(), to = stationPoint();
@@ -533,15 +534,9 @@ protected:
                 mRelease = to;
                 break;
             }
-            case 2: {  // a station clicked
-                const TPoint at = stationPoint();
-                g.OnMouseMove(at);
-                g.OnMouseDown(at);
-                g.OnMouseUp(at);
-                break;
-            }
+            case 2:    // a station clicked
             case 3: {  // a customer clicked
-                const TPoint at = customerPoint();
+                const TPoint at = kind == 2 ? stationPoint() : customerPoint();
                 g.OnMouseMove(at);
                 g.OnMouseDown(at);
                 g.OnMouseUp(at);

@@ -103,17 +103,26 @@ TEST_F(MenuWindowsTest, TheWelcomeNameTakesTheLargestSizeOnOneLineAndStopsAtAFlo
     EXPECT_EQ(squeezed->GetSprite()->GetFontSize(), WndMainMenu::kMinNameFontSize);
 }
 
+// A player change window with a radio button and a label per player, one
+// row every `space`, after the windows `before` makes.
+namespace {
+std::string ChangePlayerScript(const char* space, const char* before) {
+    return std::string("cbxPy = 100; lblPy = 104; space = ") + space +
+           "\n"
+           "local rows = { BeginGroup() }\n"
+           "for i = 0, UserCount() - 1 do\n"
+           "  local n = GetUserName(i)\n"
+           "  table.insert(rows, Button { name = n, type = kRadio, x = 20, y = 0, w = 20, h = 20 })\n"
+           "  table.insert(rows, Text { name = 'lbl' .. n, x = 50, y = 0, w = 100, h = 20, label = '#' .. n })\n"
+           "end\n"
+           "MakeDialog { WndChangePlayer { name = 'change', w = 400, h = 300, " +
+           before + "Group(rows) } }\n";
+}
+}  // namespace
+
 TEST_F(MenuWindowsTest, PlayerRowsSitOneSpacingApartAndTheSelectionFollowsTheButtons) {
     auto& profiles = UserProfiles::Instance();
-    const char* kScript =
-        "cbxPy = 100; lblPy = 104; space = 40.7\n"
-        "local rows = { BeginGroup() }\n"
-        "for i = 0, UserCount() - 1 do\n"
-        "  local n = GetUserName(i)\n"
-        "  table.insert(rows, Button { name = n, type = kRadio, x = 20, y = 0, w = 20, h = 20 })\n"
-        "  table.insert(rows, Text { name = 'lbl' .. n, x = 50, y = 0, w = 100, h = 20, label = '#' .. n })\n"
-        "end\n"
-        "MakeDialog { WndChangePlayer { name = 'change', w = 400, h = 300, Group(rows) } }\n";
+    const std::string kScript = ChangePlayerScript("40.7", "");
 
     // Nobody: nothing is selected, and selecting the first is harmless.
     auto* none = RunAs<WndChangePlayer>(kScript, "change");
@@ -149,16 +158,8 @@ TEST_F(MenuWindowsTest, PlayerRowsSitOneSpacingApartAndTheSelectionFollowsTheBut
 // another player's label still finds that player's own button and label.
 TEST_F(MenuWindowsTest, APlayerNamedAsAnotherPartOfTheWindowIsStillListedAndChosen) {
     auto& profiles = UserProfiles::Instance();
-    const char* kScript =
-        "cbxPy = 100; lblPy = 104; space = 40\n"
-        "local rows = { BeginGroup() }\n"
-        "for i = 0, UserCount() - 1 do\n"
-        "  local n = GetUserName(i)\n"
-        "  table.insert(rows, Button { name = n, type = kRadio, x = 20, y = 0, w = 20, h = 20 })\n"
-        "  table.insert(rows, Text { name = 'lbl' .. n, x = 50, y = 0, w = 100, h = 20, label = '#' .. n })\n"
-        "end\n"
-        "MakeDialog { WndChangePlayer { name = 'change', w = 400, h = 300,\n"
-        "  Text { name = 'heading', x = 0, y = 0, w = 400, h = 40, label = '#Players' }, Group(rows) } }\n";
+    const std::string kScript =
+        ChangePlayerScript("40", "Text { name = 'heading', x = 0, y = 0, w = 400, h = 40, label = '#Players' }, ");
     const char* names[] = {"Ann", "lblAnn", "heading", "change"};
     for (const char* name : names) ASSERT_TRUE(profiles.InsertUser(name)) << name;
     auto* change = RunAs<WndChangePlayer>(kScript, "change");
