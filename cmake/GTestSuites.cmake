@@ -28,8 +28,8 @@ if(NOT EXISTS "${CTEST_FILE}" OR "${TARGET_FILE}" IS_NEWER_THAN "${CTEST_FILE}"
     file(WRITE "${CTEST_FILE}.why" "${TARGET_FILE} --gtest_list_tests: ${result}\n${errors}")
     file(WRITE "${CTEST_FILE}"
       "file(REMOVE [=[${CTEST_FILE}]=])\n"
-      "add_test([=[${TARGET_FILE}.ListTests]=] [=[${CMAKE_EXE}]=] -E cat [=[${CTEST_FILE}.why]=])\n"
-      "set_tests_properties([=[${TARGET_FILE}.ListTests]=] PROPERTIES WILL_FAIL TRUE)\n")
+      "add_test([=[${TARGET_FILE}.ListTests]=] [=[${CMAKE_EXE}]=] [=[-DWHY=${CTEST_FILE}.why]=]"
+      " -P [=[${CMAKE_CURRENT_LIST_DIR}/GTestListingFailed.cmake]=])\n")
     return()
   endif()
   set(content "")

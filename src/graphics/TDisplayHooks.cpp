@@ -12,13 +12,19 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -37,6 +43,22 @@ SDL_Window* PlatformWindow() { return gDisplayPlatform ? gDisplayPlatform->GetMa
 char gBoxChildrenFile[64];
 pid_t gBoxOwner = 0;
 volatile sig_atomic_t gBoxSignal = 0;
+// Wakes the box's watcher (see BoxSignals) when a signal came. Never
+// destroyed: a handler on another thread may still post to it after the box.
+sem_t gBoxWake;
+bool gBoxWakeMade = false;
+
+// A handler returns into code that may read errno next.
+class KeepErrno {
+public:
+    KeepErrno() : mSaved(errno) {}
+    ~KeepErrno() { errno = mSaved; }
+    KeepErrno(const KeepErrno&) = delete;
+    KeepErrno& operator=(const KeepErrno&) = delete;
+
+private:
+    int mSaved;
+};
 
 // Only what a signal handler may call.
 void EndTheBox() {
@@ -60,12 +82,14 @@ void EndTheBox() {
 }
 
 void EndWithTheBox(int signalNumber) {
+    const KeepErrno keep;
     EndTheBox();
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }
 
 void CloseTheBox(int signalNumber) {
+    const KeepErrno keep;
     // The box's own process starts out with this handler: it just ends.
     if (getpid() != gBoxOwner) {
         signal(signalNumber, SIG_DFL);
@@ -74,6 +98,7 @@ void CloseTheBox(int signalNumber) {
     }
     gBoxSignal = signalNumber;
     EndTheBox();
+    if (gBoxWakeMade) sem_post(&gBoxWake);
 }
 
 bool Ignored(const struct sigaction& action) {
@@ -87,6 +112,10 @@ public:
                  static_cast<long>(syscall(SYS_gettid)));
         gBoxOwner = getpid();
         gBoxSignal = 0;
+        // A signal that comes while the box is being set up finds no process
+        // to end yet: from then on the watcher ends the box's process until
+        // the box returns.
+        if (quitTheGame) StartWatcher();
         struct sigaction closing {};
         closing.sa_handler = quitTheGame ? CloseTheBox : EndWithTheBox;
         closing.sa_mask = Both();
@@ -102,6 +131,7 @@ public:
         const sigset_t both = Both();
         sigset_t previous;
         pthread_sigmask(SIG_BLOCK, &both, &previous);
+        StopWatcher();
         for (size_t i = 0; i < kCount; ++i)
             if (mTaken[i]) sigaction(kSignals[i], &mSaved[i], nullptr);
         if (gBoxSignal != 0) raise(gBoxSignal);
@@ -122,9 +152,44 @@ private:
         for (size_t i = 0; i < kCount; ++i) sigaddset(&set, kSignals[i]);
         return set;
     }
+
+    void StartWatcher() {
+        if (!gBoxWakeMade) gBoxWakeMade = sem_init(&gBoxWake, 0, 0) == 0;
+        if (!gBoxWakeMade) return;
+        while (sem_trywait(&gBoxWake) == 0) {
+        }
+        // The signals are the game's threads' to take.
+        const sigset_t both = Both();
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &both, &previous);
+        try {
+            mWatcher = std::thread([this] {
+                while (sem_wait(&gBoxWake) != 0 && errno == EINTR) {
+                }
+                while (!mStop) {
+                    EndTheBox();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread: a signal still ends a box that is up.
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    void StopWatcher() {
+        if (!mWatcher.joinable()) return;
+        mStop = true;
+        sem_post(&gBoxWake);
+        mWatcher.join();
+    }
+
     struct sigaction mSaved[kCount] {};
     bool mTaken[kCount] = {};
+    std::thread mWatcher;
+    std::atomic<bool> mStop{false};
 };
+
+const char* SignalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
 
 // A real, blocking box while the game shows a window on a real display;
 // otherwise (no window, the dummy video driver) only the log line.
@@ -132,15 +197,20 @@ void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
     SDL_Window* window = PlatformWindow();
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool shown = window && driver && SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0;
-    // In force before the line is logged: the line tells that the box is up.
+    // In force before the line is logged: from the line on, a signal closes
+    // the box, up or still to come.
     std::optional<BoxSignals> signals;
     if (shown) signals.emplace(DisplayHooks().signalsQuitTheGame);
     DebugLog("%s: %s", caption, text);
     if (!shown) return;
+    // A signal already received means no box.
+    if (const int signalNumber = signals->Received()) {
+        DebugLog("%s: %s came before the box; the game quits", caption, SignalName(signalNumber));
+        return;
+    }
     const bool boxShown = DisplayHooks().systemBox(window, caption, text, flags);
     if (const int signalNumber = signals->Received()) {
-        DebugLog("%s: the box was closed by %s; the game quits", caption,
-                 signalNumber == SIGINT ? "SIGINT" : "SIGTERM");
+        DebugLog("%s: the box was closed by %s; the game quits", caption, SignalName(signalNumber));
     } else if (!boxShown) {
         // A display without the fonts a box needs still leaves the text
         // where a player who started the game from a terminal sees it.

@@ -220,7 +220,7 @@ void TTextEdit::UpdateDisplay() {
 bool TTextEdit::OnEditEvent(int kind, int character) {
     switch (kind) {
     case kInsert:
-        if (!mUtf8 && mText.Length() + 1 >= mMaxLength) {
+        if (!mUtf8 && !HasRoomFor(mText)) {
             OnEditEvent(kRefused, character);
             return false;
         }
@@ -233,6 +233,10 @@ bool TTextEdit::OnEditEvent(int kind, int character) {
     }
 }
 
+bool TTextEdit::HasRoomFor(const TString& text) const {
+    return mUtf8 ? CountUtf8Characters(text) < mMaxLength : text.Length() + 1 < mMaxLength;
+}
+
 bool TTextEdit::CanDraw(int codePoint) {
     if (!GetTextGraphic()) return true;
     TFontCache& fonts = TFontCache::GetInstance();
@@ -243,7 +247,7 @@ bool TTextEdit::CanDraw(int codePoint) {
 
 bool TTextEdit::OnEditEventUtf8(int kind, int codePoint) {
     if (kind == kInsert) {
-        const bool refuse = (mUtf8 && CountUtf8Characters(mText) >= mMaxLength) || !CanDraw(codePoint);
+        const bool refuse = (mUtf8 && !HasRoomFor(mText)) || !CanDraw(codePoint);
         if (refuse) {
             if (codePoint > 127)
                 OnEditEventUtf8(kRefused, codePoint);

@@ -54,6 +54,9 @@ public:
     void SetMaxLength(int length) { mMaxLength = length; }
     int GetMaxLength() const { return mMaxLength; }
     int GetCaret() const { return mCaret; }
+    // Whether the length limit lets one more character onto `text`:
+    // characters in UTF-8 mode, bytes (one kept back) outside it.
+    bool HasRoomFor(const TString& text) const;
     // True unless the text's font and the default font both lack the
     // character (a text without a font draws anything).
     bool CanDraw(int codePoint);

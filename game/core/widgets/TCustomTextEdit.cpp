@@ -1,7 +1,6 @@
 #include "game/core/widgets/TCustomTextEdit.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "base/TEvent.h"
 #include "fs/TAsset.h"
@@ -86,38 +85,44 @@ bool TCustomTextEdit::OnEditEvent(int kind, int value) {
     return true;
 }
 
-bool TCustomTextEdit::IsOverBytesWith(int codePoint) {
-    return mMaxBytes > 0 && GetLabel().Length() + TString::FromCodePoint(codePoint).Length() > mMaxBytes;
+bool TCustomTextEdit::Ignores(int codePoint) const {
+    return !GetIgnore().IsEmpty() && GetIgnore().Find(TString::FromCodePoint(codePoint)) >= 0;
+}
+
+bool TCustomTextEdit::HasRoomOnto(const TString& text, int bytes) const {
+    return HasRoomFor(text) && (mMaxBytes <= 0 || text.Length() + bytes <= mMaxBytes);
+}
+
+std::optional<TCustomTextEdit::Refusal> TCustomTextEdit::RefusalOnto(const TString& text, int codePoint) {
+    if (Ignores(codePoint)) return Refusal::kIgnored;
+    if (!CanDraw(codePoint)) return Refusal::kNotDrawn;
+    // The byte limit lets a character in whole or not at all.
+    if (!HasRoomOnto(text, TString::FromCodePoint(codePoint).Length())) return Refusal::kFull;
+    return std::nullopt;
 }
 
 bool TCustomTextEdit::OnEditEventUtf8(int kind, int codePoint) {
     if (kind != kInsert) return TTextEdit::OnEditEventUtf8(kind, codePoint);
     if (!mInitialTextHandled) ClearInitialText();
-    if (IsOverBytesWith(codePoint)) {
-        // Reported as the engine's edit reports its own limit.
+    if (const std::optional<Refusal> why = RefusalOnto(GetLabel(), codePoint)) {
+        // Reported as the engine's edit reports its own refusals.
         if (codePoint > 127)
             TTextEdit::OnEditEventUtf8(kRefused, codePoint);
         else
             OnEditEvent(kRefused, codePoint);
-        TellRefusal(Refusal::kFull, codePoint);
+        TellRefusal(*why, codePoint);
         return false;
     }
-    if (TTextEdit::OnEditEventUtf8(kInsert, codePoint)) {
-        ClearRefusal();
-        return true;
-    }
-    // The engine's edit refuses a character no font draws, or one the text
-    // has no room for.
-    TellRefusal(CanDraw(codePoint) ? Refusal::kFull : Refusal::kNotDrawn, codePoint);
-    return false;
+    if (!TTextEdit::OnEditEventUtf8(kInsert, codePoint)) return false;
+    ClearRefusal();
+    return true;
 }
 
 bool TCustomTextEdit::OnTextInput(const TString& text) {
     // The engine's edit takes an ignored character without a word.
     const auto lead = static_cast<unsigned char>(text.CharAt(0));
     const int codePoint = DecodeUtf8Char(text.CStr());
-    if (lead >= 32 && (lead < 128 || IsUtf8()) && codePoint > 0 && !GetIgnore().IsEmpty() &&
-        GetIgnore().Find(TString::FromCodePoint(codePoint)) >= 0)
+    if (lead >= 32 && (lead < 128 || IsUtf8()) && codePoint > 0 && Ignores(codePoint))
         TellRefusal(Refusal::kIgnored, codePoint);
     return TTextEdit::OnTextInput(text);
 }
@@ -137,15 +142,11 @@ bool TCustomTextEdit::PasteAsTyped() {
     const char* p = text.CStr();
     const int n = text.Length();
     TString kept;
-    int keptCharacters = 0;
     std::optional<Refusal> why;
     int refusedCode = 0;
-    const auto refuse = [&](Refusal reason, int codePoint) {
-        if (why) return;
-        why = reason;
-        refusedCode = codePoint;
-    };
-    for (int i = 0; i < n;) {
+    // Once a letter was refused and no letter has room, the rest changes
+    // nothing.
+    for (int i = 0; i < n && !(why && !HasRoomOnto(kept, 1));) {
         const char* at = p + i;
         int codePoint = 0;
         // Cleaned, the text holds whole characters only.
@@ -153,25 +154,18 @@ bool TCustomTextEdit::PasteAsTyped() {
         i += length;
         // The line break or tab a copied line brings along is no letter.
         if (codePoint < 32) continue;
-        if (!GetIgnore().IsEmpty() && GetIgnore().Find(TString(at, length)) >= 0) {
-            refuse(Refusal::kIgnored, codePoint);
+        if (const std::optional<Refusal> refusal = RefusalOnto(kept, codePoint)) {
+            if (!why) {
+                why = refusal;
+                refusedCode = codePoint;
+            }
             continue;
-        }
-        if (!CanDraw(codePoint)) {
-            refuse(Refusal::kNotDrawn, codePoint);
-            continue;
-        }
-        const bool roomForOne = IsUtf8() ? keptCharacters < GetMaxLength() : kept.Length() + 1 < GetMaxLength();
-        if (!roomForOne || (mMaxBytes > 0 && kept.Length() + length > mMaxBytes)) {
-            refuse(Refusal::kFull, codePoint);
-            break;
         }
         kept.Append(at, length);
-        ++keptCharacters;
     }
-    // The paste replaces the whole text.
-    SetLabel("");
+    // The paste replaces the whole text, unless it lets no letter in.
     if (!kept.IsEmpty()) {
+        SetLabel("");
         // Its typing sound, and the window shown with a text.
         OnEditEvent(kInsert, ' ');
         SetLabel(kept);

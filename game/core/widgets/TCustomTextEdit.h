@@ -9,8 +9,9 @@
 //
 // A character it refuses (no room left, an ignored one, one its fonts do
 // not draw) is told in a line of the status window, never dropped
-// silently; a paste takes its letters as typing would and tells the first
-// one it refused.
+// silently; a paste takes its letters as typing them would, one by one, and
+// tells the first one it refused. A paste that lets no letter in leaves the
+// text as it was.
 //
 // Description keys: "clearinitial", "enablewindow", "maxbytes" (the most
 // bytes the text may take, whole characters only; 0 for no limit),
@@ -18,6 +19,7 @@
 // engine's text edit.
 
 #include <memory>
+#include <optional>
 
 #include "base/MersenneTwister.h"
 #include "base/TString.h"
@@ -61,8 +63,12 @@ private:
     enum class Refusal { kFull, kIgnored, kNotDrawn };
 
     void ClearInitialText();
-    // One more character of that code point would pass the byte limit.
-    bool IsOverBytesWith(int codePoint);
+    bool Ignores(int codePoint) const;
+    // The limits let a character of that many bytes onto `text`.
+    bool HasRoomOnto(const TString& text, int bytes) const;
+    // Why typing the character onto `text` would be refused; none when it
+    // would be let in. Typing and a paste ask this alone.
+    std::optional<Refusal> RefusalOnto(const TString& text, int codePoint);
     // Replaces the text with what typing the clipboard's letters would have
     // let in, and tells the first letter refused; false when there was no
     // paste (refused, or an empty clipboard).
