@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,13 +113,19 @@ TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHu
     }
     EXPECT_EQ(pointed, named);
     ASSERT_EQ(arrows.GetArrows().size(), tops.size());
+    // Over one bob: the lowest and the highest each tip reaches.
+    std::vector<float> lowest(tops.size(), -1e9f), highest(tops.size(), 1e9f);
     for (int step = 0; step < 40; ++step) {
         for (size_t i = 0; i < tops.size(); ++i) {
             const float tip = arrows.GetArrows()[i]->GetSprite()->params.GetPosition().y;
-            EXPECT_LE(tip, static_cast<float>(tops[i])) << "arrow " << i << ", frame " << step;
-            EXPECT_GE(tip, static_cast<float>(tops[i] - kArrowBob)) << "arrow " << i << ", frame " << step;
+            lowest[i] = std::max(lowest[i], tip);
+            highest[i] = std::min(highest[i], tip);
         }
         DrawnFrame();
+    }
+    for (size_t i = 0; i < tops.size(); ++i) {
+        EXPECT_EQ(lowest[i], static_cast<float>(tops[i])) << "arrow " << i;
+        EXPECT_GE(highest[i], static_cast<float>(tops[i] - kArrowBob)) << "arrow " << i;
     }
 
     // Done once it has lived its time: window and arrows go, for the day.
