@@ -56,11 +56,7 @@ void SetWindowVisible(bool visible, TWindow* window) {
     window->SetFlags(visible ? flags | TWindow::kVisible : flags & ~uint32_t(TWindow::kVisible));
 }
 
-TImage* FindImageWindow(const TString& name, TWindow* window) {
-    if (!window) return nullptr;
-    TWindow* found = window->FindChild(name, -1);
-    return found && found->IsKindOf(&TImage::kClass) ? static_cast<TImage*>(found) : nullptr;
-}
+TImage* FindImageWindow(const TString& name, TWindow* window) { return FindChildWindow<TImage>(window, name); }
 
 void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style) {
     if (!window) return;
@@ -82,6 +78,14 @@ bool WindowExists(const TString& name) {
     TWindowManager* wm = GetWindowManager();
     TWindow* root = wm ? wm->GetScreen() : nullptr;
     return root && root->FindChild(name, -1);
+}
+
+TWindow* FindChildOfClass(TWindow* window, const TString& name, TWindowClassId kind) {
+    if (!window) return nullptr;
+    if (window->Name() == name && window->IsKindOf(kind)) return window;
+    for (TWindow* child : window->GetChildren())
+        if (TWindow* hit = FindChildOfClass(child, name, kind)) return hit;
+    return nullptr;
 }
 
 TText* FindChildText(TWindow* window, const TString& name) { return FindChildWindow<TText>(window, name); }

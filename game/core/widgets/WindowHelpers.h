@@ -37,13 +37,14 @@ void SetWindowPositionFromTable(TWindow* window, TWindowStyle& style);
 // True when a window of that name exists anywhere in the window tree.
 bool WindowExists(const TString& name);
 
-// The window of that name anywhere below `window` (or the window itself)
-// when it is of the class asked for; null for a null window, a missing name
-// or another class.
+// The first window of that name and class anywhere below `window` (or the
+// window itself), in the order FindChild walks; null for a null window or
+// when none is. A window of that name and another class is passed over: a
+// name may be any text (a player's), shared by a picture or a heading.
+TWindow* FindChildOfClass(TWindow* window, const TString& name, TWindowClassId kind);
 template <class W = TWindow>
 W* FindChildWindow(TWindow* window, const TString& name) {
-    TWindow* found = window ? window->FindChild(name, -1) : nullptr;
-    return found && found->IsKindOf(&W::kClass) ? static_cast<W*>(found) : nullptr;
+    return static_cast<W*>(FindChildOfClass(window, name, &W::kClass));
 }
 TText* FindChildText(TWindow* window, const TString& name);
 QvrButton* FindChildButton(TWindow* window, const TString& name);

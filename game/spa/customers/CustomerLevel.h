@@ -179,8 +179,8 @@ public:
     virtual void CountMoleAction() {}
     virtual void CountMoleCaught() {}
     virtual float GetMoney() const { return 0.0f; }
-    // Never below 0.
-    virtual void SubtractMoney(float /*amount*/) {}
+    // Never below 0; answers what was taken.
+    virtual float SubtractMoney(float /*amount*/) { return 0.0f; }
     // Added to the progress record's stolen money and saved.
     virtual void RecordStolenMoney(float /*amount*/) {}
     virtual int GetJacuzziBottleCount() const { return 0; }

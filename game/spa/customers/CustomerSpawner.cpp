@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/DebugLog.h"
 #include "base/MersenneTwister.h"
 
 #include "game/spa/customers/Customer.h"
@@ -19,6 +20,15 @@ int TableInt(TLuaTable& table, const char* key, double def) { return LuaNumberTo
 
 uint16_t TableU16(TLuaTable& table, const char* key) {
     return static_cast<uint16_t>(LuaNumberToUnsigned(table.GetNumber(key, 0)));
+}
+
+// The share of the level's money one theft takes, in percent: 0 to 100
+// (NaN is nothing).
+float ShareToSteal(double percent) {
+    const double kept = percent >= 0.0 ? std::min(percent, 100.0) : 0.0;
+    if (kept != percent)
+        DebugLog("CustomerSpawner: a moneyToSteal of %g is outside 0 to 100 percent; %g is used", percent, kept);
+    return static_cast<float>(kept);
 }
 
 // A random position among n.
@@ -57,7 +67,7 @@ void CustomerSpawner::Register(const CustomerKindInfo& kind, TLuaTable* table) {
             r.stealTreatmentsWait = TableInt(*mole, "stealTreatmenWaitTime", 0) * 1000;
             r.stealCashWait = TableInt(*mole, "stealCashWaitTime", 0) * 1000;
             r.treatmentsToSteal = TableU16(*mole, "treatmentsToSteal");
-            r.moneyToSteal = static_cast<float>(mole->GetNumber("moneyToSteal", 0));
+            r.moneyToSteal = ShareToSteal(mole->GetNumber("moneyToSteal", 0));
             ChooseMoleNumbers(r);
         }
         first = table->GetBool("firstCustomer", false);

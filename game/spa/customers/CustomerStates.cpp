@@ -538,9 +538,9 @@ namespace {
 void StealMoney(Customer* c) {
     CustomerLevel& level = c->GetLevel();
     c->StopActionParticles();
-    const float amount = level.GetMoney() * c->GetMoneyToSteal() / 100.0f;
-    level.SubtractMoney(amount);
-    level.RecordStolenMoney(amount);
+    // The record keeps what was taken: never more than there was, in cents.
+    const float taken = level.SubtractMoney(level.GetMoney() * c->GetMoneyToSteal() / 100.0f);
+    level.RecordStolenMoney(taken);
     c->PlayIdle();
 }
 

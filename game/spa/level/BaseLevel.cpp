@@ -10,6 +10,7 @@
 #include "game/core/activities/ActivityFactory.h"
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/activities/ClockWidget.h"
+#include "game/core/activities/TutorialArrows.h"
 #include "game/core/display/AspectHelpers.h"
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/drawing/TextSprite.h"
@@ -81,8 +82,6 @@ constexpr const char* kClosedTagWindow = "scripts/windows/wndspaclosedtag.lua";
 constexpr const char* kLevelStatsWindow = "wndlevelstats.lua";
 constexpr int kPageUp = -123;
 constexpr int kPageDown = -122;
-// The tutorial arrow's style lifts its tip this far above its point.
-constexpr int kHudArrowLift = 40;
 // The picture the level draws, whatever the screen.
 constexpr float kPictureWidth = 1024.0f;
 constexpr float kPictureHeight = 768.0f;
@@ -413,7 +412,7 @@ FirstTimeHints::Details BaseLevel::GreenLessonDetails() const {
         if (!text) continue;
         const TRect rect = text->GetScreenRect();
         const float x = aspect.ToPictureX(static_cast<float>(rect.left + rect.right) / 2.0f);
-        details.arrows.push_back(TVec2(x, static_cast<float>(rect.top + kHudArrowLift)));
+        details.arrows.push_back(TVec2(x, static_cast<float>(rect.top + Core::TutorialArrows::kTipLift)));
     }
     return details;
 }
@@ -658,9 +657,10 @@ void BaseLevel::AddMoney(float bill, float tip) {
     MoneyChanged();
 }
 
-void BaseLevel::SubtractMoney(float amount) {
-    mMoney.Take(amount);
+float BaseLevel::SubtractMoney(float amount) {
+    const float taken = mMoney.Take(amount);
     MoneyChanged();
+    return taken;
 }
 
 void BaseLevel::MoneyChanged() {
@@ -840,11 +840,6 @@ bool BaseLevel::OnKey(int character, int flags) {
     if (BaseActivity::OnKey(character, flags)) return true;
     if (!Core::CheatMode::Instance().IsActive()) return false;
     LevelGame* game = LevelGame::Get();
-    GameUserData* record = game ? game->GetUserData() : nullptr;
-    auto addCash = [&](float bill) {
-        AddMoney(bill, 0.0f);
-        if (record) record->cash += 100.0f;
-    };
     if (character == kPageDown || character == kPageUp) {
         TString story = mSettings.exitStory;
         if (character == kPageUp) {
@@ -866,14 +861,16 @@ bool BaseLevel::OnKey(int character, int flags) {
     case 'X':
         SetDurationSeconds(0);
         return true;
+    // Money for the day alone: a passed day adds the day's money to the
+    // cash, so the amount reaches the next shop once and as it was given.
     case 'P':
-        addCash(100.0f);
+        AddMoney(100.0f, 0.0f);
         return true;
     case 'I':
-        addCash(100.01f);
+        AddMoney(100.01f, 0.0f);
         return true;
     case 'U':
-        addCash(99.99f);
+        AddMoney(99.99f, 0.0f);
         return true;
     case 'R':
         AddGreenPoints(10.0f);

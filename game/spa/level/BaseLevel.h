@@ -130,7 +130,8 @@ class BaseLevel : public Core::BaseActivity,
 
     // ---- money, green points, outcome
     void AddMoney(float bill, float tip);
-    void SubtractMoney(float amount);
+    // Takes at most the money there is; answers what was taken.
+    float SubtractMoney(float amount);
     void AddGreenPoints(float points);
     void CountMoleCaught();
     // A customer wishing for a changing room was dropped on the other kind:

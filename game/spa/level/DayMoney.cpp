@@ -15,16 +15,17 @@ long long ToCents(float money) {
 float FromCents(long long cents) { return static_cast<float>(static_cast<double>(cents) / 100.0); }
 
 void DayMoney::Pay(float bill, float tip) {
-    const long long b = ToCents(bill), t = ToCents(tip);
+    const long long b = std::max(0LL, ToCents(bill)), t = std::max(0LL, ToCents(tip));
     mBills += b;
     mTips += t;
-    mMoney = std::max(0LL, mMoney + b + t);
+    mMoney += b + t;
 }
 
-void DayMoney::Take(float amount) {
-    const long long taken = std::min(ToCents(amount), mMoney);
+float DayMoney::Take(float amount) {
+    const long long taken = std::clamp(ToCents(amount), 0LL, mMoney);
     mMoney -= taken;
     mBills -= taken;
+    return FromCents(taken);
 }
 
 }  // namespace QVR::Tovereld2

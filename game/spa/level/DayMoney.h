@@ -10,15 +10,15 @@ namespace QVR::Tovereld2 {
 long long ToCents(float money);
 // The float nearest to that many cents.
 float FromCents(long long cents);
-// The float nearest to the whole cents of an amount.
-inline float WholeCents(float money) { return FromCents(ToCents(money)); }
 
 class DayMoney {
 public:
-    // The money never drops below 0; the totals take the payment as it is.
+    // A bill or tip below 0 (a price in the level data) counts as nothing:
+    // a payment never takes money, so the money stays their sum.
     void Pay(float bill, float tip);
-    // Takes at most the money there is; what is taken comes off the bills.
-    void Take(float amount);
+    // Takes at most the money there is, nothing for an amount below 0; what
+    // is taken comes off the bills. Answers what was taken.
+    float Take(float amount);
     void Reset() { *this = DayMoney(); }
 
     float GetMoney() const { return FromCents(mMoney); }

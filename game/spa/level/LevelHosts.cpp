@@ -364,7 +364,7 @@ public:
     float GetLevelWaitStealTime() const override { return mLevel.GetSettings().levelWaitStealTime; }
     void CountMoleCaught() override { mLevel.CountMoleCaught(); }
     float GetMoney() const override { return mLevel.GetMoney(); }
-    void SubtractMoney(float amount) override { mLevel.SubtractMoney(amount); }
+    float SubtractMoney(float amount) override { return mLevel.SubtractMoney(amount); }
     void RecordStolenMoney(float amount) override { mLevel.RecordStolenMoney(amount); }
     int GetJacuzziBottleCount() const override {
         return static_cast<int>(mLevel.GetRegistry().GetJacuzziBottles().size());

@@ -38,9 +38,9 @@ int ComputeOutcome(float score, float minimumScore, float expertScore, unsigned 
 
 MoneyText FormatMoney(float money) {
     const long long total = std::max(0LL, ToCents(money));
-    const int whole = static_cast<int>(total / 100);
     const int rest = static_cast<int>(total % 100);
-    return {TString::Format("$%i.", whole), rest < 10 ? TString::Format("0%i", rest) : TString::Format("%i", rest)};
+    return {TString::Format("$%lld.", total / 100),
+            rest < 10 ? TString::Format("0%i", rest) : TString::Format("%i", rest)};
 }
 
 MoneyBarTargets ComputeMoneyBarTargets(float score, float minimumScore, float expertScore) {

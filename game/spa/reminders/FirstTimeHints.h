@@ -17,7 +17,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
-#include "game/spa/tutorial/TutorialArrows.h"
+#include "game/core/activities/TutorialArrows.h"
 
 class TWindow;
 
@@ -73,7 +73,7 @@ public:
     bool IsDue(Lesson lesson) const;
     // The open lesson window in the top modal window, or null.
     static TWindow* FindWindow();
-    const TutorialArrows& GetArrows() const { return mArrows; }
+    const Core::TutorialArrows& GetArrows() const { return mArrows; }
 
 private:
     static void CloseWindow();
@@ -86,7 +86,7 @@ private:
     std::vector<Due> mDue;
     std::optional<Due> mOpen;
     std::array<bool, kLessonCount> mShown{};
-    TutorialArrows mArrows;
+    Core::TutorialArrows mArrows;
 };
 
 }  // namespace QVR::Tovereld2

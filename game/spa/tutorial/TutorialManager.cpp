@@ -93,16 +93,15 @@ int FreeStationKindFor(int event) {
 
 // The paying customer stands before the register's middle and hides it:
 // its arrow points at the free end beside her, tip at half its height (the
-// arrow's style lifts the tip 40 above its point; the picture is 32 wide).
+// picture is 32 wide).
 constexpr int kRegisterArrowInset = 16;
-constexpr int kArrowLift = 40;
 
 TVec3 RegisterArrowPoint(Station& cashRegister) {
     TSprite* sprite = cashRegister.GetSpritePtr();
     const TRect bounds = sprite ? sprite->GetBounds(cashRegister.GetParentWorldTransform(), 0) : TRect();
     if (bounds.Width() <= 0 || bounds.Height() <= 0) return cashRegister.GetPosition();
     return TVec3(static_cast<float>(bounds.right - kRegisterArrowInset),
-                 static_cast<float>((bounds.top + bounds.bottom) / 2 + kArrowLift), 0);
+                 static_cast<float>((bounds.top + bounds.bottom) / 2 + Core::TutorialArrows::kTipLift), 0);
 }
 
 // 85: the entity is the changing room the customer dropped on the other one

@@ -12,8 +12,8 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
+#include "game/core/activities/TutorialArrows.h"
 #include "game/core/activities/TutorialGuide.h"
-#include "game/spa/tutorial/TutorialArrows.h"
 
 class TSound;
 class TWindow;
@@ -49,9 +49,9 @@ public:
     static constexpr const char* kIconName = "bmpIcon";
     static constexpr const char* kLeafIcon = "common/screens/tutorial/leaf_icon";
     static constexpr const char* kFinishButton = "btnFinishTutorial";
-    static constexpr const char* kArrowTexture = TutorialArrows::kTexture;
-    static constexpr const char* kArrowStyles = TutorialArrows::kStyles;
-    static constexpr const char* kArrowAnimation = TutorialArrows::kAnimation;
+    static constexpr const char* kArrowTexture = Core::TutorialArrows::kTexture;
+    static constexpr const char* kArrowStyles = Core::TutorialArrows::kStyles;
+    static constexpr const char* kArrowAnimation = Core::TutorialArrows::kAnimation;
     static constexpr const char* kAttentionSound = "audio/sfx/core/core_level_start";
 
     // The pop-up's left edge is 1024 - popupOffsetX - its width, its top popupY.
@@ -106,7 +106,7 @@ private:
     bool mChangingRoomSetUp = false;
     int mPopupOffsetX;
     int mPopupY;
-    TutorialArrows mArrows;
+    Core::TutorialArrows mArrows;
     TString mLastText;
     std::shared_ptr<TSound> mAttentionSound;
     const TutorialLevelView* mLevel = nullptr;

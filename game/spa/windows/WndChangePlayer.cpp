@@ -3,6 +3,7 @@
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/core/scripting/GuiScript.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TButton.h"
 #include "gui/TText.h"
 #include "script/TLuaBinding.h"
@@ -16,17 +17,6 @@ TWindow* WndChangePlayer::Create() { return new WndChangePlayer(); }
 
 namespace {
 const Core::GameWindowClass kBind("WndChangePlayer", &WndChangePlayer::kClass);
-
-// The first window of kind W so named, in the order FindChild walks. A
-// player's name is any text: it may also name the window itself, its
-// picture, its heading or another player's label, which come first.
-template <class W>
-W* FindOfKind(TWindow* window, const TString& name) {
-    if (window->GetName() == name && window->IsKindOf(&W::kClass)) return static_cast<W*>(window);
-    for (TWindow* child : window->GetChildren())
-        if (W* hit = FindOfKind<W>(child, name)) return hit;
-    return nullptr;
-}
 }  // namespace
 
 WndChangePlayer::WndChangePlayer() : mBindings(std::make_unique<TLuaBindings>()) {
@@ -44,7 +34,7 @@ WndChangePlayer::WndChangePlayer() : mBindings(std::make_unique<TLuaBindings>())
 WndChangePlayer::~WndChangePlayer() = default;
 
 TButton* WndChangePlayer::PlayerButton(int slot) {
-    return FindOfKind<TButton>(this, Core::UserProfiles::Instance().GetUserName(slot));
+    return Core::FindChildWindow<TButton>(this, Core::UserProfiles::Instance().GetUserName(slot));
 }
 
 void WndChangePlayer::PostChildrenInit(TWindowStyle& style) {
@@ -77,9 +67,9 @@ void WndChangePlayer::UpdatePlayerGUI() {
     const Core::UserProfiles& profiles = Core::UserProfiles::Instance();
     for (int slot = 0; slot < profiles.UserCount(); ++slot) {
         const TString name = profiles.GetUserName(slot);
-        if (TButton* button = FindOfKind<TButton>(this, name))
+        if (TButton* button = Core::FindChildWindow<TButton>(this, name))
             button->SetPosition(button->Left(), mCheckboxY + slot * mSpacing);
-        if (TText* label = FindOfKind<TText>(this, TString::Format("lbl%s", name.CStr())))
+        if (TText* label = Core::FindChildWindow<TText>(this, TString::Format("lbl%s", name.CStr())))
             label->SetPosition(label->Left(), mLabelY + slot * mSpacing);
     }
 }

@@ -169,6 +169,18 @@ TEST_F(GameLayerHelpersTest, ChildLookupTestsTheClass) {
     EXPECT_EQ(FindChildWindow(screen, "missing"), nullptr);
     EXPECT_EQ(FindChildText(nullptr, "txtScore"), nullptr);
     EXPECT_EQ(GetRootWindow(), screen);
+
+    // A name is any text (a player's): a window of another class that
+    // bears it first, here the label's own box, is passed over.
+    auto* box = new TWindow();
+    box->SetName("Anna");
+    screen->AddChild(box, false);
+    auto* label = new TText();
+    label->SetName("Anna");
+    box->AddChild(label, false);
+    EXPECT_EQ(FindChildText(screen, "Anna"), label);
+    EXPECT_EQ(FindChildWindow(screen, "Anna"), box);
+    EXPECT_EQ(FindChildButton(screen, "Anna"), nullptr);
 }
 
 TEST_F(GameLayerHelpersTest, AnimatorFromScriptWithAndWithoutItsFile) {

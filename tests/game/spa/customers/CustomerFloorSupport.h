@@ -132,7 +132,11 @@ public:
     void CountMoleAction() override { ++moleActions; }
     void CountMoleCaught() override { ++molesCaught; }
     float GetMoney() const override { return levelMoney; }
-    void SubtractMoney(float amount) override { levelMoney = std::max(0.0f, levelMoney - amount); }
+    float SubtractMoney(float amount) override {
+        const float taken = std::clamp(amount, 0.0f, levelMoney);
+        levelMoney -= taken;
+        return taken;
+    }
     void RecordStolenMoney(float amount) override { stolenMoney.push_back(amount); }
     int GetJacuzziBottleCount() const override { return bottles; }
     void RemoveJacuzziBottle(int index) override {

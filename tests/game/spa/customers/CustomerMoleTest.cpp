@@ -182,6 +182,25 @@ TEST_F(MoleTest, MoneyThiefTakesItsShareAfterTheWarning) {
     EXPECT_EQ(floor.moleActing.back(), std::make_pair(reg.AsStation(), false));
 }
 
+// A share of more than the whole (set on the customer, past the spawner's
+// check) takes what there is, and the record says what was taken.
+TEST_F(MoleTest, MoneyThiefRecordsWhatItTookNotWhatItAskedFor) {
+    floor.waitStealTime = 0;
+    auto c = MakeMole();
+    c->SetMoneyToSteal(150.0f);
+    ArriveAt(*c, reg);
+    MousePosition::Instance().Set(3000, 3000);
+    timer.Advance(1);
+    c->Update();
+    timer.Advance(1000);
+    c->Update();
+    ASSERT_TRUE(c->IsMoleActionStarted());
+    c->GetBody()->Die();
+    c->Update();
+    EXPECT_EQ(floor.stolenMoney, std::vector<float>{250.0f});
+    EXPECT_FLOAT_EQ(floor.levelMoney, 0.0f);
+}
+
 TEST_F(MoleTest, TreatmentThiefEmptiesJarsUseByUse) {
     floor.waitStealTime = 0;
     FakeJar jar{1};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SpawnerTestSupport.h"
+#include "support/LogCapture.h"
 #include "game/spa/customers/CustomerHollywoodTwins.h"
 #include "game/spa/customers/RandomBag.h"
 
@@ -192,6 +193,28 @@ TEST_F(SpawnerTest, MoleNumbersApplyInTheFirstCycleOnly) {
     EXPECT_EQ(mole->GetClicksLeft(), 4);
     EXPECT_EQ(mole->GetTanningTime(), 2000);
     EXPECT_FLOAT_EQ(spa.moleWait, 7.0f);
+}
+
+// The share one theft takes is a percentage of the money: level data
+// outside 0 to 100 is told and kept inside.
+TEST_F(SpawnerTest, AShareToStealOutsideZeroToAHundredIsToldAndKeptInside) {
+    const struct {
+        const char* value;
+        float kept;
+        bool told;
+    } cases[] = {{"-5", 0.0f, true}, {"250", 100.0f, true}, {"0/0", 0.0f, true}, {"100", 100.0f, false},
+                 {"0.5", 0.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ClearCapturedLog();
+        Run((std::string("RegisterCustomerHippie{moleProperties = {count = 1, moneyToSteal = ") + c.value + "}}").c_str());
+        ASSERT_FALSE(spawner.GetRegistrations().empty());
+        EXPECT_FLOAT_EQ(spawner.GetRegistrations().back().moneyToSteal, c.kept);
+        const std::vector<std::string> lines = CapturedLog();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [](const std::string& line) { return line.find("moneyToSteal") != std::string::npos; }),
+                  c.told);
+    }
 }
 
 TEST_F(SpawnerTest, MoleCountEdges) {

@@ -15,6 +15,8 @@
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/profiles/GameUserData.h"
+#include "game/spa/hud/AnimatedProgressBar.h"
+#include "game/spa/hud/ScoreBar.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/level/LevelTutorial.h"
@@ -147,7 +149,7 @@ TEST_F(BaseLevelPlayTest, TheSecondSublevelPlaysToASavedResultWithTheCheatKeys) 
     EXPECT_TRUE(level->OnKey('R', 0));
     EXPECT_FLOAT_EQ(level->GetMoney(), 100.0f);
     EXPECT_FLOAT_EQ(level->GetGreenPoints(), 10.0f);
-    EXPECT_FLOAT_EQ(game.record.cash, 100.0f);
+    EXPECT_FLOAT_EQ(game.record.cash, 0.0f) << "the day's money reaches the cash when the day is passed";
     EXPECT_FALSE(level->CheckEnd());
     EXPECT_TRUE(level->OnKey('X', 0));
 
@@ -166,7 +168,7 @@ TEST_F(BaseLevelPlayTest, TheSecondSublevelPlaysToASavedResultWithTheCheatKeys) 
     EXPECT_EQ(game.stored.GetSublevelState(0, 1), 7);
     EXPECT_FLOAT_EQ(game.stored.bestScore[0][1], 100.0f);
     EXPECT_FLOAT_EQ(game.stored.totalEarnings, 100.0f);
-    EXPECT_FLOAT_EQ(game.stored.cash, 200.0f);
+    EXPECT_FLOAT_EQ(game.stored.cash, 100.0f);
     EXPECT_EQ(game.stored.GetSublevelState(0, 2), 1);
     EXPECT_EQ(game.stored.garmentUnlocked[2], 1);
     EXPECT_EQ(game.stored.evidenceCount, 2);
@@ -205,6 +207,47 @@ TEST_F(BaseLevelPlayTest, TheHudTextsFollowMoneyAndGreenPoints) {
     EXPECT_EQ(label("txtScoreCents"), "05");
     level->AddGreenPoints(10);
     EXPECT_NE(label("txtGreenPointsScore"), "none_level_greenpoints");
+}
+
+// The testers' money keys give the day their amount; the passed day brings
+// it to the cash once, as any money of the day.
+TEST_F(BaseLevelPlayTest, TheMoneyKeysCountTheirAmountOnce) {
+    const struct {
+        int key;
+        float money;
+    } cases[] = {{'P', 100.0f}, {'I', 100.01f}, {'U', 99.99f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<char>(c.key));
+        game.record.Reset();
+        BaseLevel* level = Start(2);  // no targets: any money passes
+        ASSERT_NE(level, nullptr);
+        level->Update();
+        ASSERT_TRUE(level->OnKey(c.key, 0));
+        EXPECT_FLOAT_EQ(level->GetMoney(), c.money);
+        EXPECT_FLOAT_EQ(game.record.cash, 0.0f);
+        level->OnKey('X', 0);
+        ASSERT_TRUE(PlayToEnd(level, 10));
+        ASSERT_GE(level->ComputeOutcome(), 5);
+        EXPECT_FLOAT_EQ(game.stored.cash, c.money);
+        EXPECT_FLOAT_EQ(game.stored.totalEarnings, c.money);
+        game.activities->PopActivity();
+    }
+}
+
+// The money bar follows every payment and theft of the day.
+TEST_F(BaseLevelPlayTest, TheMoneyBarFollowsPaymentsAndThefts) {
+    BaseLevel* level = Start(1);  // target 60, expert 120
+    ASSERT_NE(level, nullptr);
+    level->Update();
+    ScoreBar* bar = level->GetMoneyBar();
+    ASSERT_NE(bar, nullptr);
+    level->AddMoney(25.0f, 5.0f);
+    EXPECT_FLOAT_EQ(bar->GetBar(1)->GetTarget(), 0.5f);
+    level->AddMoney(60.0f, 0.0f);
+    EXPECT_FLOAT_EQ(bar->GetBar(1)->GetTarget(), 1.0f);
+    EXPECT_FLOAT_EQ(bar->GetBar(2)->GetTarget(), 0.5f);
+    level->SubtractMoney(75.0f);
+    EXPECT_FLOAT_EQ(bar->GetBar(1)->GetTarget(), 0.25f);
 }
 
 TEST_F(BaseLevelPlayTest, ARetryStartsPlayAgainWithScoreZero) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/core/profiles/UserProfiles.h"
@@ -39,6 +40,36 @@ TEST(DayMoneyTest, TheMoneyIsTheSumOfBillsAndTipsInWholeCentsAndATheftTakesNoMor
     day.Pay(3.0f, 0.0f);
     EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetMoney()), 300);
     EXPECT_EQ(QVR::Tovereld2::ToCents(day.GetBills() + day.GetTips()), 300);
+}
+
+// Level data can bring amounts below 0 (a price, a share to steal): they
+// neither pay nor take, and the money stays the sum of the bills and tips.
+// A theft answers what it took, for the record of stolen money.
+TEST(DayMoneyTest, AmountsBelowZeroNeitherPayNorTakeAndATheftAnswersWhatItTook) {
+    using QVR::Tovereld2::ToCents;
+    struct Case {
+        const char* what;
+        float bill, tip, take;
+        long long money, bills, tips, taken;
+    };
+    const Case cases[] = {
+        {"a bill below 0", -30.0f, 1.0f, 0.0f, 1300, 1000, 300, 0},
+        {"a tip below 0", 4.0f, -30.0f, 0.0f, 1600, 1400, 200, 0},
+        {"a theft below 0", 0.0f, 0.0f, -5.0f, 1200, 1000, 200, 0},
+        {"a theft of NaN", 0.0f, 0.0f, std::nanf(""), 1200, 1000, 200, 0},
+        {"a theft in cents", 0.0f, 0.0f, 1.004f, 1100, 900, 200, 100},
+        {"a theft of more than there is", 0.0f, 0.0f, 50.0f, 0, -200, 200, 1200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DayMoney day;
+        day.Pay(10.0f, 2.0f);
+        day.Pay(c.bill, c.tip);
+        EXPECT_EQ(ToCents(day.Take(c.take)), c.taken);
+        EXPECT_EQ(ToCents(day.GetMoney()), c.money);
+        EXPECT_EQ(ToCents(day.GetBills()), c.bills);
+        EXPECT_EQ(ToCents(day.GetTips()), c.tips);
+    }
 }
 
 class DayMoneyPlayTest : public headless::HeadlessGame {

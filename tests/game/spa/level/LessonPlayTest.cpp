@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
+#include "game/spa/stations/StationLinks.h"
 #include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "gui/TWidgetRoles.h"
@@ -83,6 +85,8 @@ protected:
                 return true;
         return false;
     }
+    // How far the arrows' style lifts their tips as they bob.
+    static constexpr int kArrowBob = 16;
     // Longer than a lesson lives (7 s of the game's clock).
     static constexpr int kPastALessonsLife = 600;
 };
@@ -95,16 +99,34 @@ TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHu
     EXPECT_EQ(LessonText(), expected);
     EXPECT_TRUE(Level()->GetFirstTimeHints().IsShown(FirstTimeHints::kGreen));
 
-    // An arrow over the middle of each HUD text it names.
+    // An arrow over the middle of each HUD text it names, its tip on the
+    // text's top edge: it bobs up off the text, never down over it.
     const auto& arrows = Level()->GetFirstTimeHints().GetArrows();
     std::vector<float> pointed, named;
     for (const auto& arrow : arrows.GetArrows()) pointed.push_back(arrow->GetSprite()->params.GetPosition().x);
+    std::vector<int> tops;
     for (const char* name : {"txtTargetScore", "txtGreenTargetScore", "txtGreenPointsScore"}) {
         TWindow* text = wm->GetScreen()->FindChild(name, -1);
         ASSERT_NE(text, nullptr) << name;
         named.push_back(static_cast<float>(text->GetScreenRect().left + text->GetScreenRect().right) / 2.0f);
+        tops.push_back(text->GetScreenRect().top);
     }
     EXPECT_EQ(pointed, named);
+    ASSERT_EQ(arrows.GetArrows().size(), tops.size());
+    // Over one bob: the lowest and the highest each tip reaches.
+    std::vector<float> lowest(tops.size(), -1e9f), highest(tops.size(), 1e9f);
+    for (int step = 0; step < 40; ++step) {
+        for (size_t i = 0; i < tops.size(); ++i) {
+            const float tip = arrows.GetArrows()[i]->GetSprite()->params.GetPosition().y;
+            lowest[i] = std::max(lowest[i], tip);
+            highest[i] = std::min(highest[i], tip);
+        }
+        DrawnFrame();
+    }
+    for (size_t i = 0; i < tops.size(); ++i) {
+        EXPECT_EQ(lowest[i], static_cast<float>(tops[i])) << "arrow " << i;
+        EXPECT_GE(highest[i], static_cast<float>(tops[i] - kArrowBob)) << "arrow " << i;
+    }
 
     // Done once it has lived its time: window and arrows go, for the day.
     ASSERT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, kPastALessonsLife));
@@ -242,6 +264,25 @@ TEST_F(LessonPlayTest, TheRobesLessonComesWhenACustomerNeedsARobeWhereNoneIsLeft
         DrawnFrame();
     }
     ASSERT_EQ(Room()->GetSupply(), 0);
+    EXPECT_TRUE(FramesUntil([&] { return hints.IsShown(FirstTimeHints::kRobes); }, 2 * kPastALessonsLife));
+}
+
+// A room out of robes beside one with robes left teaches nothing: the
+// customer can go to the other. Once that one runs out too, it does.
+TEST_F(LessonPlayTest, NoRobesLessonWhileAnotherRoomHasRobesLeft) {
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_NO_FATAL_FAILURE(StartDay(2));
+    ASSERT_NE(Room(), nullptr);
+    auto* spare = new QVR::Tovereld2::StationChangingRoomIn(QVR::Tovereld2::StationHost::Current());
+    ASSERT_GT(spare->GetSupply(), 0);
+    Room()->ThrowRobesAway();
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+    auto taught = [&] { return hints.IsDue(FirstTimeHints::kRobes) || hints.IsShown(FirstTimeHints::kRobes); };
+    ASSERT_TRUE(FramesUntil([&] { return RobeNeeded() || taught(); }, 3000)) << "nobody came for a robe";
+    Frames(30);
+    ASSERT_TRUE(RobeNeeded());
+    EXPECT_FALSE(taught()) << "a robe is left in the other room";
+    spare->ThrowRobesAway();
     EXPECT_TRUE(FramesUntil([&] { return hints.IsShown(FirstTimeHints::kRobes); }, 2 * kPastALessonsLife));
 }
 

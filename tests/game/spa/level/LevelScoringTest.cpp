@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/spa/level/DayMoney.h"
 #include "game/spa/level/LevelScoring.h"
 
 using namespace QVR::Tovereld2;
@@ -39,12 +40,23 @@ TEST(LevelScoringTest, MoneyIsShownAsWholeDollarsAndTwoDigitCents) {
     };
     const Case cases[] = {
         {12.05f, "$12.", "05"}, {7.5f, "$7.", "50"}, {0.0f, "$0.", "00"}, {99.99f, "$99.", "99"}, {100.01f, "$100.", "01"},
+        // Never below 0, past what an int holds, nor garbage for what no
+        // day earns.
+        {-5.25f, "$0.", "00"}, {5e9f, "$5000000000.", "00"}, {std::nanf(""), "$0.", "00"}, {1e30f, "$0.", "00"},
     };
     for (const Case& c : cases) {
         const MoneyText text = FormatMoney(c.money);
         EXPECT_STREQ(text.whole.CStr(), c.whole) << c.money;
         EXPECT_STREQ(text.cents.CStr(), c.cents) << c.money;
     }
+}
+
+// NaN and amounts past what a day can earn are no cents at all, rather
+// than what an undefined cast gives.
+TEST(LevelScoringTest, CentsOfNaNAndHugeAmountsAreNone) {
+    for (float money : {std::nanf(""), 1e30f, -1e30f, INFINITY, -INFINITY}) EXPECT_EQ(ToCents(money), 0) << money;
+    EXPECT_EQ(ToCents(-2.5f), -250);
+    EXPECT_EQ(ToCents(1e9f), 100000000000LL);
 }
 
 TEST(LevelScoringTest, TheMoneyBarSharesStayFiniteWhenTheExpertAmountIsNotAboveTheMinimum) {

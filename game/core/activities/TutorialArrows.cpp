@@ -1,4 +1,4 @@
-#include "game/spa/tutorial/TutorialArrows.h"
+#include "game/core/activities/TutorialArrows.h"
 
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/drawing/AnimationHelpers.h"
@@ -8,17 +8,16 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 
-namespace QVR::Tovereld2 {
+namespace QVR::Core {
 
 TutorialArrows::TutorialArrows() : mOverlay(TSprite::Create(0)) {}
 
 TutorialArrows::~TutorialArrows() { Clear(); }
 
 void TutorialArrows::Add(const TVec3& position) {
-    std::unique_ptr<Core::Tweening::Animator> animator;
-    std::unique_ptr<Core::Tweening::AnimatedTSprite> arrow;
-    Core::CreateAnimatorFromScript(animator, arrow, kStyles, kAnimation, TTexture::Get(kTexture, 0), position.x,
-                                   position.y);
+    std::unique_ptr<Tweening::Animator> animator;
+    std::unique_ptr<Tweening::AnimatedTSprite> arrow;
+    CreateAnimatorFromScript(animator, arrow, kStyles, kAnimation, TTexture::Get(kTexture, 0), position.x, position.y);
     if (!arrow) return;
     if (animator) {
         animator->Play();
@@ -45,10 +44,10 @@ void TutorialArrows::Update() {
 }
 
 void TutorialArrows::Draw() {
-    Core::BaseGame* game = Core::BaseGame::Instance();
-    if (Core::BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr)
+    BaseGame* game = BaseGame::Instance();
+    if (BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr)
         mOverlay->params = activity->GetViewTransform();
     mOverlay->Draw(TDrawParams(), -1);
 }
 
-}  // namespace QVR::Tovereld2
+}  // namespace QVR::Core

@@ -1,8 +1,9 @@
 #pragma once
-// The bobbing arrows that point at what a hint is about: each an animated
-// sprite with its animator, all children of one overlay sprite that the
-// owner draws over the scene under the running activity's view transform,
-// so that the points are the level's own 1024 x 768 units.
+// The bobbing arrows that point at what a tutorial step or a hint is about:
+// each an animated sprite with its animator, all children of one overlay
+// sprite that the owner draws over the scene under the running activity's
+// view transform, so that the points are the activity's own 1024 x 768
+// units.
 
 #include <memory>
 #include <vector>
@@ -11,18 +12,20 @@
 
 class TSprite;
 
-namespace QVR::Core::Tweening {
+namespace QVR::Core {
+
+namespace Tweening {
 class AnimatedTSprite;
 class Animator;
-}  // namespace QVR::Core::Tweening
-
-namespace QVR::Tovereld2 {
+}  // namespace Tweening
 
 class TutorialArrows {
 public:
     static constexpr const char* kTexture = "common/stations/overlays/arrow_upgrade";
     static constexpr const char* kStyles = "scripts/styles/animatedarrows.lua";
     static constexpr const char* kAnimation = "TutorialArrow";
+    // The style lifts the arrow's tip this far above the point it is given.
+    static constexpr int kTipLift = 40;
 
     TutorialArrows();
     ~TutorialArrows();
@@ -38,14 +41,14 @@ public:
     void Draw();
 
     bool IsEmpty() const { return mArrows.empty(); }
-    const std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>>& GetArrows() const { return mArrows; }
+    const std::vector<std::unique_ptr<Tweening::AnimatedTSprite>>& GetArrows() const { return mArrows; }
     const std::shared_ptr<TSprite>& GetOverlay() const { return mOverlay; }
 
 private:
     // The animators go before the sprites they move.
-    std::vector<std::unique_ptr<Core::Tweening::AnimatedTSprite>> mArrows;
-    std::vector<std::unique_ptr<Core::Tweening::Animator>> mAnimators;
+    std::vector<std::unique_ptr<Tweening::AnimatedTSprite>> mArrows;
+    std::vector<std::unique_ptr<Tweening::Animator>> mAnimators;
     std::shared_ptr<TSprite> mOverlay;
 };
 
-}  // namespace QVR::Tovereld2
+}  // namespace QVR::Core
