@@ -182,8 +182,15 @@ Core::Entity* Customer::HitTest(const TPoint& point, const TDrawParams& /*parent
     if (mHead->HitTest(point.x, point.y, figure, -1, 0)) return this;
     if (mBody->HitTest(point.x, point.y, figure, -1, 0)) return this;
     // A hidden bubble keeps its icons: it must not catch clicks.
-    if (mIdeaBubble->IsSpriteVisible() && mIdeaBubble->HitTest(point, world, 255)) return this;
-    return nullptr;
+    if (!mIdeaBubble->IsSpriteVisible()) return nullptr;
+    // A mole's bubble fades with each click to tell the clicks left; faded,
+    // it still takes the next click as the full one did.
+    TDrawParams& bubble = mIdeaBubble->GetSprite()->params;
+    const float fade = bubble.alpha;
+    bubble.alpha = 1.0f;
+    const bool onBubble = mIdeaBubble->HitTest(point, world, 255) != nullptr;
+    bubble.alpha = fade;
+    return onBubble ? this : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,17 @@ protected:
         ASSERT_EQ(c.GetStation(), at.AsStation());
     }
     bool In(Customer& c, QVR::Core::State<Customer>* state) { return c.GetStateMachine().IsInState(*state); }
+    // A mole stealing at the register at once, the pointer far away.
+    std::unique_ptr<Customer> MakeActingThief(int requiredClicks) {
+        floor.moleRequiredClicks = requiredClicks;
+        floor.waitStealTime = 0;
+        auto c = MakeMole();
+        ArriveAt(*c, reg);
+        MousePosition::Instance().Set(3000, 3000);
+        timer.Advance(1);
+        c->Update();
+        return c;
+    }
     // A press on the mole's body.
     bool Click(Customer& c) {
         const TVec3 p = c.GetPosition();
@@ -125,14 +136,8 @@ TEST_F(MoleTest, ClicksFadeTheBubbleAndStopTheMole) {
     };
     const std::vector<Case> cases = {{0, {}}, {1, {}}, {3, {2.0f / 3, 1.0f / 3}}, {10, {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.2f}}};
     for (const Case& k : cases) {
-        floor.moleRequiredClicks = k.required;
-        floor.waitStealTime = 0;
         floor.molesCaught = 0;
-        auto c = MakeMole();
-        ArriveAt(*c, reg);
-        MousePosition::Instance().Set(3000, 3000);
-        timer.Advance(1);
-        c->Update();
+        auto c = MakeActingThief(k.required);
         ASSERT_TRUE(In(*c, StateCustomerStealingMoney::Instance())) << k.required;
         EXPECT_FALSE(c->IsAvailable());
         for (float alpha : k.alphas) {
@@ -156,13 +161,37 @@ TEST_F(MoleTest, ClicksFadeTheBubbleAndStopTheMole) {
     }
 }
 
+// The bubble is part of the mole: each click on it counts, however far the
+// clicks before faded it.
+TEST_F(MoleTest, EveryClickOnTheFadingBubbleCounts) {
+    const std::string balloon = "common/characters/ideas/balloon";
+    floor.textureSizes[balloon] = {60, 50};
+    std::shared_ptr<TTexture> texture = floor.Texture(balloon);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(texture->Lock(&pixels, &pitch));
+    std::fill(pixels, pixels + static_cast<size_t>(pitch) * 50, 0xFFFFFFFFu);
+    texture->Unlock();
+    auto c = MakeActingThief(3);
+    ASSERT_TRUE(In(*c, StateCustomerStealingMoney::Instance()));
+    // Only the bubble can take a click.
+    c->GetBody()->SetVisible(false);
+    c->GetHeadSprite()->SetVisible(false);
+    const TMat3& bubble = c->GetIdeaBubble()->GetWorldTransform().matrix;
+    const TPoint centre{static_cast<int>(bubble[2].x), static_cast<int>(bubble[2].y)};
+    c->OnMouseDownOwn(TPoint{centre.x + 31, centre.y});
+    EXPECT_EQ(c->GetClicksLeft(), 3) << "beside the bubble";
+    for (int left : {2, 1}) {
+        c->OnMouseDownOwn(centre);
+        EXPECT_EQ(c->GetClicksLeft(), left);
+    }
+    c->OnMouseDownOwn(centre);
+    EXPECT_TRUE(c->IsMoleStopped());
+    EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance()));
+}
+
 TEST_F(MoleTest, MoneyThiefTakesItsShareAfterTheWarning) {
-    floor.waitStealTime = 0;
-    auto c = MakeMole();
-    ArriveAt(*c, reg);
-    MousePosition::Instance().Set(3000, 3000);
-    timer.Advance(1);
-    c->Update();
+    auto c = MakeActingThief(floor.moleRequiredClicks);
     ASSERT_TRUE(In(*c, StateCustomerStealingMoney::Instance()));
     EXPECT_EQ(floor.moleActions, 1);
     EXPECT_EQ(floor.moleActing.back(), std::make_pair(reg.AsStation(), true));
