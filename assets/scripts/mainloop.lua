@@ -86,6 +86,21 @@ local function ChangePlayer()
   if ShowMenuWelcome then ShowMenuWelcome() end
 end
 
+-- The menu's own level. A menu whose script cannot run would leave a black
+-- window that takes no input for good: the player is told, and the game
+-- closes as on Quit. Answers whether the menu opened.
+local function OpenMenu()
+  local level, failure = OpenModal(kMenu)
+  if failure then
+    TellBrokenScreen(kMenu, "The game closes.")
+    SaveProfiles()
+    PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+    return false
+  end
+  gMenuLevel = level
+  return true
+end
+
 return function()
   -- Start-up goes on to create the game's objects while the script waits.
   -- Their set-up may run scripts through this coroutine, so the wait ends
@@ -100,9 +115,7 @@ return function()
   LoadUserData()
 
   -- The menu plays its own music and asks for a name while nobody plays.
-  gMenuLevel = PushModal(kMenu)
-  ReadFile(kMenu)
-  DoFitToChildren()
+  if not OpenMenu() then return end
   local onMenu = true
   while true do
     local message = NextMessage()
@@ -113,9 +126,7 @@ return function()
     if gReopenMenu then
       gReopenMenu = false
       onMenu = true
-      gMenuLevel = PushModal(kMenu)
-      ReadFile(kMenu)
-      DoFitToChildren()
+      if not OpenMenu() then return end
     end
     if message and message.type == kButtonPress and onMenu then
       local name = message.name

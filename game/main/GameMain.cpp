@@ -19,6 +19,7 @@
 #include "game/core/object/GameEventLoop.h"
 #include "game/core/object/SaveFailureNotice.h"
 #include "game/core/profiles/UserProfiles.h"
+#include "game/core/screens/BrokenScreen.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/core/screens/WatermarkText.h"
 #include "game/core/scripting/GuiScript.h"
@@ -99,10 +100,7 @@ TString DescribeMissingScript(const TString& script) {
 // Without its main script the game would show a black window for ever:
 // the player is told instead, where the details are written down.
 void ReportDamagedData(const TString& script) {
-    const TString log = GetLogPath();
-    const TString where = log.IsEmpty() ? TString("No log was written.")
-                                        : TString::Format("The log %s tells what went wrong.", log.CStr());
-    const TString text = DescribeMissingScript(script) + "\n" + where;
+    const TString text = DescribeMissingScript(script) + "\n" + WhereTheLogIs();
     DebugLog("ERROR: %s could not be run; the game cannot start", script.CStr());
     DisplayHooks().messageBox("Error", text.CStr(), 0x10);
 }

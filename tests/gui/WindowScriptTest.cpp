@@ -159,7 +159,8 @@ TEST_F(WindowScriptTest, DoModalReturnsThePressedCloseButton) {
 }
 
 // A window script that cannot run (it does not compile, or it fails while
-// it builds) opens nothing: DoModal answers nil and the error, no level is
+// it builds) opens nothing: DoModal (and OpenModal, which does not wait for
+// the window to close) answers nil and the error, no level is
 // left over the screen to take the input, the style and the parent stack
 // are as before, the failure is logged and the coroutine goes on. SwapToModal
 // leaves the level as it was when the script does not compile, and keeps
@@ -174,6 +175,7 @@ TEST_F(WindowScriptTest, AWindowScriptThatCannotRunOpensNothingAndTheCoroutineGo
     Gui("return function()\n"
         "  a, aerr = DoModal('scripts/windows/syntax.lua')\n"
         "  b, berr = DoModal('scripts/windows/runtime.lua')\n"
+        "  c, cerr = OpenModal('scripts/windows/runtime.lua')\n"
         "  while true do WaitForMessage() end\n"
         "end");
     EXPECT_TRUE(gui->IsWaitingForMessage()) << "the coroutine goes on\n" << log.Text();
@@ -184,6 +186,8 @@ TEST_F(WindowScriptTest, AWindowScriptThatCannotRunOpensNothingAndTheCoroutineGo
     EXPECT_EQ(GuiString("b"), "nil");
     EXPECT_NE(GuiString("aerr").find("syntax.lua:"), std::string::npos) << GuiString("aerr");
     EXPECT_NE(GuiString("berr").find("broken on purpose"), std::string::npos) << GuiString("berr");
+    EXPECT_EQ(GuiString("c"), "nil") << "OpenModal, which does not wait, answers the same";
+    EXPECT_NE(GuiString("cerr").find("broken on purpose"), std::string::npos) << GuiString("cerr");
     EXPECT_EQ(GuiString("gCurrentDefaultStyle.marker"), "nil");
     EXPECT_TRUE(log.Contains("Lua error: the window scripts/windows/syntax.lua could not be opened: ")) << log.Text();
     EXPECT_TRUE(log.Contains("Lua error: the window scripts/windows/runtime.lua could not be opened: ")) << log.Text();

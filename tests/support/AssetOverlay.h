@@ -20,9 +20,12 @@ namespace testassets {
 inline const char* const kShortRounds = QVR_TEST_DATA_DIR "/shortrounds";
 
 // Window scripts with a syntax error, which cannot be opened: the spa
-// level's pause window, the quit question.
+// level's pause window, the quit question, the upgrade shop's window, the
+// main menu.
 inline const char* const kBrokenPauseWindow = QVR_TEST_DATA_DIR "/brokenwindows/pause";
 inline const char* const kBrokenQuitQuestion = QVR_TEST_DATA_DIR "/brokenwindows/quit";
+inline const char* const kBrokenShopWindow = QVR_TEST_DATA_DIR "/brokenwindows/shop";
+inline const char* const kBrokenMainMenu = QVR_TEST_DATA_DIR "/brokenwindows/menu";
 // The level selector failing part-way, inside its minigame buttons.
 inline const char* const kBrokenLevelSelector = QVR_TEST_DATA_DIR "/brokenwindows/selector";
 

@@ -23,6 +23,21 @@ local kSmallFaces =
   "common/gui/qvr_button_small_up", "common/gui/qvr_button_small_over", "common/gui/qvr_button_small_down",
 }
 
+-- The pause of a day or a round: the Menu button, Escape and the game losing
+-- the foreground open it here. A pause whose script cannot run is told in a
+-- box, and its way back to the map is asked in its place (once at a time),
+-- so the day is never left without one.
+function OpenPause(file)
+  local _, failure = DoModal(file)
+  if not failure or gAskingToLeave then return end
+  gAskingToLeave = true
+  TellBrokenScreen(file, "The game goes on; you are asked whether to go back to the map.")
+  gQuestionText = GetString(GetLeaveQuestion())
+  local leave = DoModal("scripts/windows/dialogs/question.lua") == true
+  gAskingToLeave = false
+  if leave then ReturnToLevelSelector() end
+end
+
 MakeDialog
 {
   WndGame { name = "WndGameParent", x = 0, y = 0, w = 1024, h = 768 },
@@ -68,6 +83,6 @@ MakeDialog
   QvrButton
   {
     name = "menu_open", x = 904, y = 700, w = 100, h = 56, graphics = kSmallFaces, label = "menu",
-    font = kButtonFont, command = function() DoModal("scripts/windows/wndpauseminigame.lua") end,
+    font = kButtonFont, command = function() OpenPause("scripts/windows/wndpauseminigame.lua") end,
   },
 }

@@ -1,13 +1,14 @@
 -- The pause window of the spa level. Its panel is named "pausemenu": while it is
 -- open the game neither pauses again nor opens a second one. Resume (or
 -- Escape) goes back to the game, Options opens the options over it, and
--- Back to the map leaves the day after a question: the game object ends the
+-- Back to the map leaves after a question that says what leaving loses
+-- where it is asked (the running activity's): the game object ends the
 -- running activity and brings the level selector back.
 
 local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 
 local function Leave()
-  gQuestionText = GetString("pause_leave_question")
+  gQuestionText = GetString(GetLeaveQuestion())
   if DoModal("scripts/windows/dialogs/question.lua") ~= true then return end
   CloseWindow()
   ReturnToLevelSelector()

@@ -51,6 +51,7 @@ public:
     // The pause windows: a minigame's while the game runs an activity.
     static constexpr const char* kPauseWindow = "wndpause.lua";
     static constexpr const char* kPauseMinigameWindow = "wndpauseminigame.lua";
+    static constexpr const char* kLeaveRoundQuestion = "pause_leave_round";
 
     static GameClassId ClassId();
 
@@ -105,6 +106,9 @@ public:
     virtual void DrawFloorLayer();
     // RemoveEntity was called for the entity.
     virtual void OnEntityRemoved(Entity* /*entity*/) {}
+    // The string-table label of the question the pause asks before it goes
+    // back to the map: what leaving loses here (a round's earnings).
+    virtual TString GetLeaveQuestion() const { return kLeaveRoundQuestion; }
 
     // ---- set-up by the activity manager
     void SetScript(const TString& name, int sublevel);

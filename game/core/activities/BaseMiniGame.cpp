@@ -237,7 +237,7 @@ void BaseMiniGame::OnDisplayChanged(bool layoutChanged) {
     if (layoutChanged) LayoutHud();
 }
 
-void BaseMiniGame::Pause() { DoModalScript(kPauseMinigameWindow); }
+void BaseMiniGame::Pause() { OpenPauseScript(kPauseMinigameWindow); }
 
 // ---- the end
 

@@ -175,6 +175,11 @@ bool BaseGame::IsSpaLevel(const BaseActivity* activity) const {
     return activity && gSpaLevelClass && activity->IsA(gSpaLevelClass);
 }
 
+TString BaseGame::GetLeaveQuestion() const {
+    const BaseActivity* activity = GetCurrentActivity();
+    return activity ? activity->GetLeaveQuestion() : TString(BaseActivity::kLeaveRoundQuestion);
+}
+
 bool BaseGame::IsMinigame(const BaseActivity* activity) const {
     if (!activity) return false;
     for (GameClassId id : MinigameClasses())

@@ -6,7 +6,7 @@
 // current activity, asks whether it has finished, and then sends the player
 // back to the level selector (or to the ending) through a screen
 // transition. It forwards drawing, mouse and keys to the current activity
-// and publishes five script functions.
+// and publishes its script functions.
 
 #include <cstdint>
 #include <memory>
@@ -99,6 +99,9 @@ public:
     bool IsMinigame(const BaseActivity* activity) const;
     // "CurrentActivityIsMinigame".
     bool CurrentActivityIsMinigame() const { return IsMinigame(GetCurrentActivity()); }
+    // "GetLeaveQuestion": the current activity's question before leaving
+    // for the map (a round's without one).
+    TString GetLeaveQuestion() const;
 
     // ---- progress and resources
     void AddEarnings(float amount) { mUserData.totalEarnings += amount; }
@@ -135,7 +138,7 @@ private:
     BaseGame();
     ~BaseGame();
 
-    // The five script functions (BaseGameBindings.cpp).
+    // The script functions (BaseGameBindings.cpp).
     void BindScriptFunctions(lua_State* L);
     void SwapToModalWithTransition(const TString& name);
     void DoModalWithTransition(const TString& name);

@@ -1,6 +1,7 @@
 // The script functions the game object publishes in the GUI script.
 
 #include "game/core/object/BaseGame.h"
+#include "game/core/screens/BrokenScreen.h"
 #include "script/TLuaBinding.h"
 
 namespace QVR::Core {
@@ -11,6 +12,9 @@ void BaseGame::BindScriptFunctions(lua_State* L) {
     mBindings->Global(L, "DoModalWithTransition", this, &BaseGame::DoModalWithTransition);
     mBindings->Global(L, "FadeOut", this, &BaseGame::FadeOut);
     mBindings->Global(L, "CurrentActivityIsMinigame", this, &BaseGame::CurrentActivityIsMinigame);
+    mBindings->Global(L, "GetLeaveQuestion", this, &BaseGame::GetLeaveQuestion);
+    // "TellBrokenScreen"(script, way on): a screen the flow could not open.
+    TLuaBindings::Function(L, "TellBrokenScreen", &TellBrokenScreen);
 }
 
 }  // namespace QVR::Core

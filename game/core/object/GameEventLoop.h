@@ -28,7 +28,9 @@ public:
     };
 
     static constexpr const char* kQuitWindow = "quitwindow";
-    static constexpr const char* kPauseMinigameScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
+    // Through the game window's pause opener, which tells a pause that
+    // cannot open (the plain dialog without one).
+    static constexpr const char* kPauseMinigameScript = "(OpenPause or DoModal)('scripts/windows/wndpauseminigame.lua')";
     // The screen-flow script's quit question, handed to the GUI coroutine as
     // a command so that it is asked wherever the coroutine waits.
     static constexpr const char* kCloseRequestScript = "if AskToQuit then AskToQuit() end";

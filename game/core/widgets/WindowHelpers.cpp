@@ -39,6 +39,8 @@ TScript* RunWindowCall(const char* function, const TString& file) {
     return script;
 }
 
+constexpr const char* kOpenPause = "OpenPause";
+
 // Half a length, the integer part taken as the placement rule does.
 int CentredAt(int reference, int size, int coordinate) {
     return static_cast<int>(reference * 0.5 + (coordinate - TWindow::kCenter)) - static_cast<int>(size * 0.5);
@@ -49,6 +51,17 @@ int CentredAt(int reference, int size, int coordinate) {
 TScript* DoModalScript(const TString& file) { return RunWindowCall("DoModal", file); }
 
 TScript* SwapToModalScript(const TString& file) { return RunWindowCall("SwapToModal", file); }
+
+TScript* OpenPauseScript(const TString& file) {
+    TWindowManager* wm = GetWindowManager();
+    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
+    if (!script) return nullptr;
+    lua_State* L = script->GetState();
+    LuaSafeGetGlobal(L, kOpenPause);
+    const bool opener = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    return RunWindowCall(opener ? kOpenPause : "DoModal", file);
+}
 
 void SetWindowVisible(bool visible, TWindow* window) {
     if (!window) return;

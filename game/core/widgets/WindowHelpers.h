@@ -21,6 +21,10 @@ class QvrButton;
 TScript* DoModalScript(const TString& file);
 // The same with SwapToModal.
 TScript* SwapToModalScript(const TString& file);
+// Opens a pause window through the game window's "OpenPause", which tells a
+// pause that cannot open and asks its way back to the map in its place;
+// without a game window, as DoModalScript.
+TScript* OpenPauseScript(const TString& file);
 
 // Sets or clears the window's visible flag; a null window is ignored.
 void SetWindowVisible(bool visible, TWindow* window);

@@ -48,6 +48,8 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     void Exit() override;
     void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
     bool CheckEnd() override { return mClosing; }
+    // Nothing is earned here; only clothes put on since the last Save go.
+    TString GetLeaveQuestion() const override { return "pause_leave_dressup"; }
     bool OnMouseDown(const TPoint& point) override;
     void OnDisplayChanged(bool layoutChanged) override;
 

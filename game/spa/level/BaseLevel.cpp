@@ -882,7 +882,7 @@ bool BaseLevel::OnKey(int character, int flags) {
 
 void BaseLevel::Pause() {
     const bool minigamePause = mTutorial || mUpgradeScreenOpen;
-    Core::DoModalScript(minigamePause ? kPauseMinigameWindow : kPauseWindow);
+    Core::OpenPauseScript(minigamePause ? kPauseMinigameWindow : kPauseWindow);
 }
 
 void BaseLevel::OnDisplayChanged(bool layoutChanged) {

@@ -113,6 +113,10 @@ class BaseLevel : public Core::BaseActivity,
     void RestartClock() override;
     void OnDisplayChanged(bool layoutChanged) override;
     void Pause() override;
+    // A day's takings are lost; the tutorial's practice money never counted.
+    TString GetLeaveQuestion() const override {
+        return mTutorial ? "pause_leave_tutorial" : "pause_leave_day";
+    }
     void OnEntityRemoved(Core::Entity* entity) override;
     void RemoveEntity(Core::Entity* entity) override { BaseActivity::RemoveEntity(entity); }
 

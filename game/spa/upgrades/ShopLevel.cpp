@@ -43,6 +43,11 @@ bool OpenUpgradeShopIfDue(ShopLevel& level, int levelIndex, int sublevel) {
     auto* shop = new UpgradeActivity(level, levelIndex, sublevel);
     shop->SetPurchaseStory(level.GetLevelActivity().GetPurchaseStory());
     game->GetActivityManager().PushActivity(shop);
+    if (shop->IsBroken()) {
+        // Told to the player at its start: the day goes on without it.
+        game->GetActivityManager().PopActivity();
+        return false;
+    }
     level.SetWorkersColor(TVec4(0.55f, 0.55f, 0.55f, 1.0f));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
+#include "game/core/screens/BrokenScreen.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
 #include "game/core/widgets/QvrBitmap.h"
@@ -149,7 +150,23 @@ bool UpgradeActivity::Start() {
     GreyOutEntities();
     PlaceRecommendation();
 
-    TWindow* window = RunWindowScript(kWindowScript, kWindowName, true);
+    TWindow* window = RunWindowScript(kWindowScript, kWindowName, true, &mBroken);
+    if (mBroken) {
+        // What a script that failed part-way made (a failure while the GUI
+        // coroutine waits runs it twice) goes later, once the shop has ended:
+        // a shop window's end would end the shop here, in its start.
+        TWindowManager* windows = GetWindowManager();
+        TWindow* root = windows ? windows->GetScreen() : nullptr;
+        while (TWindow* made = root ? root->FindChild(kWindowName, -1) : nullptr) {
+            TWindow* parent = made->GetParent();
+            if (!parent) break;
+            parent->RemoveChild(made);
+            windows->DestroyWindowLater(made);
+        }
+        window = nullptr;
+        Core::TellBrokenScreen(TString::Format("scripts/windows/%s", kWindowScript),
+                               "The day begins without the shop; everything bought before is kept.");
+    }
     mShopWindow = window && window->IsKindOf(&WndUpgradeActivity::kClass) ? window : nullptr;
     if (mShopWindow) {
         Core::BaseGame* game = Core::BaseGame::Instance();
@@ -162,7 +179,8 @@ bool UpgradeActivity::Start() {
     return true;
 }
 
-TWindow* UpgradeActivity::RunWindowScript(const char* file, const char* name, bool underGameParent) {
+TWindow* UpgradeActivity::RunWindowScript(const char* file, const char* name, bool underGameParent,
+                                          bool* broken) {
     TWindowManager* windows = GetWindowManager();
     if (!windows) return nullptr;
     TWindow* parent = underGameParent ? windows->GetScreen()->FindChild("WndGameParent", -1) : windows->GetTopModal();
@@ -170,9 +188,10 @@ TWindow* UpgradeActivity::RunWindowScript(const char* file, const char* name, bo
         DebugLog("UpgradeActivity: no parent window for %s", file);
         return nullptr;
     }
-    windows->RunScriptFile(parent, TString::Format("scripts/windows/%s", file));
+    const bool ran = windows->RunScriptFile(parent, TString::Format("scripts/windows/%s", file));
     TWindow* window = parent->FindChild(name, -1);
     if (!window) DebugLog("UpgradeActivity: %s made no window \"%s\"", file, name);
+    if (broken) *broken = !ran || !window;
     return window;
 }
 

@@ -85,6 +85,8 @@ class UpgradeActivity : public Core::BaseActivity {
     void Update() override;
     void Exit() override;
     bool CheckEnd() override { return false; }
+    // Purchases are stored as they are made: leaving keeps them.
+    TString GetLeaveQuestion() const override { return "pause_leave_shop"; }
     void Draw() override;
     bool OnMouseDown(const TPoint& point) override;
     void OnDisplayChanged(bool layoutChanged) override;
@@ -126,6 +128,9 @@ class UpgradeActivity : public Core::BaseActivity {
     const std::vector<Core::Entity*>& GetOfferedEntities() const { return mOffered; }
     const std::vector<Core::Entity*>& GetEntitiesWithoutOffer() const { return mWithoutOffer; }
     TWindow* GetShopWindow() const { return mShopWindow; }
+    // The shop window's script could not run: the player was told, and the
+    // shop is to end before it is seen (it could never end by its window).
+    bool IsBroken() const { return mBroken; }
     TWindow* GetPurchaseWindow() const { return mPurchaseWindow; }
     // The shop window is going: its destructor tells the shop.
     void OnShopWindowGone() { mShopWindow = nullptr; }
@@ -203,8 +208,9 @@ private:
     void ShowCash();
     void FitWindowToAspect();
     // Runs the window script under "WndGameParent" or the top modal window;
-    // the window of that name it made, or null.
-    TWindow* RunWindowScript(const char* file, const char* name, bool underGameParent);
+    // the window of that name it made, or null. `broken` (when given) tells
+    // a script that ran and failed or made no such window.
+    TWindow* RunWindowScript(const char* file, const char* name, bool underGameParent, bool* broken = nullptr);
     // The distinct base names of the level's eco stations.
     std::vector<TString> CountEcoStations();
     std::vector<Core::Entity*> LevelEntities() const;
@@ -218,6 +224,7 @@ private:
     TWindow* mPurchaseWindow = nullptr;
     TWindow* mVariationWindow = nullptr;
     TWindow* mShopWindow = nullptr;
+    bool mBroken = false;
     int mChosenVariation = -1;
     bool mClosePurchaseRequested = false;
     bool mCloseVariationRequested = false;

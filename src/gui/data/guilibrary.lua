@@ -246,12 +246,21 @@ local function ReadIntoModal(file, id)
   return failure
 end
 
--- A window that cannot be opened answers nil and the error.
-function DoModal(file)
+-- Pushes a level for the window script and reads the script into it, as
+-- DoModal does, without waiting for it to close: answers the level's id, or
+-- nil and the error when the script cannot run (the level went again).
+function OpenModal(file)
   local id = PushModal(file)
   local failure = ReadIntoModal(file, id)
   if failure then return nil, failure end
   DoFitToChildren()
+  return id
+end
+
+-- A window that cannot be opened answers nil and the error.
+function DoModal(file)
+  local id, failure = OpenModal(file)
+  if failure then return nil, failure end
   WaitForCloseMessage(id)
   local result = gReturnValue
   gReturnValue = nil

@@ -63,6 +63,7 @@
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "support/AssetOverlay.h"
+#include "support/BoxRecorder.h"
 #include "support/VfsFixture.h"
 #include "support/WaitFor.h"
 #include "text/TTextGraphic.h"
@@ -435,6 +436,37 @@ TEST(GameMain, AQuitQuestionThatCannotOpenQuitsAfterSaving) {
         const std::string log = vfstest::ReadFile(home / "qvr/tovereld2/logfile.txt");
         EXPECT_NE(log.find("the window scripts/windows/wndquit.lua could not be opened: "), std::string::npos) << log;
     }
+}
+
+// Waits for a screen that never comes: the game must end by itself before
+// the driver's deadline.
+class NoScreenDriver : public ScreenDriver {
+public:
+    NoScreenDriver(TPlatform* platform, Seen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut) {}
+
+protected:
+    bool Step(const std::string&, TModalWindow*) override { return false; }
+};
+
+// A main menu whose script cannot run once left a black window that took no
+// click and no key. Now the player is told in a box, and the game closes
+// cleanly (as on Quit, status 0); the log keeps the script's error.
+TEST(GameMain, AMainMenuThatCannotOpenIsToldAndClosesTheGame) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    BoxRecorder boxes;
+    Seen seen;
+    gSeen = &seen;
+    gOverlay = testassets::kBrokenMainMenu;
+    const int status = RunGame(home, [](TPlatform* platform) -> TTask* { return new NoScreenDriver(platform, gSeen); });
+    gOverlay.clear();
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(seen.timedOut) << "the game did not close";
+    const std::string log = vfstest::ReadFile(home / "qvr/tovereld2/logfile.txt");
+    ASSERT_EQ(boxes.texts.size(), 1u) << log;
+    EXPECT_EQ(boxes.texts[0], "The game's data is damaged: the script scripts/windows/wndmainmenu.lua could not be run.\n"
+                        "The game closes.\nThe log " + (home / "qvr/tovereld2/logfile.txt") + " tells what went wrong.");
+    EXPECT_NE(log.find("the window scripts/windows/wndmainmenu.lua could not be opened: "), std::string::npos) << log;
 }
 
 // What a run through the side screens saw.

@@ -99,7 +99,7 @@ TEST_F(LoopFixture, ACloseDuringATransitionIsAskedOnceTheTransitionIsOver) {
 
 TEST_F(LoopFixture, LosingTheForegroundPausesOnlyARunningActivityWithoutPauseWindows) {
     using A = Running;
-    const char* const kPauseScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
+    const char* const kPauseScript = "(OpenPause or DoModal)('scripts/windows/wndpauseminigame.lua')";
     struct Case {
         const char* what;
         A activity;

@@ -1,6 +1,7 @@
 // The shop through the demo's real window scripts: the game window loads the
 // demo catalogue, the shop opens under "WndGameParent" with the cash and the
-// hint, and finishing ends the shop and resumes the level.
+// hint, and finishing ends the shop and resumes the level. A shop whose
+// window script cannot run is told and gives way to the day.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "game/spa/upgrades/WndUpgradeActivity.h"
 #include "graphics/TSprite.h"
 #include "gui/TText.h"
+#include "support/AssetOverlay.h"
+#include "support/BoxRecorder.h"
 #include "support/VfsFixture.h"
 
 using namespace QVR::Core;
@@ -106,6 +109,48 @@ TEST_F(UpgradeShopWindowTest, TheShopOpensOverTheLevelAndFinishingResumesIt) {
     EXPECT_FALSE(level.dimmed);
     EXPECT_EQ(wm->GetScreen()->FindChild("WndUpgradeActivity", -1), nullptr);
     EXPECT_NE(level.activity.GetMainLayer()->IndexOfChild(level.shower), -1) << "an owned station stays";
+}
+
+// A shop window whose script cannot run (a syntax error, or a failure once
+// the window was made) once opened a shop with no cash, no Done and no way
+// out but the pause: that day could never be played. Now the player is told
+// in a box, the shop ends before it is seen, and the level's day goes on
+// with what the player owns.
+TEST_F(UpgradeShopWindowTest, AShopWhoseWindowCannotOpenIsToldAndGivesWayToTheDay) {
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"a syntax error",
+         vfstest::ReadFile(std::string(testassets::kBrokenShopWindow) + "/scripts/windows/wndupgradeactivity.lua")},
+        {"failing once the window is made",
+         "MakeDialog{ WndUpgradeActivity{ name = 'WndUpgradeActivity', x = 0, y = 0, w = 1024, h = 768 } }\n"
+         "error('the shop cannot go on')\n"},
+    };
+    BoxRecorder boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.script.empty());
+        PutFile("scripts/windows/wndupgradeactivity.lua", c.script);
+        boxes.texts.clear();
+        gamewindowtest::RecordingActivity* running = StartRecording(1);
+        ASSERT_NE(running, nullptr);
+        Level level(*running);
+        EXPECT_FALSE(QVR::Tovereld2::OpenUpgradeShopIfDue(level, 0, 1)) << log.Text();
+        EXPECT_EQ(game->GetCurrentActivity(), running) << "the day, not the shop";
+        EXPECT_FALSE(level.dimmed);
+        ASSERT_EQ(boxes.texts.size(), 1u) << log.Text();
+        EXPECT_NE(boxes.texts[0].find("the script scripts/windows/wndupgradeactivity.lua could not be run.\n"
+                                "The day begins without the shop"),
+                  std::string::npos)
+            << boxes.texts[0];
+        Frame();
+        Frame();
+        EXPECT_EQ(wm->GetScreen()->FindChild("WndUpgradeActivity", -1), nullptr) << "nothing of the shop stays";
+        EXPECT_EQ(game->GetCurrentActivity(), running);
+        EXPECT_NE(level.activity.GetMainLayer()->IndexOfChild(level.shower), -1) << "an owned station stays";
+        game->GetActivityManager().PopActivity();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // on the demo assets, opened by the GUI coroutine as the screen flow opens
 // them, and answered with the mouse as a real one gives it (the pointer
 // jumps onto a button and presses in the same frame) or with keys. The
-// player change, the name request, the pause window and the replay question.
+// player change, the name request, the pause window with its way back to
+// the map, and the replay question.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,22 +11,28 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fs/FileIndex.h"
 #include "fs/TPrefs.h"
+#include "game/core/activities/BaseMiniGame.h"
 #include "game/core/object/GameEventLoop.h"
 #include "game/core/object/SaveFailureNotice.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
+#include "game/core/widgets/QvrButton.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndChangePlayer.h"
 #include "graphics/TSprite.h"
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
 #include "gui/TTextEdit.h"
+#include "gui/TWidgetRoles.h"
 #include "gui/TWindowScript.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/AssetOverlay.h"
+#include "support/BoxRecorder.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
@@ -272,49 +279,118 @@ TEST_F(DialogsByMouseTest, ThePauseWindowOffersOptionsAndTheWayBackToTheMap) {
     EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
 }
 
-// A pause window whose script cannot run never stops the day: the failure
-// is logged, no empty level stays over the game to take its input, the day's
-// clock goes on, and the screen flow's coroutine lives on to open the next
-// window. Both ways in: the level's pause, and the minigame pause the event
-// loop opens when the game loses the foreground.
-TEST_F(DialogsByMouseTest, APauseWindowThatCannotOpenLeavesTheDayRunning) {
+// A pause window whose script cannot run is told in a box, and its way back
+// to the map is asked in its place (it once left Escape and Menu doing
+// nothing): No goes back to the day, whose clock goes on, Yes leaves for the
+// map. Every way in: Escape, the Menu button, and the game losing the
+// foreground. The screen flow's coroutine lives on to open the next window.
+TEST_F(DialogsByMouseTest, APauseWindowThatCannotOpenIsToldAndAsksTheWayBackToTheMap) {
     ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
     headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
     ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000));
     testassets::LayOver(testassets::kBrokenPauseWindow);
+    BoxRecorder boxes;
     auto* day = new DayFrames();
     Level()->AddEntity(day);
 
-    const std::function<void()> openers[] = {
-        [&] { Level()->Pause(); },
-        [&] {
-            wm->RunScriptString(wm->GetTopModal(), QVR::Core::GameEventLoop::kPauseMinigameScript);
-        },
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"Escape", [&] { PressKey(kKeyEscape); }},
+        {"the Menu button", [&] { Click(GameModal()->FindChild("menu_open", -1)); }},
+        {"losing the foreground", [&] { Deliver(MakeEvent(kEventActivate, 0, 0, 0)); }},
     };
-    const auto failures = [&] {
-        const std::string text = log.Text();
-        int n = 0;
-        for (size_t at = text.find(" could not be opened: "); at != std::string::npos;
-             at = text.find(" could not be opened: ", at + 1))
-            ++n;
-        return n;
+    const auto asked = [&] {
+        auto* text = dynamic_cast<TText*>(OnTop("text"));
+        return OnTop("Question") && text ? std::string(text->GetLabel().CStr()) : std::string("<no question>");
     };
-    for (const auto& open : openers) {
-        const int told = failures();
-        const int before = day->frames;
-        open();
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const size_t told = boxes.texts.size();
+        w.open();
         Frame();
-        EXPECT_TRUE(GameOnTop()) << log.Text();
-        EXPECT_EQ(failures(), told + 1) << log.Text();
+        ASSERT_EQ(boxes.texts.size(), told + 1) << log.Text();
+        const std::string& box = boxes.texts.back();
+        EXPECT_NE(box.find("the script scripts/windows/wndpause"), std::string::npos) << box;
+        EXPECT_NE(box.find("go back to the map"), std::string::npos) << box;
+        EXPECT_NE(asked().find(strings.GetString("pause_leave_day").CStr()), std::string::npos) << asked();
+        ClickOnTop("btnNo");
+        EXPECT_TRUE(GameOnTop());
+        const int before = day->frames;
         for (int i = 0; i < 60; ++i) Frame();
         EXPECT_GE(day->frames - before, 50) << "the day goes on";
     }
+    EXPECT_TRUE(transitions.targets.empty());
 
     InCoroutine("gAnswer = tostring(DoModal('scripts/windows/wndoptions.lua'))");
     Frame();
     ASSERT_NE(OnTop("options"), nullptr) << "the screen flow still opens windows\n" << log.Text();
     ClickOnTop("btnClose");
     EXPECT_TRUE(GameOnTop());
+
+    PressKey(kKeyEscape);
+    Frame();
+    ClickOnTop("btnYes");
+    Frame();
+    ASSERT_FALSE(transitions.targets.empty()) << "Yes leaves the day";
+    EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
+}
+
+// The pause's way back to the map says what leaving loses where it is asked:
+// in the shop purchases are kept, a day's takings are lost, the tutorial's
+// practice money never counted, a minigame round loses what it earned.
+TEST_F(DialogsByMouseTest, TheWayBackToTheMapSaysWhatLeavingLosesWhereItIsAsked) {
+    const auto question = [&] {
+        PressKey(kKeyEscape);
+        Frame();
+        if (!OnTop("pausemenu")) return std::string("<no pause>");
+        ClickOnTop("btnLeave");
+        auto* text = dynamic_cast<TText*>(OnTop("text"));
+        const std::string asked = OnTop("Question") && text ? text->GetLabel().CStr() : "<no question>";
+        ClickOnTop("btnNo");
+        ClickOnTop("btnResume");
+        return asked;
+    };
+    // Stories and start messages read: their finish buttons pressed.
+    const auto settle = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !(done() && GameOnTop()); ++i) {
+            TModalWindow* top = wm->GetTopModal();
+            TWindow* finish = top && !GameOnTop() ? top->FindChild("btnFinish", -1) : nullptr;
+            if (TButtonRole* button = finish ? TButtonRole::Of(finish) : nullptr) button->Press();
+            if (auto* qvr = QVR::Core::QvrButton::Cast(finish)) qvr->RunAction(QVR::Core::QvrButton::kRelease);
+            Frame();
+        }
+        return done() && GameOnTop();
+    };
+    const auto has = [](const std::string& text, const char* words) {
+        return text.find(words) != std::string::npos;
+    };
+
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    ASSERT_TRUE(settle([] { return QVR::Tovereld2::UpgradeActivity::Current() != nullptr; })) << log.Text();
+    const std::string shop = question();
+    EXPECT_TRUE(has(shop, "What you bought is kept.")) << shop;
+    EXPECT_FALSE(has(shop, "lost")) << shop;
+
+    headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000));
+    const std::string day = question();
+    EXPECT_TRUE(has(day, "What this day has earned so far is lost.")) << day;
+    EXPECT_FALSE(has(day, "round")) << day;
+
+    ASSERT_TRUE(StartSublevel("demo_spa", 0)) << log.Text();
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsTutorialRunning() && GameOnTop(); }, 3000));
+    const std::string tutorial = question();
+    EXPECT_TRUE(has(tutorial, "Practice money does not count: nothing is lost.")) << tutorial;
+
+    ASSERT_TRUE(StartSublevel("Mixer", 1, false)) << log.Text();
+    ASSERT_TRUE(settle([&] {
+        auto* round = dynamic_cast<QVR::Core::BaseMiniGame*>(game->GetCurrentActivity());
+        return round && round->IsPlayStarted();
+    }));
+    const std::string round = question();
+    EXPECT_TRUE(has(round, "What this round has earned so far is lost.")) << round;
 }
 
 // A screen whose script fails part-way, swapped in as the level selector

@@ -1,0 +1,8 @@
+-- The upgrade shop's window with a syntax error: it cannot be opened.
+
+MakeDialog
+{
+  WndUpgradeActivity
+  {
+    name = "WndUpgradeActivity", x = 0, y = 0, w = 1024, h = 768,
+  -- the table is never closed
