@@ -178,6 +178,27 @@ TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBedAndSome
     }
 }
 
+// Every day brings the moles its table asks for: its script registers
+// kinds with at least as many moles among their guests (the first day of
+// every city plays the same script, and the first city's asks for none).
+TEST_F(DemoSpaLevelTest, EveryDaysScriptBringsTheMolesItsTableAsksFor) {
+    for (int index = 0; index < game.activities->GetLevelKeyCount(); ++index) {
+        const TString key = game.activities->GetLevelKey(index);
+        for (int sublevel = 0; sublevel < 5; ++sublevel) {
+            game.activities = std::make_unique<QVR::Core::ActivityManager>();
+            game.activities->StartActivity(key, sublevel, nullptr);
+            auto* floor = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+            if (auto* shop = dynamic_cast<UpgradeActivity*>(game.activities->GetCurrentActivity()))
+                floor = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+            ASSERT_NE(floor, nullptr) << key.CStr() << " " << sublevel << "\n" << log.Text();
+            size_t moles = 0;
+            for (const CustomerRegistration& r : floor->GetSpawner().GetRegistrations())
+                if (r.moleKind) moles += r.moleNumbers.size();
+            EXPECT_GE(moles, static_cast<size_t>(floor->GetMoleCount())) << key.CStr() << " day " << sublevel + 1;
+        }
+    }
+}
+
 TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEventsReach) {
     // The manager picks its steps by the game object's current activity.
     game.shared = &QVR::Core::BaseGame::Create()->GetActivityManager();
