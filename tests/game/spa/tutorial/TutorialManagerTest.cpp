@@ -640,7 +640,7 @@ TEST_F(TutorialManagerTest, TheDemoHintsAboutTheCustomerFitAnyCustomer) {
     std::vector<std::string> texts;
     for (int level : {0, 1}) {
         TutorialManager& m = Start(level, 0);
-        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30, 85}) {
+        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30, 32, 34, 45, 46, 48, 49, 53, 85}) {
             m.OnEvent(event, nullptr);
             if (m.GetCurrentStep()) texts.push_back(m.GetCurrentStep()->text.CStr());
             m.OnEvent(37, nullptr);
