@@ -405,7 +405,9 @@ struct Sheet {
     }
 };
 
-// 1-based frame lists of the animations, in the order of the poses.
+// 1-based frame lists of the animations, in the order of the poses. A
+// tutorial's thieves keep at it until they are caught; its robe thrower,
+// whom clicks do not stop in a tutorial, ends its throw by itself.
 const char* const kBodyScript = R"(
 function Front() delay(180) while true do frames{2, 1, 3, 1} end end
 function Back() delay(180) while true do frames{4, 5} end end
@@ -424,7 +426,7 @@ function Sitting_Idle() delay(350) frames{18, 10, 18, 10} end
 function Sitting_Robed_Idle() delay(350) frames{19, 11, 19, 11} end
 function Throwing_Robes() delay(120) loop(4, {20, 21}) die() end
 function Throwing_Robes_Easy() delay(200) loop(5, {20, 21}) die() end
-function Throwing_Robes_Tutorial() delay(250) while true do frames{20, 21} end end
+function Throwing_Robes_Tutorial() delay(250) loop(8, {20, 21}) die() end
 function Robbing_Cash() delay(120) loop(4, {22, 23}) die() end
 function Robbing_Cash_Easy() delay(200) loop(5, {22, 23}) die() end
 function Robbing_Cash_Tutorial() delay(250) while true do frames{22, 23} end end

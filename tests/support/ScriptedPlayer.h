@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/widgets/QvrButton.h"
@@ -26,6 +27,13 @@ public:
     using Style = FloorPlayer::Style;
 
     ScriptedPlayer(HeadlessGame& harness, Style style) : mHarness(harness), mFloor(*this, style) {}
+
+    // What plays the floor in place of the floor player (a test's own way
+    // of playing, as following the tutorial's hints): at most one click or
+    // drag through the hand a frame.
+    using FloorPolicy =
+        std::function<void(FloorHand&, QVR::Core::BaseGame&, QVR::Tovereld2::BaseLevel&, int frame)>;
+    void SetFloorPolicy(FloorPolicy policy) { mPolicy = std::move(policy); }
 
     // Acts, then runs one frame.
     void Step() {
@@ -136,7 +144,11 @@ private:
             TWindow* shop = mHarness.GameModal()->FindChild("WndUpgradeActivity", -1);
             if (shop && Shown(shop) && CloseDialog(shop)) return;
         }
-        if (QVR::Tovereld2::BaseLevel* level = Level()) mFloor.Act(Game(), *level, mHarness.frames);
+        QVR::Tovereld2::BaseLevel* level = Level();
+        if (level && mPolicy)
+            mPolicy(*this, Game(), *level, mHarness.frames);
+        else if (level)
+            mFloor.Act(Game(), *level, mHarness.frames);
     }
 
     // ---- the trace
@@ -166,6 +178,7 @@ private:
 
     HeadlessGame& mHarness;
     FloorPlayer mFloor;
+    FloorPolicy mPolicy;
     std::deque<std::function<void()>> mPlan;
     int mDialogFrames = 0;
     std::vector<std::string> mTrace;

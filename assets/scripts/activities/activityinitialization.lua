@@ -23,7 +23,7 @@ demoSpa =
   sub2 =
   {
     minimumScore = 190, expertScore = 400, targetGreenPoints = 10, gpLevel = 1,
-    customerStationsRequests = {1, 1, 2}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
+    customerStationsRequests = {1, 1, 2}, moleCount = 1, moleRequiredClicks = 2, levelWaitStealTime = 4,
     garmentToUnlock = 10, entryStory = "stories/level1_moles.lua",
     purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
     purchaseHint = "shop_hint_first", recommendedEcoStations = 1,
@@ -50,7 +50,8 @@ demoSpa =
 
 -- The later levels: the same spa, each day a little harder than the same
 -- day of the level before; from the fourth day on, visits reach the tanning
--- bed, on the fifth the jacuzzi. The second level opens with its own tutorial.
+-- bed, on the fifth the jacuzzi. The second level opens with its own tutorial,
+-- whose one customer is the first day's mole (level/demo/spa1.lua).
 -- The last day of the second to eighth levels gives one of the garments
 -- left after the first level.
 local kLastDayGarment = { [2] = 13, [3] = 12, [4] = 14, [5] = 6, [6] = 15, [7] = 7, [8] = 16 }

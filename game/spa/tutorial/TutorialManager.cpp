@@ -11,6 +11,7 @@
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationLinks.h"
 #include "game/spa/windows/FindQvrBitmap.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
@@ -102,6 +103,18 @@ TVec3 RegisterArrowPoint(Station& cashRegister) {
     if (bounds.Width() <= 0 || bounds.Height() <= 0) return cashRegister.GetPosition();
     return TVec3(static_cast<float>(bounds.right - kRegisterArrowInset),
                  static_cast<float>((bounds.top + bounds.bottom) / 2 + Core::TutorialArrows::kTipLift), 0);
+}
+
+// A customer stealing money was caught; then, the payment is due.
+constexpr int kThiefCaughtEvent = 55;
+constexpr int kPayAfterCatchEvent = 34;
+
+// The customer at the register that reported an event, or null.
+Core::Entity* RegisterCustomer(Core::Entity* entity) {
+    Station* cashRegister = Core::GameCast<Station>(entity);
+    if (!cashRegister || cashRegister->GetKind() != Station::kCashRegister) return nullptr;
+    StationCustomer* customer = cashRegister->GetCustomer();
+    return customer ? customer->GetEntity() : nullptr;
 }
 
 // 85: the entity is the changing room the customer dropped on the other one
@@ -219,7 +232,13 @@ void TutorialManager::OnEvent(int event, Core::Entity* entity) {
         }
     }
     if (!step) return;
-    AddArrowsForEvent(event, entity);
+    // A hint that catching the thief at the register ends points at the
+    // thief, not at the register that refuses clicks until then.
+    Core::Entity* thief = step->doneEvent == kThiefCaughtEvent ? RegisterCustomer(entity) : nullptr;
+    if (thief)
+        AddArrow(thief->GetPosition());
+    else
+        AddArrowsForEvent(event, entity);
     ShowPopup(*step);
     if (step->text.Compare(mLastText) != 0) {
         TWindow* root = WindowTreeRoot();
@@ -263,8 +282,9 @@ void TutorialManager::AddArrowsForEvent(int event, Core::Entity* entity) {
                 break;
             }
         }
-    } else if (event == 32) {
-        // The register that reported it, else the level's first.
+    } else if (event == 32 || event == kPayAfterCatchEvent) {
+        // The register that reported it, else the level's first (the caught
+        // thief's payment comes with no entity).
         Station* cashRegister = Core::GameCast<Station>(entity);
         if (!cashRegister || cashRegister->GetKind() != Station::kCashRegister) cashRegister = nullptr;
         for (auto it = stations.begin(); !cashRegister && it != stations.end(); ++it)

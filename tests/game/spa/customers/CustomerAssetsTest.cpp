@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CustomerTestSupport.h"
@@ -52,13 +53,21 @@ TEST_F(CustomerAssetsTest, EverySetHasItsPosesMoodsAndFaces) {
             EXPECT_EQ(body->GetHeight(), 120u) << base + v;
             for (const std::string& animation : BodyAnimations())
                 EXPECT_TRUE(Defines(body, animation)) << base + v << " " << animation;
-            // Actions of moles end; in a tutorial they go on until stopped.
+            // Actions of moles end; in a tutorial the thieves go on until
+            // stopped, and the robe thrower, whom clicks do not stop there,
+            // ends its throw (the tutorial's hint waits for that).
             const std::string script = body->GetScript().CStr();
-            for (const char* action : {"Throwing_Robes()", "Robbing_Cash_Easy()", "Robbing_Treatments_L()",
-                                       "Robbing_Jacuzzi_Easy()"}) {
+            const std::pair<const char*, bool> actions[] = {
+                {"Throwing_Robes()", true},        {"Robbing_Cash_Easy()", true},
+                {"Robbing_Treatments_L()", true},  {"Robbing_Jacuzzi_Easy()", true},
+                {"Throwing_Robes_Tutorial()", true}, {"Robbing_Cash_Tutorial()", false},
+                {"Robbing_Treatments_R_Tutorial()", false}};
+            for (const auto& [action, ends] : actions) {
                 const size_t at = script.find(action);
                 ASSERT_NE(at, std::string::npos);
-                EXPECT_NE(script.substr(at, script.find('\n', at) - at).find("die()"), std::string::npos) << action;
+                // Up to the next function: the script's lines may come joined.
+                const std::string body = script.substr(at, script.find("function ", at) - at);
+                EXPECT_EQ(body.find("die()") != std::string::npos, ends) << action;
             }
         }
         auto head = TAnimatedTexture::Get((base + "_head").c_str());

@@ -135,7 +135,7 @@ TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
     EXPECT_EQ(level.GetDurationSeconds(), 90u);
     EXPECT_EQ(s.requiredEvidences, 2);
     EXPECT_EQ(s.greenThresholds, (GreenThresholds{5, 10, 30}));
-    EXPECT_EQ(level.GetMoleCount(), 2);
+    EXPECT_EQ(level.GetMoleCount(), 1) << "the one mole its script brings";
     EXPECT_EQ(s.levelWaitStealTime, 4.0f);
     EXPECT_EQ(s.garmentToUnlock, 10) << "the sneakers, which a new player does not own";
     EXPECT_FALSE(s.exitStory.IsEmpty());

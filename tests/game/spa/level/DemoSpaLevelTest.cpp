@@ -60,6 +60,16 @@ protected:
         if (CheatMode::Instance().IsActive()) CheatMode::Instance().Toggle();
         CheatMode::Instance().SetAvailable(false);
     }
+
+    // A day's floor as a fresh activity manager starts it (the level under
+    // the shop when the day opens with one), or null.
+    BaseLevel* StartDay(const TString& key, int sublevel) {
+        game.activities = std::make_unique<QVR::Core::ActivityManager>();
+        game.activities->StartActivity(key, sublevel, nullptr);
+        if (auto* shop = dynamic_cast<UpgradeActivity*>(game.activities->GetCurrentActivity()))
+            return dynamic_cast<BaseLevel*>(&shop->GetLevel());
+        return QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
+    }
 };
 
 TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) {
@@ -134,11 +144,7 @@ TEST_F(DemoSpaLevelTest, EveryStationACustomerCanWishForStandsOwnedOnEveryDaysFl
                           Station::kJacuzzi,      Station::kChangingRoomOut, Station::kStoneMassage,
                           Station::kTanningBed,   Station::kCashRegister};
     for (int sublevel = 0; sublevel < 5; ++sublevel) {
-        game.activities = std::make_unique<QVR::Core::ActivityManager>();
-        game.activities->StartActivity("demo_spa", sublevel, nullptr);
-        auto* floor = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-        if (auto* shop = dynamic_cast<UpgradeActivity*>(game.activities->GetCurrentActivity()))
-            floor = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+        BaseLevel* floor = StartDay("demo_spa", sublevel);
         ASSERT_NE(floor, nullptr) << sublevel << "\n" << log.Text();
         for (int kind : wishes) {
             bool owned = false;
@@ -158,11 +164,7 @@ TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBedAndSome
         const TString key = game.activities->GetLevelKey(index);
         std::map<int, std::vector<int>> daysByKind{{Station::kTanningBed, {}}, {Station::kJacuzzi, {}}};
         for (int sublevel = 0; sublevel < 5; ++sublevel) {
-            game.activities = std::make_unique<QVR::Core::ActivityManager>();
-            game.activities->StartActivity(key, sublevel, nullptr);
-            auto* floor = QVR::Core::GameCast<BaseLevel>(game.activities->GetCurrentActivity());
-            if (auto* shop = dynamic_cast<UpgradeActivity*>(game.activities->GetCurrentActivity()))
-                floor = dynamic_cast<BaseLevel*>(&shop->GetLevel());
+            BaseLevel* floor = StartDay(key, sublevel);
             ASSERT_NE(floor, nullptr) << key.CStr() << " " << sublevel << "\n" << log.Text();
             if (floor->IsTutorialRunning()) continue;
             const std::vector<uint16_t>& requests = floor->GetSpawner().GetStationRequests().GetValues();
@@ -175,6 +177,23 @@ TEST_F(DemoSpaLevelTest, SomeDayOfEveryLevelSendsACustomerToTheTanningBedAndSome
             }
         }
         for (const auto& [kind, days] : daysByKind) EXPECT_FALSE(days.empty()) << key.CStr() << " kind " << kind;
+    }
+}
+
+// Every day brings the moles its table asks for: its script registers
+// kinds with at least as many moles among their guests (the first day of
+// every city plays the same script, and the first city's asks for none).
+TEST_F(DemoSpaLevelTest, EveryDaysScriptBringsTheMolesItsTableAsksFor) {
+    for (int index = 0; index < game.activities->GetLevelKeyCount(); ++index) {
+        const TString key = game.activities->GetLevelKey(index);
+        for (int sublevel = 0; sublevel < 5; ++sublevel) {
+            BaseLevel* floor = StartDay(key, sublevel);
+            ASSERT_NE(floor, nullptr) << key.CStr() << " " << sublevel << "\n" << log.Text();
+            size_t moles = 0;
+            for (const CustomerRegistration& r : floor->GetSpawner().GetRegistrations())
+                if (r.moleKind) moles += r.moleNumbers.size();
+            EXPECT_GE(moles, static_cast<size_t>(floor->GetMoleCount())) << key.CStr() << " day " << sublevel + 1;
+        }
     }
 }
 

@@ -271,7 +271,7 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"reminder_tutorial_0_16", {"laundry"}},
         {"reminder_tutorial_1_0_16", {"laundry"}},
         {"reminder_tutorial_0_19", {"does not count"}},
-        {"reminder_tutorial_1_0_19", {"does not count"}},
+        {"reminder_tutorial_1_0_29", {"does not count"}},
         {FirstTimeHints::Label(FirstTimeHints::kMoles, 7), {"7"}},
         {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "heart"}},
         {"reminder_warning_4", {"click", "janitor"}},

@@ -440,11 +440,15 @@ TEST_F(TutorialManagerTest, TheDressingStepsPointAtTheRoomThatDresses) {
 // The payment step points at the register like every other step, beside
 // the customer who stands before its middle and hides it: at its free end,
 // the arrow's tip (40 above its point) at half its height. It is the
-// register that reported the step, else the level's.
+// register that reported the step, else the level's. In the second city
+// the step at the register ends when the thief standing there is caught
+// (the register takes no click before): it points at the register's
+// customer; the payment step after the catch points at the register.
 TEST_F(TutorialManagerTest, ThePaymentStepPointsAtTheRegisterBesideItsCustomer) {
     AddStation(Station::kChangingRoomIn, false);
     Station* cashRegister = AddStation(Station::kCashRegister, false);
     cashRegister->GetSprite()->SetTexture(TTexture::CreateRenderTarget(110, 90, true));
+    seated.SetPosition(TVec3(520, 330, 1));
     const TRect bounds = cashRegister->GetSprite()->GetBounds(cashRegister->GetParentWorldTransform(), 0);
     ASSERT_EQ(bounds.Width(), 110);
     const TVec2 free(static_cast<float>(bounds.right - 16), static_cast<float>((bounds.top + bounds.bottom) / 2 + 40));
@@ -454,8 +458,14 @@ TEST_F(TutorialManagerTest, ThePaymentStepPointsAtTheRegisterBesideItsCustomer) 
         for (Entity* reporter : {static_cast<Entity*>(cashRegister), static_cast<Entity*>(nullptr), &customer}) {
             m.OnEvent(32, reporter);
             EXPECT_EQ(ShownEvent(), 32);
-            EXPECT_EQ(ArrowPoints(), std::vector<TVec2>{free});
+            const TVec2 expected = level == 1 && reporter == cashRegister ? TVec2(520, 330) : free;
+            EXPECT_EQ(ArrowPoints(), std::vector<TVec2>{expected});
             m.OnEvent(37, nullptr);
+        }
+        if (level == 1) {
+            m.OnEvent(34, nullptr);
+            EXPECT_EQ(ShownEvent(), 34);
+            EXPECT_EQ(ArrowPoints(), std::vector<TVec2>{free});
         }
         manager.reset();
         (*scope)->GetActivityManager().PopActivity();
@@ -630,7 +640,7 @@ TEST_F(TutorialManagerTest, TheDemoHintsAboutTheCustomerFitAnyCustomer) {
     std::vector<std::string> texts;
     for (int level : {0, 1}) {
         TutorialManager& m = Start(level, 0);
-        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30, 85}) {
+        for (int event : {0, 2, 4, 5, 13, 14, 24, 25, 29, 30, 32, 34, 45, 46, 48, 49, 53, 85}) {
             m.OnEvent(event, nullptr);
             if (m.GetCurrentStep()) texts.push_back(m.GetCurrentStep()->text.CStr());
             m.OnEvent(37, nullptr);
