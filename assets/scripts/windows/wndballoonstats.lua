@@ -1,5 +1,5 @@
--- The balloon flight's statistics window: the outcome, the ingredients
--- gathered and the incense made; the button closes it.
+-- The balloon flight's statistics window: the outcome, the score (what
+-- was gathered less the crashes) and the incense made; the button closes it.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kLabelFont = { "fonts/arial_rounded.mvec", 20, kInk }

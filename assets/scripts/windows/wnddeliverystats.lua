@@ -1,5 +1,5 @@
--- The delivery truck's statistics window: the outcome, the teas delivered,
--- the crashes and the teas gained; the button closes it.
+-- The delivery truck's statistics window: the outcome, the teas on the
+-- truck at the end, the crashes and the teas gained; the button closes it.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kLabelFont = { "fonts/arial_rounded.mvec", 20, kInk }

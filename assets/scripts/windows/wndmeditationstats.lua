@@ -1,5 +1,5 @@
 -- The meditation game's statistics window: the outcome, the relaxing
--- thoughts destroyed, the stressing thoughts caught and the shiatsu mat's
+-- thoughts popped by mistake, the stressing thoughts caught and the shiatsu mat's
 -- new price, with the mentor; the button closes it.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
@@ -9,11 +9,12 @@ local kValueFont = { "fonts/arial_rounded.mvec", 26, kInk }
 -- Every minigame's statistics window has the same panel: the title and the
 -- outcome across the top, the rows of labels and values below them (left
 -- of the mentor when there is one, else in the middle), Continue at the
--- bottom, where it stands for every minigame.
+-- bottom, where it stands for every minigame. Here a label has room for
+-- two lines beside its value.
 local function Row(label, labelText, value, valueText, y, x)
   return Group
   {
-    QvrText { name = label, x = x, y = y, w = 280, h = 40, label = labelText, flags = kVAlignCenter, font = kLabelFont },
+    QvrText { name = label, x = x, y = y - 6, w = 280, h = 52, label = labelText, flags = kVAlignCenter, font = kLabelFont },
     QvrText { name = value, x = x + 290, y = y, w = 110, h = 40, label = valueText, flags = kVAlignCenter, font = kValueFont },
   }
 end

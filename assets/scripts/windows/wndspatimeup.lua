@@ -9,8 +9,14 @@ MakeDialog
     name = "WndSpaTimeUp", x = kCenter, y = kCenter, image = "common/gui/panel",
     Text
     {
-      name = "txtTimeUp", x = kCenter, y = 80, w = 420, h = 120, label = "spa_time_up",
+      name = "txtTimeUp", x = kCenter, y = 36, w = 420, h = 56, label = "spa_time_up",
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 36, FColor(0.11, 0.30, 0.33, 1) },
+    },
+    -- The day is not over yet: the notice says who is still to be served.
+    Text
+    {
+      name = "txtStillInside", x = kCenter, y = 100, w = 420, h = 100, label = "spa_time_up_inside",
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial.mvec", 20, FColor(0.11, 0.30, 0.33, 1) },
     },
     Button
     {

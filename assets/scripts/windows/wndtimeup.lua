@@ -1,5 +1,6 @@
--- The time-up window of a minigame: the countdown has run out (or the game
--- ended early). Closing it lets the minigame go on to its statistics.
+-- The time-up window of a minigame: the countdown has run out, or the game
+-- ended early and the minigame has put the reason in the heading. Closing
+-- it lets the minigame go on to its statistics.
 
 MakeDialog
 {

@@ -36,6 +36,7 @@ constexpr const char* kClockText = "txtClock";
 constexpr const char* kMenuButton = "menu_open";
 constexpr const char* kTutorialCompleteWindow = "TutorialWindowComplete";
 constexpr const char* kTutorialCompleteText = "txtTutorialComplete";
+constexpr const char* kTimeUpHeading = "heading";
 
 int ReadInt(TLuaTable& table, const char* key, double def) {
     return Tweening::TruncateToInt(table.GetNumber(key, def));
@@ -246,11 +247,16 @@ bool BaseMiniGame::CheckEnd() {
     // The HUD shows the whole score before a window covers it: the score
     // text is looked up in the top modal window, which the new window becomes.
     if (!mTimeUpShown) {
+        const bool early = GetSecondsLeft() > 0;
         mTimeUpShown = true;
         SetSecondsLeft(0);
         SetScoreText(mScore->GetScore());
         mDisplayTarget = -1.0f;
         DoModalScript(kTimeUpWindow);
+        // With time left the time is not up: the window says why play ended.
+        if (early && !mEarlyEndReason.IsEmpty())
+            if (TText* heading = FindChildText(GetTopModalWindow(), kTimeUpHeading))
+                heading->SetLabel(LocalizeLabel(mEarlyEndReason));
         return false;
     }
     if (!mStatsShown) {

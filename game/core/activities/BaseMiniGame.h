@@ -92,7 +92,17 @@ class BaseMiniGame : public BaseActivity {
     bool IsStarted() const { return mStarted; }
     bool IsPlayStarted() const { return mPlayStarted; }
     // Ends the game before its time is up (the minigames' Reset clears it).
-    void SetGameOver(bool over) { mGameOver = over; }
+    void SetGameOver(bool over) {
+        mGameOver = over;
+        if (!over) mEarlyEndReason = TString();
+    }
+    // Ends the game before its time is up for a reason the time-up window
+    // then shows in place of its heading (a string-table label).
+    void EndEarly(const TString& reasonLabel) {
+        mGameOver = true;
+        mEarlyEndReason = reasonLabel;
+    }
+    const TString& GetEarlyEndReason() const { return mEarlyEndReason; }
     bool IsGameOver() const { return mGameOver; }
     bool IsTimeUpShown() const { return mTimeUpShown; }
     bool IsStatsShown() const { return mStatsShown; }
@@ -168,6 +178,7 @@ private:
     // Negative: no easing in progress.
     float mDisplayTarget = -1.0f;
     bool mGameOver = false;
+    TString mEarlyEndReason;
     bool mTimeUpShown = false;
     bool mStatsShown = false;
     bool mTutorialStarted = false;

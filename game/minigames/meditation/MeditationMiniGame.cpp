@@ -175,7 +175,7 @@ void MeditationMiniGame::UpdateRelaxationBar() {
         if (!mTargetReached) {
             PlaySound(kTargetSound);
             mTargetReached = true;
-            SetGameOver(true);
+            EndEarly(kRelaxedLabel);
         }
     } else {
         mTargetReached = false;

@@ -38,6 +38,8 @@ public:
     static constexpr const char* kStatsScript = "wndmeditationstats.lua";
     static constexpr const char* kBarTexture = "level/meditation/texture/relaxedlevel";
     static constexpr const char* kTargetSound = "audio/sfx/core/core_target.ogg";
+    // What the end window says when the full bar ends the round early.
+    static constexpr const char* kRelaxedLabel = "meditation_ended_relaxed";
     static constexpr uint16_t kBottomMargin = 60;
     static constexpr uint16_t kBonusPerLevel = 20;
     // The record keeps a flag for three stages.

@@ -59,8 +59,8 @@ std::vector<SegmentTarget> ComputeGreenFill(float g, const GreenThresholds& t) {
     const float t1 = static_cast<float>(t.t1), t2 = static_cast<float>(t.t2), t3 = static_cast<float>(t.t3);
     if (g < t1) return {{1, Finite(g / t1)}};
     if (g < t2) return {{1, 1.0f}, {2, Finite((g - t1) / (t2 - t1))}};
-    if (g < t3) return {{2, 1.0f}, {3, Finite((g - t2) / (t3 - t2))}};
-    return {{3, 1.0f}};
+    if (g < t3) return {{1, 1.0f}, {2, 1.0f}, {3, Finite((g - t2) / (t3 - t2))}};
+    return {{1, 1.0f}, {2, 1.0f}, {3, 1.0f}};
 }
 
 int GreenLevelReached(float g, const GreenThresholds& t) {

@@ -44,8 +44,9 @@ struct MoneyBarTargets {
 };
 MoneyBarTargets ComputeMoneyBarTargets(float score, float minimumScore, float expertScore);
 
-// The green bar after a change of the total: only the segment that holds
-// the total and the one below it are set (segment 1 to 3, share 0 to 1).
+// The green bar after a change of the total: every segment up to the one
+// that holds the total, those below it full (segment 1 to 3, share 0 to 1).
+// A total that jumps past a threshold fills every segment it passed.
 struct SegmentTarget {
     int segment;
     float share;

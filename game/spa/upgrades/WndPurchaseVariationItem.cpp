@@ -1,5 +1,7 @@
 #include "game/spa/upgrades/WndPurchaseVariationItem.h"
 
+#include <algorithm>
+
 #include "base/DebugLog.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
@@ -139,8 +141,9 @@ void WndPurchaseVariationItem::PostChildrenInit(TWindowStyle& style) {
     if (mVariation != -1) {
         Core::SetWindowVisible(false, cash);
     } else if (cash) {
-        const float shown = ecoCost ? entry->ecoCost : entry->cost;
-        cash->SetLabel(CashText(later || shown > Cash(), Cash()));
+        // Red says the cash buys nothing here: it covers neither price shown.
+        const float cheaper = ecoCost ? std::min(entry->cost, entry->ecoCost) : entry->cost;
+        cash->SetLabel(CashText(later || cheaper > Cash(), Cash()));
     }
 }
 

@@ -342,6 +342,34 @@ TEST_F(ContentCheckTest, NothingInTheAssetsIsThereOnlyForTheTestsDemoScreens) {
     EXPECT_TRUE(faults.empty()) << "only the demo screens open:\n" << List(faults);
 }
 
+// Words a player read as something else: a results row names what its
+// figure counts, and the notices say what decides the day.
+TEST_F(ContentCheckTest, TheShippedWordsSayWhatTheirFiguresCount) {
+    Scan(QVR_ASSETS_DIR);
+    struct Case {
+        const char* label;
+        const char* says;
+        const char* never;  // what the figure is not
+    };
+    const Case cases[] = {
+        {"stats_angry", "who got angry", "gone"},                      // they stayed and paid too
+        {"stats_teas_gathered", "on the truck", "delivered"},          // the load, delivered or not
+        {"stats_ingredients_gathered", "after crashes", "gathered"},   // crashes are taken off
+        {"stats_dreams", "by mistake", nullptr},                       // the relaxing ones popped
+        {"spa_time_up_inside", "still inside", nullptr},               // closing time ends no day
+        {"howto_basics", "by the end of the day", "before closing"},  // payments after closing count
+        {"meditation_ended_relaxed", "relaxed", "Time"},               // a full bar ends the round
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(HasLabel(c.label)) << c.label;
+        const std::string text = strings.GetString(c.label).CStr();
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.label << ": " << text;
+        if (c.never) {
+            EXPECT_EQ(text.find(c.never), std::string::npos) << c.label << ": " << text;
+        }
+    }
+}
+
 // The check itself: the constants of a script are read as names, and a
 // tree whose scripts name a missing picture, sound or label, a picture that
 // does not decode, or that holds a script that does not compile gets every

@@ -245,6 +245,50 @@ TEST_F(BaseMiniGameTest, GameOverEndsWithTimeLeft) {
     EXPECT_TRUE(Frame(*game));
 }
 
+// The time-up window says why play ended: its heading as written when the
+// time ran out (or no reason was given), the minigame's reason when the game
+// ended with time left; a reset forgets the reason.
+TEST_F(BaseMiniGameTest, AnEarlyEndPutsItsReasonInTheTimeUpHeading) {
+    Gui("function DoModal(f) table.insert(gOpened, 'DoModal ' .. f) PushModal(f) "
+        "  MakeDialog { Text { name = 'heading', x = 0, y = 0, w = 300, h = 40, label = '#Time is up!' } } end");
+    struct Case {
+        const char* what;
+        const char* reason;  // null: the game ends by SetGameOver; "": the clock runs out
+        bool resetFirst;     // the reason given, then a fresh play
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"the clock runs out", "", false, "#Time is up!"},
+        {"ended with time left for a reason", "#Fully relaxed!", false, "Fully relaxed!"},
+        {"ended with time left, no reason", nullptr, false, "#Time is up!"},
+        {"ended with time left, no reason, after a reset", nullptr, true, "#Time is up!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto game = Make("{ duration = 60 }", nullptr);
+        Frame(*game);
+        wm->PopModal();  // the start message
+        Frame(*game, 1000);
+        if (c.resetFirst) {
+            game->EndEarly("#Fully relaxed!");
+            game->SetGameOver(false);  // what the minigames' Reset does
+        }
+        if (!c.reason)
+            game->SetGameOver(true);
+        else if (*c.reason)
+            game->EndEarly(c.reason);
+        else
+            timer.Advance(60000);
+        EXPECT_FALSE(Frame(*game, 16));
+        ASSERT_TRUE(game->IsTimeUpShown());
+        auto* heading = dynamic_cast<TText*>(wm->GetTopModal()->FindChild("heading", -1));
+        ASSERT_NE(heading, nullptr);
+        EXPECT_STREQ(heading->GetLabel().CStr(), c.heading);
+        wm->PopModal();
+        Opened();
+    }
+}
+
 // A game that ends on the frame after a point (the meditation's last catch
 // fills its bar): the time-up and statistics windows open over the HUD as
 // they do in the game, and the HUD still shows the whole score, the number

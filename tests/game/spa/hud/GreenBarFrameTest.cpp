@@ -88,4 +88,52 @@ TEST_F(GreenBarFrameTest, EverySegmentStaysInsideTheFrameAtEveryTotal) {
     EXPECT_TRUE(bar->GetMark(3)->IsSpriteVisible());
 }
 
+// A service that carries the total past one threshold or two at once fills
+// every segment below the one filling, from a part-full first segment or
+// from an empty bar after a retry, and shows their marks.
+TEST_F(GreenBarFrameTest, AJumpPastThresholdsFillsEverySegmentBelowTheOneFilling) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+    ASSERT_TRUE(player.PlayUntil(
+        [&] { return Level() && game->GetCurrentActivity() == Level() && Level()->IsPlayStarted() && GameOnTop(); },
+        2000))
+        << log.Text();
+    BaseLevel& level = *Level();
+    QVR::Tovereld2::ScoreBar* bar = level.GetGreenBar();
+    ASSERT_NE(bar, nullptr);
+    const auto& t = level.GetSettings().greenThresholds;
+    const float t1 = static_cast<float>(t.t1), t2 = static_cast<float>(t.t2), t3 = static_cast<float>(t.t3);
+    ASSERT_LT(t1, t2);
+    ASSERT_LT(t2, t3);
+
+    struct Step {
+        bool retry;  // the day played again first: the bar starts empty
+        float total;
+        float shares[3];
+    };
+    const Step steps[] = {
+        {false, t1 / 2, {0.5f, 0, 0}},
+        {false, (t2 + t3) / 2, {1, 1, 0.5f}},  // from half a first segment past t2
+        {true, t3, {1, 1, 1}},                  // from nothing past t3
+        {true, (t2 + t3) / 2, {1, 1, 0.5f}},    // from nothing past t2
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE((s.retry ? "after a retry, " : "") + std::string("green points ") + std::to_string(s.total));
+        if (s.retry) {
+            level.RetryLevel();
+            for (int k = 1; k <= 3; ++k) {
+                EXPECT_EQ(bar->GetBar(k)->GetFraction(), 0.0f) << "bar " << k;
+                EXPECT_FALSE(bar->GetMark(k)->IsSpriteVisible()) << "mark " << k;
+            }
+        }
+        level.AddGreenPoints(s.total - level.GetGreenPoints());
+        // Up to three glides, one after the other.
+        for (int i = 0; i < 240; ++i) player.Step();
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_FLOAT_EQ(bar->GetBar(k)->GetFraction(), s.shares[k - 1]) << "bar " << k;
+            EXPECT_EQ(bar->GetMark(k)->IsSpriteVisible(), s.shares[k - 1] == 1.0f) << "mark " << k;
+        }
+    }
+}
+
 }  // namespace

@@ -76,14 +76,15 @@ TEST(LevelScoringTest, TheMoneyBarSharesStayFiniteWhenTheExpertAmountIsNotAboveT
     EXPECT_TRUE(std::isfinite(zero.first) && std::isfinite(zero.second));
 }
 
-TEST(LevelScoringTest, TheGreenBarFillsTheSegmentHoldingTheTotalAndTheOneBelow) {
+// Whatever the total was before, every segment below the one filling is
+// full: a total reached in one jump from 0 fills them all.
+TEST(LevelScoringTest, TheGreenBarFillsEverySegmentUpToTheOneHoldingTheTotal) {
     const GreenThresholds t{4, 10, 15};
     using V = std::vector<SegmentTarget>;
     EXPECT_EQ(ComputeGreenFill(2, t), (V{{1, 0.5f}}));
     EXPECT_EQ(ComputeGreenFill(7, t), (V{{1, 1.0f}, {2, 0.5f}}));
-    // A jump from below t1 to between t2 and t3 leaves segment 1 alone.
-    EXPECT_EQ(ComputeGreenFill(12.5f, t), (V{{2, 1.0f}, {3, 0.5f}}));
-    EXPECT_EQ(ComputeGreenFill(15, t), (V{{3, 1.0f}}));
+    EXPECT_EQ(ComputeGreenFill(12.5f, t), (V{{1, 1.0f}, {2, 1.0f}, {3, 0.5f}}));
+    EXPECT_EQ(ComputeGreenFill(15, t), (V{{1, 1.0f}, {2, 1.0f}, {3, 1.0f}}));
 }
 
 TEST(LevelScoringTest, TheGreenLevelLabelAndLeafFollowTheThresholds) {

@@ -230,6 +230,29 @@ TEST_F(PurchaseDialogTest, AVariationWindowOfAnEcoStationOffersAFreeSwapToTechOn
     EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
 }
 
+// The cash under the two offers is red only when it buys neither: between
+// the tech price ($80) and the eco price ($100) the tech offer is within reach.
+TEST_F(PurchaseDialogTest, TheCashIsRedOnlyWhenItCoversNeitherVariation) {
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    const std::pair<float, const char*> cases[] = {
+        {79.99f, "<font color='932601'>$79.99</font>"},
+        {80.0f, "<font color='08f639'>$80.00</font>"},
+        {90.0f, "<font color='08f639'>$90.00</font>"},
+        {100.0f, "<font color='08f639'>$100.00</font>"},
+    };
+    for (const auto& [cash, shown] : cases) {
+        game->GetUserData().cash = cash;
+        ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
+        TWindow* window = Window("WndPurchaseItemVariation");
+        ASSERT_NE(window, nullptr) << log.Text();
+        EXPECT_EQ(Label(window, "txtCash"), Text("cash") + ": " + shown) << "with $" << cash;
+        Press(window, "btnClose");
+        shop->Update();
+        ASSERT_EQ(Window("WndPurchaseItemVariation"), nullptr);
+    }
+}
+
 TEST_F(PurchaseDialogTest, ChoosingEcoBeyondTheRecommendationAsksFirst) {
     UpgradeActivity* shop = OpenShop();
     ASSERT_NE(shop, nullptr) << log.Text();

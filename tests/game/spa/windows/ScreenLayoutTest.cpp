@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "game/core/activities/BaseMiniGame.h"
+#include "game/core/activities/ScoreCounter.h"
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/reminders/ReminderManager.h"
@@ -577,6 +579,22 @@ const Screen kScreens[] = {
     {"ShopPrerequisite", [](ScreenLayoutTest& t) { ShopDialog(t, "foodhelper", 0, nullptr); }},
     {"Balloon", [](ScreenLayoutTest& t) { Minigame(t, "BalloonMiniGame", 0, 9); }},
     {"Meditation", [](ScreenLayoutTest& t) { Minigame(t, "MeditationMiniGame", 0, 9); }},
+    // A full bar ends the round with time left: the end window says so.
+    {"MeditationEndedByAFullBar",
+     [](ScreenLayoutTest& t) {
+         auto* meditation =
+             dynamic_cast<QVR::SpaMeditation::MeditationMiniGame*>(t.StartMinigame("MeditationMiniGame", 0));
+         ASSERT_NE(meditation, nullptr) << t.Log();
+         ASSERT_GT(meditation->GetSecondsLeft(), 0);
+         meditation->AddRelaxation(meditation->GetScoreCounter().GetMinimumScore());
+         meditation->UpdateRelaxationBar();
+         for (int i = 0; i < 60 && !meditation->IsTimeUpShown(); ++i) t.Frame();
+         t.Frames(5);
+         auto* heading = dynamic_cast<TText*>(t.Find("heading"));
+         ASSERT_NE(heading, nullptr) << t.TopName();
+         EXPECT_STREQ(heading->GetLabel().CStr(),
+                      WidgetStringTable()->GetString(QVR::SpaMeditation::MeditationMiniGame::kRelaxedLabel).CStr());
+     }},
     {"TreatmentFactory", [](ScreenLayoutTest& t) { Minigame(t, "TreatmentFactoryMiniGame", 0, 9); }},
     {"TreatmentFactoryInTheFirstLevels", [](ScreenLayoutTest& t) { Minigame(t, "TreatmentFactoryMiniGame", 0, 0); }},
     {"TreatmentFactoryInTheMiddleLevels",
