@@ -504,6 +504,8 @@ void BaseLevel::RetryLevel() {
     mScore.SetScore(0.0f);
     UpdateMoneyText(0.0f);
     mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
+    // The day's catches no longer count: their icons go with them.
+    RefreshEvidenceHoles();
     OnScoreChanged();
     if (mMoneyBar) mMoneyBar->Reset();
     mGreenPoints = 0.0f;

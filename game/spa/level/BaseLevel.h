@@ -323,7 +323,9 @@ private:
     TText* FindHudText(const char* name) const;
     void SetHudText(const char* name, const TString& text);
     Core::Entity* AddHudSprite(const TString& texture, float x, float y, float alpha);
-    void PlaceEvidenceIcon(const TVec3& hole, bool filled);
+    // One icon a hole: placing another shows the new picture in its place
+    // (one drawn over the other let a caught mark show through an empty one).
+    void PlaceEvidenceIcon(size_t hole, bool filled);
     void StartDecorations();
     // First-time hints teach outside the tutorial on days the player has not
     // passed yet. The frame meets the first day with a green target, a
@@ -375,6 +377,7 @@ private:
     std::unique_ptr<Core::Tweening::AnimatedTSprite> mGreenArrowSprite;
     std::unique_ptr<Core::Tweening::Animator> mGreenArrowAnimator;
     std::vector<TVec3> mEvidenceHoles;
+    std::vector<Core::Entity*> mEvidenceIcons;  // owned by the HUD layer; null where none
 
     // Scenery, in the order dimming visits it, with the unfiltered pictures.
     struct ScenerySprite {

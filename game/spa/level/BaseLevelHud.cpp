@@ -185,16 +185,25 @@ void BaseLevel::SetEvidenceHoles(TLuaTable* holes) {
         if (!entry) return true;
         const TVec3 hole(static_cast<float>(entry->GetNumber(1.0)), static_cast<float>(entry->GetNumber(2.0)), 1);
         mEvidenceHoles.push_back(hole);
+        mEvidenceIcons.push_back(nullptr);
         const GameUserData* record = UserData();
         const EvidenceIcon icon = EvidenceIconFor(static_cast<int>(mEvidenceHoles.size()) - 1,
                                                   record ? record->evidenceCount : 0, mSettings.requiredEvidences);
-        if (icon != EvidenceIcon::kNone) PlaceEvidenceIcon(hole, icon == EvidenceIcon::kFilled);
+        if (icon != EvidenceIcon::kNone) PlaceEvidenceIcon(mEvidenceHoles.size() - 1, icon == EvidenceIcon::kFilled);
         return true;
     });
 }
 
-void BaseLevel::PlaceEvidenceIcon(const TVec3& hole, bool filled) {
-    AddHudSprite(filled ? kMoleFilled : kMoleEmpty, hole.x, hole.y, -1.0f);
+void BaseLevel::PlaceEvidenceIcon(size_t hole, bool filled) {
+    if (hole >= mEvidenceHoles.size()) return;
+    const char* picture = filled ? kMoleFilled : kMoleEmpty;
+    if (Core::Entity* icon = mEvidenceIcons[hole]) {
+        if (const std::shared_ptr<TSprite> sprite = icon->GetSprite()) sprite->SetTexture(TTexture::Get(picture));
+        icon->SetVisible(true);
+        return;
+    }
+    const TVec3& at = mEvidenceHoles[hole];
+    mEvidenceIcons[hole] = AddHudSprite(picture, at.x, at.y, -1.0f);
 }
 
 void BaseLevel::RefreshEvidenceHoles() {
@@ -202,7 +211,10 @@ void BaseLevel::RefreshEvidenceHoles() {
     for (size_t i = 0; i < mEvidenceHoles.size(); ++i) {
         const EvidenceIcon icon =
             EvidenceIconFor(static_cast<int>(i), record ? record->evidenceCount : 0, mSettings.requiredEvidences);
-        if (icon != EvidenceIcon::kNone) PlaceEvidenceIcon(mEvidenceHoles[i], icon == EvidenceIcon::kFilled);
+        if (icon != EvidenceIcon::kNone)
+            PlaceEvidenceIcon(i, icon == EvidenceIcon::kFilled);
+        else if (mEvidenceIcons[i])
+            mEvidenceIcons[i]->SetVisible(false);  // a catch that no longer counts
     }
 }
 
@@ -216,7 +228,7 @@ bool BaseLevel::FillsEmptyEvidenceIcon(int caught) const {
 
 void BaseLevel::ShowCaughtMole(int caught) {
     const int hole = CaughtMoleHole(caught, static_cast<int>(mEvidenceHoles.size()));
-    if (hole >= 0) PlaceEvidenceIcon(mEvidenceHoles[static_cast<size_t>(hole)], true);
+    if (hole >= 0) PlaceEvidenceIcon(static_cast<size_t>(hole), true);
 }
 
 void BaseLevel::ShowGreenPointsTutorialArrow() {

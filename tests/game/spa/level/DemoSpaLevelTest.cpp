@@ -72,6 +72,49 @@ protected:
     }
 };
 
+// Catches that no longer count (the tutorial's practice catch, a retried
+// day's) leave no mark: each hole shows one icon, the one its count asks for,
+// and none over another.
+TEST_F(DemoSpaLevelTest, EvidenceIconsForgetCatchesThatNoLongerCount) {
+    const std::shared_ptr<TTexture> filled = TTexture::Get("common/gui/mole");
+    const std::shared_ptr<TTexture> empty = TTexture::Get("common/gui/mole_empty");
+    ASSERT_TRUE(filled && empty);
+    using Pictures = std::vector<std::shared_ptr<TTexture>>;
+    // The pictures shown at a hole, visible ones only.
+    auto shown = [](BaseLevel* day, size_t hole) {
+        Pictures pictures;
+        const TVec3 at = day->GetEvidenceHoles()[hole];
+        QVR::Core::Entity* hud = day->GetHudLayer();
+        for (unsigned i = 0; i < hud->GetChildCount(); ++i) {
+            QVR::Core::Entity* icon = hud->GetChild(i);
+            const TVec3 p = icon->GetPosition();
+            if (p.x == at.x && p.y == at.y && icon->IsSpriteVisible() && icon->GetSprite())
+                pictures.push_back(icon->GetSprite()->GetTexture());
+        }
+        return pictures;
+    };
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "retry" : "tutorial end");
+        game.record.evidenceCount = 0;
+        BaseLevel* day = StartDay("demo_spa2", 1);
+        ASSERT_NE(day, nullptr) << log.Text();
+        ASSERT_EQ(day->GetEvidenceHoles().size(), 3u);
+        for (int i = 0; i < 3; ++i) day->Update();
+        ASSERT_TRUE(day->IsPlayStarted());
+        day->CountMoleCaught();
+        day->CountMoleCaught();
+        ASSERT_EQ(shown(day, 0), Pictures{filled});
+        ASSERT_EQ(shown(day, 1), Pictures{filled});
+        if (retry)
+            day->RetryLevel();
+        else
+            day->FinishTutorial();
+        EXPECT_EQ(shown(day, 0), Pictures{empty});
+        EXPECT_EQ(shown(day, 1), Pictures{empty});
+        EXPECT_EQ(shown(day, 2), Pictures{}) << "only the required holes show an icon";
+    }
+}
+
 TEST_F(DemoSpaLevelTest, TheSecondSublevelBuildsItsFloorAndPlaysToASavedResult) {
     ASSERT_EQ(game.activities->GetLevelKeyCount(), 10) << log.Text();
     game.activities->StartActivity("demo_spa", 1, nullptr);
