@@ -100,9 +100,8 @@ TString DescribeMissingScript(const TString& script) {
 // Without its main script the game would show a black window for ever:
 // the player is told instead, where the details are written down.
 void ReportDamagedData(const TString& script) {
-    const TString text = DescribeMissingScript(script) + "\n" + WhereTheLogIs();
     DebugLog("ERROR: %s could not be run; the game cannot start", script.CStr());
-    DisplayHooks().messageBox("Error", text.CStr(), 0x10);
+    ShowErrorBox(DescribeMissingScript(script) + "\n" + WhereTheLogIs());
 }
 
 // The event loop's view of the running engine.

@@ -15,10 +15,11 @@ TString WhereTheLogIs() {
                          : TString::Format("The log %s tells what went wrong.", log.CStr());
 }
 
+void ShowErrorBox(const TString& text) { DisplayHooks().messageBox("Error", text.CStr(), kErrorBox); }
+
 void TellBrokenScreen(const TString& script, const TString& wayOn) {
-    const TString text = TString::Format("The game's data is damaged: the script %s could not be run.\n%s\n%s",
-                                         script.CStr(), wayOn.CStr(), WhereTheLogIs().CStr());
-    DisplayHooks().messageBox("Error", text.CStr(), kErrorBox);
+    ShowErrorBox(TString::Format("The game's data is damaged: the script %s could not be run.\n%s\n%s",
+                                 script.CStr(), wayOn.CStr(), WhereTheLogIs().CStr()));
 }
 
 }  // namespace QVR::Core

@@ -13,6 +13,9 @@ namespace QVR::Core {
 // written.
 TString WhereTheLogIs();
 
+// The error box the game shows for damaged data; waits for the player.
+void ShowErrorBox(const TString& text);
+
 // Shows the error box: the script named, then `wayOn` (what happens now),
 // then WhereTheLogIs(). Waits for the player's answer.
 void TellBrokenScreen(const TString& script, const TString& wayOn);

@@ -18,8 +18,9 @@ namespace QVR::Core {
 namespace {
 
 // Calls the GUI library's opener with the path as its argument, so nothing
-// of the name is ever read as Lua text.
-TScript* RunWindowCall(const char* function, const TString& file) {
+// of the name is ever read as Lua text; `fallback` (when given) stands in for
+// an opener the scripts do not define.
+TScript* RunWindowCall(const char* function, const TString& file, const char* fallback = nullptr) {
     TWindowManager* wm = GetWindowManager();
     TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
     if (!script) return nullptr;
@@ -27,6 +28,11 @@ TScript* RunWindowCall(const char* function, const TString& file) {
     const int top = lua_gettop(L);
     script->PushParent(wm->GetTopModal());
     LuaSafeGetGlobal(L, function);
+    if (!lua_isfunction(L, -1) && fallback) {
+        lua_pop(L, 1);
+        function = fallback;
+        LuaSafeGetGlobal(L, function);
+    }
     if (lua_isfunction(L, -1)) {
         PushLuaString(L, TString("scripts/windows/") + file);
         if (script->RunFunction(1, 0) != 0)
@@ -39,8 +45,6 @@ TScript* RunWindowCall(const char* function, const TString& file) {
     return script;
 }
 
-constexpr const char* kOpenPause = "OpenPause";
-
 // Half a length, the integer part taken as the placement rule does.
 int CentredAt(int reference, int size, int coordinate) {
     return static_cast<int>(reference * 0.5 + (coordinate - TWindow::kCenter)) - static_cast<int>(size * 0.5);
@@ -52,15 +56,12 @@ TScript* DoModalScript(const TString& file) { return RunWindowCall("DoModal", fi
 
 TScript* SwapToModalScript(const TString& file) { return RunWindowCall("SwapToModal", file); }
 
-TScript* OpenPauseScript(const TString& file) {
-    TWindowManager* wm = GetWindowManager();
-    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
-    if (!script) return nullptr;
-    lua_State* L = script->GetState();
-    LuaSafeGetGlobal(L, kOpenPause);
-    const bool opener = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    return RunWindowCall(opener ? kOpenPause : "DoModal", file);
+TScript* OpenPauseScript(const TString& file) { return RunWindowCall("OpenPause", file, "DoModal"); }
+
+void DestroyWindowLater(TWindow* window) {
+    if (!window) return;
+    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
+    if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
 }
 
 void SetWindowVisible(bool visible, TWindow* window) {

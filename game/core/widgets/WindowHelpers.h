@@ -26,6 +26,9 @@ TScript* SwapToModalScript(const TString& file);
 // without a game window, as DoModalScript.
 TScript* OpenPauseScript(const TString& file);
 
+// Takes the window out of the tree now and has the window manager delete it
+// later (windows may still be in use this frame); a null window is ignored.
+void DestroyWindowLater(TWindow* window);
 // Sets or clears the window's visible flag; a null window is ignored.
 void SetWindowVisible(bool visible, TWindow* window);
 

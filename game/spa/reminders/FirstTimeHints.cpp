@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fs/TStringTable.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/reminders/ReminderManager.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindow.h"
@@ -75,8 +76,7 @@ void FirstTimeHints::Reset() {
 void FirstTimeHints::CloseWindow() {
     TWindow* window = FindWindow();
     if (!window) return;
-    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
-    if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(window);
+    Core::DestroyWindowLater(window);
 }
 
 void FirstTimeHints::Taught(Lesson lesson) {

@@ -4,6 +4,7 @@
 
 #include "base/TClock.h"
 #include "fs/TStringTable.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
@@ -138,8 +139,7 @@ bool ReminderManager::ShowHint(const TString& text) {
 void ReminderManager::CloseReminderWindow() {
     TWindow* window = FindReminderWindow();
     if (!window) return;
-    if (TWindow* parent = window->GetParent()) parent->RemoveChild(window);
-    GetWindowManager()->DestroyWindowLater(window);
+    Core::DestroyWindowLater(window);
 }
 
 void ReminderManager::DestroyReminderWindow() {

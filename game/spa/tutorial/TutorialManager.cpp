@@ -10,6 +10,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/windows/FindQvrBitmap.h"
@@ -109,11 +110,16 @@ TVec3 RegisterArrowPoint(Station& cashRegister) {
 constexpr int kThiefCaughtEvent = 55;
 constexpr int kPayAfterCatchEvent = 34;
 
+// The entity that reported an event as a cash register, or null.
+Station* AsCashRegister(Core::Entity* entity) {
+    Station* station = Core::GameCast<Station>(entity);
+    return station && station->GetKind() == Station::kCashRegister ? station : nullptr;
+}
+
 // The customer at the register that reported an event, or null.
 Core::Entity* RegisterCustomer(Core::Entity* entity) {
-    Station* cashRegister = Core::GameCast<Station>(entity);
-    if (!cashRegister || cashRegister->GetKind() != Station::kCashRegister) return nullptr;
-    StationCustomer* customer = cashRegister->GetCustomer();
+    Station* cashRegister = AsCashRegister(entity);
+    StationCustomer* customer = cashRegister ? cashRegister->GetCustomer() : nullptr;
     return customer ? customer->GetEntity() : nullptr;
 }
 
@@ -285,8 +291,7 @@ void TutorialManager::AddArrowsForEvent(int event, Core::Entity* entity) {
     } else if (event == 32 || event == kPayAfterCatchEvent) {
         // The register that reported it, else the level's first (the caught
         // thief's payment comes with no entity).
-        Station* cashRegister = Core::GameCast<Station>(entity);
-        if (!cashRegister || cashRegister->GetKind() != Station::kCashRegister) cashRegister = nullptr;
+        Station* cashRegister = AsCashRegister(entity);
         for (auto it = stations.begin(); !cashRegister && it != stations.end(); ++it)
             if (*it && (*it)->GetKind() == Station::kCashRegister) cashRegister = *it;
         if (cashRegister) AddArrow(RegisterArrowPoint(*cashRegister));
@@ -312,8 +317,7 @@ void TutorialManager::Finish(bool closePopup) {
     mSteps.clear();
     mCurrentStep = nullptr;
     if (closePopup && mPopup) {
-        if (TWindow* parent = mPopup->GetParent()) parent->RemoveChild(mPopup);
-        if (TWindowManager* wm = GetWindowManager()) wm->DestroyWindowLater(mPopup);
+        Core::DestroyWindowLater(mPopup);
         mPopup = nullptr;
     }
     RemoveArrows();

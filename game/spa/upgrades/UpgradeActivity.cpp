@@ -157,12 +157,7 @@ bool UpgradeActivity::Start() {
         // a shop window's end would end the shop here, in its start.
         TWindowManager* windows = GetWindowManager();
         TWindow* root = windows ? windows->GetScreen() : nullptr;
-        while (TWindow* made = root ? root->FindChild(kWindowName, -1) : nullptr) {
-            TWindow* parent = made->GetParent();
-            if (!parent) break;
-            parent->RemoveChild(made);
-            windows->DestroyWindowLater(made);
-        }
+        while (TWindow* made = root ? root->FindChild(kWindowName, -1) : nullptr) Core::DestroyWindowLater(made);
         window = nullptr;
         Core::TellBrokenScreen(TString::Format("scripts/windows/%s", kWindowScript),
                                "The day begins without the shop; everything bought before is kept.");
@@ -469,10 +464,8 @@ bool UpgradeActivity::IsEcoChoiceWithinRecommendation(const TString& baseName) {
 // ---- script functions
 
 void UpgradeActivity::DestroyUpgradeWindow() {
-    TWindowManager* windows = GetWindowManager();
-    if (!mShopWindow || !windows) return;
-    if (TWindow* parent = mShopWindow->GetParent()) parent->RemoveChild(mShopWindow);
-    windows->DestroyWindowLater(mShopWindow);
+    if (!mShopWindow || !GetWindowManager()) return;
+    Core::DestroyWindowLater(mShopWindow);
     mShopWindow = nullptr;
 }
 

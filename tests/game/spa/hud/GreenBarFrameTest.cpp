@@ -25,6 +25,16 @@ protected:
     // shows its fill as it is drawn).
     GreenBarFrameTest() { TRenderer::GetInstance()->PushClipRect(TRect(0, 0, 1024, 768)); }
 
+    // The first city's second day (its first with a green target), played
+    // until the day's message is gone.
+    void PlayTheSecondDay(headless::ScriptedPlayer& player) {
+        ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+        ASSERT_TRUE(player.PlayUntil(
+            [&] { return Level() && game->GetCurrentActivity() == Level() && Level()->IsPlayStarted() && GameOnTop(); },
+            2000))
+            << log.Text();
+    }
+
     // The HUD piece showing that picture, or null.
     QVR::Core::Entity* HudPiece(BaseLevel& level, const char* texture) {
         const std::shared_ptr<TTexture> picture = TTexture::Get(texture);
@@ -51,12 +61,8 @@ protected:
 // At every total, from none over each threshold to past the last, each
 // segment's drawn bar and its mark, once shown, stay inside the frame.
 TEST_F(GreenBarFrameTest, EverySegmentStaysInsideTheFrameAtEveryTotal) {
-    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
     headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
-    ASSERT_TRUE(player.PlayUntil(
-        [&] { return Level() && game->GetCurrentActivity() == Level() && Level()->IsPlayStarted() && GameOnTop(); },
-        2000))
-        << log.Text();
+    ASSERT_NO_FATAL_FAILURE(PlayTheSecondDay(player));
     BaseLevel& level = *Level();
     QVR::Tovereld2::ScoreBar* bar = level.GetGreenBar();
     QVR::Core::Entity* frame = HudPiece(level, "common/gui/green_bar");
@@ -92,12 +98,8 @@ TEST_F(GreenBarFrameTest, EverySegmentStaysInsideTheFrameAtEveryTotal) {
 // every segment below the one filling, from a part-full first segment or
 // from an empty bar after a retry, and shows their marks.
 TEST_F(GreenBarFrameTest, AJumpPastThresholdsFillsEverySegmentBelowTheOneFilling) {
-    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
     headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
-    ASSERT_TRUE(player.PlayUntil(
-        [&] { return Level() && game->GetCurrentActivity() == Level() && Level()->IsPlayStarted() && GameOnTop(); },
-        2000))
-        << log.Text();
+    ASSERT_NO_FATAL_FAILURE(PlayTheSecondDay(player));
     BaseLevel& level = *Level();
     QVR::Tovereld2::ScoreBar* bar = level.GetGreenBar();
     ASSERT_NE(bar, nullptr);
