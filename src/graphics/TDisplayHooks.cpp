@@ -208,6 +208,13 @@ void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
         DebugLog("%s: %s came before the box; the game quits", caption, SignalName(signalNumber));
         return;
     }
+    // So does one that came before the handlers above were in place: SDL's
+    // took it, and its quit waits for the game's loop, which reads it once
+    // this returns. Looking pumps SDL's events; the quit stays queued.
+    if (SDL_QuitRequested()) {
+        DebugLog("%s: a quit came before the box; the game quits", caption);
+        return;
+    }
     const bool boxShown = DisplayHooks().systemBox(window, caption, text, flags);
     if (const int signalNumber = signals->Received()) {
         DebugLog("%s: the box was closed by %s; the game quits", caption, SignalName(signalNumber));
