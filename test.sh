@@ -17,9 +17,12 @@ cmake -S . -B build/test $GEN -DCMAKE_BUILD_TYPE=Debug -DQVR_SANITIZE=ON -DQVR_T
 cmake --build build/test --parallel "$JOBS"
 
 # GL tests need an X display: use a virtual one with Mesa's software renderer.
+# An X server resets whenever its last client leaves and drops the
+# connections that come meanwhile: a test starting as another ended would
+# find no display. The shared one never resets.
 export LIBGL_ALWAYS_SOFTWARE=1
 cd build/test
 if [ -z "$DISPLAY" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$JOBS" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure --parallel "$JOBS" "$@"
 fi
 exec ctest --output-on-failure --parallel "$JOBS" "$@"

@@ -73,7 +73,12 @@ function(qvr_add_tests target)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <functional> <map> <memory> <string> <vector>)
   set(launcher /usr/bin/env ${QVR_TEST_ENV})
-  if(NOT A_DISPLAY AND NOT A_OWN_DISPLAY)
+  # A display test asks for X11: without the display SDL would fall back to
+  # a driver that needs none, and the test would fail on what that lacks
+  # rather than say the display could not be opened.
+  if(A_DISPLAY OR A_OWN_DISPLAY)
+    list(APPEND launcher "SDL_VIDEODRIVER=x11")
+  else()
     list(APPEND launcher "SDL_VIDEODRIVER=dummy")
   endif()
   # Only bounds a hang: with twice as many tests as cores on a machine

@@ -2,9 +2,12 @@
 # Runs a command on a virtual display of its own (Xvfb picks a free number
 # itself, so several can start at once) and ends the display after it.
 # Usage: tools/own-display.sh <command> [arguments...]
+# The display never resets: a server resets when its last client leaves and
+# drops the connections that come meanwhile, as when a test starts the game
+# again right after the first one ended.
 fifo=$(mktemp -u /tmp/own-display.XXXXXX)
 mkfifo "$fifo" || exit 1
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r number <"$fifo"
 rm -f "$fifo"

@@ -13,10 +13,12 @@
 namespace {
 
 TEST(InputWaitTest, PointerMotionReachesThePumpThroughTheIdleWait) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    const char* display = std::getenv("DISPLAY");
+    if (!display) GTEST_SKIP() << "no X display";
     setenv("SDL_VIDEODRIVER", "x11", 1);
     TSdlWindowSystem ws(SDL_GetTicks);
-    if (!ws.InitVideo()) GTEST_SKIP() << "no X video driver";
+    // A display that is there but cannot be opened is a failure, not a pass.
+    ASSERT_TRUE(ws.InitVideo()) << "cannot open the X display " << display << ": " << SDL_GetError();
     ASSERT_TRUE(ws.CreateWindow("wait", 200, 150));
     ASSERT_GE(DisplayConnectionFd(ws.GetWindow()), 0) << "the wait must be on the connection";
     EXPECT_EQ(DisplayConnectionFd(nullptr), -1);
