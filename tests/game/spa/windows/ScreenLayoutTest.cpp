@@ -473,7 +473,12 @@ const Screen kScreens[] = {
      }},
     {"HighScores",
      [](ScreenLayoutTest& t) {
-         for (float score : {12345.67f, 880.5f, 42.0f}) QVR::Core::UserProfiles::Instance().SubmitHighScore(score);
+         // Each player has one row.
+         const std::pair<const char*, float> rows[] = {{"Maximiliana Ros", 12345.67f}, {"Anna", 880.5f}, {"Bo", 42.0f}};
+         for (const auto& [name, score] : rows) {
+             QVR::Core::UserProfiles::Instance().InsertUser(name);
+             QVR::Core::UserProfiles::Instance().SubmitHighScore(score);
+         }
          MenuDialog("wndhighscores.lua")(t);
      }},
     {"HowToPlay", MenuDialog("wndinstructions.lua")},
