@@ -611,6 +611,14 @@ const Screen kScreens[] = {
     {"MixerInTheFirstLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 0); }},
     {"MixerInTheMiddleLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 5); }},
     {"MixerTutorial", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 0, 9); }},
+    // The longest description with a locked garment's note below it.
+    {"DressUpDescribingALockedGarment",
+     [](ScreenLayoutTest& t) {
+         t.Record().lastUnlockedGarment = 5;
+         t.Record().dressUpStoryShown = 1;
+         ASSERT_TRUE(t.StartSublevel("CustomizeVezaGame", 0, false)) << t.Log();
+         t.Frames(5);
+     }},
     {"DressUp",
      [](ScreenLayoutTest& t) {
          t.Record().UnlockAll();
