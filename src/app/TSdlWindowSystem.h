@@ -38,7 +38,8 @@ public:
     TString GetTitle() const;
     bool IsForeground() const;
     void RaiseWindow();
-    // Shown, restored when minimised, and raised above the other windows.
+    // Shown, restored when minimised, raised above the other windows and
+    // given the input focus.
     void BringToFront();
     void GetWindowSize(int* width, int* height) const;
     uint32_t GetWindowId() const;
