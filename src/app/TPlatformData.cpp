@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -103,12 +104,23 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
 
     const TString instanceName = MakeInstanceName(ToShortPath(exePath));
     if (!allowMultiple) {
+        const TString program = slash >= 0 ? exePath.Substr(slash + 1) : exePath;
         switch (AcquireInstanceLock(InstanceLockPath(instanceName), &instanceLock)) {
         case InstanceLockResult::kHeldElsewhere:
-            // Another copy runs: it keeps the player's data; this one leaves.
+            // Another copy of this user's runs: it keeps the player's data and
+            // comes to the front; this one says so and leaves.
+            if (AskRunningInstanceToShow(InstanceSocketPath(instanceName)))
+                fprintf(stderr, "%s: the game is already running; its window was brought to the front.\n",
+                        program.CStr());
+            else
+                fprintf(stderr, "%s: the game is already running.\n", program.CStr());
             exit(0);
         case InstanceLockResult::kUnavailable:
+            fprintf(stderr, "%s: no private folder for the instance lock; a second start is not stopped.\n",
+                    program.CStr());
+            break;
         case InstanceLockResult::kAcquired:
+            instanceListener.Open(InstanceSocketPath(instanceName));
             break;
         }
     }
@@ -140,6 +152,8 @@ TPlatformData::~TPlatformData() {
     }
     mMouseWake.notify_all();
     if (mMouseThread.joinable()) mMouseThread.join();
+    // The socket goes while the lock still says whose it is.
+    instanceListener.Close();
     ReleaseInstanceLock(&instanceLock);
     window.DestroyWindow();
     mTasks.Clear();
@@ -249,6 +263,16 @@ void TPlatformData::KeepInFront() {
     if (!window.IsForeground()) window.RaiseWindow();
 }
 
+void TPlatformData::TakeShowRequest() {
+    // A later start knocks rarely; a look every so often is enough.
+    const uint32_t now = Ticks();
+    if (!instanceListener.IsOpen() || now - mLastKnockCheck < kKnockCheckMs) return;
+    mLastKnockCheck = now;
+    if (!instanceListener.TakeShowRequest()) return;
+    DebugLog("Another start of the game: this window comes to the front");
+    window.BringToFront();
+}
+
 void TPlatformData::CursorPosition(int* x, int* y) const {
     if (TPlatformDisplay* display = GetDisplay()) {
         display->GetCursorPosition(x, y);
@@ -338,6 +362,7 @@ void TPlatformData::GetEvent(TEvent* event) {
 
     TPlatformMessage msg;
     if (!window.PeekMessage(&msg)) {
+        TakeShowRequest();
         if (display && display->IsFullScreen() && active && !activationPending) KeepInFront();
         if (soundManager) soundManager->Update();
         mTasks.Run(0);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/InstanceLock.h"
 #include "app/PlatformMessage.h"
 #include "app/TSdlWindowSystem.h"
 #include "base/MersenneTwister.h"
@@ -29,8 +30,9 @@ public:
     using TickSource = uint32_t (*)();
     using SleepFunction = void (*)(unsigned ms);
 
-    // Builds the platform; a second start of the same program (unless
-    // allowMultiple) ends the process with status 0.
+    // Builds the platform; a second start of the same program by the same
+    // user (unless allowMultiple) asks the first to bring its window to the
+    // front, says so on standard error and ends the process with status 0.
     TPlatformData(const TString& commandLine, bool allowMultiple);
     ~TPlatformData();
     TPlatformData(const TPlatformData&) = delete;
@@ -49,6 +51,8 @@ public:
     void SetActive(bool active);
     void OnActivateApp(bool active);
     void KeepInFront();
+    // Brings the window to the front when a later start asked for it.
+    void TakeShowRequest();
     // The window's handling of a message, after the pump has mapped it.
     void HandleMessage(const TPlatformMessage& msg);
 
@@ -135,6 +139,7 @@ public:
     TString mBuildTag;
     bool mWideApi = false;
     int instanceLock = -1;
+    InstanceListener instanceListener;
     int screenWidth = 0;
     int screenHeight = 0;
 
@@ -149,6 +154,8 @@ private:
     void MousePollThread();
 
     std::atomic<TPlatformDisplay*> mDisplay{nullptr};
+    static constexpr uint32_t kKnockCheckMs = 100;
+    uint32_t mLastKnockCheck = 0;
     bool mFirstEvent = true;
     bool mHiddenByMove = false;
     bool mFirstDisplayMode = true;

@@ -188,6 +188,16 @@ void TSdlWindowSystem::RaiseWindow() {
     if (mWindow) SDL_RaiseWindow(mWindow);
 }
 
+void TSdlWindowSystem::BringToFront() {
+    if (!mWindow) return;
+    if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(mWindow);
+    SDL_ShowWindow(mWindow);
+    SDL_RaiseWindow(mWindow);
+    // Raised is not yet in front for the keys and clicks: without a window
+    // manager to hand it over, the window takes the input focus itself.
+    SDL_SetWindowInputFocus(mWindow);
+}
+
 void TSdlWindowSystem::GetWindowSize(int* width, int* height) const {
     *width = 0;
     *height = 0;

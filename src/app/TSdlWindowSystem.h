@@ -38,6 +38,9 @@ public:
     TString GetTitle() const;
     bool IsForeground() const;
     void RaiseWindow();
+    // Shown, restored when minimised, raised above the other windows and
+    // given the input focus.
+    void BringToFront();
     void GetWindowSize(int* width, int* height) const;
     uint32_t GetWindowId() const;
 

@@ -190,6 +190,7 @@ void TPrefs::Load() {
                      backupName.CStr(), backup ? "is damaged too" : "is missing");
             Adopt(Merge(std::move(image), std::move(older)));
             mRecovery = Recovery::kPartial;
+            mBackupDamaged = backup.has_value();
         }
     }
     // The old form is rewritten in chunks at once.
@@ -541,17 +542,12 @@ TPrefs::Bytes TPrefs::Serialize() {
     return out;
 }
 
-bool TPrefs::CopyAside(const TString& path) {
-    const TString badPath = path + ".bad";
-    const int in = open(path.CStr(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        if (errno == ENOENT) return true;  // nothing left to keep
-        mSaveError = errno;
-        DebugLog("ERROR: TPrefs: could not read the damaged preferences file %s: %s", path.CStr(),
-                 strerror(mSaveError));
-        return false;
-    }
-    Bytes damaged;
+namespace {
+
+// The whole file at path; false with errno set when it cannot be read.
+bool ReadFileBytes(const char* path, TPrefs::Bytes& out) {
+    const int in = open(path, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
     int error = 0;
     uint8_t buf[65536];
     for (;;) {
@@ -559,23 +555,56 @@ bool TPrefs::CopyAside(const TString& path) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) error = errno;
         if (n <= 0) break;
-        damaged.insert(damaged.end(), buf, buf + n);
+        out.insert(out.end(), buf, buf + n);
     }
     close(in);
-    if (error) {
-        mSaveError = error;
+    errno = error;
+    return error == 0;
+}
+
+}  // namespace
+
+bool TPrefs::KeepDamaged(const TString& path) {
+    Bytes damaged;
+    if (!ReadFileBytes(path.CStr(), damaged)) {
+        if (errno == ENOENT) return true;  // nothing left to keep
+        mSaveError = errno;
         DebugLog("ERROR: TPrefs: could not read the damaged preferences file %s: %s", path.CStr(),
                  strerror(mSaveError));
         return false;
     }
-    // Through a side file, as every save: a copy that fails leaves the one
-    // kept from an earlier run as it was.
-    if (!WriteReplacing(badPath, damaged)) {
-        DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s", badPath.CStr());
-        return false;
+    // The first free name; a copy kept by an earlier run or an earlier try
+    // is never replaced, and one with the same bytes already keeps them.
+    for (int n = 1; n <= kMaxKeptCopies; ++n) {
+        const TString keptPath =
+            n == 1 ? path + kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), kDamagedSuffix, n);
+        const int fd = open(keptPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                mSaveError = errno;
+                DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", keptPath.CStr(),
+                         strerror(mSaveError));
+                return false;
+            }
+            Bytes kept;
+            if (ReadFileBytes(keptPath.CStr(), kept) && kept == damaged) return true;
+            continue;
+        }
+        close(fd);
+        // The name is ours now; the bytes go in through a side file, as every
+        // save, and a copy that fails gives the name back.
+        if (!WriteReplacing(keptPath, damaged)) {
+            unlink(keptPath.CStr());
+            DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s", keptPath.CStr());
+            return false;
+        }
+        DebugLog("TPrefs: the damaged preferences file %s was kept as %s", path.CStr(), keptPath.CStr());
+        return true;
     }
-    DebugLog("TPrefs: the damaged preferences file was kept as %s", badPath.CStr());
-    return true;
+    mSaveError = EEXIST;
+    DebugLog("ERROR: TPrefs: %d damaged copies of %s are kept already; remove some to save again", kMaxKeptCopies,
+             path.CStr());
+    return false;
 }
 
 bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {
@@ -622,8 +651,10 @@ bool TPrefs::Save() {
     MakeParentFolders(path);
     if (mDamaged) {
         // The damaged original is kept before anything can replace it; the
-        // backup still holds the last good file.
-        if (!CopyAside(path)) return false;
+        // backup still holds the last good file, or was damaged too and is
+        // kept as well before a later save writes over it.
+        if (!KeepDamaged(path)) return false;
+        if (mBackupDamaged && !KeepDamaged(path + kBackupSuffix)) return false;
     } else if (mLastGood) {
         // The previous good file is on disk as the backup before the new one
         // replaces it. Without a backup the new file is still worth saving.
@@ -634,6 +665,7 @@ bool TPrefs::Save() {
     if (!WriteReplacing(path, bytes)) return false;
     mSaveError = 0;
     mDamaged = false;
+    mBackupDamaged = false;
     mLastGood = std::move(bytes);
     return true;
 }

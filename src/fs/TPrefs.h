@@ -35,6 +35,10 @@ public:
     static constexpr const char kFileName[] = "user:prefs.dat";
     // The previous good file, kept by every save.
     static constexpr const char kBackupSuffix[] = ".bak";
+    // A damaged file is kept as "<file>.bad", or "<file>.bad.2" and so on
+    // when that name holds an earlier copy, up to this many copies.
+    static constexpr const char kDamagedSuffix[] = ".bad";
+    static constexpr int kMaxKeptCopies = 100;
     // The cipher's fixed key tail comes from this setting (default: the
     // built-in tail). Files written under one tail cannot be read under
     // another.
@@ -78,8 +82,10 @@ public:
     // and renamed over the old one, so a failure never leaves a half-written
     // file. Before that the previous good file is written and flushed as the
     // backup; a file that was found damaged is instead copied to
-    // "prefs.dat.bad" and the backup left as it is. Returns false (and logs)
-    // on failure; true on a read-only store, which writes nothing.
+    // "prefs.dat.bad" and the backup left as it is, and a backup found
+    // damaged too is copied to "prefs.dat.bak.bad" (numbered names when an
+    // earlier copy is there). Returns false (and logs) on failure; true on a
+    // read-only store, which writes nothing.
     bool Save();
     // Why the last save failed, as an errno value (EACCES, ENOSPC, ENOENT,
     // ...); 0 after a save that worked or before any.
@@ -125,7 +131,9 @@ private:
     bool StoreValue(const TString& name, const uint8_t* bytes, size_t size, int user, bool saveNow);
     Bytes Serialize();
     void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
-    bool CopyAside(const TString& path);
+    // Copies a damaged file to the first free kept-copy name beside it;
+    // true when it is kept (or gone), false (logged) when it cannot be.
+    bool KeepDamaged(const TString& path);
     // Writes bytes to a temporary file beside path, flushes it and renames it
     // over path; false (logged) when any step fails.
     bool WriteReplacing(const TString& path, const Bytes& bytes);
@@ -138,6 +146,8 @@ private:
     TString mInstallKey;
     bool mWritable;
     bool mDamaged = false;
+    // The backup was damaged too when the file was: kept at the next save.
+    bool mBackupDamaged = false;
     int mSaveError = 0;
     Recovery mRecovery = Recovery::kNone;
     // The bytes of the last good file on disk: the one loaded, or the last

@@ -1,3 +1,4 @@
+#include "app/InstanceLock.h"
 #include "app/VirtualKeys.h"
 #include "graphics/TPlatformDisplay.h"
 #include "gui/TWindowManager.h"
@@ -564,6 +565,24 @@ TEST_F(EventPumpTest, MinimisingHidesAndRestoringShows) {
     EXPECT_FALSE(data->hidden);
     EXPECT_TRUE(data->active);
     EXPECT_TRUE(data->appActive);
+}
+
+// A later start knocks: the window is shown (and raised) at the next idle
+// step, once the pump's look comes round.
+TEST_F(EventPumpTest, AKnockFromASecondStartShowsTheWindow) {
+    Start();
+    const TString socket = TString::Format("/tmp/qvr-knock-test-%d", static_cast<int>(getpid()));
+    ASSERT_TRUE(data->instanceListener.Open(socket));
+    SDL_Window* window = data->window.GetWindow();
+    SDL_HideWindow(window);
+    Drain();
+    ASSERT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
+    ASSERT_TRUE(AskRunningInstanceToShow(socket));
+    gFakeNow += 1000;
+    Drain();
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
+    data->instanceListener.Close();
+    EXPECT_NE(access(socket.CStr(), F_OK), 0) << "the socket goes with the listener";
 }
 
 TEST_F(EventPumpTest, ClosingRequestsAndNeverQuits) {

@@ -506,8 +506,9 @@ TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
         const char* what;
         std::function<void()> breakIt;
     } cases[] = {
-        // Writes into the side file fail as on a full disk.
-        {"the copy cannot be written", [&] { ASSERT_EQ(symlink("/dev/full", (PrefsPath() + ".bad.tmp").c_str()), 0); }},
+        // Writes into the side file fail as on a full disk. The earlier
+        // copy holds the first name, so the new one goes to the next.
+        {"the copy cannot be written", [&] { ASSERT_EQ(symlink("/dev/full", (PrefsPath() + ".bad.2.tmp").c_str()), 0); }},
         // The damaged file cannot be read to the end.
         {"the damaged file cannot be read", [&] {
              std::filesystem::remove(PrefsPath());
@@ -523,9 +524,63 @@ TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
         EXPECT_FALSE(prefs.SetInt("score", 5, 0, true)) << c.what;
         EXPECT_NE(prefs.GetSaveError(), 0) << c.what;
         EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), "kept from an earlier run") << c.what;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(PrefsPath() + ".bad.tmp"))) << c.what;
+        EXPECT_EQ(ReadFile(PrefsPath() + ".bad.2"), "<missing>") << c.what << ": the name is given back";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(PrefsPath() + ".bad.2.tmp"))) << c.what;
         std::filesystem::remove_all(PrefsPath());
-        std::filesystem::remove(PrefsPath() + ".bad.tmp");
+        std::filesystem::remove(PrefsPath() + ".bad.2.tmp");
+    }
+}
+
+// Both files filled with random bytes: each is kept before anything writes
+// over it, under a name no earlier kept copy holds, and a copy already kept
+// with the same bytes is not made again.
+TEST_F(PrefsTest, BothDamagedFilesAreKeptWithoutReplacingEarlierCopies) {
+    std::mt19937 rng(110);
+    auto noise = [&](size_t size) {
+        std::string bytes(size, '\0');
+        for (char& b : bytes) b = static_cast<char>(rng());
+        return bytes;
+    };
+    const std::string damaged = noise(700), damagedBackup = noise(500);
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> before;  // kept copies from earlier runs
+        std::map<std::string, std::string> after;   // every kept copy after the saves
+    } cases[] = {
+        {"no earlier copies", {}, {{".bad", damaged}, {".bak.bad", damagedBackup}}},
+        {"earlier copies of other files",
+         {{".bad", "earlier"}, {".bad.2", "earlier 2"}, {".bak.bad", "earlier backup"}},
+         {{".bad", "earlier"}, {".bad.2", "earlier 2"}, {".bad.3", damaged},
+          {".bak.bad", "earlier backup"}, {".bak.bad.2", damagedBackup}}},
+        {"the same files kept by an earlier run",
+         {{".bad", "earlier"}, {".bad.2", damaged}, {".bak.bad", damagedBackup}},
+         {{".bad", "earlier"}, {".bad.2", damaged}, {".bak.bad", damagedBackup}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp / "user");
+        tmp.MakeFolder("user");
+        WritePrefs(damaged);
+        WriteBackup(damagedBackup);
+        for (const auto& [suffix, bytes] : c.before) tmp.Write("user/prefs.dat" + suffix, bytes);
+        {
+            TPrefs prefs(true);
+            ASSERT_EQ(prefs.GetRecovery(), TPrefs::Recovery::kPartial);
+            // Two saves: the second writes the first one's file as the backup.
+            ASSERT_TRUE(prefs.SetString("name", "Noor", 0, true));
+            ASSERT_TRUE(prefs.SetString("name", "Tess", 0, true));
+        }
+        const TPrefs back(false);
+        EXPECT_STREQ(back.GetString("name", "", 0).CStr(), "Tess");
+        EXPECT_EQ(back.GetRecovery(), TPrefs::Recovery::kNone);
+        std::map<std::string, std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp / "user")) {
+            const std::string name = entry.path().filename();
+            if (name.find(".bad") != std::string::npos) kept[name.substr(9)] = ReadFile(entry.path());
+        }
+        std::string names;
+        for (const auto& [suffix, bytes] : kept) names += " " + suffix;
+        EXPECT_TRUE(kept == c.after) << "kept:" << names;
     }
 }
 

@@ -48,6 +48,9 @@ size_t Utf8Prefix(const char* text, size_t length, size_t max) {
 
 TString HighScoreKey(int index) { return TString::Format("hs%i", index); }
 
+// Rows of one player: her name as the table keeps it.
+bool SameName(const HighScoreEntry& a, const HighScoreEntry& b) { return strcmp(a.name, b.name) == 0; }
+
 TString MinigameBestKey(int index) { return TString::Format("minigamebest%i", index); }
 
 TString MinigameUnlockedKey(int index) { return TString::Format("minigameunlocked%i", index); }
@@ -142,6 +145,22 @@ void UserProfiles::LoadHighScores() {
             mPrefs->GetBinary(key, bytes, sizeof bytes, -1) == 0)
             mHighScores[static_cast<size_t>(i)].FromBytes(bytes, HighScoreEntry::kSize);
     }
+    // A table written before each player had one row may hold her older,
+    // smaller totals too: only her best (the first of equal ones) is shown,
+    // the others keep their order, and empty rows fill the end.
+    std::vector<HighScoreEntry> table;
+    for (size_t i = 0; i < mHighScores.size(); ++i) {
+        const HighScoreEntry& row = mHighScores[i];
+        bool beaten = false;
+        for (size_t j = 0; j < mHighScores.size() && !beaten && row.name[0] != '\0'; ++j) {
+            const HighScoreEntry& other = mHighScores[j];
+            beaten = j != i && SameName(row, other) &&
+                     (other.score > row.score || (other.score == row.score && j < i));
+        }
+        if (!beaten) table.push_back(row);
+    }
+    table.resize(kHighScoreCount);
+    mHighScores = std::move(table);
 }
 
 // ---- players
@@ -433,19 +452,29 @@ void UserProfiles::ApplyVolumes() {
 // ---- high scores
 
 void UserProfiles::SubmitHighScore(float score) {
+    HighScoreEntry entry;
+    entry.SetName(mCurrentUser);
+    entry.score = score;
+    // A player has one row, her best: the totals she passed on the way to it
+    // are parts of it. Her row makes room for a better one.
+    std::vector<HighScoreEntry> table = mHighScores;
+    if (entry.name[0] != '\0') {
+        for (const HighScoreEntry& row : table)
+            if (SameName(row, entry) && !(row.score < score)) return;
+        std::erase_if(table, [&](const HighScoreEntry& row) { return SameName(row, entry); });
+        table.resize(kHighScoreCount);
+    }
     // The last entry below the new score makes room; an equal score does not
     // enter.
     int slot = -1;
     for (int i = kHighScoreCount - 1; i >= 0 && slot < 0; --i)
-        if (mHighScores[static_cast<size_t>(i)].score < score) slot = i;
+        if (table[static_cast<size_t>(i)].score < score) slot = i;
     if (slot < 0) return;
-    HighScoreEntry& entry = mHighScores[static_cast<size_t>(slot)];
-    entry = HighScoreEntry();
-    entry.SetName(mCurrentUser);
-    entry.score = score;
+    table[static_cast<size_t>(slot)] = entry;
     // Stable: a new score equal to older ones goes below them.
-    std::stable_sort(mHighScores.begin(), mHighScores.end(),
+    std::stable_sort(table.begin(), table.end(),
                      [](const HighScoreEntry& a, const HighScoreEntry& b) { return a.score > b.score; });
+    mHighScores = std::move(table);
     for (int i = 0; i < kHighScoreCount; ++i) {
         uint8_t bytes[HighScoreEntry::kSize];
         mHighScores[static_cast<size_t>(i)].ToBytes(bytes);

@@ -186,6 +186,8 @@ public:
 
     // ---- high scores
     // Enters a score above the lowest one under the current player's name.
+    // A player keeps one row, her best: a better score replaces her row, a
+    // score not above it changes nothing.
     void SubmitHighScore(float score);
     const std::vector<HighScoreEntry>& GetHighScores() const { return mHighScores; }
 

@@ -142,6 +142,12 @@ void CustomizableVeza::WearSavedClothes() {
     if (record)
         for (Garment* garment : mGame->GetGarments()) {
             if (!garment->HasFlags() || !record->garmentWorn[garment->GetId()]) continue;
+            // Worn in a record from before locked garments were refused.
+            if (garment->IsLocked()) {
+                DebugLog("CustomizableVeza: garment %d \"%s\" is marked worn but still locked; not put on",
+                         garment->GetId(), garment->GetTextureName().CStr());
+                continue;
+            }
             Wear(garment);
             shoes |= garment->GetType() == kShoes;
             pants |= garment->GetType() == kPants;

@@ -40,7 +40,8 @@ class CustomizableVeza : public QVR::Core::Entity {
     void Wear(Garment* icon);
     // The first default icon of the type in the screen's list, or null.
     Garment* FindDefaultGarment(int type) const;
-    // The worn flags of the progress record, then defaults where missing.
+    // The worn flags of the progress record (a locked garment's skipped),
+    // then defaults where missing.
     void WearSavedClothes();
     // Everything off, then the default pants, shirt and shoes.
     void SetDefaultClothes();

@@ -1,7 +1,11 @@
 #include "game/minigames/customization/CustomizeVezaGame.h"
 
+#include <algorithm>
+
 #include "base/DebugLog.h"
+#include "fs/TStringTable.h"
 #include "game/core/activities/ActivityFactory.h"
+#include "game/core/activities/ActivityManager.h"
 #include "game/core/display/AspectHelpers.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/entities/Entity.h"
@@ -10,6 +14,7 @@
 #include "game/core/object/MousePosition.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
+#include "game/core/scripting/ScriptHelpers.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
 #include "game/core/widgets/WindowHelpers.h"
@@ -19,6 +24,7 @@
 #include "graphics/TTexture.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
@@ -118,7 +124,15 @@ bool CustomizeVezaGame::Start() {
     if (mFigure) mFigure->WearSavedClothes();
     if (record) {
         const QVR::Core::GarmentRecord* last = GetGarmentList().At(record->lastUnlockedGarment);
+        // Through its icon, so that one still locked (a new player's) says so.
+        auto icon = mGarments.end();
         if (last)
+            icon = std::find_if(mGarments.begin(), mGarments.end(), [&](const Garment* g) {
+                return g->GetId() == record->lastUnlockedGarment && g->GetTextureName() == last->GetTextureName();
+            });
+        if (last && icon != mGarments.end())
+            (*icon)->Describe();
+        else if (last)
             ShowDescription(last->GetTextureName());
         else
             DebugLog("CustomizeVezaGame: no garment record at the last unlocked id %d; no description",
@@ -193,7 +207,7 @@ void CustomizeVezaGame::HideWearingMarker(int type) {
     if (Entity* marker = GetWearingMarker(type)) marker->SetVisible(false);
 }
 
-void CustomizeVezaGame::ShowDescription(const TString& name) {
+void CustomizeVezaGame::ShowDescription(const TString& name, const TString& note) {
     if (name.IsEmpty()) return;
     std::shared_ptr<TTexture> picture = FindTexture(TString::Format(kDescriptionFormat, name.CStr()));
     if (picture) {
@@ -204,7 +218,20 @@ void CustomizeVezaGame::ShowDescription(const TString& name) {
     QVR::Core::QvrText* text = QVR::Core::FindChildWindow<QVR::Core::QvrText>(top, "txtDescription");
     if (!text) return;
     QVR::Core::SetWindowVisible(true, text);
-    text->SetText(QVR::Core::LocalizeLabel(name + "_desc"));
+    const TString description = QVR::Core::LocalizeLabel(name + "_desc");
+    text->SetText(note.IsEmpty() ? description : description + "<br>" + note);
+}
+
+TString CustomizeVezaGame::LockedNote(int id) {
+    int level = 0, day = 0;
+    const TStringTable* strings = WidgetStringTable();
+    if (!strings) return TString();
+    // A day already passed gives nothing more when played again.
+    const QVR::Tovereld2::GameUserData* record = GetUserData();
+    if (!FindWinningDay(id, &level, &day) || (record && record->IsSublevelPassed(level, day)))
+        return strings->GetString(kLockedLabel);
+    // Days and cities count from 1 for the player, cities in the map's order.
+    return strings->GetString(kLockedWonByLabel, TString::Format("%d", day + 1), TString::Format("%d", level + 1));
 }
 
 void CustomizeVezaGame::LayoutButtons() {
@@ -243,6 +270,31 @@ void CustomizeVezaGame::PlayMusic(const TString& name) {
 
 void CustomizeVezaGame::StopMusic() {
     if (BaseGame* game = BaseGame::Instance()) game->GetBGMManager().PopSound();
+}
+
+bool CustomizeVezaGame::FindWinningDay(int id, int* level, int* day) {
+    if (!mWinningDays) {
+        mWinningDays.emplace();
+        BaseGame* game = BaseGame::Instance();
+        QVR::Core::ActivityManager* manager = game ? &game->GetActivityManager() : nullptr;
+        for (int key = 0; manager && key < manager->GetLevelKeyCount(); ++key) {
+            const QVR::Core::ActivityDescription* level = manager->FindDescription(manager->GetLevelKey(key));
+            if (!level || level->propsTable.IsEmpty()) continue;
+            std::unique_ptr<TLuaTable> props(manager->FindInitTable(level->propsTable));
+            for (int sub = 0; props && sub < QVR::Tovereld2::GameUserData::kSublevelCount; ++sub) {
+                std::unique_ptr<TLuaTable> table(
+                    QVR::Core::GetSubTable(props.get(), TString::Format("sub%i", sub + 1).CStr()));
+                const double garment = table ? table->GetNumber("garmentToUnlock", -1) : -1;
+                // The first day that gives it, in the map's order.
+                if (garment >= 0) mWinningDays->emplace(static_cast<int>(garment), std::pair(level->levelIndex, sub));
+            }
+        }
+    }
+    const auto it = mWinningDays->find(id);
+    if (it == mWinningDays->end()) return false;
+    *level = it->second.first;
+    *day = it->second.second;
+    return true;
 }
 
 bool CustomizeVezaGame::IsStoryWindowOpen() const { return QVR::Core::WindowExists(kStoryWindowName); }

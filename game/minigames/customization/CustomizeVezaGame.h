@@ -7,6 +7,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/TString.h"
@@ -33,6 +35,8 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     static constexpr const char* kWearingTexture = "level/customization/texture/wearing";
     static constexpr const char* kStoryWindowName = "WndStoryActivity";
     static constexpr const char* kGameWindowName = "WndGameParent";
+    static constexpr const char* kLockedLabel = "garment_locked";
+    static constexpr const char* kLockedWonByLabel = "garment_locked_won_by";
     static constexpr float kPanelX = 87.0f;
     static constexpr float kPanelY = 143.0f;
 
@@ -59,7 +63,12 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     // The type's marker, shown, moves to the position.
     void PlaceWearingMarker(int type, const TVec3& position);
     void HideWearingMarker(int type);
-    void ShowDescription(const TString& name);
+    // The garment's picture and text; a note (a locked garment's) goes on
+    // a line of its own below the text.
+    void ShowDescription(const TString& name, const TString& note = TString());
+    // What a locked garment's description adds: that it is locked and,
+    // where a day gives it, which one.
+    TString LockedNote(int id);
     void LayoutButtons();
     void CreateWearingMarker(int type);
     // The icons learn of the pointer only from moves over the game window: a
@@ -92,6 +101,9 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     virtual void OpenEntryStory() { ShowEntryStory(); }
     virtual bool IsStoryWindowOpen() const;
     virtual std::shared_ptr<TTexture> GetGlowTexture(const std::shared_ptr<TTexture>& source);
+    // The level and day (each from 0) whose first pass gives the garment, as
+    // the levels' "garmentToUnlock" says; false when no day gives it.
+    virtual bool FindWinningDay(int id, int* level, int* day);
 
 private:
     void BindScriptFunctions(lua_State* L);
@@ -106,6 +118,8 @@ private:
     TString mEntryStoryName;
     bool mEntryStoryDone = false;
     bool mMusicStarted = false;
+    // Garment id -> {level, day} that gives it, read once when first needed.
+    std::optional<std::map<int, std::pair<int, int>>> mWinningDays;
     // Last, so the script functions stop working before anything else goes.
     std::unique_ptr<TLuaBindings> mBindings;
 };

@@ -132,15 +132,25 @@ void Garment::HideHighlight() {
 bool Garment::OnMouseDownOwn(const TPoint& point) {
     if (mModel) return false;
     if (!GetSprite()->HitTest(point.x, point.y, GetParentWorldTransform(), -1, 0)) return false;
+    // A garment not won yet is not hers to wear: the click only tells what
+    // it is and how it is won.
+    if (mLocked) {
+        Describe();
+        return true;
+    }
     if (CustomizableVeza* figure = mGame ? mGame->GetFigure() : nullptr) figure->Wear(this);
     return true;
+}
+
+void Garment::Describe() const {
+    if (mGame) mGame->ShowDescription(mTextureName, mLocked ? mGame->LockedNote(mId) : TString());
 }
 
 bool Garment::OnMouseMoveOwn(const TPoint& point) {
     if (mModel) return false;
     if (GetSprite()->HitTest(point.x, point.y, GetParentWorldTransform(), -1, 0)) {
         ShowHighlight();
-        if (mGame) mGame->ShowDescription(mTextureName);
+        Describe();
     } else {
         HideHighlight();
     }

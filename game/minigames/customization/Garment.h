@@ -2,7 +2,8 @@
 // A garment of the dress-up screen: an icon beside the figure (clicked to
 // wear it, hovered to glow and describe it), or the model of a worn garment
 // on the figure, which ignores the mouse. A newly unlocked icon carries a
-// particle highlight and a "new" overlay.
+// particle highlight and a "new" overlay. A locked icon (not unlocked, not a
+// default) is described with its lock, never worn.
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +48,8 @@ class Garment : public QVR::Core::Entity {
 
     // The screen's wearing marker of this type moves onto the icon.
     void MarkAsWorn() const;
+    // The screen's description shows this garment; a locked one's says so.
+    void Describe() const;
     TString GetModelTexture() const;
     // A model of this icon, to go on the figure.
     Garment* MakeModel() const;

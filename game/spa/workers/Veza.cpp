@@ -59,7 +59,16 @@ void Veza::ApplyGarments() {
     std::vector<const Core::GarmentRecord*> worn;
     for (int i = 0; i < kGarmentSlots; ++i) {
         if (!level->GetUserDataByte(kWornFlagsOffset + i)) continue;
-        if (const Core::GarmentRecord* record = list->At(i)) worn.push_back(record);
+        const Core::GarmentRecord* record = list->At(i);
+        if (!record) continue;
+        // A garment not won yet, worn in a record from before the dress-up
+        // screen refused it, gives neither its looks nor its bonus.
+        if (!record->IsDefault() && !level->GetUserDataByte(kUnlockedFlagsOffset + i)) {
+            DebugLog("Veza: garment %d \"%s\" is marked worn but still locked; not put on", i,
+                     record->GetTextureName().CStr());
+            continue;
+        }
+        worn.push_back(record);
     }
     // The first worn record of the type whose picture exists becomes the layer.
     auto wear = [&](int type, Layer layer) -> const Core::GarmentRecord* {

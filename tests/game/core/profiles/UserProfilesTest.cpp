@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -347,29 +348,38 @@ TEST_F(ProfilesTest, VolumesAreStoredTruncatedInThousandths) {
     EXPECT_EQ(UserProfiles(nullptr).IsTrashCanEnabled(), 1);
 }
 
-TEST_F(ProfilesTest, HighScoresKeepTheBestFiveStably) {
-    auto read = [](const UserProfiles& p) {
-        std::vector<std::pair<std::string, float>> out;
-        for (const HighScoreEntry& e : p.GetHighScores()) out.emplace_back(e.name, e.score);
-        return out;
-    };
-    auto profiles = WithPlayers({"Old"});
-    for (float s : {20.0f, 100.0f, 60.0f, 40.0f, 80.0f}) profiles->SubmitHighScore(s);
-    using T = std::vector<std::pair<std::string, float>>;
-    EXPECT_EQ(read(*profiles), (T{{"Old", 100}, {"Old", 80}, {"Old", 60}, {"Old", 40}, {"Old", 20}}));
+using ScoreTable = std::vector<std::pair<std::string, float>>;
 
-    ASSERT_TRUE(profiles->InsertUser("New"));
-    profiles->SubmitHighScore(70);
-    EXPECT_EQ(read(*profiles), (T{{"Old", 100}, {"Old", 80}, {"New", 70}, {"Old", 60}, {"Old", 40}}));
+ScoreTable TableOf(const UserProfiles& profiles) {
+    ScoreTable out;
+    for (const HighScoreEntry& e : profiles.GetHighScores()) out.emplace_back(e.name, e.score);
+    return out;
+}
+
+// Each player's score by her index: she becomes current and submits it.
+void SubmitAs(UserProfiles& profiles, int user, float score) {
+    profiles.ChangeUser(user);
+    profiles.SubmitHighScore(score);
+}
+
+TEST_F(ProfilesTest, HighScoresKeepTheBestFiveStably) {
+    auto profiles = WithPlayers({"Ann", "Bo", "Cy", "Di", "Ed", "New", "Gus", "Hal"});
+    const float first[] = {20, 100, 60, 40, 80};
+    for (int user = 0; user < 5; ++user) SubmitAs(*profiles, user, first[user]);
+    EXPECT_EQ(TableOf(*profiles), (ScoreTable{{"Bo", 100}, {"Ed", 80}, {"Cy", 60}, {"Di", 40}, {"Ann", 20}}));
+
+    SubmitAs(*profiles, 5, 70);
+    EXPECT_EQ(TableOf(*profiles), (ScoreTable{{"Bo", 100}, {"Ed", 80}, {"New", 70}, {"Cy", 60}, {"Di", 40}}));
+    profiles->ChangeUser(6);
     const std::string before = File();
     profiles->SubmitHighScore(40);  // equal to the lowest: does not enter
     EXPECT_EQ(File(), before);
     profiles->SubmitHighScore(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(File(), before);
-    profiles->SubmitHighScore(60);  // below the old 60
-    const T expected{{"Old", 100}, {"Old", 80}, {"New", 70}, {"Old", 60}, {"New", 60}};
-    EXPECT_EQ(read(*profiles), expected);
-    EXPECT_EQ(read(UserProfiles(nullptr)), expected) << "kept across starts";
+    SubmitAs(*profiles, 7, 60);  // below the old 60
+    const ScoreTable expected{{"Bo", 100}, {"Ed", 80}, {"New", 70}, {"Cy", 60}, {"Hal", 60}};
+    EXPECT_EQ(TableOf(*profiles), expected);
+    EXPECT_EQ(TableOf(UserProfiles(nullptr)), expected) << "kept across starts";
 
     // Stored as 20 raw bytes: the name zero-padded, the score little-endian.
     auto disk = OnDisk();
@@ -378,6 +388,91 @@ TEST_F(ProfilesTest, HighScoresKeepTheBestFiveStably) {
     ASSERT_EQ(disk->GetBinary("hs2", bytes, 20, -1), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 16), std::string("New\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
     EXPECT_EQ(std::vector<uint8_t>(bytes + 16, bytes + 20), (std::vector<uint8_t>{0x00, 0x00, 0x8c, 0x42}));
+}
+
+// Every passed day submits the player's running total: her earlier totals
+// are parts of the later one, so she keeps one row, her best, and the
+// others' rows keep their places and order.
+TEST_F(ProfilesTest, APlayerKeepsOneHighScoreRowHoldingHerBest) {
+    auto profiles = WithPlayers({"Noor", "Tess"});
+    SubmitAs(*profiles, 0, 229.91f);
+    SubmitAs(*profiles, 1, 463.10f);
+    SubmitAs(*profiles, 0, 660.47f);
+    SubmitAs(*profiles, 1, 875.15f);
+    SubmitAs(*profiles, 1, 1475.15f);
+    const ScoreTable both{{"Tess", 1475.15f}, {"Noor", 660.47f}, {"", 0}, {"", 0}, {"", 0}};
+    EXPECT_EQ(TableOf(*profiles), both);
+    profiles->ChangeUser(0);
+    const std::string before = File();
+    for (float notBetter : {500.0f, 660.47f}) {
+        profiles->SubmitHighScore(notBetter);
+        EXPECT_EQ(TableOf(*profiles), both) << notBetter;
+        EXPECT_EQ(File(), before) << notBetter;
+    }
+
+    // A full table of five players: a better total moves her row, pushes no
+    // one out, and goes below equal scores.
+    profiles.reset();
+    std::filesystem::remove(PrefsPath());
+    auto full = WithPlayers({"Ann", "Bo", "Cy", "Di", "Ed"});
+    const float scores[] = {100, 80, 60, 40, 20};
+    for (int user = 0; user < 5; ++user) SubmitAs(*full, user, scores[user]);
+    SubmitAs(*full, 4, 90);
+    EXPECT_EQ(TableOf(*full), (ScoreTable{{"Ann", 100}, {"Ed", 90}, {"Bo", 80}, {"Cy", 60}, {"Di", 40}}));
+    SubmitAs(*full, 3, 200);
+    EXPECT_EQ(TableOf(*full), (ScoreTable{{"Di", 200}, {"Ann", 100}, {"Ed", 90}, {"Bo", 80}, {"Cy", 60}}));
+    SubmitAs(*full, 2, 100);
+    const ScoreTable expected{{"Di", 200}, {"Ann", 100}, {"Cy", 100}, {"Ed", 90}, {"Bo", 80}};
+    EXPECT_EQ(TableOf(*full), expected);
+    EXPECT_EQ(TableOf(UserProfiles(nullptr)), expected) << "kept across starts";
+}
+
+// A table stored before, with several rows of one player, shows her best
+// once; the other rows keep their order and empty rows fill the end. Reading
+// writes nothing; the next score stores the table in order, her best once.
+TEST_F(ProfilesTest, AStoredTableWithSeveralRowsOfOnePlayerShowsHerBestOnce) {
+    const struct {
+        const char* what;
+        ScoreTable stored;
+        ScoreTable shown;
+    } cases[] = {
+        {"one row each", {{"Ann", 50}, {"Bo", 40}, {"", 0}, {"", 0}, {"", 0}},
+         {{"Ann", 50}, {"Bo", 40}, {"", 0}, {"", 0}, {"", 0}}},
+        {"one player's running totals",
+         {{"Tess", 1475.15f}, {"Tess", 875.15f}, {"Noor", 660.47f}, {"Tess", 463.10f}, {"Noor", 229.91f}},
+         {{"Tess", 1475.15f}, {"Noor", 660.47f}, {"", 0}, {"", 0}, {"", 0}}},
+        {"out of order, equal rows",
+         {{"Ann", 50}, {"Bo", 10}, {"Ann", 50}, {"Bo", 70}, {"Cy", 5}},
+         {{"Ann", 50}, {"Bo", 70}, {"Cy", 5}, {"", 0}, {"", 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TPrefs prefs(true);
+            for (int i = 0; i < 5; ++i) {
+                HighScoreEntry entry;
+                entry.SetName(c.stored[static_cast<size_t>(i)].first.c_str());
+                entry.score = c.stored[static_cast<size_t>(i)].second;
+                uint8_t bytes[HighScoreEntry::kSize];
+                entry.ToBytes(bytes);
+                ASSERT_TRUE(prefs.SetBinary(TString::Format("hs%i", i), bytes, sizeof bytes, -1, true));
+            }
+        }
+        const std::string before = File();
+        auto profiles = WithPlayers({});
+        EXPECT_EQ(TableOf(*profiles), c.shown);
+        EXPECT_EQ(File(), before);
+    }
+    auto profiles = WithPlayers({"Di"});
+    profiles->SubmitHighScore(1);
+    const ScoreTable expected{{"Bo", 70}, {"Ann", 50}, {"Cy", 5}, {"Di", 1}, {"", 0}};
+    EXPECT_EQ(TableOf(*profiles), expected);
+    auto disk = OnDisk();
+    for (int i = 0; i < 5; ++i) {
+        uint8_t bytes[HighScoreEntry::kSize];
+        ASSERT_EQ(disk->GetBinary(TString::Format("hs%i", i), bytes, sizeof bytes, -1), 0);
+        EXPECT_STREQ(reinterpret_cast<const char*>(bytes), expected[static_cast<size_t>(i)].first.c_str()) << i;
+    }
 }
 
 TEST_F(ProfilesTest, HighScoreNamesAreCutToFifteenBytesOnACharacterBoundary) {

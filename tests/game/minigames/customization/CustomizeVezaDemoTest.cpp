@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fs/TAsset.h"
@@ -95,6 +97,24 @@ TEST_F(DressUpDemoTest, TheLevelScriptMatchesTheGarmentListAndEveryPictureExists
     EXPECT_EQ(record.newGarmentPending, 0);
     EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(),
               game->GetTexture("level/customization/texture/silk_pants_desc"));
+
+    // Where the locked garments are won, as the levels' tables say: the
+    // first level's days give five, the last days of the second to eighth
+    // levels seven more; the defaults come from no day.
+    const std::map<int, std::pair<int, int>> won = {
+        {9, {0, 0}},  {10, {0, 1}}, {8, {0, 2}},  {11, {0, 3}}, {5, {0, 4}},  {13, {1, 4}},
+        {12, {2, 4}}, {14, {3, 4}}, {6, {4, 4}},  {15, {5, 4}}, {7, {6, 4}},  {16, {7, 4}},
+    };
+    for (int id = 0; id < 17; ++id) {
+        int level = -1, day = -1;
+        const bool found = game->FindWinningDay(id, &level, &day);
+        const auto it = won.find(id);
+        EXPECT_EQ(found, it != won.end()) << id;
+        if (found && it != won.end()) {
+            EXPECT_EQ(std::make_pair(level, day), it->second) << id;
+        }
+        EXPECT_EQ(found, !icons[id]->IsDefault()) << id << ": every garment not given by default is won on a day";
+    }
 
     // Dressed in the newly unlocked shoes and a robe, saved for the spa.
     figure->Wear(icons[9]);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fs/TStringTable.h"
 #include "game/core/activities/ActivityFactory.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/scripting/ScriptConstructorRegistry.h"
@@ -18,12 +20,16 @@
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/object/MousePosition.h"
+#include "game/core/widgets/QvrText.h"
+#include "gui/TWindowStyle.h"
+#include "gui/WidgetServices.h"
 #include "game/minigames/customization/Garment.h"
 #include "fs/FileIndex.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "support/EncodedPng.h"
 #include "support/LogCapture.h"
 #include "support/MvecTestFont.h"
+#include "support/VfsFixture.h"
 #include "support/RecordingTexture.h"
 #include "text/TTextGraphic.h"
 #include "tests/game/core/activities/ActivityTestSupport.h"
@@ -63,6 +69,14 @@ public:
         return icon ? RecordingTexture::Make(&draws, "glow", icon->GetWidth() + 12, icon->GetHeight() + 12) : nullptr;
     }
 
+    bool FindWinningDay(int id, int* level, int* day) override {
+        auto it = winningDays.find(id);
+        if (it == winningDays.end()) return false;
+        *level = it->second.first;
+        *day = it->second.second;
+        return true;
+    }
+
     std::shared_ptr<TTexture> Texture(const std::string& name) { return FindTexture(name.c_str()); }
 
     std::vector<RecordedDraw> draws;
@@ -73,6 +87,7 @@ public:
     std::vector<std::string> music;
     int stories = 0;
     bool storyOpen = false;
+    std::map<int, std::pair<int, int>> winningDays;
 };
 
 class DressUpTest : public activitytest::ActivityTest {
@@ -80,6 +95,8 @@ protected:
     DressUpTest() {
         ClearCapturedLog();
         record.Reset();
+        // The wardrobe's own garments are won; the defaults are everyone's.
+        for (int id = 3; id <= 7; ++id) record.garmentUnlocked[id] = 1;
         game = std::make_unique<TestDressUp>();
         game->record = &record;
     }
@@ -354,6 +371,79 @@ TEST_F(DressUpTest, SavedClothesAndDefaults) {
     Wardrobe();
     figure->WearSavedClothes();
     EXPECT_EQ(Worn(), (Names{"gloves_wrap", "robe_blue", "boots"}));
+}
+
+// A garment not won yet is never worn: a click on it describes it with its
+// lock and the day that gives it, and a worn flag an older save holds for it
+// puts nothing on.
+TEST_F(DressUpTest, ALockedGarmentIsDescribedWithItsLockAndNeverWorn) {
+    TStringTable strings;
+    PutFile("strings.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
+    ASSERT_TRUE(strings.Load("strings.xml"));
+    WidgetServices().stringTable = [&strings] { return &strings; };
+    auto* description = new QVR::Core::QvrText();
+    screen->AddChild(description, true);
+    {
+        auto style = Table("{ name = 'txtDescription', x = 12, y = 216, w = 190, h = 160 }");
+        TWindowStyle keys(style.get());
+        description->Init(keys);
+    }
+    const std::string text = "A robe with flowers.";
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::string shown;
+    } cases[] = {
+        {"a day gives it", [&] { game->winningDays[15] = {5, 4}; },
+         text + "<br>Still locked: pass day 5 of city 6 on the map to win it."},
+        {"no day gives it", [] {}, text + "<br>Still locked."},
+        // Played again, a passed day gives nothing.
+        {"the day that gives it is passed",
+         [&] {
+             game->winningDays[15] = {5, 4};
+             record.SetSublevelState(5, 4, 5);
+         },
+         text + "<br>Still locked."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record.sublevelState[5][4] = 0;
+        std::memset(record.garmentWorn, 0, sizeof record.garmentWorn);
+        record.garmentWorn[15] = 1;  // an older save put it on
+        game = std::make_unique<TestDressUp>();
+        game->record = &record;
+        c.setUp();
+        Wardrobe();
+        Garment* flower = Icon("robe_flower", 15, kRobe, false, 520);
+        ASSERT_TRUE(flower->IsLocked());
+        figure->WearSavedClothes();
+        EXPECT_EQ(Worn(), (Names{"sandals", "linen_pants", "linen_shirt"})) << "the saved flag puts nothing on";
+        const std::set<std::string> marked{"linen_pants", "linen_shirt", "sandals"};
+        EXPECT_EQ(Marked(), marked);
+
+        description->SetText("");
+        EXPECT_TRUE(flower->OnMouseDownOwn(TPoint{540, 115}));
+        EXPECT_EQ(Worn(), (Names{"sandals", "linen_pants", "linen_shirt"})) << "the click dresses nothing";
+        EXPECT_EQ(Marked(), marked);
+        EXPECT_EQ(description->GetFullText().CStr(), c.shown);
+        EXPECT_EQ(game->GetDescriptionPanel()->GetSprite()->GetTexture(),
+                  game->Texture("level/customization/texture/robe_flower_desc"));
+        // The pointer still over it keeps the lock in the words.
+        EXPECT_TRUE(flower->OnMouseMoveOwn(TPoint{541, 116}));
+        EXPECT_EQ(description->GetFullText().CStr(), c.shown);
+
+        // A garment that is hers is worn and described plainly.
+        EXPECT_TRUE(robe->OnMouseDownOwn(TPoint{620, 115}));
+        EXPECT_EQ(Worn(), (Names{"sandals", "robe_blue"}));
+        robe->OnMouseMoveOwn(TPoint{620, 115});
+        EXPECT_STREQ(description->GetFullText().CStr(), "A calm blue robe.");
+
+        Gui("Save()");
+        ASSERT_EQ(game->savedRecords.size(), 1u);
+        EXPECT_EQ(game->savedRecords[0].garmentWorn[15], 0) << "the older flag goes at the next Save";
+    }
+    EXPECT_TRUE(Logged("garment 15 \"robe_flower\" is marked worn but still locked"));
+    WidgetServices().stringTable = nullptr;
 }
 
 TEST_F(DressUpTest, SaveSetsExactlyTheWornFlagsAndStoresTheRecord) {

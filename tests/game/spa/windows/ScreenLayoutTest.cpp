@@ -473,7 +473,12 @@ const Screen kScreens[] = {
      }},
     {"HighScores",
      [](ScreenLayoutTest& t) {
-         for (float score : {12345.67f, 880.5f, 42.0f}) QVR::Core::UserProfiles::Instance().SubmitHighScore(score);
+         // Each player has one row.
+         const std::pair<const char*, float> rows[] = {{"Maximiliana Ros", 12345.67f}, {"Anna", 880.5f}, {"Bo", 42.0f}};
+         for (const auto& [name, score] : rows) {
+             QVR::Core::UserProfiles::Instance().InsertUser(name);
+             QVR::Core::UserProfiles::Instance().SubmitHighScore(score);
+         }
          MenuDialog("wndhighscores.lua")(t);
      }},
     {"HowToPlay", MenuDialog("wndinstructions.lua")},
@@ -606,6 +611,14 @@ const Screen kScreens[] = {
     {"MixerInTheFirstLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 0); }},
     {"MixerInTheMiddleLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 5); }},
     {"MixerTutorial", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 0, 9); }},
+    // The longest description with a locked garment's note below it.
+    {"DressUpDescribingALockedGarment",
+     [](ScreenLayoutTest& t) {
+         t.Record().lastUnlockedGarment = 5;
+         t.Record().dressUpStoryShown = 1;
+         ASSERT_TRUE(t.StartSublevel("CustomizeVezaGame", 0, false)) << t.Log();
+         t.Frames(5);
+     }},
     {"DressUp",
      [](ScreenLayoutTest& t) {
          t.Record().UnlockAll();

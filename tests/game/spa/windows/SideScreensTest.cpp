@@ -112,6 +112,7 @@ TEST_F(SideScreensTest, ThreeHighScoresFillLabelsZeroToTwo) {
     profiles.SubmitHighScore(250.5f);
     ASSERT_TRUE(profiles.InsertUser("Bo"));
     profiles.SubmitHighScore(300.0f);
+    ASSERT_TRUE(profiles.InsertUser("Cy"));
     profiles.SubmitHighScore(12.25f);
     std::string rows;
     for (int i = 0; i < 5; ++i) {

@@ -24,7 +24,11 @@ protected:
         level.garments.Add(std::make_unique<GarmentRecord>(name, type, factor, entity, isDefault));
         return level.garments.GetCount() - 1;
     }
-    void Wear(int id) { level.userData[Veza::kWornFlagsOffset + id] = 1; }
+    // Worn, and won before.
+    void Wear(int id) {
+        level.userData[Veza::kWornFlagsOffset + id] = 1;
+        level.userData[Veza::kUnlockedFlagsOffset + id] = 1;
+    }
     // The picture the layer shows, or "-".
     static std::string Shows(Veza& v, Veza::Layer layer) {
         Entity* e = v.GetLayer(layer);
@@ -78,6 +82,32 @@ TEST_F(VezaTest, DefaultShoesReplaceWhatRobesAndPantsAdd) {
     EXPECT_EQ(fast->GetSpeedFactor(), 1.5f);
     fast->SetVelocity(TVec3(200, 100, 2));
     EXPECT_EQ(fast->GetVelocity(), TVec3(300, 150, 3));
+}
+
+// A record from before the dress-up screen refused locked garments may mark
+// one worn: it gives neither its looks nor its bonus. A default garment is
+// everyone's without an unlocked flag.
+TEST_F(VezaTest, AGarmentMarkedWornButStillLockedIsNotPutOn) {
+    Defaults();
+    const int robe = Garment("robe_flower", QVR::Core::kGarmentRobe, 0.5f);
+    const int gloves = Garment("mitts", QVR::Core::kGarmentGloves, 0.25f, false, "stoneAndBodyWrap");
+    const int shoes = Garment("sneakers", QVR::Core::kGarmentShoes, 1.25f);
+    for (int id : {robe, gloves, shoes}) level.userData[Veza::kWornFlagsOffset + id] = 1;
+    level.userData[Veza::kWornFlagsOffset + 1] = 1;  // the default pants, never unlocked
+    auto v = Hire<Veza>("veza");
+    EXPECT_EQ(Shows(*v, Veza::kRobes), "-");
+    EXPECT_EQ(Shows(*v, Veza::kGloves), "-");
+    EXPECT_EQ(Shows(*v, Veza::kShoes), "flats");
+    EXPECT_EQ(Shows(*v, Veza::kPants), "slacks");
+    EXPECT_EQ(Shows(*v, Veza::kShirt), "blouse");
+    EXPECT_EQ(v->GetSpeedFactor(), 1.0f);
+    EXPECT_EQ(v->GetGearBonus(Station::kStoneMassage), 0.0f);
+    EXPECT_TRUE(log.Contains("garment 3 \"robe_flower\" is marked worn but still locked"));
+
+    // Won since: worn as saved.
+    level.userData[Veza::kUnlockedFlagsOffset + robe] = 1;
+    auto won = Hire<Veza>("won");
+    EXPECT_EQ(Shows(*won, Veza::kRobes), "robe_flower");
 }
 
 TEST_F(VezaTest, WithoutDefaultShoesSheStandsStill) {
