@@ -20,6 +20,8 @@
 #include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationKindConfig.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TSprite.h"
@@ -151,6 +153,55 @@ TEST_F(DemoShopTest, ADayWithoutTheShopHoldsOnlyWhatThePlayerOwns) {
         EXPECT_NE(Find(*level, "janitor"), nullptr) << "not for sale: always there";
     }
     while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+}
+
+// The mat bought as tech or eco on the second day stands on the floor of
+// the days after as the version bought: its picture ("2_0", "2_1") and the
+// green points its work earns (the shipped configuration's tech or eco
+// increment on its base), with the shop of that day open and after it.
+TEST_F(DemoShopTest, AVariationBoughtLooksAndEarnsAsBoughtOnTheDaysAfter) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    for (int variation : {0, 1}) {
+        SCOPED_TRACE(variation ? "eco" : "tech");
+        record.Reset();
+        record.cash = 1000.0f;
+        ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+        game.shared->StartActivity("demo_spa", 1, nullptr);
+        auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+        ASSERT_NE(shop, nullptr) << log.Text();
+        ASSERT_TRUE(shop->OpenEntity(Find(dynamic_cast<BaseLevel&>(shop->GetLevel()), "shiatsumat1")));
+        shop->SetChosenVariation(variation);
+        ASSERT_TRUE(shop->PurchaseSelectedItem());
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+
+        const StationKindConfig* config = StationKindConfig::ForTable("StationShiatsuMat");
+        ASSERT_TRUE(config && config->GetUpgradeRecord(0));
+        const StationUpgradeRecord& first = *config->GetUpgradeRecord(0);
+        const int earns = config->GetBaseGreenPoints() +
+                          (variation ? first.ecoGreenPointsIncrement : first.greenPointsIncrement);
+        const std::shared_ptr<TTexture> picture =
+            TTexture::Get(TString::Format("common/stations/shiatsumat/2_%i", variation));
+        ASSERT_NE(picture, nullptr);
+        for (int day : {2, 3}) {
+            SCOPED_TRACE("day " + std::to_string(day + 1));
+            game.shared->StartActivity("demo_spa", day, nullptr);
+            shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+            ASSERT_NE(shop, nullptr) << "the switch between the two stays on offer\n" << log.Text();
+            auto& level = dynamic_cast<BaseLevel&>(shop->GetLevel());
+            for (bool shopOpen : {true, false}) {
+                if (!shopOpen) game.shared->PopActivity();
+                auto* mat = dynamic_cast<Station*>(Find(level, "shiatsumat1"));
+                ASSERT_NE(mat, nullptr);
+                EXPECT_EQ(mat->GetUpgradeState(), 2);
+                EXPECT_EQ(mat->GetEcoLevel(), variation);
+                EXPECT_TRUE(mat->GetSprite()->GetTexture() == picture)
+                    << "drawn as 2_" << variation << (shopOpen ? " in the shop" : " on the floor") << "; as 2: "
+                    << (mat->GetSprite()->GetTexture() == TTexture::Get("common/stations/shiatsumat/2"));
+                EXPECT_EQ(mat->GetGreenPoints(), earns);
+            }
+            while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+        }
+    }
 }
 
 }  // namespace
