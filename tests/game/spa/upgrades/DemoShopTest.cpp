@@ -29,6 +29,7 @@
 #include "support/DemoLevelGame.h"
 #include "support/GameTestSupport.h"
 #include "support/StationConfigSnapshot.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::Entity;
@@ -202,6 +203,45 @@ TEST_F(DemoShopTest, AVariationBoughtLooksAndEarnsAsBoughtOnTheDaysAfter) {
             while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
         }
     }
+}
+
+// The shop asks before an eco version ("This day needs no more eco stations
+// than the spa already has") only where that is so: with no eco station on
+// the floor, a day with a green target sells it without the question, and
+// every such day of every level recommends an eco station; the tutorial
+// day, without a green target, recommends none and asks.
+TEST_F(DemoShopTest, TheEcoQuestionComesOnlyOnADayThatNeedsNoMoreEcoStations) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    constexpr int kShiatsu = 2;  // the shipped catalogue's index
+    record.upgradeBought[kShiatsu] = 1;
+    record.upgradeVariation[kShiatsu] = 0;  // the tech mat: the shop opens every day
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    const struct {
+        const char* level;
+        int day;
+        bool asks;
+    } days[] = {{"demo_spa", 0, true}, {"demo_spa", 1, false}, {"demo_spa", 2, false},
+                {"demo_spa", 4, false}, {"demo_spa2", 0, false}, {"demo_spa10", 4, false}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(std::string(d.level) + " day " + std::to_string(d.day + 1));
+        game.shared->StartActivity(d.level, d.day, nullptr);
+        auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+        ASSERT_NE(shop, nullptr) << log.Text();
+        EXPECT_EQ(shop->IsEcoChoiceWithinRecommendation("shiatsumat"), !d.asks);
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+    }
+
+    for (const char* script : {"activities.lua", "activityinitialization.lua"})
+        Gui(vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/scripts/activities/" + script));
+    Gui("gDays = {} gFaults = {} "
+        "for _, a in levels do local props = _G[a.propsTable or ''] "
+        "  if type(props) == 'table' then for day = 1, 5 do local sub = props['sub' .. day] or {} "
+        "    table.insert(gDays, a.readableKey .. day) "
+        "    if ((sub.targetGreenPoints or 0) > 0) ~= ((sub.recommendedEcoStations or 0) > 0) then "
+        "      table.insert(gFaults, a.readableKey .. ' day ' .. day) end "
+        "  end end end");
+    EXPECT_EQ(GuiListEntries("gDays").size(), 50u) << "five days of ten spa levels";
+    EXPECT_EQ(GuiList("gFaults"), "") << "a green target and an eco recommendation go together";
 }
 
 }  // namespace
