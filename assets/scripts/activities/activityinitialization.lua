@@ -11,6 +11,9 @@
 -- fourth day's the tanning bed, the fifth day's the jacuzzi. Each day's
 -- first pass gives a garment of level/vezasclothes.lua (its id); never a
 -- default one, which every player owns, and never one given before.
+-- A day with a green target recommends one eco station: the shop asks
+-- before it sells an eco version beyond that; the tutorial day, without a
+-- green target, recommends none.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
@@ -32,19 +35,19 @@ demoSpa =
   {
     duration = 95, minimumScore = 220, expertScore = 430, targetGreenPoints = 12, gpLevel = 1,
     customerStationsRequests = {1, 2, 2, 3}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
-    garmentToUnlock = 8,
+    garmentToUnlock = 8, recommendedEcoStations = 1,
   },
   sub4 =
   {
     duration = 100, minimumScore = 250, expertScore = 480, targetGreenPoints = 15, gpLevel = 1,
     customerStationsRequests = {1, 2, 3, 4}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 4,
-    garmentToUnlock = 11,
+    garmentToUnlock = 11, recommendedEcoStations = 1,
   },
   sub5 =
   {
     duration = 105, minimumScore = 280, expertScore = 520, targetGreenPoints = 18, gpLevel = 1,
     customerStationsRequests = {1, 2, 3, 4, 5}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 3,
-    garmentToUnlock = 5,
+    garmentToUnlock = 5, recommendedEcoStations = 1,
   },
 }
 
@@ -61,7 +64,7 @@ local function SpaLevel(level)
     return
     {
       duration = 85 + 5 * day, minimumScore = 150 + 35 * day + extra, expertScore = 330 + 50 * day + extra,
-      targetGreenPoints = 8 + 3 * day + level, gpLevel = day >= 4 and 2 or 1,
+      targetGreenPoints = 8 + 3 * day + level, gpLevel = day >= 4 and 2 or 1, recommendedEcoStations = 1,
       customerStationsRequests = day <= 2 and {1, 2, 2} or day == 3 and {1, 2, 2, 3} or day == 4 and {1, 2, 3, 4}
         or {1, 2, 3, 4, 5},
       moleCount = day <= 2 and 1 or 2, moleRequiredClicks = day <= 3 and 2 or 3, levelWaitStealTime = 4,

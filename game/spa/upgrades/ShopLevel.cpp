@@ -18,7 +18,12 @@ void ApplyBoughtUpgrades(Core::BaseActivity& level) {
         Core::Entity* entity = layer->GetChild(i);
         int state = -1, variation = -1;
         if (!catalogue.FindUpgrade(entity->GetName(), &state, &variation)) continue;
-        if (variation != -1) entity->SetEcoLevel(variation);
+        // A chosen variation makes it a station with two versions, drawn as
+        // the one bought ("2_1" the eco mat) on every later day too.
+        if (variation != -1) {
+            entity->MarkEco();
+            entity->SetEcoLevel(variation);
+        }
         entity->SetUpgradeState(state);
     }
 }

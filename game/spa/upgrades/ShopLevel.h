@@ -33,7 +33,8 @@ public:
 };
 
 // The bought upgrades of the current player on the level's main-layer
-// entities: each gets its highest bought state and its chosen variation.
+// entities: each gets its highest bought state and its chosen variation
+// (marked as a station with a variation, so that it looks the one bought).
 void ApplyBoughtUpgrades(Core::BaseActivity& level);
 
 // At the start of a sublevel without the shop, and when the shop closes:

@@ -20,6 +20,8 @@ struct UpgradeEntry {
     float cost = 0.0f;
     // 0: never recommended; lower goes first.
     uint32_t priority = 0;
+    // An eco version is on sale beside the tech one; only then do the two
+    // eco fields hold anything, and the eco price is above 0.
     bool hasEco = false;
     TString ecoTitle;
     float ecoCost = 0.0f;

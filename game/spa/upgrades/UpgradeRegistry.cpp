@@ -115,9 +115,18 @@ bool UpgradeRegistry::RegisterUpgrade(TLuaTable* table) {
     entry.priority = ScriptPriority(table->GetNumber("Priority", 0));
     entry.index = mCount++;
     if (std::unique_ptr<TLuaTable> eco{table->GetTable("Eco")}) {
-        entry.ecoTitle = eco->GetString("Title", TString());
-        entry.ecoCost = static_cast<float>(eco->GetNumber("Cost", 0));
-        entry.hasEco = true;
+        // An eco version without a price would be bought for nothing and
+        // never show the cash short: the item is sold as its tech one alone.
+        const double ecoCost = eco->GetNumber("Cost", 0);
+        if (ecoCost > 0) {
+            entry.ecoTitle = eco->GetString("Title", TString());
+            entry.ecoCost = static_cast<float>(ecoCost);
+            entry.hasEco = true;
+        } else {
+            DebugLog("[QVR]: UpgradeRegistry::RegisterUpgrade: %s (%s): its Eco table has no Cost above 0; it is "
+                     "sold without an eco version",
+                     name.CStr(), title.CStr());
+        }
     }
     Entries& entries = mEntries[name];
     auto at = entries.begin();

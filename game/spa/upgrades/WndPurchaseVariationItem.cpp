@@ -125,10 +125,10 @@ void WndPurchaseVariationItem::PostChildrenInit(TWindowStyle& style) {
     SetText(this, "txtEcoDescription", Text(entry->title + "_eco_desc"));
     PlaceBelow(description, pictures[0], 10);
     PlaceBelow(ecoDescription, pictures[1], 10);
-    TWindow* cost = Core::FindChildText(this, "txtCost");
-    TText* ecoCost = Core::FindChildText(this, "txtEcoCost");
-    PlaceBelow(cost, pictures[0], 130);
-    PlaceBelow(ecoCost, pictures[1], 130);
+    TWindow* costText = Core::FindChildText(this, "txtCost");
+    TWindow* ecoCostText = Core::FindChildText(this, "txtEcoCost");
+    PlaceBelow(costText, pictures[0], 130);
+    PlaceBelow(ecoCostText, pictures[1], 130);
     if (mVariation == -1) {
         SetText(this, "txtCost", TString::Format("%s: $%.2f", Text("price").CStr(), entry->cost));
         SetText(this, "txtEcoCost", TString::Format("%s: $%.2f", Text("price").CStr(), entry->ecoCost));
@@ -142,8 +142,9 @@ void WndPurchaseVariationItem::PostChildrenInit(TWindowStyle& style) {
         Core::SetWindowVisible(false, cash);
     } else if (cash) {
         // Red says the cash buys nothing here: it covers neither price shown.
-        const float cheaper = ecoCost ? std::min(entry->cost, entry->ecoCost) : entry->cost;
-        cash->SetLabel(CashText(later || cheaper > Cash(), Cash()));
+        const bool ecoPriceShown = entry->hasEco && ecoCostText;
+        const float cheapest = ecoPriceShown ? std::min(entry->cost, entry->ecoCost) : entry->cost;
+        cash->SetLabel(CashText(later || cheapest > Cash(), Cash()));
     }
 }
 

@@ -20,6 +20,8 @@
 #include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationKindConfig.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TSprite.h"
@@ -27,6 +29,7 @@
 #include "support/DemoLevelGame.h"
 #include "support/GameTestSupport.h"
 #include "support/StationConfigSnapshot.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Tovereld2;
 using QVR::Core::Entity;
@@ -151,6 +154,94 @@ TEST_F(DemoShopTest, ADayWithoutTheShopHoldsOnlyWhatThePlayerOwns) {
         EXPECT_NE(Find(*level, "janitor"), nullptr) << "not for sale: always there";
     }
     while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+}
+
+// The mat bought as tech or eco on the second day stands on the floor of
+// the days after as the version bought: its picture ("2_0", "2_1") and the
+// green points its work earns (the shipped configuration's tech or eco
+// increment on its base), with the shop of that day open and after it.
+TEST_F(DemoShopTest, AVariationBoughtLooksAndEarnsAsBoughtOnTheDaysAfter) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    for (int variation : {0, 1}) {
+        SCOPED_TRACE(variation ? "eco" : "tech");
+        record.Reset();
+        record.cash = 1000.0f;
+        ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+        game.shared->StartActivity("demo_spa", 1, nullptr);
+        auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+        ASSERT_NE(shop, nullptr) << log.Text();
+        ASSERT_TRUE(shop->OpenEntity(Find(dynamic_cast<BaseLevel&>(shop->GetLevel()), "shiatsumat1")));
+        shop->SetChosenVariation(variation);
+        ASSERT_TRUE(shop->PurchaseSelectedItem());
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+
+        const StationKindConfig* config = StationKindConfig::ForTable("StationShiatsuMat");
+        ASSERT_TRUE(config && config->GetUpgradeRecord(0));
+        const StationUpgradeRecord& first = *config->GetUpgradeRecord(0);
+        const int earns = config->GetBaseGreenPoints() +
+                          (variation ? first.ecoGreenPointsIncrement : first.greenPointsIncrement);
+        const std::shared_ptr<TTexture> picture =
+            TTexture::Get(TString::Format("common/stations/shiatsumat/2_%i", variation));
+        ASSERT_NE(picture, nullptr);
+        for (int day : {2, 3}) {
+            SCOPED_TRACE("day " + std::to_string(day + 1));
+            game.shared->StartActivity("demo_spa", day, nullptr);
+            shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+            ASSERT_NE(shop, nullptr) << "the switch between the two stays on offer\n" << log.Text();
+            auto& level = dynamic_cast<BaseLevel&>(shop->GetLevel());
+            for (bool shopOpen : {true, false}) {
+                if (!shopOpen) game.shared->PopActivity();
+                auto* mat = dynamic_cast<Station*>(Find(level, "shiatsumat1"));
+                ASSERT_NE(mat, nullptr);
+                EXPECT_EQ(mat->GetUpgradeState(), 2);
+                EXPECT_EQ(mat->GetEcoLevel(), variation);
+                EXPECT_TRUE(mat->GetSprite()->GetTexture() == picture)
+                    << "drawn as 2_" << variation << (shopOpen ? " in the shop" : " on the floor") << "; as 2: "
+                    << (mat->GetSprite()->GetTexture() == TTexture::Get("common/stations/shiatsumat/2"));
+                EXPECT_EQ(mat->GetGreenPoints(), earns);
+            }
+            while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+        }
+    }
+}
+
+// The shop asks before an eco version ("This day needs no more eco stations
+// than the spa already has") only where that is so: with no eco station on
+// the floor, a day with a green target sells it without the question, and
+// every such day of every level recommends an eco station; the tutorial
+// day, without a green target, recommends none and asks.
+TEST_F(DemoShopTest, TheEcoQuestionComesOnlyOnADayThatNeedsNoMoreEcoStations) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    constexpr int kShiatsu = 2;  // the shipped catalogue's index
+    record.upgradeBought[kShiatsu] = 1;
+    record.upgradeVariation[kShiatsu] = 0;  // the tech mat: the shop opens every day
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    const struct {
+        const char* level;
+        int day;
+        bool asks;
+    } days[] = {{"demo_spa", 0, true}, {"demo_spa", 1, false}, {"demo_spa", 2, false},
+                {"demo_spa", 4, false}, {"demo_spa2", 0, false}, {"demo_spa10", 4, false}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(std::string(d.level) + " day " + std::to_string(d.day + 1));
+        game.shared->StartActivity(d.level, d.day, nullptr);
+        auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+        ASSERT_NE(shop, nullptr) << log.Text();
+        EXPECT_EQ(shop->IsEcoChoiceWithinRecommendation("shiatsumat"), !d.asks);
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+    }
+
+    for (const char* script : {"activities.lua", "activityinitialization.lua"})
+        Gui(vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/scripts/activities/" + script));
+    Gui("gDays = {} gFaults = {} "
+        "for _, a in levels do local props = _G[a.propsTable or ''] "
+        "  if type(props) == 'table' then for day = 1, 5 do local sub = props['sub' .. day] or {} "
+        "    table.insert(gDays, a.readableKey .. day) "
+        "    if ((sub.targetGreenPoints or 0) > 0) ~= ((sub.recommendedEcoStations or 0) > 0) then "
+        "      table.insert(gFaults, a.readableKey .. ' day ' .. day) end "
+        "  end end end");
+    EXPECT_EQ(GuiListEntries("gDays").size(), 50u) << "five days of ten spa levels";
+    EXPECT_EQ(GuiList("gFaults"), "") << "a green target and an eco recommendation go together";
 }
 
 }  // namespace

@@ -253,6 +253,25 @@ TEST_F(PurchaseDialogTest, TheCashIsRedOnlyWhenItCoversNeitherVariation) {
     }
 }
 
+// A catalogue whose eco version has no price sells the mat as its tech
+// version alone: the plain purchase window, whose cash is red when short
+// (an eco price of 0 would make it green, and the eco version free).
+TEST_F(PurchaseDialogTest, AnEcoVersionWithoutAPriceIsNoOfferAndTheShortCashShowsRed) {
+    PutFile("level/upgrades.lua",
+            "RegisterUpgrade{ EntityName = 'shiatsumat1', UpgradeState = '2', Title = 'upgrade_shiatsumat_2',\n"
+            "                 Level = 1, SubLevel = 2, Cost = 80, Eco = { Title = 'upgrade_shiatsumat_2_eco' } }\n");
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    game->GetUserData().cash = 79.99f;
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    ASSERT_TRUE(shop->OpenEntity(level->Find("shiatsumat1")));
+    EXPECT_EQ(Window("WndPurchaseItemVariation"), nullptr) << "no eco version to choose";
+    TWindow* item = Window("WndPurchaseItem");
+    ASSERT_NE(item, nullptr) << log.Text();
+    EXPECT_EQ(Label(item, "txtCost"), Text("price") + ": $80.00");
+    EXPECT_EQ(Label(item, "txtDisposablaCash"), Text("cash") + ": <font color='932601'>$79.99</font>");
+}
+
 TEST_F(PurchaseDialogTest, ChoosingEcoBeyondTheRecommendationAsksFirst) {
     UpgradeActivity* shop = OpenShop();
     ASSERT_NE(shop, nullptr) << log.Text();

@@ -204,11 +204,13 @@ TEST_F(UpgradeShopTest, APurchaseChangesCashStateAndRecordAndOutlivesARestart) {
     EXPECT_EQ(stored.upgradeVariation[kShiatsu], 1);
     EXPECT_FLOAT_EQ(stored.cash, 400);
 
-    // The next start puts the upgrade back on the station.
+    // The next start puts the upgrade back on the station, as the version
+    // bought: a station with a variation, drawn as its eco picture.
     Record() = stored;
     OpenShop();
     EXPECT_EQ(level->Find("shiatsumat1")->GetUpgradeState(), 2);
     EXPECT_EQ(level->Find("shiatsumat1")->GetEcoLevel(), 1);
+    EXPECT_TRUE(level->Find("shiatsumat1")->IsEco());
 }
 
 TEST_F(UpgradeShopTest, APriceAboveTheCashChangesNothing) {

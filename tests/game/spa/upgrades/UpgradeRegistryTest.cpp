@@ -7,10 +7,12 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/scripting/GuiScript.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
+#include "support/LogCapture.h"
 #include "support/ScriptTestSupport.h"
 
 using QVR::Tovereld2::GameUserData;
@@ -75,7 +77,8 @@ TEST_F(UpgradeRegistryTest, RegisterUpgradeKeepsOnlyCompleteTables) {
         {"{EntityName='', UpgradeState='2', Title='t', Level=1, SubLevel=1, Cost=10}", false},
         {"{EntityName='a1', Title='t', Level=1, SubLevel=1, Cost=10}", false},
         {"{EntityName='a1', UpgradeState='2', Level=1, SubLevel=1, Cost=10}", false},
-        {"{EntityName='a1', UpgradeState='2', Title='t', Level=1, SubLevel=1, Cost=10, Eco={Title='e'}}", true},
+        {"{EntityName='a1', UpgradeState='2', Title='t', Level=1, SubLevel=1, Cost=10, Eco={Title='e', Cost=12}}",
+         true},
     };
     int stored = 0;
     for (const Case& c : cases) {
@@ -95,7 +98,38 @@ TEST_F(UpgradeRegistryTest, RegisterUpgradeKeepsOnlyCompleteTables) {
     ASSERT_TRUE(offer);
     EXPECT_TRUE(offer->hasEco);
     EXPECT_EQ(offer->ecoTitle, TString("e"));
-    EXPECT_EQ(offer->ecoCost, 0.0f) << "an Eco table without Cost costs 0, unchecked";
+    EXPECT_EQ(offer->ecoCost, 12.0f);
+}
+
+// An eco version without a price above 0 would sell for nothing and leave
+// the cash under the two offers never red: the item is kept, sold without
+// its eco version, and the log says why.
+TEST_F(UpgradeRegistryTest, AnEcoTableWithoutAPriceAboveZeroIsNoEcoOffer) {
+    const std::pair<const char*, bool> ecoTables[] = {
+        {"{Title='e'}", false}, {"{Title='e', Cost=0}", false}, {"{Title='e', Cost=-5}", false},
+        {"{Title='e', Cost=0/0}", false}, {"{Title='e', Cost=0.5}", true},
+    };
+    for (const auto& [eco, offered] : ecoTables) {
+        catalogue.Clear();
+        std::string table = "{EntityName='a1', UpgradeState='2', Title='t', Level=1, SubLevel=1, Cost=10, Eco=";
+        table += eco;
+        table += "}";
+        ASSERT_TRUE(Register(table)) << eco << ": the item itself is sold";
+        const std::optional<UpgradeEntry> offer = catalogue.GetOffer("a1", 0, 0);
+        ASSERT_TRUE(offer) << eco;
+        EXPECT_EQ(offer->hasEco, offered) << eco;
+        EXPECT_EQ(offer->cost, 10.0f) << eco;
+        if (offered) {
+            EXPECT_EQ(offer->ecoCost, 0.5f);
+            EXPECT_EQ(offer->ecoTitle, TString("e"));
+        } else {
+            EXPECT_TRUE(offer->ecoTitle.IsEmpty()) << eco;
+            EXPECT_TRUE(LogHas("[QVR]: UpgradeRegistry::RegisterUpgrade: a1 (t): its Eco table has no Cost above 0; "
+                               "it is sold without an eco version"))
+                << eco << "\n" << log.Text();
+        }
+        ClearCapturedLog();
+    }
 }
 
 TEST_F(UpgradeRegistryTest, ItemsOfOneEntityInsertLinearlyBeforeTheFirstLaterOne) {

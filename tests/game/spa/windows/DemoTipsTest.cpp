@@ -1,7 +1,8 @@
 // The results' tip of a demo day (the string "tip_<level>_<day>") speaks of
 // the tanning bed or the jacuzzi only on a day whose customers reach it: a
 // customer's requests reach the tanning bed from the fourth on and the
-// jacuzzi with the fifth (the level tables' customerStationsRequests).
+// jacuzzi with the fifth (the level tables' customerStationsRequests). What
+// the tips and hints say earns green points holds for the shipped stations.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,40 @@ TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
             }
         }
     }
+}
+
+// The second day's tip and the first green day's hint tell alike what earns
+// green points, and it holds for the shipped stations: a station's work
+// earns its green points times the customer's hearts, plus one, so every
+// treatment a customer wishes for earns some (its base above 0), a happy
+// customer more, and an eco version more than the tech one.
+TEST_F(DemoTipsTest, TheTipAndTheHintTellAlikeWhatEarnsGreenPoints) {
+    PutFile("shipped.xml", AssetText("strings.xml"));
+    TStringTable strings;
+    ASSERT_TRUE(strings.Load("shipped.xml"));
+    const std::string statement =
+        "Every treatment earns green points, more for a happy customer and more at an eco station";
+    for (const char* label : {"tip_0_1", "lesson_green", "howto_basics"}) {
+        const std::string text = strings.GetString(label).CStr();
+        EXPECT_NE(text.find(statement), std::string::npos) << label << ": " << text;
+    }
+
+    Gui("function SetStationConfiguration(t) gConfig = t end");
+    Gui(AssetText("level/stationconfiguration.lua"));
+    Gui("gFaults = {} "
+        "for _, kind in {'StationMassageTable', 'StationShiatsuMat', 'StationTreatmentTable', "
+        "                'StationTreatmentChair', 'StationStoneMassage', 'StationTanningBed', 'StationJacuzzi', "
+        "                'StationShower'} do "
+        "  local t = gConfig[kind] or {} "
+        "  if ((t.BaseConfiguration or {}).baseGreenPoints or 0) <= 0 then "
+        "    table.insert(gFaults, kind .. ' earns none') end "
+        "  for i, up in (t.Upgrades or {}) do "
+        "    local tech, eco = up.greenPointsIncrement or 0, (up.eco or {}).greenPointsIncrement or 0 "
+        "    if eco <= tech or tech < 0 then table.insert(gFaults, kind .. ' upgrade ' .. i .. ': eco ' .. eco .. "
+        "      ', tech ' .. tech) end "
+        "  end "
+        "end");
+    EXPECT_EQ(GuiList("gFaults"), "");
 }
 
 }  // namespace
