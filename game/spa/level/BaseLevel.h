@@ -187,7 +187,13 @@ class BaseLevel : public Core::BaseActivity,
     void RestoreScenery();
     ScoreBar* GetMoneyBar() const { return mMoneyBar; }
     ScoreBar* GetGreenBar() const { return mGreenBar; }
-    const std::vector<TVec3>& GetEvidenceHoles() const { return mEvidenceHoles; }
+    // A hole of the HUD and the one icon it shows (owned by the HUD layer;
+    // null until one is placed).
+    struct EvidenceHole {
+        TVec3 position;
+        Core::Entity* icon = nullptr;
+    };
+    const std::vector<EvidenceHole>& GetEvidenceHoles() const { return mEvidenceHoles; }
 
     // ---- the floor's registries
     using Registry = LevelRegistry<SpaLevelTypes>;
@@ -376,8 +382,7 @@ private:
     // The animator goes before the sprite it moves.
     std::unique_ptr<Core::Tweening::AnimatedTSprite> mGreenArrowSprite;
     std::unique_ptr<Core::Tweening::Animator> mGreenArrowAnimator;
-    std::vector<TVec3> mEvidenceHoles;
-    std::vector<Core::Entity*> mEvidenceIcons;  // owned by the HUD layer; null where none
+    std::vector<EvidenceHole> mEvidenceHoles;
 
     // Scenery, in the order dimming visits it, with the unfiltered pictures.
     struct ScenerySprite {

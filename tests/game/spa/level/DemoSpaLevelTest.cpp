@@ -83,7 +83,7 @@ TEST_F(DemoSpaLevelTest, EvidenceIconsForgetCatchesThatNoLongerCount) {
     // The pictures shown at a hole, visible ones only.
     auto shown = [](BaseLevel* day, size_t hole) {
         Pictures pictures;
-        const TVec3 at = day->GetEvidenceHoles()[hole];
+        const TVec3 at = day->GetEvidenceHoles()[hole].position;
         QVR::Core::Entity* hud = day->GetHudLayer();
         for (unsigned i = 0; i < hud->GetChildCount(); ++i) {
             QVR::Core::Entity* icon = hud->GetChild(i);
