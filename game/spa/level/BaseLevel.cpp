@@ -471,11 +471,14 @@ void BaseLevel::StaffToRest() {
 
 void BaseLevel::FinishTutorial() {
     ShowFinishTutorialButton(false);
-    if (mTutorialCustomer) {
-        BaseActivity::RemoveEntity(mTutorialCustomer);
-        mTutorialCustomer = nullptr;
-        Core::DraggableEntity::ClearDragged();
-    }
+    // Nobody comes in while a tutorial runs but for it: its customers all
+    // go, so that none is left to be served, or to pay, once the day counts.
+    std::vector<Customer*> practice;
+    if (mTutorial) practice = mRegistry.GetCustomers();
+    else if (mTutorialCustomer) practice.push_back(mTutorialCustomer);
+    for (Customer* customer : practice) BaseActivity::RemoveEntity(customer);
+    if (!practice.empty()) Core::DraggableEntity::ClearDragged();
+    mTutorialCustomer = nullptr;
     mSpawner.ClearNextSpawnDelay();
     // The whole staff, not the heroine alone: the stations are reset when
     // the tutorial ends, and a helper still holding one (the massage helper
@@ -486,7 +489,7 @@ void BaseLevel::FinishTutorial() {
     mGreenPoints = 0.0f;
     if (mGreenBar) mGreenBar->Reset();
     UpdateGreenLevelDisplay();
-    mMolesCaught = 0;
+    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = 0;
     if (LevelGame* game = LevelGame::Get())
         if (GameUserData* record = game->GetUserData()) record->tutorialEventCount = 0;
     RefreshEvidenceHoles();
@@ -685,7 +688,18 @@ void BaseLevel::AddGreenPoints(float points) {
     UpdateGreenLevelDisplay();
 }
 
+void BaseLevel::CountServedCustomer(bool furious) {
+    if (mTutorial) return;
+    ++mCustomersServed;
+    if (furious) ++mFuriousServed;
+}
+
+void BaseLevel::CountAngryCustomer() {
+    if (!mTutorial) ++mAngryCustomers;
+}
+
 void BaseLevel::CountMoleCaught() {
+    if (mTutorial) return;
     ++mMolesCaught;
     // What the icons count is taught where a catch fills an empty one (after
     // a passed day they all start filled).
@@ -707,7 +721,7 @@ bool BaseLevel::TeachChangingRooms(int wishedKind) {
 }
 
 void BaseLevel::CountMoleAction(bool* moleCounted) {
-    if (!moleCounted || *moleCounted) return;
+    if (mTutorial || !moleCounted || *moleCounted) return;
     *moleCounted = true;
     ++mMoleActions;
 }

@@ -143,12 +143,11 @@ class BaseLevel : public Core::BaseActivity,
     // tutorial's pop-up (pointing at the room) while one runs, else by a
     // first-time hint. True when it is said.
     bool TeachChangingRooms(int wishedKind);
+    // The day's counts. The tutorial's customer is practice: while a
+    // tutorial runs nothing counts, as its payment adds no money.
     void CountMoleAction(bool* moleCounted);
-    void CountServedCustomer(bool furious) {
-        ++mCustomersServed;
-        if (furious) ++mFuriousServed;
-    }
-    void CountAngryCustomer() { ++mAngryCustomers; }
+    void CountServedCustomer(bool furious);
+    void CountAngryCustomer();
     void RecordStolenMoney(float amount);
     void RecordStolenTreatment(int type);
     int ComputeOutcome() override;
