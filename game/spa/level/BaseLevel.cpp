@@ -355,14 +355,15 @@ void BaseLevel::MeetFirstTimeHints() {
         // A room out of robes is met once a customer needs a robe and no
         // changing room has one left, one of them empty: its last customer
         // gone, a click on it calls the janitor.
-        bool emptyRoom = false, robeLeft = false, robeWanted = false, moleAtWork = false, bathWished = false;
+        bool emptyRoom = false, robeLeft = false, robeWanted = false, bathWished = false;
+        Customer* mole = nullptr;
         for (Station* station : mRegistry.GetStations()) {
             if (station->GetKind() != Station::kChangingRoomIn) continue;
             if (station->GetSupply() > 0) robeLeft = true;
             else if (!station->GetCustomer()) emptyRoom = true;
         }
         for (Customer* customer : mRegistry.GetCustomers()) {
-            if (customer->IsActingMole()) moleAtWork = true;
+            if (!mole && customer->IsActingMole()) mole = customer;
             if (customer->GetWishedKind() == Station::kJacuzzi) bathWished = true;
             if (customer->GetWishedKind() == Station::kChangingRoomIn &&
                 customer->GetStationKind() != Station::kChangingRoomIn)
@@ -370,20 +371,34 @@ void BaseLevel::MeetFirstTimeHints() {
         }
         // A hint waiting for a panel to close says nothing once what it is
         // about has passed.
-        auto report = [this](FirstTimeHints::Lesson lesson, bool met, int clicks = 0) {
+        auto report = [this](FirstTimeHints::Lesson lesson, bool met) {
             if (met)
-                mFirstTimeHints.Meet(lesson, clicks);
+                mFirstTimeHints.Meet(lesson);
             else
                 mFirstTimeHints.Withdraw(lesson);
         };
         report(FirstTimeHints::kRobes, robeWanted && emptyRoom && !robeLeft);
-        report(FirstTimeHints::kMoles, moleAtWork, mSettings.moleRequiredClicks);
+        MeetMole(mole);
         // The jacuzzi is filled by the janitor, and a bottle is poured
         // before the bath: nothing else tells of either.
         report(FirstTimeHints::kJacuzzi, bathWished);
     }
     // A station's panel and a reminder stand over the floor as a lesson does.
     mFirstTimeHints.Update(mStationMinigame != nullptr || ReminderManager::FindReminderWindow() != nullptr);
+}
+
+void BaseLevel::MeetMole(Customer* mole) {
+    if (mLessonMole && !mLessonMole->IsActingMole()) EndMoleLesson();
+    if (mLessonMole || !mole || mFirstTimeHints.IsShown(FirstTimeHints::kMoles)) return;
+    mLessonMole = mole;
+    const int clicks = mSettings.moleRequiredClicks;
+    const TVec3 at = mole->GetPosition();
+    mFirstTimeHints.Meet(FirstTimeHints::kMoles, {{TString::Format("%d", clicks)}, {TVec2(at.x, at.y)}}, clicks);
+}
+
+void BaseLevel::EndMoleLesson() {
+    mFirstTimeHints.End(FirstTimeHints::kMoles);
+    mLessonMole = nullptr;
 }
 
 bool BaseLevel::IsFirstGreenDay() const {
@@ -520,6 +535,7 @@ void BaseLevel::RetryLevel() {
     mMusicStarted = false;
     Core::DraggableEntity::ClearDragged();
     mFirstTimeHints.Reset();
+    mLessonMole = nullptr;
     StartMusic();
     if (LevelGame* game = LevelGame::Get())
         if (Core::ActivityManager* activities = game->GetActivityManager()) activities->EndOverlayActivity();
@@ -912,6 +928,7 @@ void BaseLevel::OnEntityRemoved(Core::Entity* entity) {
     Customer* customer = mRegistry.OnEntityRemoved(entity);
     if (!customer) return;
     if (customer == mTutorialCustomer) mTutorialCustomer = nullptr;
+    if (customer == mLessonMole) EndMoleLesson();
     // A game left without its customer would read a deleted customer.
     auto* game = Core::GameCast<StationMinigameActivity>(mStationMinigame);
     if (game && game->GetCustomer() == customer) {

@@ -338,6 +338,10 @@ private:
     // catch that fills an empty evidence icon is met where it is counted.
     bool TeachesFirstTimeHints() const;
     void MeetFirstTimeHints();
+    // The mole lesson is about the first mole met at work: it points at her
+    // and goes once she is stopped, done or gone.
+    void MeetMole(Customer* mole);
+    void EndMoleLesson();
     // The day has a green target and the player has passed none yet.
     bool IsFirstGreenDay() const;
     // The day's targets for the green lesson's text, and where its arrows
@@ -398,6 +402,7 @@ private:
     ResultPopupTimer mPopupTimer;
 
     Customer* mTutorialCustomer = nullptr;
+    Customer* mLessonMole = nullptr;  // the mole the mole lesson is about
     bool mMusicStarted = false;
     bool mUpgradeScreenOpen = false;
     bool mDecorationsRunning = false;

@@ -155,6 +155,37 @@ TEST_F(FirstTimeHintsTest, AHintWithdrawnWhileWaitingShowsWhenMetAgain) {
     EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
 }
 
+// A lesson about something now over (the mole it points at was stopped or
+// left) goes at once, window and arrows, and is the day's all the same; one
+// still waiting is withdrawn; another lesson on screen stays.
+TEST_F(FirstTimeHintsTest, ALessonWhoseMoleIsDoneGoesAtOnce) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kMoles, {{"2"}, {{300, 400}}}, 2);
+    hints.Update();
+    EXPECT_EQ(Shown(), "click 2 times");
+    ASSERT_EQ(hints.GetArrows().GetArrows().size(), 1u);
+    EXPECT_EQ(hints.GetArrows().GetArrows()[0]->GetSprite()->params.GetPosition(), TVec2(300, 400));
+    hints.End(FirstTimeHints::kMoles);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    EXPECT_TRUE(hints.GetArrows().IsEmpty());
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kMoles));
+    hints.Meet(FirstTimeHints::kMoles, 2);
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "once a day";
+
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    hints.Meet(FirstTimeHints::kEvidence);
+    hints.End(FirstTimeHints::kEvidence);
+    hints.End(FirstTimeHints::kMoles);
+    hints.Update();
+    EXPECT_EQ(Shown(), "robes");
+    EXPECT_FALSE(hints.IsDue(FirstTimeHints::kEvidence));
+    Close();
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+}
+
 // A lesson may write the day's values into its text and point at what it
 // names while it shows; its arrows go with its window, whether it lived out
 // its time or gave way to a panel.
