@@ -91,6 +91,16 @@ TString Localized(const TString& label) {
     return strings ? strings->GetString(label) : label;
 }
 
+// The tutorial window's words: the first city's label, or in a later city
+// its own ("tutorial_desc_1_0") when the table has one: its player has run a
+// spa before, and its tutorial teaches something else.
+TString TutorialWords(int level, int sublevel, const TString& firstCityLabel, const char* stem) {
+    const TStringTable* strings = WidgetStringTable();
+    const TString own = TString::Format("%s_%i_%i", stem, level, sublevel);
+    if (level > 0 && strings && strings->Labels().count(own)) return strings->GetString(own);
+    return Localized(firstCityLabel);
+}
+
 TClock* TopModalClock() { return Core::GetTopModalClock(); }
 
 unsigned TopModalNow() {
@@ -253,7 +263,8 @@ void BaseLevel::OpenTutorialWindow() {
     if (window && GetActivityInfo(&level, &sublevel))
         if (TWindow* desc = window->FindChild("txtTutorialDesc"))
             if (TLabelRole* label = TLabelRole::Of(desc))
-                label->SetLabel(Localized(TString::Format("tutorial_desc_%i", sublevel)));
+                label->SetLabel(
+                    TutorialWords(level, sublevel, TString::Format("tutorial_desc_%i", sublevel), "tutorial_desc"));
 }
 
 void BaseLevel::ShowFinishTutorialButton(bool shown) {
@@ -282,7 +293,8 @@ void BaseLevel::ShowTutorialComplete() {
     int level = 0, sublevel = 0;
     if (text && GetActivityInfo(&level, &sublevel))
         if (TLabelRole* label = TLabelRole::Of(text))
-            label->SetLabel(Localized(sublevel == 3 ? "tutorial_complete_3" : "tutorial_complete_0"));
+            label->SetLabel(TutorialWords(level, sublevel, sublevel == 3 ? "tutorial_complete_3" : "tutorial_complete_0",
+                                          "tutorial_complete"));
 }
 
 bool BaseLevel::HasHeroine() { return mRegistry.GetVeza() != nullptr; }

@@ -291,7 +291,9 @@ TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
 // robes come from, why the tutorial's payment leaves the money at $0, the
 // clicks that stop a mole, that a click has the janitor fill the jacuzzi and
 // a bottle poured in first is worth a heart, that angry customers pay half,
-// the day's money target, green level and bar, and what earns green points.
+// the day's money target, green level and bar, and what earns green points;
+// what fills the mole icons (a catch fills one, a passed day all); and, to
+// the second city's mole, served nothing, why she goes to dress: the robes.
 TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
@@ -309,6 +311,8 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"tip_1_4", {"bottle", "heart"}},
         {"howto_angry_meaning", {"half"}},
         {FirstTimeHints::Label(FirstTimeHints::kGreen), {"$7", "green level", "green bar", "green points", "happy"}},
+        {FirstTimeHints::Label(FirstTimeHints::kEvidence), {"catch", "fills", "day you pass"}},
+        {"reminder_tutorial_1_0_17", {"mole", "robes"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();
