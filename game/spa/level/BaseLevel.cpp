@@ -451,6 +451,8 @@ void BaseLevel::StepStationMinigame() {
     if (mStationMinigameStartPending && mStationMinigame) {
         mStationMinigameStartPending = false;
         if (!activities->SetOverlayActivity(mStationMinigame)) mStationMinigame = nullptr;
+        auto* panel = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+        if (panel && mTutorial) mTutorial->OnPanelOpened(*panel);
     }
     UpdateStationMinigameOverlay(*activities);
 }

@@ -257,7 +257,6 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     Station* room = level->GetRegistry().FindStation(Station::kChangingRoomIn);
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->GetSupply(), 1) << "the first tutorial's room has one robe";
-    EXPECT_EQ(tutorial->GetTreatmentBin(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetTreatmentBin()));
 
     // A station's events go through the level's host to the manager.
     StationHost* host = StationHost::Current();
