@@ -312,7 +312,7 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"howto_angry_meaning", {"half"}},
         {FirstTimeHints::Label(FirstTimeHints::kGreen), {"$7", "green level", "green bar", "green points", "happy"}},
         {FirstTimeHints::Label(FirstTimeHints::kEvidence), {"catch", "fills", "day you pass"}},
-        {"reminder_tutorial_1_0_17", {"mole", "robes"}},
+        {"reminder_tutorial_1_0_17", {"mole", "Robes thrown"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();
