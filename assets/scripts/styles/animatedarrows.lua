@@ -27,6 +27,20 @@ TutorialArrow = {
   },
 }
 
+-- Beside a station's panel at the top of the back wall, where there is no
+-- room above it: the same arrow turned to point right, its tip on the point.
+TutorialArrowRight = {
+  transformationPoint = { x = 0.5, y = 1 },
+  positionMatrix = { x = 0, y = -20 },
+  keyframes = {
+    { index = 0, x = 0, skewX = -90, skewY = -90, alpha = 1,
+      tweens = { { type = "FunctionEase", target = 0, functionName = "Sine", easingMethod = "easeOut" } } },
+    { index = 20, x = -16, skewX = -90, skewY = -90, alpha = 1,
+      tweens = { { type = "FunctionEase", target = 0, functionName = "Sine", easingMethod = "easeIn" } } },
+    { index = 40, x = 0, skewX = -90, skewY = -90, alpha = 1 },
+  },
+}
+
 -- Beside the green points bar, pointing left at it.
 GreenPointsTutorialArrow = {
   transformationPoint = { x = 0, y = 0.5 },

@@ -14,10 +14,11 @@ TutorialArrows::TutorialArrows() : mOverlay(TSprite::Create(0)) {}
 
 TutorialArrows::~TutorialArrows() { Clear(); }
 
-void TutorialArrows::Add(const TVec3& position) {
+void TutorialArrows::Add(const TVec3& position, Pointing pointing) {
     std::unique_ptr<Tweening::Animator> animator;
     std::unique_ptr<Tweening::AnimatedTSprite> arrow;
-    CreateAnimatorFromScript(animator, arrow, kStyles, kAnimation, TTexture::Get(kTexture, 0), position.x, position.y);
+    const char* animation = pointing == Pointing::kRight ? kRightAnimation : kAnimation;
+    CreateAnimatorFromScript(animator, arrow, kStyles, animation, TTexture::Get(kTexture, 0), position.x, position.y);
     if (!arrow) return;
     if (animator) {
         animator->Play();

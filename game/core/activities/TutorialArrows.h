@@ -24,17 +24,23 @@ public:
     static constexpr const char* kTexture = "common/stations/overlays/arrow_upgrade";
     static constexpr const char* kStyles = "scripts/styles/animatedarrows.lua";
     static constexpr const char* kAnimation = "TutorialArrow";
-    // The style lifts the arrow's tip this far above the point it is given.
+    static constexpr const char* kRightAnimation = "TutorialArrowRight";
+    // The style lifts a downward arrow's tip this far above the point it is
+    // given.
     static constexpr int kTipLift = 40;
+
+    // Down at the point, the tip kTipLift above it; or right at the point,
+    // the tip on it (a panel with no room above it).
+    enum class Pointing { kDown, kRight };
 
     TutorialArrows();
     ~TutorialArrows();
     TutorialArrows(const TutorialArrows&) = delete;
     TutorialArrows& operator=(const TutorialArrows&) = delete;
 
-    // One arrow pointing down at the point; none when the style script
-    // makes none.
-    void Add(const TVec3& position);
+    // One arrow pointing at the point; none when the style script makes
+    // none.
+    void Add(const TVec3& position, Pointing pointing = Pointing::kDown);
     void Clear();
     // One step of every arrow's bobbing.
     void Update();

@@ -91,6 +91,16 @@ TString Localized(const TString& label) {
     return strings ? strings->GetString(label) : label;
 }
 
+// The tutorial window's words: the first city's label, or in a later city
+// its own ("tutorial_desc_1_0") when the table has one: its player has run a
+// spa before, and its tutorial teaches something else.
+TString TutorialWords(int level, int sublevel, const TString& firstCityLabel, const char* stem) {
+    const TStringTable* strings = WidgetStringTable();
+    const TString own = TString::Format("%s_%i_%i", stem, level, sublevel);
+    if (level > 0 && strings && strings->Labels().count(own)) return strings->GetString(own);
+    return Localized(firstCityLabel);
+}
+
 TClock* TopModalClock() { return Core::GetTopModalClock(); }
 
 unsigned TopModalNow() {
@@ -253,7 +263,8 @@ void BaseLevel::OpenTutorialWindow() {
     if (window && GetActivityInfo(&level, &sublevel))
         if (TWindow* desc = window->FindChild("txtTutorialDesc"))
             if (TLabelRole* label = TLabelRole::Of(desc))
-                label->SetLabel(Localized(TString::Format("tutorial_desc_%i", sublevel)));
+                label->SetLabel(
+                    TutorialWords(level, sublevel, TString::Format("tutorial_desc_%i", sublevel), "tutorial_desc"));
 }
 
 void BaseLevel::ShowFinishTutorialButton(bool shown) {
@@ -282,7 +293,8 @@ void BaseLevel::ShowTutorialComplete() {
     int level = 0, sublevel = 0;
     if (text && GetActivityInfo(&level, &sublevel))
         if (TLabelRole* label = TLabelRole::Of(text))
-            label->SetLabel(Localized(sublevel == 3 ? "tutorial_complete_3" : "tutorial_complete_0"));
+            label->SetLabel(TutorialWords(level, sublevel, sublevel == 3 ? "tutorial_complete_3" : "tutorial_complete_0",
+                                          "tutorial_complete"));
 }
 
 bool BaseLevel::HasHeroine() { return mRegistry.GetVeza() != nullptr; }
@@ -355,14 +367,15 @@ void BaseLevel::MeetFirstTimeHints() {
         // A room out of robes is met once a customer needs a robe and no
         // changing room has one left, one of them empty: its last customer
         // gone, a click on it calls the janitor.
-        bool emptyRoom = false, robeLeft = false, robeWanted = false, moleAtWork = false, bathWished = false;
+        bool emptyRoom = false, robeLeft = false, robeWanted = false, bathWished = false;
+        Customer* mole = nullptr;
         for (Station* station : mRegistry.GetStations()) {
             if (station->GetKind() != Station::kChangingRoomIn) continue;
             if (station->GetSupply() > 0) robeLeft = true;
             else if (!station->GetCustomer()) emptyRoom = true;
         }
         for (Customer* customer : mRegistry.GetCustomers()) {
-            if (customer->IsActingMole()) moleAtWork = true;
+            if (!mole && customer->IsActingMole()) mole = customer;
             if (customer->GetWishedKind() == Station::kJacuzzi) bathWished = true;
             if (customer->GetWishedKind() == Station::kChangingRoomIn &&
                 customer->GetStationKind() != Station::kChangingRoomIn)
@@ -370,20 +383,34 @@ void BaseLevel::MeetFirstTimeHints() {
         }
         // A hint waiting for a panel to close says nothing once what it is
         // about has passed.
-        auto report = [this](FirstTimeHints::Lesson lesson, bool met, int clicks = 0) {
+        auto report = [this](FirstTimeHints::Lesson lesson, bool met) {
             if (met)
-                mFirstTimeHints.Meet(lesson, clicks);
+                mFirstTimeHints.Meet(lesson);
             else
                 mFirstTimeHints.Withdraw(lesson);
         };
         report(FirstTimeHints::kRobes, robeWanted && emptyRoom && !robeLeft);
-        report(FirstTimeHints::kMoles, moleAtWork, mSettings.moleRequiredClicks);
+        MeetMole(mole);
         // The jacuzzi is filled by the janitor, and a bottle is poured
         // before the bath: nothing else tells of either.
         report(FirstTimeHints::kJacuzzi, bathWished);
     }
     // A station's panel and a reminder stand over the floor as a lesson does.
     mFirstTimeHints.Update(mStationMinigame != nullptr || ReminderManager::FindReminderWindow() != nullptr);
+}
+
+void BaseLevel::MeetMole(Customer* mole) {
+    if (mLessonMole && !mLessonMole->IsActingMole()) EndMoleLesson();
+    if (mLessonMole || !mole || mFirstTimeHints.IsShown(FirstTimeHints::kMoles)) return;
+    mLessonMole = mole;
+    const int clicks = mSettings.moleRequiredClicks;
+    const TVec3 at = mole->GetPosition();
+    mFirstTimeHints.Meet(FirstTimeHints::kMoles, {{TString::Format("%d", clicks)}, {TVec2(at.x, at.y)}}, clicks);
+}
+
+void BaseLevel::EndMoleLesson() {
+    mFirstTimeHints.End(FirstTimeHints::kMoles);
+    mLessonMole = nullptr;
 }
 
 bool BaseLevel::IsFirstGreenDay() const {
@@ -424,6 +451,8 @@ void BaseLevel::StepStationMinigame() {
     if (mStationMinigameStartPending && mStationMinigame) {
         mStationMinigameStartPending = false;
         if (!activities->SetOverlayActivity(mStationMinigame)) mStationMinigame = nullptr;
+        auto* panel = Core::GameCast<StationMinigameActivity>(mStationMinigame);
+        if (panel && mTutorial) mTutorial->OnPanelOpened(*panel);
     }
     UpdateStationMinigameOverlay(*activities);
 }
@@ -471,11 +500,14 @@ void BaseLevel::StaffToRest() {
 
 void BaseLevel::FinishTutorial() {
     ShowFinishTutorialButton(false);
-    if (mTutorialCustomer) {
-        BaseActivity::RemoveEntity(mTutorialCustomer);
-        mTutorialCustomer = nullptr;
-        Core::DraggableEntity::ClearDragged();
-    }
+    // Nobody comes in while a tutorial runs but for it: its customers all
+    // go, so that none is left to be served, or to pay, once the day counts.
+    std::vector<Customer*> practice;
+    if (mTutorial) practice = mRegistry.GetCustomers();
+    else if (mTutorialCustomer) practice.push_back(mTutorialCustomer);
+    for (Customer* customer : practice) BaseActivity::RemoveEntity(customer);
+    if (!practice.empty()) Core::DraggableEntity::ClearDragged();
+    mTutorialCustomer = nullptr;
     mSpawner.ClearNextSpawnDelay();
     // The whole staff, not the heroine alone: the stations are reset when
     // the tutorial ends, and a helper still holding one (the massage helper
@@ -486,7 +518,7 @@ void BaseLevel::FinishTutorial() {
     mGreenPoints = 0.0f;
     if (mGreenBar) mGreenBar->Reset();
     UpdateGreenLevelDisplay();
-    mMolesCaught = 0;
+    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = 0;
     if (LevelGame* game = LevelGame::Get())
         if (GameUserData* record = game->GetUserData()) record->tutorialEventCount = 0;
     RefreshEvidenceHoles();
@@ -517,6 +549,7 @@ void BaseLevel::RetryLevel() {
     mMusicStarted = false;
     Core::DraggableEntity::ClearDragged();
     mFirstTimeHints.Reset();
+    mLessonMole = nullptr;
     StartMusic();
     if (LevelGame* game = LevelGame::Get())
         if (Core::ActivityManager* activities = game->GetActivityManager()) activities->EndOverlayActivity();
@@ -685,7 +718,18 @@ void BaseLevel::AddGreenPoints(float points) {
     UpdateGreenLevelDisplay();
 }
 
+void BaseLevel::CountServedCustomer(bool furious) {
+    if (mTutorial) return;
+    ++mCustomersServed;
+    if (furious) ++mFuriousServed;
+}
+
+void BaseLevel::CountAngryCustomer() {
+    if (!mTutorial) ++mAngryCustomers;
+}
+
 void BaseLevel::CountMoleCaught() {
+    if (mTutorial) return;
     ++mMolesCaught;
     // What the icons count is taught where a catch fills an empty one (after
     // a passed day they all start filled).
@@ -707,7 +751,7 @@ bool BaseLevel::TeachChangingRooms(int wishedKind) {
 }
 
 void BaseLevel::CountMoleAction(bool* moleCounted) {
-    if (!moleCounted || *moleCounted) return;
+    if (mTutorial || !moleCounted || *moleCounted) return;
     *moleCounted = true;
     ++mMoleActions;
 }
@@ -898,6 +942,7 @@ void BaseLevel::OnEntityRemoved(Core::Entity* entity) {
     Customer* customer = mRegistry.OnEntityRemoved(entity);
     if (!customer) return;
     if (customer == mTutorialCustomer) mTutorialCustomer = nullptr;
+    if (customer == mLessonMole) EndMoleLesson();
     // A game left without its customer would read a deleted customer.
     auto* game = Core::GameCast<StationMinigameActivity>(mStationMinigame);
     if (game && game->GetCustomer() == customer) {

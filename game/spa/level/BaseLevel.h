@@ -143,12 +143,11 @@ class BaseLevel : public Core::BaseActivity,
     // tutorial's pop-up (pointing at the room) while one runs, else by a
     // first-time hint. True when it is said.
     bool TeachChangingRooms(int wishedKind);
+    // The day's counts. The tutorial's customer is practice: while a
+    // tutorial runs nothing counts, as its payment adds no money.
     void CountMoleAction(bool* moleCounted);
-    void CountServedCustomer(bool furious) {
-        ++mCustomersServed;
-        if (furious) ++mFuriousServed;
-    }
-    void CountAngryCustomer() { ++mAngryCustomers; }
+    void CountServedCustomer(bool furious);
+    void CountAngryCustomer();
     void RecordStolenMoney(float amount);
     void RecordStolenTreatment(int type);
     int ComputeOutcome() override;
@@ -187,7 +186,13 @@ class BaseLevel : public Core::BaseActivity,
     void RestoreScenery();
     ScoreBar* GetMoneyBar() const { return mMoneyBar; }
     ScoreBar* GetGreenBar() const { return mGreenBar; }
-    const std::vector<TVec3>& GetEvidenceHoles() const { return mEvidenceHoles; }
+    // A hole of the HUD and the one icon it shows (owned by the HUD layer;
+    // null until one is placed).
+    struct EvidenceHole {
+        TVec3 position;
+        Core::Entity* icon = nullptr;
+    };
+    const std::vector<EvidenceHole>& GetEvidenceHoles() const { return mEvidenceHoles; }
 
     // ---- the floor's registries
     using Registry = LevelRegistry<SpaLevelTypes>;
@@ -333,6 +338,10 @@ private:
     // catch that fills an empty evidence icon is met where it is counted.
     bool TeachesFirstTimeHints() const;
     void MeetFirstTimeHints();
+    // The mole lesson is about the first mole met at work: it points at her
+    // and goes once she is stopped, done or gone.
+    void MeetMole(Customer* mole);
+    void EndMoleLesson();
     // The day has a green target and the player has passed none yet.
     bool IsFirstGreenDay() const;
     // The day's targets for the green lesson's text, and where its arrows
@@ -376,8 +385,7 @@ private:
     // The animator goes before the sprite it moves.
     std::unique_ptr<Core::Tweening::AnimatedTSprite> mGreenArrowSprite;
     std::unique_ptr<Core::Tweening::Animator> mGreenArrowAnimator;
-    std::vector<TVec3> mEvidenceHoles;
-    std::vector<Core::Entity*> mEvidenceIcons;  // owned by the HUD layer; null where none
+    std::vector<EvidenceHole> mEvidenceHoles;
 
     // Scenery, in the order dimming visits it, with the unfiltered pictures.
     struct ScenerySprite {
@@ -394,6 +402,7 @@ private:
     ResultPopupTimer mPopupTimer;
 
     Customer* mTutorialCustomer = nullptr;
+    Customer* mLessonMole = nullptr;  // the mole the mole lesson is about
     bool mMusicStarted = false;
     bool mUpgradeScreenOpen = false;
     bool mDecorationsRunning = false;

@@ -183,9 +183,8 @@ void BaseLevel::SetEvidenceHoles(TLuaTable* holes) {
     if (!holes || !GetActivityInfo(&level, &sublevel) || !ShowsEvidenceHoles(level, sublevel)) return;
     ForEachTableValue(*holes, [this](TLuaTable* entry) {
         if (!entry) return true;
-        const TVec3 hole(static_cast<float>(entry->GetNumber(1.0)), static_cast<float>(entry->GetNumber(2.0)), 1);
-        mEvidenceHoles.push_back(hole);
-        mEvidenceIcons.push_back(nullptr);
+        mEvidenceHoles.push_back(
+            {TVec3(static_cast<float>(entry->GetNumber(1.0)), static_cast<float>(entry->GetNumber(2.0)), 1)});
         const GameUserData* record = UserData();
         const EvidenceIcon icon = EvidenceIconFor(static_cast<int>(mEvidenceHoles.size()) - 1,
                                                   record ? record->evidenceCount : 0, mSettings.requiredEvidences);
@@ -197,13 +196,13 @@ void BaseLevel::SetEvidenceHoles(TLuaTable* holes) {
 void BaseLevel::PlaceEvidenceIcon(size_t hole, bool filled) {
     if (hole >= mEvidenceHoles.size()) return;
     const char* picture = filled ? kMoleFilled : kMoleEmpty;
-    if (Core::Entity* icon = mEvidenceIcons[hole]) {
+    EvidenceHole& place = mEvidenceHoles[hole];
+    if (Core::Entity* icon = place.icon) {
         if (const std::shared_ptr<TSprite> sprite = icon->GetSprite()) sprite->SetTexture(TTexture::Get(picture));
         icon->SetVisible(true);
         return;
     }
-    const TVec3& at = mEvidenceHoles[hole];
-    mEvidenceIcons[hole] = AddHudSprite(picture, at.x, at.y, -1.0f);
+    place.icon = AddHudSprite(picture, place.position.x, place.position.y, -1.0f);
 }
 
 void BaseLevel::RefreshEvidenceHoles() {
@@ -213,8 +212,8 @@ void BaseLevel::RefreshEvidenceHoles() {
             EvidenceIconFor(static_cast<int>(i), record ? record->evidenceCount : 0, mSettings.requiredEvidences);
         if (icon != EvidenceIcon::kNone)
             PlaceEvidenceIcon(i, icon == EvidenceIcon::kFilled);
-        else if (mEvidenceIcons[i])
-            mEvidenceIcons[i]->SetVisible(false);  // a catch that no longer counts
+        else if (mEvidenceHoles[i].icon)
+            mEvidenceHoles[i].icon->SetVisible(false);  // a catch that no longer counts
     }
 }
 

@@ -14,6 +14,7 @@ namespace QVR::Tovereld2 {
 
 class BaseLevel;
 class Station;
+class StationMinigameActivity;
 
 class LevelTutorial {
 public:
@@ -32,6 +33,8 @@ public:
     // The right button closed the station's panel before its result, and the
     // heroine let go of the station: the panel's step must not stay.
     virtual void OnPanelClosed(Station* /*station*/) {}
+    // A station's panel opened over the floor: a step about it points at it.
+    virtual void OnPanelOpened(StationMinigameActivity& /*panel*/) {}
 
     // Makes the level's tutorial manager (popup offset x 710, popup y 20),
     // or null when there is none to make.

@@ -48,13 +48,12 @@ bool FirstTimeHints::IsDue(Lesson lesson) const {
 }
 
 void FirstTimeHints::Meet(Lesson lesson, int clicks) {
-    if (lesson < 0 || lesson >= kLessonCount || mShown[lesson] || IsDue(lesson)) return;
-    mDue.push_back(Due{lesson, Label(lesson, clicks), Details{{TString::Format("%d", clicks)}, {}}});
+    Meet(lesson, Details{{TString::Format("%d", clicks)}, {}}, clicks);
 }
 
-void FirstTimeHints::Meet(Lesson lesson, Details details) {
+void FirstTimeHints::Meet(Lesson lesson, Details details, int clicks) {
     if (lesson < 0 || lesson >= kLessonCount || mShown[lesson] || IsDue(lesson)) return;
-    mDue.push_back(Due{lesson, Label(lesson), std::move(details)});
+    mDue.push_back(Due{lesson, Label(lesson, clicks), std::move(details)});
 }
 
 void FirstTimeHints::Withdraw(Lesson lesson) {
@@ -63,6 +62,14 @@ void FirstTimeHints::Withdraw(Lesson lesson) {
     mDue.erase(due);
     // Also one that gave way to a panel, cut short: met anew, it shows whole.
     mShown[lesson] = false;
+}
+
+void FirstTimeHints::End(Lesson lesson) {
+    Withdraw(lesson);
+    if (!mOpen || mOpen->lesson != lesson) return;
+    CloseWindow();
+    mOpen.reset();
+    mArrows.Clear();
 }
 
 void FirstTimeHints::Reset() {
@@ -103,6 +110,7 @@ void FirstTimeHints::Update(bool held) {
         return;
     }
     // The open one lived out its time.
+    mOpen.reset();
     mArrows.Clear();
     if (mDue.empty()) return;
     Due due = std::move(mDue.front());

@@ -46,11 +46,15 @@ public:
     // The day meets a mechanic (the moles' with the clicks that stop one):
     // its hint is due unless it has shown this day.
     void Meet(Lesson lesson, int clicks = 0);
-    void Meet(Lesson lesson, Details details);
+    void Meet(Lesson lesson, Details details, int clicks = 0);
     // What the hint is about has passed before it could show (the mole was
     // stopped, the room restocked while a panel was open): it is no longer
     // due, and the next time the day meets it, it is.
     void Withdraw(Lesson lesson);
+    // What the hint is about is over (the mole it points at was stopped or
+    // left): one waiting is withdrawn, the one open goes at once, arrows
+    // and all, and stays shown for the day.
+    void End(Lesson lesson);
     // Taught another way (the tutorial's pop-up says it): it is shown for
     // the day without a window of its own.
     void Taught(Lesson lesson);

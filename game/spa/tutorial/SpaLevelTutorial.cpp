@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "game/spa/level/BaseLevel.h"
-#include "game/spa/props/TreatmentBin.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 
 namespace QVR::Tovereld2 {
 
@@ -12,6 +12,9 @@ namespace {
 // The level folder cannot see the tutorial's, so the tutorial hands the level
 // its factory; an object library keeps this initialiser linked in.
 [[maybe_unused]] const bool gRegistered = (SpaLevelTutorial::Register(), true);
+
+// The arrow's tip stands this far left of the panel, at its middle height.
+constexpr int kPanelArrowGap = 4;
 }  // namespace
 
 SpaLevelTutorial::SpaLevelTutorial(BaseLevel& level) : mLevel(level) { mManager.SetLevel(this); }
@@ -50,8 +53,15 @@ void SpaLevelTutorial::OnPanelClosed(Station* station) {
     mManager.OnEvent(event, station);
 }
 
-std::vector<Station*> SpaLevelTutorial::GetStations() const { return mLevel.GetRegistry().GetStations(); }
+void SpaLevelTutorial::OnPanelOpened(StationMinigameActivity& panel) {
+    Core::Entity* background = panel.GetBackground();
+    if (!background) return;
+    const TRect bounds = background->GetBounds(background->GetParentWorldTransform());
+    if (bounds.Width() <= 0 || bounds.Height() <= 0) return;
+    mManager.PointAtPanel(TVec3(static_cast<float>(bounds.left - kPanelArrowGap),
+                                static_cast<float>((bounds.top + bounds.bottom) / 2), 0));
+}
 
-Core::Entity* SpaLevelTutorial::GetTreatmentBin() const { return mLevel.GetRegistry().GetTreatmentBin(); }
+std::vector<Station*> SpaLevelTutorial::GetStations() const { return mLevel.GetRegistry().GetStations(); }
 
 }  // namespace QVR::Tovereld2

@@ -1,7 +1,7 @@
 #pragma once
 // The spa level's tutorial: the level's seam over a tutorial manager that
-// reads the level's stations and treatment bin. Every level that asks for a
-// tutorial gets one (registered at start-up).
+// reads the level's stations and hears of its stations' panels. Every level
+// that asks for a tutorial gets one (registered at start-up).
 
 #include <vector>
 
@@ -29,10 +29,10 @@ public:
     // shows when a customer arrives with nobody there takes the panel's place,
     // so the hint says to call the heroine back.
     void OnPanelClosed(Station* station) override;
+    void OnPanelOpened(StationMinigameActivity& panel) override;
 
     // ---- TutorialLevelView
     std::vector<Station*> GetStations() const override;
-    Core::Entity* GetTreatmentBin() const override;
 
     TutorialManager& GetManager() { return mManager; }
 

@@ -108,6 +108,9 @@ TVec3 RegisterArrowPoint(Station& cashRegister) {
 
 // A customer stealing money was caught; then, the payment is due.
 constexpr int kThiefCaughtEvent = 55;
+// The treatment table is ready for a jar: its step speaks of the jars on the
+// panel that opens next, and points there once it is open.
+constexpr int kJarsOnPanelEvent = 18;
 constexpr int kPayAfterCatchEvent = 34;
 
 // The entity that reported an event as a cash register, or null.
@@ -257,6 +260,11 @@ void TutorialManager::OnEvent(int event, Core::Entity* entity) {
     mCurrentStep = step;
 }
 
+void TutorialManager::PointAtPanel(const TVec3& point) {
+    if (mCurrentStep && mCurrentStep->showEvent == kJarsOnPanelEvent && mArrows.IsEmpty())
+        mArrows.Add(point, Core::TutorialArrows::Pointing::kRight);
+}
+
 void TutorialManager::ShowPopup(const TutorialStep& step) {
     if (!mPopup) FindPopup();
     if (!mPopup) return;
@@ -279,8 +287,6 @@ void TutorialManager::AddArrowsForEvent(int event, Core::Entity* entity) {
     if (const int kind = FreeStationKindFor(event)) {
         for (Station* station : stations)
             if (station && station->GetKind() == kind && station->IsFree()) AddArrow(station->GetPosition());
-    } else if (event == 18) {
-        if (Core::Entity* bin = mLevel ? mLevel->GetTreatmentBin() : nullptr) AddArrow(bin->GetPosition());
     } else if (event == 27) {
         for (Station* station : stations) {
             if (station && station->GetKind() == 1 && !station->IsFree()) {

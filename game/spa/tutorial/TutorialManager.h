@@ -37,8 +37,6 @@ class TutorialLevelView {
 public:
     virtual ~TutorialLevelView() = default;
     virtual std::vector<Station*> GetStations() const = 0;
-    // The treatment bin, or null.
-    virtual Core::Entity* GetTreatmentBin() const = 0;
 };
 
 class TutorialManager : public Core::TutorialGuide {
@@ -72,6 +70,10 @@ public:
     // The displayed step goes, pop-up and arrows with it, as its done event
     // would take it.
     void HideStep();
+    // A station's panel opened: the step shown about what to click on it
+    // (the jars of the treatment table) points right at it, the tip on the
+    // point (beside the panel's left edge: the panel has no room above it).
+    void PointAtPanel(const TVec3& point);
     void BuildSteps();
     void ShowPopup(const TutorialStep& step);
     void AddArrowsForEvent(int event, Core::Entity* entity);

@@ -83,7 +83,7 @@ TEST_F(DemoSpaLevelTest, EvidenceIconsForgetCatchesThatNoLongerCount) {
     // The pictures shown at a hole, visible ones only.
     auto shown = [](BaseLevel* day, size_t hole) {
         Pictures pictures;
-        const TVec3 at = day->GetEvidenceHoles()[hole];
+        const TVec3 at = day->GetEvidenceHoles()[hole].position;
         QVR::Core::Entity* hud = day->GetHudLayer();
         for (unsigned i = 0; i < hud->GetChildCount(); ++i) {
             QVR::Core::Entity* icon = hud->GetChild(i);
@@ -257,7 +257,6 @@ TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEve
     Station* room = level->GetRegistry().FindStation(Station::kChangingRoomIn);
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->GetSupply(), 1) << "the first tutorial's room has one robe";
-    EXPECT_EQ(tutorial->GetTreatmentBin(), static_cast<QVR::Core::Entity*>(level->GetRegistry().GetTreatmentBin()));
 
     // A station's events go through the level's host to the manager.
     StationHost* host = StationHost::Current();

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
 #include "game/core/object/MousePosition.h"
+#include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/reminders/FirstTimeHints.h"
+#include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
@@ -52,8 +55,8 @@ protected:
     void PlayToTheFirstMole() {
         titles.clear();
         ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
-        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
-        ASSERT_TRUE(player.PlayUntil(
+        player = std::make_unique<ScriptedPlayer>(*this, ScriptedPlayer::Style::kPrompt);
+        ASSERT_TRUE(player->PlayUntil(
             [&] {
                 NoteStoryTitle();
                 return Level() && Level()->IsPlayStarted();
@@ -63,11 +66,11 @@ protected:
         // The day's first lesson, what its green target needs, has its time
         // first.
         int frame = 0;
-        ASSERT_TRUE(player.PlayUntil([&] { return ++frame > 2 && !FirstTimeHints::FindWindow(); }, 1200));
+        ASSERT_TRUE(player->PlayUntil([&] { return ++frame > 2 && !FirstTimeHints::FindWindow(); }, 1200));
         Level()->SetMoleWaitTime(0);
-        ASSERT_TRUE(player.PlayUntil([&] { return MoleAtWork(); }, kMaxFrames))
+        ASSERT_TRUE(player->PlayUntil([&] { return MoleAtWork(); }, kMaxFrames))
             << "no mole acted all day; frames " << frames << (Level() ? "" : ", the day is over");
-        player.PlayUntil([] { return FirstTimeHints::FindWindow() != nullptr; }, 300);
+        player->PlayUntil([] { return FirstTimeHints::FindWindow() != nullptr; }, 300);
     }
     std::string LessonText() {
         TWindow* lesson = FirstTimeHints::FindWindow();
@@ -75,6 +78,15 @@ protected:
         return text ? static_cast<TText*>(text)->GetLabel().CStr() : "";
     }
 
+    // The acting mole still on the floor, or null.
+    QVR::Tovereld2::Customer* ActingMole() {
+        if (!Level()) return nullptr;
+        for (QVR::Tovereld2::Customer* c : Level()->GetRegistry().GetCustomers())
+            if (c->IsActingMole()) return c;
+        return nullptr;
+    }
+
+    std::unique_ptr<ScriptedPlayer> player;
     std::set<std::string> titles;
     int savedX = QVR::Core::MousePosition::Instance().GetX();
     int savedY = QVR::Core::MousePosition::Instance().GetY();
@@ -98,6 +110,33 @@ TEST_F(FirstMoleDayPlayTest, TheDayTellsOfMolesAndItsFirstMoleAtWorkBringsTheLes
     EXPECT_EQ(titles.count(story), 0u);
     EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
     EXPECT_FALSE(Level()->GetFirstTimeHints().IsShown(FirstTimeHints::kMoles));
+}
+
+// The lesson points at the mole it speaks of, and goes as soon as the player
+// has stopped her, not when its time is up.
+TEST_F(FirstMoleDayPlayTest, TheMoleLessonPointsAtTheMoleAndGoesOnceSheIsStopped) {
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstMole());
+    ASSERT_NE(FirstTimeHints::FindWindow(), nullptr);
+    QVR::Tovereld2::Customer* mole = ActingMole();
+    ASSERT_NE(mole, nullptr);
+    const auto& arrows = Level()->GetFirstTimeHints().GetArrows().GetArrows();
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_FLOAT_EQ(arrows[0]->GetSprite()->params.GetPosition().x, mole->GetPosition().x);
+
+    // The prompt player clicks her until she stops (she never finishes
+    // headless: the harness plays no body animations).
+    const int caught = Level()->GetMolesCaught();
+    int sinceStopped = -1;
+    ASSERT_TRUE(player->PlayUntil(
+        [&] {
+            if (sinceStopped >= 0) ++sinceStopped;
+            else if (Level()->GetMolesCaught() > caught) sinceStopped = 0;
+            return sinceStopped >= 0 && !FirstTimeHints::FindWindow();
+        },
+        300))
+        << "the mole was " << (sinceStopped < 0 ? "not stopped" : "stopped, the lesson stayed");
+    EXPECT_LE(sinceStopped, 1) << "frames the lesson stayed after the catch";
+    EXPECT_TRUE(Level()->GetFirstTimeHints().GetArrows().IsEmpty());
 }
 
 }  // namespace

@@ -214,7 +214,18 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     // outcome.
     ASSERT_TRUE(player.PlayUntil([&] { return level->IsPlayStarted(); }, 2000));
     EXPECT_EQ(level->GetRegistry().GetCustomers().size(), 0u) << "the tutorial's customer has gone";
-    ASSERT_TRUE(player.PlayUntil([&] { return LevelEnded(); }, kMaxFrames)) << Join(player.Trace()) << DescribeFloor();
+    // The results count the day's customers, each once, and not the
+    // tutorial's (read while the level lives: it goes as it ends).
+    const int practice = player.Spawned();
+    int counted = -1;
+    ASSERT_TRUE(player.PlayUntil(
+        [&] {
+            if (Level() == level) counted = level->GetCustomerCount();
+            return LevelEnded();
+        },
+        kMaxFrames))
+        << Join(player.Trace()) << DescribeFloor();
+    EXPECT_EQ(counted, player.Spawned() - practice) << Join(player.Trace());
     const int outcome = transitions.endedLevelOutcome;
     EXPECT_GE(outcome, 2);
     EXPECT_EQ(SavedRecord().GetSublevelState(0, 0), outcome >= 5 ? outcome : 1);
@@ -261,6 +272,34 @@ TEST_F(SublevelPlayTest, ARightPressOverATutorialPanelLeadsBackToCallingTheHeroi
     EXPECT_NE(QVR::Core::GameCast<QVR::Tovereld2::MassageTableMinigame>(panel()), nullptr);
     ASSERT_TRUE(player.PlayUntil([&] { return !level->IsTutorialRunning(); }, kMaxFrames))
         << Join(player.Trace()) << DescribeFloor();
+}
+
+// Every customer on the floor when the tutorial ends came for it (nobody
+// else comes in meanwhile, but a pair of twins would bring two): all go, so
+// none is served, angered or caught once the day counts; and while the
+// tutorial runs nothing counts.
+TEST_F(SublevelPlayTest, TheTutorialsCustomersAllGoAndNothingTheyDidCounts) {
+    ASSERT_TRUE(StartSublevel("demo_spa", 0)) << log.Text();
+    ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsTutorialRunning(); }, 600)) << log.Text();
+    BaseLevel* level = Level();
+    ASSERT_EQ(level->GetRegistry().GetCustomers().size(), 1u);
+    auto* second = new QVR::Tovereld2::CustomerBusinessman(level->GetCustomerLevel());
+    level->GetRegistry().AddCustomer(second);
+    bool counted = false;
+    level->CountServedCustomer(false);
+    level->CountAngryCustomer();
+    level->CountMoleAction(&counted);
+    level->CountMoleCaught();
+    EXPECT_EQ(level->GetCustomersServed(), 0);
+    EXPECT_EQ(level->GetAngryCustomers(), 0);
+    EXPECT_EQ(level->GetMoleActions(), 0);
+    EXPECT_EQ(level->GetMolesCaught(), 0);
+    level->FinishTutorial();
+    EXPECT_TRUE(level->GetRegistry().GetCustomers().empty());
+    ASSERT_TRUE(player.PlayUntil([&] { return level->IsPlayStarted(); }, 2000)) << DescribeFloor();
+    level->CountServedCustomer(false);
+    EXPECT_EQ(level->GetCustomersServed(), 1) << "the day counts";
 }
 
 TEST_F(SublevelPlayTest, FinishingTheTutorialSendsTheWholeStaffToRestAwayFromTheirStations) {

@@ -155,6 +155,37 @@ TEST_F(FirstTimeHintsTest, AHintWithdrawnWhileWaitingShowsWhenMetAgain) {
     EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
 }
 
+// A lesson about something now over (the mole it points at was stopped or
+// left) goes at once, window and arrows, and is the day's all the same; one
+// still waiting is withdrawn; another lesson on screen stays.
+TEST_F(FirstTimeHintsTest, ALessonWhoseMoleIsDoneGoesAtOnce) {
+    FirstTimeHints hints;
+    hints.Meet(FirstTimeHints::kMoles, {{"2"}, {{300, 400}}}, 2);
+    hints.Update();
+    EXPECT_EQ(Shown(), "click 2 times");
+    ASSERT_EQ(hints.GetArrows().GetArrows().size(), 1u);
+    EXPECT_EQ(hints.GetArrows().GetArrows()[0]->GetSprite()->params.GetPosition(), TVec2(300, 400));
+    hints.End(FirstTimeHints::kMoles);
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    EXPECT_TRUE(hints.GetArrows().IsEmpty());
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kMoles));
+    hints.Meet(FirstTimeHints::kMoles, 2);
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "once a day";
+
+    hints.Meet(FirstTimeHints::kRobes);
+    hints.Update();
+    hints.Meet(FirstTimeHints::kEvidence);
+    hints.End(FirstTimeHints::kEvidence);
+    hints.End(FirstTimeHints::kMoles);
+    hints.Update();
+    EXPECT_EQ(Shown(), "robes");
+    EXPECT_FALSE(hints.IsDue(FirstTimeHints::kEvidence));
+    Close();
+    hints.Update();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+}
+
 // A lesson may write the day's values into its text and point at what it
 // names while it shows; its arrows go with its window, whether it lived out
 // its time or gave way to a panel.
@@ -260,7 +291,9 @@ TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
 // robes come from, why the tutorial's payment leaves the money at $0, the
 // clicks that stop a mole, that a click has the janitor fill the jacuzzi and
 // a bottle poured in first is worth a heart, that angry customers pay half,
-// the day's money target, green level and bar, and what earns green points.
+// the day's money target, green level and bar, and what earns green points;
+// what fills the mole icons (a catch fills one, a passed day all); and, to
+// the second city's mole, served nothing, why she goes to dress: the robes.
 TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
@@ -278,6 +311,8 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"tip_1_4", {"bottle", "heart"}},
         {"howto_angry_meaning", {"half"}},
         {FirstTimeHints::Label(FirstTimeHints::kGreen), {"$7", "green level", "green bar", "green points", "happy"}},
+        {FirstTimeHints::Label(FirstTimeHints::kEvidence), {"catch", "fills", "day you pass"}},
+        {"reminder_tutorial_1_0_17", {"mole", "Robes thrown"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();

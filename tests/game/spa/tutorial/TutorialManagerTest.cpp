@@ -58,9 +58,7 @@ constexpr const char* kFade = "{keyframes = {{index = 0, alpha = 0}, {index = 9,
 class FakeLevel : public TutorialLevelView {
 public:
     std::vector<Station*> GetStations() const override { return stations; }
-    Entity* GetTreatmentBin() const override { return bin; }
     std::vector<Station*> stations;
-    Entity* bin = nullptr;
 };
 
 class TutorialRoundGame : public QVR::Core::BaseMiniGame {
@@ -369,7 +367,7 @@ TEST_F(TutorialManagerTest, TheMinigamesFixedArrowPoints) {
     }
 }
 
-TEST_F(TutorialManagerTest, StationArrowsByTheCustomersWishAndTheBinForTheTreatment) {
+TEST_F(TutorialManagerTest, StationArrowsByTheCustomersWish) {
     struct Case {
         int event, kind;
     };
@@ -380,8 +378,6 @@ TEST_F(TutorialManagerTest, StationArrowsByTheCustomersWishAndTheBinForTheTreatm
         free.push_back(AddStation(c.kind));
         taken.push_back(AddStation(c.kind, false));
     }
-    Entity bin{TSprite::Create(0)};
-    bin.SetPosition(TVec3(900, 600, 1));
     TutorialManager& m = Start(0, 0);
     for (size_t i = 0; i < std::size(cases); ++i) {
         m.OnEvent(cases[i].event, &customer);
@@ -390,17 +386,31 @@ TEST_F(TutorialManagerTest, StationArrowsByTheCustomersWishAndTheBinForTheTreatm
             << cases[i].event;
         m.OnEvent(37, &customer);
     }
-    m.OnEvent(18, nullptr);
-    EXPECT_TRUE(m.GetArrows().empty()) << "no bin, no arrow";
-    m.OnEvent(37, nullptr);
-    level_.bin = &bin;
-    m.OnEvent(18, nullptr);
-    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{900, 600}}));
-    m.OnEvent(37, nullptr);
     m.SetLevel(nullptr);
     m.OnEvent(2, &customer);
     EXPECT_EQ(ShownEvent(), 2);
     EXPECT_TRUE(m.GetArrows().empty()) << "no level, no station arrows";
+}
+
+// The jar hint speaks of the jars on the panel that opens next: it points
+// at nothing on the floor (the bin beside the table does nothing), and at the
+// panel once it is open. Other steps keep their arrows when a panel opens.
+TEST_F(TutorialManagerTest, TheJarStepPointsAtThePanelOnceItOpens) {
+    TutorialManager& m = Start(0, 0);
+    m.PointAtPanel(TVec3(376, 72, 0));
+    EXPECT_TRUE(m.GetArrows().empty()) << "no step shown";
+    m.OnEvent(18, nullptr);
+    ASSERT_EQ(ShownEvent(), 18);
+    EXPECT_TRUE(m.GetArrows().empty()) << "no panel yet";
+    m.PointAtPanel(TVec3(376, 72, 0));
+    m.PointAtPanel(TVec3(376, 72, 0));
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{376, 72}}));
+    m.OnEvent(19, nullptr);
+    EXPECT_TRUE(m.GetArrows().empty()) << "the round's result ends it";
+
+    m.OnEvent(0, &customer);
+    m.PointAtPanel(TVec3(376, 72, 0));
+    EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{300, 400}}));
 }
 
 // The room she undressed in looks like the way to dress: the dressing step

@@ -20,6 +20,7 @@
 
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/tweening/AnimatedTSprite.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
@@ -35,6 +36,9 @@
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/tutorial/TutorialManager.h"
 #include "graphics/TAnimatedSprite.h"
+#include "graphics/TSprite.h"
+#include "gui/TText.h"
+#include "gui/TModalWindow.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"  // with the floor player
 
@@ -331,6 +335,40 @@ protected:
         return out;
     }
 
+    // The text of the named window over the game, when it shows one.
+    void NoteText(const char* name, std::string* text) {
+        TWindow* window = wm->GetTopModal() ? wm->GetTopModal()->FindChild(name, -1) : nullptr;
+        if (window && window->IsKindOf(&TText::kClass)) *text = static_cast<TText*>(window)->GetLabel().CStr();
+    }
+
+    // While the jar hint shows over the treatment table's open panel: counts
+    // the frame, and notes an arrow count other than one or an arrow that
+    // does not lie on its side beside the panel's left edge, at its height,
+    // pointing at it (the panel has no room above it).
+    void NoteJarArrows(BaseLevel& level, int* frames, std::string* off) {
+        auto* tutorial = dynamic_cast<QVR::Tovereld2::SpaLevelTutorial*>(level.GetTutorial());
+        const QVR::Tovereld2::TutorialStep* step = tutorial ? tutorial->GetManager().GetCurrentStep() : nullptr;
+        auto* panel =
+            QVR::Core::GameCast<QVR::Tovereld2::BodyWrapMinigame>(game->GetActivityManager().GetOverlayActivity());
+        if (!step || step->showEvent != 18 || !panel || !panel->GetBackground()) return;
+        ++*frames;
+        // As far as the arrow bobs, and a little gap.
+        constexpr int kBeside = 24;
+        QVR::Core::Entity* background = panel->GetBackground();
+        const TRect box = background->GetBounds(background->GetParentWorldTransform());
+        const auto& arrows = tutorial->GetManager().GetArrows();
+        if (arrows.size() != 1) *off = std::to_string(arrows.size()) + " arrows";
+        for (const auto& arrow : arrows) {
+            const TRect a = arrow->GetSprite()->GetBounds(TDrawParams(), -1);
+            const int middle = (a.top + a.bottom) / 2;
+            if (a.Width() <= a.Height() || a.right > box.left || a.right < box.left - kBeside || middle < box.top ||
+                middle > box.bottom)
+                *off = "an arrow at " + std::to_string(a.left) + ", " + std::to_string(a.top) + " - " +
+                       std::to_string(a.right) + ", " + std::to_string(a.bottom) + " beside a panel from " +
+                       std::to_string(box.left) + ", " + std::to_string(box.top);
+        }
+    }
+
     std::map<const Customer*, int> mThrowSince;
 };
 
@@ -362,12 +400,15 @@ TEST_F(TutorialPlayTest, EachTutorialDayEndsByDoingWhatItsHintsSay) {
     struct Day {
         const char* city;
         std::vector<int> hints;  // show events that must come
+        bool jars;               // the treatment table's panel opens under the jar hint
+        const char* teaches;     // named by the words that open and close the tutorial
     };
     const Day days[] = {
-        {"demo_spa", {0, 2, 4, 5, 9, 7, 29, 30, 32}},
+        {"demo_spa", {0, 2, 4, 5, 9, 7, 18, 29, 30, 32}, true, ""},
         // The mole throws the robes, then waits at the register to be caught.
-        {"demo_spa2", {0, 2, 48, 29, 30, 32, 34}},
+        {"demo_spa2", {0, 2, 48, 29, 30, 32, 34}, false, "mole"},
     };
+    std::set<std::string> opening, closing;
     for (const Day& day : days) {
         SCOPED_TRACE(day.city);
         ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
@@ -377,11 +418,16 @@ TEST_F(TutorialPlayTest, EachTutorialDayEndsByDoingWhatItsHintsSay) {
         });
         ASSERT_NE(StartTutorial(day.city, player), nullptr) << log.Text();
         BaseLevel* level = Level();
+        int jarFrames = 0;
+        std::string jarArrowsOff, opened, closed;
         // Three minutes of play at most; the player waited 70 s.
         const bool ended = player.PlayUntil(
             [&] {
                 if (!level->IsTutorialRunning()) return true;
                 follower.Note(*level);
+                NoteJarArrows(*level, &jarFrames, &jarArrowsOff);
+                NoteText("txtTutorialDesc", &opened);
+                NoteText("txtTutorialComplete", &closed);
                 PlayWatchedThrows();
                 return false;
             },
@@ -391,6 +437,25 @@ TEST_F(TutorialPlayTest, EachTutorialDayEndsByDoingWhatItsHintsSay) {
         EXPECT_NE(std::find(pressed.begin(), pressed.end(), "btnTutorialDone"), pressed.end())
             << "the tutorial-complete window came: the tutorial ended, not skipped";
         for (int event : day.hints) EXPECT_TRUE(follower.Showed(event)) << event << "\n" << follower.Describe();
+        // Each tutorial opens and closes with words of its own about what it
+        // teaches (the second city's player has run a spa for days).
+        ASSERT_FALSE(opened.empty() || closed.empty());
+        EXPECT_NE(opened.find(day.teaches), std::string::npos) << opened;
+        EXPECT_NE(closed.find(day.teaches), std::string::npos) << closed;
+        EXPECT_TRUE(opening.insert(opened).second) << opened;
+        EXPECT_TRUE(closing.insert(closed).second) << closed;
+        // The jar hint points at the panel it speaks of, not at the bin.
+        EXPECT_EQ(jarFrames > 0, day.jars);
+        EXPECT_EQ(jarArrowsOff, "");
+        // What the practice customer did (paid; in the second city, acted as
+        // a mole and was caught) is none of the day's: its results start
+        // from nothing.
+        EXPECT_FLOAT_EQ(level->GetMoney(), 0.0f);
+        EXPECT_EQ(level->GetCustomersServed(), 0);
+        EXPECT_EQ(level->GetCustomerCount(), 0);
+        EXPECT_EQ(level->GetAngryCustomers(), 0);
+        EXPECT_EQ(level->GetMolesCaught(), 0);
+        EXPECT_EQ(level->GetMoleActions(), 0);
     }
 }
 
