@@ -41,7 +41,8 @@ TEST(LeakCheckTest, TheUnloadedGLDriverStaysNamedAndALeakOfOursIsReported) {
     // A block kept while the driver's code was on the stack: the
     // suppressions name the driver, so nothing is reported.
     const ProbeRun driver = RunProbe("");
-    if (driver.status == 2) GTEST_SKIP() << "no X video driver";
+    // A display that is there but cannot be opened is a failure, not a pass.
+    ASSERT_NE(driver.status, 2) << "cannot open the X display\n" << driver.output;
     ASSERT_NE(driver.status, 3) << "no GL context, or the driver never called back\n" << driver.output;
     EXPECT_EQ(driver.status, 0) << "the driver's block was reported\n" << driver.output;
     EXPECT_EQ(driver.output.find("<unknown module>"), std::string::npos) << driver.output;

@@ -3,10 +3,11 @@
 // driver's code is on the stack, as the driver's own allocations are. Then
 // SDL's video ends, which unloads the driver. Given "--ours", it also leaks
 // a block of its own, away from the driver. LeakCheckTest reads what the
-// leak check says at its exit. Exit status 2: no X display; 3: no GL.
+// leak check says at its exit. Exit status 2: no X window; 3: no GL.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -60,7 +61,10 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     {
         TSdlWindowSystem windows(SDL_GetTicks);
-        if (!windows.InitVideo() || !windows.CreateWindow("leak probe", 64, 48)) return 2;
+        if (!windows.InitVideo() || !windows.CreateWindow("leak probe", 64, 48)) {
+            std::fprintf(stderr, "no X window: %s\n", SDL_GetError());
+            return 2;
+        }
         if (!CallBackFromTheDriver(windows.GetWindow())) return 3;
     }
     SDL_Quit();
