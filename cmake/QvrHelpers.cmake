@@ -65,6 +65,9 @@ function(qvr_add_tests target)
   target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(TARGET qvr_test_library_pin)
+    target_link_libraries(${target} PRIVATE qvr_test_library_pin)
+  endif()
   target_compile_definitions(${target} PRIVATE
     QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"

@@ -5,7 +5,6 @@
 // closed with their close buttons, as a reader would once done. It records
 // a trace of spawns, payments and the outcome.
 
-#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,15 +17,17 @@
 #include "gui/TWidgetRoles.h"
 #include "gui/TWindowManager.h"
 #include "support/FloorPlayer.h"
+#include "support/GameHand.h"
 #include "support/HeadlessGame.h"
 
 namespace headless {
 
-class ScriptedPlayer : private FloorHand {
+class ScriptedPlayer {
 public:
     using Style = FloorPlayer::Style;
 
-    ScriptedPlayer(HeadlessGame& harness, Style style) : mHarness(harness), mFloor(*this, style) {}
+    ScriptedPlayer(HeadlessGame& harness, Style style)
+        : mHarness(harness), mHand([&harness] { return harness.game; }), mFloor(mHand, style) {}
 
     // What plays the floor in place of the floor player (a test's own way
     // of playing, as following the tutorial's hints): at most one click or
@@ -76,29 +77,6 @@ private:
             if (!(w->GetFlags() & TWindow::kVisible)) return false;
         return true;
     }
-    // ---- the pointer, through the game object
-    void Move(const TPoint& p) { Game().OnMouseMove(p); }
-    void Press(const TPoint& p) {
-        Move(p);
-        Game().OnMouseDown(p);
-    }
-    void Release(const TPoint& p) {
-        Move(p);
-        Game().OnMouseUp(p);
-    }
-    void Click(TPoint p) override {
-        Press(p);
-        Release(p);
-    }
-    void Drag(TPoint from, TPoint to, std::function<void()> done) override {
-        Press(from);
-        mPlan.push_back([this, to] { Move(to); });
-        mPlan.push_back([this, to, done] {
-            Release(to);
-            if (done) done();
-        });
-    }
-
     // ---- dialogs
     // The close buttons of the game's dialogs, in the order they are tried;
     // "btnNext" turns story pages until "btnFinish" shows.
@@ -122,12 +100,7 @@ private:
     }
 
     void Act() {
-        if (!mPlan.empty()) {
-            auto step = std::move(mPlan.front());
-            mPlan.pop_front();
-            step();
-            return;
-        }
+        if (mHand.Continue()) return;
         TWindowManager* wm = GetWindowManager();
         if (!mHarness.GameOnTop()) {
             // Give a dialog a few frames on screen, as a reader would.
@@ -146,7 +119,7 @@ private:
         }
         QVR::Tovereld2::BaseLevel* level = Level();
         if (level && mPolicy)
-            mPolicy(*this, Game(), *level, mHarness.frames);
+            mPolicy(mHand, Game(), *level, mHarness.frames);
         else if (level)
             mFloor.Act(Game(), *level, mHarness.frames);
     }
@@ -177,9 +150,9 @@ private:
     }
 
     HeadlessGame& mHarness;
+    GameHand mHand;
     FloorPlayer mFloor;
     FloorPolicy mPolicy;
-    std::deque<std::function<void()>> mPlan;
     int mDialogFrames = 0;
     std::vector<std::string> mTrace;
     std::vector<std::string> mPressed;

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,8 @@
 #include "sound/TSoundManager.h"
 #include "support/AssetOverlay.h"
 #include "support/BoxRecorder.h"
+#include "support/FloorPlayer.h"
+#include "support/GameHand.h"
 #include "support/VfsFixture.h"
 #include "support/WaitFor.h"
 #include "text/TTextGraphic.h"
@@ -107,13 +110,17 @@ public:
         mSettled = (screen == mLastScreen && wm && wm->QueuedMessageCount() == 0) ? mSettled + 1 : 0;
         mLastScreen = screen;
         if (mSettled < 5) screen.clear();
+        ++mStepPasses;
         if (mStepDeadline.Passed() && !*mTimedOut) {
             *mTimedOut = true;
+            std::fprintf(stderr, "driver: step %d gave up after %d passes, the top screen %s\n", *mStep, mStepPasses,
+                         mLastScreen.c_str());
             TPlatform::PostQuit(0);
         }
         if (!screen.empty() && Step(screen, top)) {
             ++*mStep;
             mSettled = 0;
+            mStepPasses = 0;
             mStepDeadline = testwait::Deadline();
         }
         return true;
@@ -123,6 +130,17 @@ protected:
     // Acts on a settled screen; true moves on to the next step.
     virtual bool Step(const std::string& screen, TModalWindow* top) = 0;
     int step() const { return *mStep; }
+    // A move of the driver's own within a long step: the deadline bounds
+    // the wait for the next one, not the whole step.
+    void MadeAMove() { mStepDeadline = testwait::Deadline(); }
+    // True once a customer is inside. Until then the next one is let in at
+    // the next frame (a free waiting chair takes her), so a step that needs
+    // one waits on its own call, not on the spawner's pause.
+    static bool LetACustomerIn(QVR::Tovereld2::BaseLevel& level) {
+        if (!level.GetRegistry().GetCustomers().empty()) return true;
+        level.GetSpawner().ClearNextSpawnDelay();
+        return false;
+    }
     // The button that closes one of the windows at the end of a day (time
     // up, the closed tag, the results, a story); null for other screens.
     static const char* EndOfDayButton(const std::string& screen) {
@@ -224,6 +242,7 @@ private:
     int* mStep;
     bool* mTimedOut;
     testwait::Deadline mStepDeadline;
+    int mStepPasses = 0;
     std::string mLastScreen;
     int mSettled = 0;
 };
@@ -1296,9 +1315,10 @@ TEST(GameMain, TheFrameworkWidgetsAndStatisticsScreensOpenOverTheMainMenu) {
     EXPECT_EQ(seen.step, 8);
 }
 
-// The demo spa from the title: Play, the level with its HUD and staff, the
-// cheat keys P, R and X, the closing windows, the results and the exit
-// story; then the level has gone and the game is ended.
+// The demo spa from the title: Play, the level with its HUD and staff, a
+// customer let in, the cheat keys P, R and X, the closing windows, the
+// customers still inside served, the results and the exit story; then the
+// level has gone and the game is ended.
 struct SpaSeen {
     int step = 0;
     bool timedOut = false;
@@ -1310,6 +1330,13 @@ struct SpaSeen {
     float bestScore = -1;
     bool levelGone = false;
     std::string total;  // the results window's total, filled by the level
+    // The day's money and expert amount, and the customers still inside,
+    // as the results opened.
+    float money = -1;
+    float expert = -1;
+    size_t customersAtResults = 0;
+    // Customers the player seated after closing.
+    int served = 0;
     std::string waitingAt;
 };
 
@@ -1360,6 +1387,9 @@ protected:
                 return false;
             }
             if (!level || !level->IsPlayStarted()) return false;
+            // Someone is inside when the spa closes, however fast the
+            // machine got here.
+            if (!LetACustomerIn(*level)) return false;
             mSeen->levelRan = true;
             TWindow* root = mPlatform->GetWindowManager()->GetScreen();
             mSeen->hudShown = level->GetMoneyBar() && level->GetGreenBar() && root->FindChild("txtScore");
@@ -1383,9 +1413,26 @@ protected:
                 mSeen->bestScore = game->GetUserData().bestScore[0][1];
                 if (auto* total = QVR::Core::QvrText::Cast(top->FindChild("txtTotal")))
                     mSeen->total = total->GetFullText().CStr();
+                if (level) {
+                    mSeen->money = level->GetMoney();
+                    mSeen->expert = level->GetScoreCounter().GetExpertScore();
+                    mSeen->customersAtResults = level->GetRegistry().GetCustomers().size();
+                    mSeen->served = mFloor.Drops();
+                }
             }
             Press(top, button);
             return true;
+        }
+        // The closed day still serves whom it let in: nobody leaves for
+        // want of patience, so the player takes each on to the end of her
+        // visit once nothing stands over the floor. Each one gone is the
+        // player's work moving on.
+        if (level && screen == "scripts/windows/wndgame.lua" && level->GetSecondsLeft() <= 0) {
+            const size_t inside = level->GetRegistry().GetCustomers().size();
+            if (inside < mInside) MadeAMove();
+            mInside = inside;
+            if (!mHand.Continue()) mFloor.Act(*game, *level, ++mPasses);
+            return false;
         }
         // The level has gone once its windows were read: the selector is
         // back (offering the dress-up screen for the garment just won).
@@ -1404,6 +1451,10 @@ private:
     SpaSeen* mSeen;
     bool mLaunched = false;
     bool mCheated = false;
+    headless::GameHand mHand{&QVR::Core::BaseGame::Instance};
+    headless::FloorPlayer mFloor{mHand, headless::FloorPlayer::Style::kPrompt};
+    int mPasses = 0;
+    size_t mInside = 0;
 };
 
 SpaSeen* gSpaSeen = nullptr;
@@ -1418,15 +1469,22 @@ TEST(GameMain, TheDemoSpaPlaysFromTheMainMenuToASavedResult) {
     EXPECT_TRUE(seen.levelRan);
     EXPECT_TRUE(seen.hudShown);
     EXPECT_TRUE(seen.staff);
-    // Money 300 between the day's minimum and its expert amount, with the
-    // green target met: passed with green. The results show the money in
-    // dollars and cents, as the HUD does.
-    EXPECT_EQ(seen.sublevelState, 7);
-    EXPECT_FLOAT_EQ(seen.bestScore, 300.0f);
-    EXPECT_EQ(seen.total, "$300.00");
-    // The closing notice, with the closed tag in its level, lies under the
-    // results; the story comes once they are read.
-    const std::vector<std::string> expected = {"wndlevelstats.lua", "wndspatimeup.lua", "wndstoryactivity.lua"};
+    // The results wait for the last customer inside.
+    EXPECT_GT(seen.served, 0) << "nobody was served after closing";
+    EXPECT_EQ(seen.customersAtResults, 0u);
+    // The cheats' 300 and what the customers served after closing paid (a
+    // mole may have taken some), past the day's minimum, with the green
+    // target met: passed with green, expert once the money reached the
+    // expert amount. The results show the money in dollars and cents, as
+    // the HUD does, and it is the best.
+    EXPECT_EQ(seen.sublevelState, seen.money >= seen.expert ? 8 : 7) << seen.money << " of " << seen.expert;
+    EXPECT_FLOAT_EQ(seen.bestScore, seen.money);
+    char total[32];
+    std::snprintf(total, sizeof total, "$%.2f", seen.money);
+    EXPECT_EQ(seen.total, total);
+    // The closing notice comes at once, the results once the spa is empty,
+    // the story once they are read.
+    const std::vector<std::string> expected = {"wndspatimeup.lua", "wndlevelstats.lua", "wndstoryactivity.lua"};
     EXPECT_EQ(seen.screens, expected);
     EXPECT_TRUE(seen.levelGone);
 }
@@ -1594,9 +1652,11 @@ struct EndingSeen {
     int step = 0;
 };
 
-// The last day of the last city, launched from the selector and passed with
-// the cheat keys: once its windows are read the game goes on to its ending,
-// whose Continue goes on to the level selector.
+// The last day of the last city, launched from the selector, a customer let
+// in, and passed with the cheat keys, its results shown at once by the
+// testers' key: once they are read the day ends, whoever is still inside,
+// and the game goes on to its ending, whose Continue goes on to the level
+// selector.
 class EndingDriver : public ScreenDriver {
 public:
     EndingDriver(TPlatform* platform, EndingSeen* seen) : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
@@ -1639,11 +1699,11 @@ protected:
             selector->LaunchActivity("demo_spa10", 4, true, false);
             return true;
         case 2:
-            if (!level || !level->IsPlayStarted()) return false;
+            if (!level || !level->IsPlayStarted() || !LetACustomerIn(*level)) return false;
             QVR::Core::CheatMode::Instance().SetAvailable(true);
             if (!QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
             // Past the day's minimum money and its green target.
-            for (int key : {'P', 'P', 'P', 'P', 'P', 'P', 'R', 'R', 'R', 'R', 'X'}) level->OnKey(key, 0);
+            for (int key : {'P', 'P', 'P', 'P', 'P', 'P', 'R', 'R', 'R', 'R', 'O'}) level->OnKey(key, 0);
             return true;
         case 3:
             // The screen's modal keeps the name it was opened with.
