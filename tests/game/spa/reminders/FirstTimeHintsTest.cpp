@@ -293,7 +293,9 @@ TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
 // a bottle poured in first is worth a heart, that angry customers pay half,
 // the day's money target, green level and bar, and what earns green points;
 // what fills the mole icons (a catch fills one, a passed day all); and, to
-// the second city's mole, served nothing, why she goes to dress: the robes.
+// the second city's mole, served nothing, why she goes to dress: the robes;
+// what a stressed mother does to her neighbours and what calms her (she
+// never leaves, so no word of that).
 TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
@@ -313,6 +315,8 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {FirstTimeHints::Label(FirstTimeHints::kGreen), {"$7", "green level", "green bar", "green points", "happy"}},
         {FirstTimeHints::Label(FirstTimeHints::kEvidence), {"catch", "fills", "day you pass"}},
         {"reminder_tutorial_1_0_17", {"mole", "Robes thrown"}},
+        {"reminder_warning_5", {"snoring", "near her", "take her to"}},
+        {"reminder_warning_6", {"crying", "near her", "take her to"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();
