@@ -5,6 +5,24 @@
 local kMenu = "scripts/windows/wndmainmenu.lua"
 local kRequestName = "scripts/windows/dialogs/requestname.lua"
 local kChangePlayer = "scripts/windows/wndchangeplayer.lua"
+local kQuitQuestion = "scripts/windows/wndquit.lua"
+local kQuestion = "scripts/windows/dialogs/question.lua"
+local kGameWindow = "scripts/windows/wndgame.lua"
+local kShop = "scripts/windows/wndupgradeactivity.lua"
+local kPauses = { ["scripts/windows/wndpause.lua"] = true, ["scripts/windows/wndpauseminigame.lua"] = true }
+
+-- The menu is what the player sees: it stands in its level, and no swap
+-- has taken it away (gScreen is the GUI library's last screen swapped in).
+local function OnMenu()
+  return gScreen == kMenu
+end
+
+-- Quits as the Quit button's Yes does. Everything kept is stored as it
+-- changes; `save` writes the store once more, where nobody could confirm.
+local function Quit(save)
+  if save then SaveProfiles() end
+  PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+end
 
 -- The next message for the menu. It waits without a timeout, so only a
 -- message, a command or a close request (nil: its question came as a
@@ -23,7 +41,7 @@ local function NextMessage()
       message, command = HandleGetMessage()
     end
     if command then
-      gYieldResult = command()
+      gYieldResult = RunCommand(command)
       -- The game window's level closed for the way back to the menu.
       if gReopenMenu then return nil end
     end
@@ -35,19 +53,18 @@ end
 
 -- The quit question. A close request reaches it as a command from the
 -- game's event loop, so it is asked wherever the GUI coroutine waits: after a
--- launch that is inside the game window's dialog wait, never here. A
--- question that cannot be opened would keep the player in for good: the game
--- then quits as on Yes, once the players' store is written.
+-- launch that is inside the game window's dialog wait, never here. It says
+-- what quitting loses where it is asked (the running activity's words).
+-- Yes quits, and so does a question that could not be asked, or the player
+-- would be kept in for good (one that cannot be opened is told, and quits,
+-- as a broken screen); the flag goes with the question, however it ended.
 function AskToQuit()
   if gAskingToQuit then return end
   gAskingToQuit = true
-  local answer, failure = DoModal("scripts/windows/wndquit.lua")
+  local ok, answer = CallProtected(DoModal, kQuitQuestion)
   gAskingToQuit = false
-  if failure then
-    SaveProfiles()
-  end
-  if answer == true or failure then
-    PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+  if not ok or answer == true then
+    Quit(not ok)
   end
 end
 
@@ -59,7 +76,6 @@ end
 function BackToMainMenu()
   local close = CreateCloseMessage()
   if close.name == gMenuLevel then
-    gBackOnMenu = true
     SwapToModalWithTransition("wndmainmenu.lua")
     return
   end
@@ -67,6 +83,88 @@ function BackToMainMenu()
   FadeOut()
   PostMessage(close)
 end
+
+-- ---- screens whose script fails
+
+-- The level of the screen the player is on: the game window's (which the
+-- level selector takes over after a launch), else the menu's. The windows
+-- opened over it close; false when neither level is open.
+local function CloseWindowsOverScreen()
+  return CloseLevelsAbove(kGameWindow) or CloseLevelsAbove(kMenu)
+end
+
+-- Back to the menu: it stays where it stands, and comes back where
+-- another screen took its place.
+local function BackToMenu()
+  CloseWindowsOverScreen()
+  if not OnMenu() then BackToMainMenu() end
+end
+
+-- Back to the map, through the game object as the pause's way is; without
+-- a game window there is no map to go to, and the menu is the way on.
+local function BackToMap()
+  if CloseLevelsAbove(kGameWindow) then
+    ReturnToLevelSelector()
+  else
+    BackToMenu()
+  end
+end
+
+-- A pause that cannot open is told, and its way back to the map asked in
+-- its place, once at a time: a second pause asked for meanwhile (Escape,
+-- the Menu button, the game losing the foreground) adds no box and no
+-- question. The flag goes with them, whatever the box or the question do.
+local function AskTheWayBackToTheMap(file)
+  if gAskingToLeave then return end
+  gAskingToLeave = true
+  local ok, leave = CallProtected(function()
+    TellBrokenScreen(file, "The game goes on; you are asked whether to go back to the map.")
+    gQuestionText = GetString(GetLeaveQuestion())
+    return DoModal(kQuestion) == true
+  end)
+  gAskingToLeave = false
+  if ok and leave then ReturnToLevelSelector() end
+end
+
+-- What the player is told and what the game does, by the broken screen.
+local function Way(words, go)
+  return function(file)
+    TellBrokenScreen(file, words)
+    go()
+  end
+end
+local kQuitting = Way("The game closes.", function() Quit(true) end)
+local kToTheMap = Way("The game goes back to the map.", BackToMap)
+local kToTheMenu = Way("The game goes back to the main menu.", BackToMenu)
+local kWithoutShop = Way("The day begins without the shop; everything bought before is kept.", function() end)
+
+-- Every screen script that fails, while it is read or later in a handler,
+-- comes here (the GUI library and the game hand it over): the player is told
+-- which script, and the game takes the nearest way on that works. The quit
+-- question always quits; a menu that cannot be opened closes the game; a
+-- pause that cannot open asks its way back to the map and the day goes on; a
+-- shop window that cannot open leaves the day without its shop (the shop
+-- ends itself). Any other failure goes back to the map while an activity
+-- runs (where the game window is), else to the menu; a map that cannot be
+-- opened brings its own failure back to the menu, and a menu that cannot
+-- come back closes the game.
+function OnScreenScriptFailed(file, err, loading)
+  local way = kToTheMenu
+  if file == kQuitQuestion then
+    way = kQuitting
+  elseif loading and file == kMenu then
+    way = kQuitting
+  elseif loading and kPauses[file] then
+    way = AskTheWayBackToTheMap
+  elseif loading and file == kShop then
+    way = kWithoutShop
+  elseif IsActivityRunning() and file ~= kGameWindow then
+    way = kToTheMap
+  end
+  way(file or "of this screen")
+end
+
+-- ---- the menu
 
 -- The player change; it opens again after a deletion or a new player, and
 -- asks for a name when the last player went.
@@ -92,13 +190,38 @@ end
 local function OpenMenu()
   local level, failure = OpenModal(kMenu)
   if failure then
-    TellBrokenScreen(kMenu, "The game closes.")
-    SaveProfiles()
-    PostMessage(CreateNamedMessage(kQuitNow, "quit"))
     return false
   end
   gMenuLevel = level
+  gScreen = kMenu
   return true
+end
+
+-- A press on one of the menu's buttons.
+local function OnMenuButton(name)
+  if name == "btnPlay" then
+    -- A new player's first-time flag lasts until the first Play.
+    if FirstTimePlayed() then
+      MarkAsPlayed()
+    end
+    -- The level selector replaces the menu; every activity comes back to
+    -- it. The menu's buttons rest while it goes: a selector that cannot be
+    -- swapped in brings the menu back.
+    gScreen = nil
+    SwapToModalWithTransition("wndlevelselectorx.lua")
+  elseif name == "btnChangePlayer" then
+    ChangePlayer()
+  elseif name == "btnOptions" then
+    DoModal("scripts/windows/wndoptions.lua")
+  elseif name == "btnHighScores" then
+    DoModal("scripts/windows/wndhighscores.lua")
+  elseif name == "btnCredits" then
+    DoModal("scripts/windows/wndcredits.lua")
+  elseif name == "btnInstructions" then
+    DoModal("scripts/windows/wndinstructions.lua")
+  elseif name == "btnQuit" then
+    AskToQuit()
+  end
 end
 
 return function()
@@ -116,42 +239,17 @@ return function()
 
   -- The menu plays its own music and asks for a name while nobody plays.
   if not OpenMenu() then return end
-  local onMenu = true
   while true do
     local message = NextMessage()
-    if gBackOnMenu then
-      gBackOnMenu = false
-      onMenu = true
-    end
     if gReopenMenu then
       gReopenMenu = false
-      onMenu = true
       if not OpenMenu() then return end
     end
-    if message and message.type == kButtonPress and onMenu then
+    if message and message.type == kButtonPress and OnMenu() then
       local name = message.name
-      if name == "btnPlay" then
-        -- A new player's first-time flag lasts until the first Play.
-        if FirstTimePlayed() then
-          MarkAsPlayed()
-        end
-        -- The level selector replaces the menu; every activity comes back
-        -- to it.
-        onMenu = false
-        SwapToModalWithTransition("wndlevelselectorx.lua")
-      elseif name == "btnChangePlayer" then
-        ChangePlayer()
-      elseif name == "btnOptions" then
-        DoModal("scripts/windows/wndoptions.lua")
-      elseif name == "btnHighScores" then
-        DoModal("scripts/windows/wndhighscores.lua")
-      elseif name == "btnCredits" then
-        DoModal("scripts/windows/wndcredits.lua")
-      elseif name == "btnInstructions" then
-        DoModal("scripts/windows/wndinstructions.lua")
-      elseif name == "btnQuit" then
-        AskToQuit()
-      end
+      -- A handler that fails is told as its screen's failure; the menu
+      -- goes on.
+      RunCommand(function() OnMenuButton(name) end)
     end
   end
 end

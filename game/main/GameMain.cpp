@@ -33,6 +33,7 @@
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
 #include "gui/TWindowManager.h"
+#include "gui/TWindowScript.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"
 
@@ -122,6 +123,11 @@ public:
         if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->RunScriptString(wm->GetTopModal(), text);
     }
     void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
+    bool ScreenFlowWaits() override {
+        TWindowManager* wm = mPlatform->GetWindowManager();
+        TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
+        return script && script->IsWaitingForMessage();
+    }
 
 private:
     TPlatform* mPlatform;

@@ -148,7 +148,7 @@ void TWindowScript::PushMessageValue(TMessage* message) {
     lua_State* L = GetState();
     if (message->IsKindOf(TLuaMessageWrapper::ClassId())) {
         auto* wrapper = static_cast<TLuaMessageWrapper*>(message);
-        wrapper->GetLuaMessage().Push();
+        wrapper->GetLuaMessage().PushTo(L);
         delete wrapper;
         return;
     }
@@ -182,7 +182,7 @@ bool TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command) {
             PushLuaMessage(L, new TMessage(TMessage::kCommandOnly, TString(), nullptr));
         int n = 1;
         if (command) {
-            command->Push();
+            command->PushTo(L);
             ++n;
         }
         mWaitingForMessage = false;
@@ -199,7 +199,7 @@ bool TWindowScript::QueueMessage(TMessage* message, TLuaFunction* command) {
     }
     if (!command) return true;
     if (!IsYielded()) {
-        command->Push();
+        command->PushTo(L);
         AppendToQueue("gCommandQueue");
         return true;
     }

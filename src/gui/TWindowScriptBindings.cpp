@@ -28,6 +28,8 @@
 #include "lua/lauxlib.h"
 #include "script/TLuaObjectWrapper.h"
 
+bool LuaCanYield(const lua_State* L);  // LuaCallState.cpp
+
 namespace {
 
 unsigned ScriptTimer() { return GetEngineTime(); }
@@ -36,6 +38,13 @@ bool ScriptIsEnabled(TString key) { return TPlatform::IsEnabled(key); }
 bool ScriptStringToClipboard(TString text) {
     TPlatform* p = TPlatform::GetInstance();
     return p && p->HasHost() && p->StringToClipboard(text);
+}
+
+// "_CanWait"(): whether the script calling it could wait for a message
+// there: it runs in a coroutine with no native call in between.
+int CanWait(lua_State* L) {
+    lua_pushboolean(L, LuaCanYield(L));
+    return 1;
 }
 
 int CreateNamedMessage(lua_State* L) {
@@ -106,6 +115,8 @@ void TWindowScript::RegisterBindings() {
     mBindings.Global(L, "DoPopModal", this, &S::DoPopModal);
     mBindings.Global(L, "HandleGetMessage", this, &S::HandleGetMessage);
     mBindings.Global(L, "GenericCreate", this, &S::GenericCreate);
+    lua_pushcfunction(L, &CanWait);
+    luabind::SetField(L, LUA_GLOBALSINDEX, "_CanWait");
     lua_pushcfunction(L, &CreateNamedMessage);
     luabind::SetField(L, LUA_GLOBALSINDEX, "CreateNamedMessage");
     mBindings.Global(L, "CreateCloseMessage", this, &S::CreateCloseMessage);

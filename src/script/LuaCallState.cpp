@@ -11,3 +11,12 @@ bool LuaCanYield(const lua_State* L) {
     const CallInfo* caller = L->ci - 1;
     return caller == L->base_ci || !(caller->state & CI_C);
 }
+
+bool LuaIsMainThread(const lua_State* L) { return G(L)->mainthread == L; }
+
+// The language of this version has no call that pushes a thread.
+void LuaPushThread(lua_State* L) {
+    lua_checkstack(L, 1);
+    setthvalue(L->top, L);
+    L->top++;
+}

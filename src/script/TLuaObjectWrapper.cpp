@@ -84,21 +84,41 @@ void LuaSafeGetGlobal(lua_State* L, const char* name) {
 
 // ---- TLuaObjectWrapper
 
+bool LuaIsMainThread(const lua_State* L);  // LuaCallState.cpp
+void LuaPushThread(lua_State* L);
+
 TLuaObjectWrapper::TLuaObjectWrapper(lua_State* L) : mState(L) {
     lua_pushlightuserdata(L, this);
     lua_insert(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    // A coroutine that scripts made ends, and the collector would take it
+    // while the handle still names it: it lives as long as the handle.
+    if (!LuaIsMainThread(L)) {
+        lua_pushlightuserdata(L, ThreadKey());
+        LuaPushThread(L);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
 }
 
 TLuaObjectWrapper::~TLuaObjectWrapper() {
     lua_pushlightuserdata(mState, this);
     lua_pushnil(mState);
     lua_rawset(mState, LUA_REGISTRYINDEX);
+    if (!LuaIsMainThread(mState)) {
+        lua_pushlightuserdata(mState, ThreadKey());
+        lua_pushnil(mState);
+        lua_rawset(mState, LUA_REGISTRYINDEX);
+    }
 }
 
 void TLuaObjectWrapper::Push() const {
     lua_pushlightuserdata(mState, const_cast<TLuaObjectWrapper*>(this));
     lua_rawget(mState, LUA_REGISTRYINDEX);
+}
+
+void TLuaObjectWrapper::PushTo(lua_State* L) const {
+    Push();
+    if (L != mState) lua_xmove(mState, L, 1);
 }
 
 // ---- TLuaFunction

@@ -34,12 +34,19 @@ public:
     TLuaObjectWrapper(const TLuaObjectWrapper&) = delete;
     TLuaObjectWrapper& operator=(const TLuaObjectWrapper&) = delete;
 
-    // Pushes the referenced value.
+    // Pushes the referenced value on the stack of the handle's state.
     void Push() const;
+    // Pushes it on the stack of L, a thread of the same state (the handle
+    // may have been made on another coroutine).
+    void PushTo(lua_State* L) const;
     lua_State* GetState() const { return mState; }
 
 protected:
     lua_State* mState;
+
+private:
+    // The registry key that keeps a coroutine the handle was made on alive.
+    void* ThreadKey() const { return reinterpret_cast<char*>(const_cast<TLuaObjectWrapper*>(this)) + 1; }
 };
 
 class TLuaFunction : public TLuaObjectWrapper {

@@ -281,6 +281,58 @@ TEST_F(WindowScriptTest, EngineCallsIntoAWaitingScriptRunInTheCoroutine) {
     EXPECT_TRUE(gui->IsWaitingForMessage()) << "the coroutine waits again";
 }
 
+// A command (a button's, or an engine call handed to the waiting script)
+// runs protected: one that fails is handed once to OnScreenScriptFailed with
+// the window script its error names, and the wait that ran it goes on. A
+// command may itself wait for a dialog, and answer through it. What a
+// command built keeps its Lua values after the command's own coroutine has
+// ended and been collected: its button still runs its action.
+TEST_F(WindowScriptTest, ACommandThatFailsIsHandedOnAndTheWaitThatRanItGoesOn) {
+    PutFile("scripts/windows/broken.lua",
+            "MakeDialog{ Button{ name = 'broken', x = 10, y = 10, w = 40, h = 20,\n"
+            "  command = function() error('broken on purpose') end } }\n");
+    PutFile("scripts/windows/dialog.lua",
+            "MakeDialog{ Button{ name = 'ok', x = 100, y = 10, w = 40, h = 20,\n"
+            "  command = function() CloseWindow('yes') end } }\n");
+    Gui("failures = ''\n"
+        "function OnScreenScriptFailed(file, err, loading)\n"
+        "  failures = failures .. tostring(file) .. ' ' .. tostring(loading) .. ': ' .. err .. ';'\n"
+        "end\n"
+        "return function() while true do WaitForMessage() loops = (loops or 0) + 1 end end");
+
+    // A command that waits for a dialog, and goes on with its answer.
+    EXPECT_EQ(wm->RunScriptString(screen, "answer = DoModal('scripts/windows/dialog.lua')"), 0);
+    TModalWindow* dialog = wm->GetTopModal();
+    ASSERT_NE(dialog->FindChild("ok"), nullptr) << log.Text();
+    EXPECT_TRUE(gui->IsWaitingForMessage()) << "the command's wait is the coroutine's";
+    lua_setgcthreshold(G, 0);
+    Click(110, 15);
+    Frame();
+    EXPECT_EQ(GuiString("answer"), "yes") << log.Text();
+    EXPECT_EQ(wm->GetTopModal(), screen);
+
+    // A command that builds a button and ends; its coroutine goes.
+    EXPECT_EQ(wm->RunScriptString(screen, "ReadFile('scripts/windows/broken.lua')"), 0);
+    ASSERT_NE(screen->FindChild("broken"), nullptr) << log.Text();
+    lua_setgcthreshold(G, 0);
+    const std::string loops = GuiString("loops");
+    Click(20, 15);
+    Frame();
+    EXPECT_EQ(GuiString("failures"),
+              "scripts/windows/broken.lua false: assets/scripts/windows/broken.lua:2: broken on purpose;")
+        << log.Text();
+    EXPECT_TRUE(log.Contains("a command of the window scripts/windows/broken.lua failed: ")) << log.Text();
+    EXPECT_TRUE(gui->IsWaitingForMessage()) << "the wait goes on";
+    EXPECT_NE(GuiString("loops"), loops) << "and the loop that waited with it";
+
+    // A window script that cannot be read is handed on once, as read.
+    PutFile("scripts/windows/syntax.lua", "MakeDialog{\n");
+    Gui("failures = ''");
+    EXPECT_EQ(wm->RunScriptString(screen, "DoModal('scripts/windows/syntax.lua')"), 0);
+    EXPECT_EQ(GuiString("string.sub(failures, 1, 33)"), "scripts/windows/syntax.lua true: ");
+    EXPECT_EQ(GuiString("string.find(failures, ';', 1, true) == string.len(failures)"), "true") << GuiString("failures");
+}
+
 TEST_F(WindowScriptTest, PauseRequeuesMessagesAndStopsOnAKey) {
     Gui("return function()\n"
         "  Pause(500, true)\n"

@@ -189,10 +189,13 @@ void AddPurchase(RoadDriver& d, std::vector<Stop>& road) {
                         d.Seen().boughtAny = false;
                         for (uint16_t bought : Game()->GetUserData().upgradeBought) d.Seen().boughtAny |= bought != 0;
                         d.Seen().cashAfterPurchase = Game()->GetUserData().cash;
-                        // The day's play goes on; the window's close button ends the game.
+                        // The day's play goes on; the window's close button asks
+                        // what quitting loses, and Yes ends the game.
                         d.Input().Close();
                     },
                     3000, [&] { AnswerInterposed(d); }});
+    road.push_back({"the quit question over the day (wndquit.lua)",
+                    [&] { return d.TopIs("wndquit.lua") && d.FindOnTop("btnYes"); }, [&] { d.Press("btnYes"); }});
 }
 
 

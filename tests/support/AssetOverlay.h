@@ -28,6 +28,12 @@ inline const char* const kBrokenShopWindow = QVR_TEST_DATA_DIR "/brokenwindows/s
 inline const char* const kBrokenMainMenu = QVR_TEST_DATA_DIR "/brokenwindows/menu";
 // The level selector failing part-way, inside its minigame buttons.
 inline const char* const kBrokenLevelSelector = QVR_TEST_DATA_DIR "/brokenwindows/selector";
+// Any folder of brokenwindows: a window script with a syntax error, or the
+// shipped script run with a handler that fails (each folder's script says
+// which).
+inline std::string BrokenWindows(const char* folder) {
+    return std::string(QVR_TEST_DATA_DIR "/brokenwindows/") + folder;
+}
 
 // What only tests open: the engine's demo screens (widgets, framework
 // widgets, the cross-promotion panel, a story), their pictures and

@@ -62,6 +62,7 @@ class RecordingActivity : public QVR::Core::BaseActivity {
         Note("update");
     }
     void Exit() override { Note("exit"); }
+    QVR::Core::LeaveLoss GetLeaveLoss() const override { return QVR::Core::LeaveLoss::kRound; }
     bool CheckEnd() override {
         ++checks;
         Note("checkend");

@@ -56,7 +56,8 @@ namespace headless {
 
 // The screen transitions as the game runs them, without the fading: the
 // target is noted and the callback runs at once (the level selector itself
-// is not opened). The outcome of the spa level that ends is noted first.
+// is not opened unless `swap` asks for it). The outcome of the spa level
+// that ends is noted first.
 class InstantTransitions : public QVR::Core::ScreenTransitions {
 public:
     InstantTransitions() : mPrevious(Get()) { Set(this); }
@@ -69,10 +70,12 @@ public:
         }
         targets.push_back(name.CStr());
         if (before) before->Run();
+        if (swap) QVR::Core::SwapToModalScript(name);
         return true;
     }
     bool DoModalWithTransition(const TString& name) override {
         targets.push_back(name.CStr());
+        if (swap) QVR::Core::DoModalScript(name);
         return true;
     }
     void FadeOut() override {}
@@ -80,6 +83,9 @@ public:
     std::vector<std::string> targets;
     // What IsRunning answers: a test may hold a transition open.
     bool running = false;
+    // The target replaces the top level's contents (or opens over it), as
+    // once the screen is covered.
+    bool swap = false;
     int endedLevelOutcome = -1;
     float endedLevelMoney = 0.0f;
 
@@ -94,9 +100,11 @@ public:
     // The GUI coroutine of the test: it waits for messages and runs the
     // commands it is handed, as the game's does.
     static constexpr const char* kMainScript = "harness/mainloop.lua";
+    // The game's own screen flow, in its place.
+    static constexpr const char* kShippedMainScript = "scripts/mainloop.lua";
 
 protected:
-    HeadlessGame() {
+    explicit HeadlessGame(const char* mainScript = kMainScript) {
         timer.Set(1000);
         TPlatform::ClearConfig();
         TPlatform::SetConfig("gamename", "tovereld2");
@@ -151,7 +159,7 @@ protected:
         auto& profiles = QVR::Core::UserProfiles::Instance();
         if (!profiles.UserExists("Tester")) profiles.InsertUser("Tester");
         profiles.LoadUserData();
-        gui->RunScript(kMainScript);
+        gui->RunScript(mainScript);
     }
     ~HeadlessGame() override {
         QVR::Core::DraggableEntity::ClearDragged();
@@ -228,6 +236,27 @@ public:
             Deliver(MakeEvent(kEventChar, 0, 0, key, flags));
     }
 
+    // The window of that name in the top modal level, or null.
+    TWindow* OnTop(const char* name) const {
+        TModalWindow* top = wm->GetTopModal();
+        return top ? top->FindChild(name, -1) : nullptr;
+    }
+    // The pointer jumps onto the window's middle, presses and lets go at
+    // once; then the two frames in which a closed level's news reaches the
+    // waiting script.
+    void Click(TWindow* w) {
+        ASSERT_NE(w, nullptr);
+        const TRect r = w->GetScreenRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) wm->HandleEvent(MakeEvent(type, x, y));
+        Frame();
+        Frame();
+    }
+    void ClickOnTop(const char* name) {
+        SCOPED_TRACE(name);
+        Click(OnTop(name));
+    }
+
     // The running spa level (the current activity, or the level under the
     // upgrade shop), or null.
     QVR::Tovereld2::BaseLevel* Level() const { return QVR::Tovereld2::BaseLevel::GetCurrentLevel(); }
@@ -251,6 +280,7 @@ public:
             mHarness.wm->RunScriptString(mHarness.wm->GetTopModal(), text);
         }
         void ReapplyDisplayMode() override {}
+        bool ScreenFlowWaits() override { return mHarness.gui->IsWaitingForMessage(); }
 
     private:
         HeadlessGame& mHarness;

@@ -2,7 +2,8 @@
 -- WndGame window, which is also the parent ("WndGameParent") of the windows
 -- activities open over the game (station minigames, the upgrade shop). The
 -- HUD texts, the tutorial's finish button (hidden until a tutorial shows it)
--- and the menu button lie above it.
+-- and the menu button lie above it. Its menu button, Escape and the game
+-- losing the foreground open the pause of a day or a round.
 
 -- The spa's texts sit on its dock (level/guiconfiguration.lua), beside the
 -- bars they belong to; the top left is the watermark's. The money is light
@@ -22,21 +23,6 @@ local kSmallFaces =
 {
   "common/gui/qvr_button_small_up", "common/gui/qvr_button_small_over", "common/gui/qvr_button_small_down",
 }
-
--- The pause of a day or a round: the Menu button, Escape and the game losing
--- the foreground open it here. A pause whose script cannot run is told in a
--- box, and its way back to the map is asked in its place (once at a time),
--- so the day is never left without one.
-function OpenPause(file)
-  local _, failure = DoModal(file)
-  if not failure or gAskingToLeave then return end
-  gAskingToLeave = true
-  TellBrokenScreen(file, "The game goes on; you are asked whether to go back to the map.")
-  gQuestionText = GetString(GetLeaveQuestion())
-  local leave = DoModal("scripts/windows/dialogs/question.lua") == true
-  gAskingToLeave = false
-  if leave then ReturnToLevelSelector() end
-end
 
 MakeDialog
 {
@@ -83,6 +69,9 @@ MakeDialog
   QvrButton
   {
     name = "menu_open", x = 904, y = 700, w = 100, h = 56, graphics = kSmallFaces, label = "menu",
-    font = kButtonFont, command = function() OpenPause("scripts/windows/wndpauseminigame.lua") end,
+    font = kButtonFont, command = function() DoModal("scripts/windows/wndpauseminigame.lua") end,
   },
+  -- While a window of this name exists, closing the game window comes to
+  -- the screen flow, which asks before quitting and says what is lost.
+  Window { name = "quitwindow", x = 0, y = 0, w = 0, h = 0 },
 }

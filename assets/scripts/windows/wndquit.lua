@@ -1,4 +1,6 @@
 -- The quit confirmation: answers true through DoModal when the player quits.
+-- During a day, the shop, a minigame round or the dress-up it says what
+-- quitting loses there, in the words of the pause's way back to the map.
 
 local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 
@@ -10,6 +12,8 @@ local function Label(label)
   }
 end
 
+local question = GetQuitQuestion and GetQuitQuestion() or "quit_question"
+
 MakeDialog
 {
   Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
@@ -19,8 +23,8 @@ MakeDialog
     name = "quitwindow", x = kCenter, y = kCenter, image = "common/gui/panel",
     Text
     {
-      name = "question", x = kCenter, y = 60, w = 420, h = 80, label = "quit_question",
-      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, FColor(0.11, 0.30, 0.33, 1) },
+      name = "question", x = kCenter, y = 24, w = 420, h = 164, label = question,
+      flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 28, FColor(0.11, 0.30, 0.33, 1) },
     },
     Button
     {

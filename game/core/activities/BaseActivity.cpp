@@ -205,7 +205,7 @@ bool BaseActivity::OnKey(int character, int flags) {
 void BaseActivity::Pause() {
     BaseGame* game = BaseGame::Instance();
     const bool running = game && game->GetCurrentActivity();
-    OpenPauseScript(running ? kPauseMinigameWindow : kPauseWindow);
+    DoModalScript(running ? kPauseMinigameWindow : kPauseWindow);
 }
 
 void BaseActivity::OnDisplayChanged(bool layoutChanged) {

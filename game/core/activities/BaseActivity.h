@@ -20,6 +20,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
+#include "game/core/activities/LeaveQuestion.h"
 #include "game/core/entities/GameClass.h"
 #include "game/core/profiles/GarmentRecord.h"
 #include "graphics/TDrawParams.h"
@@ -51,7 +52,6 @@ public:
     // The pause windows: a minigame's while the game runs an activity.
     static constexpr const char* kPauseWindow = "wndpause.lua";
     static constexpr const char* kPauseMinigameWindow = "wndpauseminigame.lua";
-    static constexpr const char* kLeaveRoundQuestion = "pause_leave_round";
 
     static GameClassId ClassId();
 
@@ -106,9 +106,9 @@ public:
     virtual void DrawFloorLayer();
     // RemoveEntity was called for the entity.
     virtual void OnEntityRemoved(Entity* /*entity*/) {}
-    // The string-table label of the question the pause asks before it goes
-    // back to the map: what leaving loses here (a round's earnings).
-    virtual TString GetLeaveQuestion() const { return kLeaveRoundQuestion; }
+    // What leaving now loses: the pause's way back to the map and the quit
+    // question say it. Every activity says its own.
+    virtual LeaveLoss GetLeaveLoss() const = 0;
 
     // ---- set-up by the activity manager
     void SetScript(const TString& name, int sublevel);

@@ -238,7 +238,7 @@ void BaseMiniGame::OnDisplayChanged(bool layoutChanged) {
     if (layoutChanged) LayoutHud();
 }
 
-void BaseMiniGame::Pause() { OpenPauseScript(kPauseMinigameWindow); }
+void BaseMiniGame::Pause() { DoModalScript(kPauseMinigameWindow); }
 
 // ---- the end
 

@@ -50,6 +50,8 @@ class BaseMiniGame : public BaseActivity {
     // over: time-up window, statistics, then true (or the loading window of
     // the level the player was heading for).
     bool CheckEnd() override;
+    // A round's earnings, until its statistics show what it gave.
+    LeaveLoss GetLeaveLoss() const override { return mStatsShown ? LeaveLoss::kNothing : LeaveLoss::kRound; }
     void Draw() override;
     // The HUD text eases towards the new score.
     void OnScoreChanged() override;

@@ -177,7 +177,12 @@ bool BaseGame::IsSpaLevel(const BaseActivity* activity) const {
 
 TString BaseGame::GetLeaveQuestion() const {
     const BaseActivity* activity = GetCurrentActivity();
-    return activity ? activity->GetLeaveQuestion() : TString(BaseActivity::kLeaveRoundQuestion);
+    return LeaveQuestionLabel(activity ? activity->GetLeaveLoss() : LeaveLoss::kRound);
+}
+
+TString BaseGame::GetQuitQuestion() const {
+    const BaseActivity* activity = GetCurrentActivity();
+    return QuitQuestionLabel(activity ? activity->GetLeaveLoss() : LeaveLoss::kNothing);
 }
 
 bool BaseGame::IsMinigame(const BaseActivity* activity) const {

@@ -99,9 +99,14 @@ public:
     bool IsMinigame(const BaseActivity* activity) const;
     // "CurrentActivityIsMinigame".
     bool CurrentActivityIsMinigame() const { return IsMinigame(GetCurrentActivity()); }
-    // "GetLeaveQuestion": the current activity's question before leaving
-    // for the map (a round's without one).
+    // "GetLeaveQuestion": the label of the current activity's question
+    // before leaving for the map (a round's without one). "GetQuitQuestion":
+    // the label of the question before quitting, which says what the current
+    // activity loses (nothing without one).
     TString GetLeaveQuestion() const;
+    TString GetQuitQuestion() const;
+    // "IsActivityRunning".
+    bool IsActivityRunning() const { return GetCurrentActivity() != nullptr; }
 
     // ---- progress and resources
     void AddEarnings(float amount) { mUserData.totalEarnings += amount; }

@@ -2,6 +2,7 @@
 
 #include "game/core/object/BaseGame.h"
 #include "game/core/screens/BrokenScreen.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "script/TLuaBinding.h"
 
 namespace QVR::Core {
@@ -13,8 +14,12 @@ void BaseGame::BindScriptFunctions(lua_State* L) {
     mBindings->Global(L, "FadeOut", this, &BaseGame::FadeOut);
     mBindings->Global(L, "CurrentActivityIsMinigame", this, &BaseGame::CurrentActivityIsMinigame);
     mBindings->Global(L, "GetLeaveQuestion", this, &BaseGame::GetLeaveQuestion);
-    // "TellBrokenScreen"(script, way on): a screen the flow could not open.
+    mBindings->Global(L, "GetQuitQuestion", this, &BaseGame::GetQuitQuestion);
+    mBindings->Global(L, "IsActivityRunning", this, &BaseGame::IsActivityRunning);
+    // "TellBrokenScreen"(script, way on): a screen whose script failed.
     TLuaBindings::Function(L, "TellBrokenScreen", &TellBrokenScreen);
+    // "CloseLevelsAbove"(name or id): the windows opened over that level go.
+    TLuaBindings::Function(L, "CloseLevelsAbove", &CloseLevelsAbove);
 }
 
 }  // namespace QVR::Core

@@ -36,6 +36,14 @@ void GameEventLoop::OnActivate(bool active) {
         mHost.RunScriptString(kPauseMinigameScript);
 }
 
+bool GameEventLoop::CloseIsAsked() {
+    // Without a confirmation window, closing ends the game at once; so it
+    // does when the screen flow no longer waits (its script failed for
+    // good): nobody could answer a question, and the player would be kept
+    // in. Everything the game keeps is stored as it changes.
+    return mHost.WindowExists(kQuitWindow) && mHost.ScreenFlowWaits();
+}
+
 bool GameEventLoop::Dispatch(const TEvent& event) {
     // A transition swaps the contents of the top level when the screen is
     // covered: a question opened meanwhile would lose its own to the next
@@ -45,18 +53,18 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
     const bool fading = transitions && transitions->IsRunning();
     if (mCloseDue && !fading) {
         mCloseDue = false;
+        if (!mHost.ScreenFlowWaits()) return false;
         mHost.RunScriptString(kCloseRequestScript);
     }
     switch (event.type) {
     case kEventQuit:
         return false;
     case kEventClose:
-        // Without a confirmation window, closing ends the game at once; with
-        // one, the window manager hands the request to the GUI script. That
-        // plain resume reaches only the loop that waits, and after a launch
-        // the game window's dialog wait holds the coroutine for good, so the
-        // question itself goes in as a command.
-        if (!mHost.WindowExists(kQuitWindow)) return false;
+        // With a confirmation window the window manager hands the request to
+        // the GUI script. That plain resume reaches only the loop that
+        // waits, and after a launch the game window's dialog wait holds the
+        // coroutine for good, so the question itself goes in as a command.
+        if (!CloseIsAsked()) return false;
         if (fading)
             mCloseDue = true;
         else

@@ -25,12 +25,13 @@ public:
         virtual void RunScriptString(const TString& text) = 0;
         // Applies the display mode the platform now reports.
         virtual void ReapplyDisplayMode() = 0;
+        // True while the screen flow (the GUI coroutine) waits for a message,
+        // so that it can take a question; false once its script has ended.
+        virtual bool ScreenFlowWaits() = 0;
     };
 
     static constexpr const char* kQuitWindow = "quitwindow";
-    // Through the game window's pause opener, which tells a pause that
-    // cannot open (the plain dialog without one).
-    static constexpr const char* kPauseMinigameScript = "(OpenPause or DoModal)('scripts/windows/wndpauseminigame.lua')";
+    static constexpr const char* kPauseMinigameScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
     // The screen-flow script's quit question, handed to the GUI coroutine as
     // a command so that it is asked wherever the coroutine waits.
     static constexpr const char* kCloseRequestScript = "if AskToQuit then AskToQuit() end";
@@ -45,6 +46,8 @@ public:
 private:
     void OnActivate(bool active);
     bool PauseWindowOpen();
+    // False when the close ends the game at once.
+    bool CloseIsAsked();
 
     Host& mHost;
     // A close request that came while a screen transition ran.

@@ -56,14 +56,8 @@ QvrButton::LuaAction::LuaAction(TLuaFunction* command) : mCommand(command) {}
 QvrButton::LuaAction::~LuaAction() = default;
 
 void QvrButton::LuaAction::Run(QvrButton*) {
-    TWindowManager* wm = GetWindowManager();
-    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
     // Only a script waiting for its next message can take the command.
-    if (!script || !mCommand || !script->IsWaitingForMessage()) return;
-    lua_State* L = script->GetState();
-    mCommand->Push();
-    if (mCommand->GetState() != L) lua_xmove(mCommand->GetState(), L, 1);
-    script->DeferCall();
+    if (mCommand) RunAsScreenCommand(*mCommand);
 }
 
 // ---- the button

@@ -18,9 +18,8 @@ namespace QVR::Core {
 namespace {
 
 // Calls the GUI library's opener with the path as its argument, so nothing
-// of the name is ever read as Lua text; `fallback` (when given) stands in for
-// an opener the scripts do not define.
-TScript* RunWindowCall(const char* function, const TString& file, const char* fallback = nullptr) {
+// of the name is ever read as Lua text.
+TScript* RunWindowCall(const char* function, const TString& file) {
     TWindowManager* wm = GetWindowManager();
     TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
     if (!script) return nullptr;
@@ -28,11 +27,6 @@ TScript* RunWindowCall(const char* function, const TString& file, const char* fa
     const int top = lua_gettop(L);
     script->PushParent(wm->GetTopModal());
     LuaSafeGetGlobal(L, function);
-    if (!lua_isfunction(L, -1) && fallback) {
-        lua_pop(L, 1);
-        function = fallback;
-        LuaSafeGetGlobal(L, function);
-    }
     if (lua_isfunction(L, -1)) {
         PushLuaString(L, TString("scripts/windows/") + file);
         if (script->RunFunction(1, 0) != 0)
@@ -56,7 +50,36 @@ TScript* DoModalScript(const TString& file) { return RunWindowCall("DoModal", fi
 
 TScript* SwapToModalScript(const TString& file) { return RunWindowCall("SwapToModal", file); }
 
-TScript* OpenPauseScript(const TString& file) { return RunWindowCall("OpenPause", file, "DoModal"); }
+bool ReadWindowScript(TWindow* parent, const TString& file) {
+    TWindowManager* wm = GetWindowManager();
+    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
+    if (!script || !parent) return false;
+    lua_State* L = script->GetState();
+    const int top = lua_gettop(L);
+    script->PushParent(parent);
+    LuaSafeGetGlobal(L, "ReadWindowScript");
+    bool ran = false;
+    if (lua_isfunction(L, -1)) {
+        PushLuaString(L, file);
+        // Two results: the call is made now, not handed to a waiting
+        // coroutine (a window script never waits), so its answer is read.
+        ran = script->RunFunction(1, 2) == 0 && lua_isnil(L, -2);
+    } else {
+        DebugLog("ReadWindowScript: no such GUI function");
+    }
+    script->PopWindow();
+    lua_settop(L, top);
+    return ran;
+}
+
+bool RunAsScreenCommand(const TLuaFunction& command) {
+    TWindowManager* wm = GetWindowManager();
+    TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;
+    if (!script || !script->IsWaitingForMessage()) return false;
+    command.PushTo(script->GetState());
+    script->DeferCall();
+    return true;
+}
 
 void DestroyWindowLater(TWindow* window) {
     if (!window) return;
@@ -105,6 +128,18 @@ TWindow* FindChildOfClass(TWindow* window, const TString& name, TWindowClassId k
 TText* FindChildText(TWindow* window, const TString& name) { return FindChildWindow<TText>(window, name); }
 
 QvrButton* FindChildButton(TWindow* window, const TString& name) { return FindChildWindow<QvrButton>(window, name); }
+
+bool CloseLevelsAbove(const TString& nameOrId) {
+    TWindowManager* wm = GetWindowManager();
+    if (!wm) return false;
+    TWindow* level = wm->GetTopModal();
+    while (level && !(level->IsKindOf(&TModalWindow::kClass) &&
+                      (level->Name() == nameOrId || level->GetIdText() == nameOrId)))
+        level = level->GetParent();
+    if (!level) return false;
+    while (wm->GetTopModal() && wm->GetTopModal() != level) wm->DoPopModal(wm->GetTopModal()->GetIdText());
+    return true;
+}
 
 TWindow* GetRootWindow() {
     TWindowManager* wm = GetWindowManager();

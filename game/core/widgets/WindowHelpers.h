@@ -5,6 +5,7 @@
 #include "gui/TWindow.h"
 
 class TImage;
+class TLuaFunction;
 class TScript;
 class TString;
 class TText;
@@ -21,10 +22,18 @@ class QvrButton;
 TScript* DoModalScript(const TString& file);
 // The same with SwapToModal.
 TScript* SwapToModalScript(const TString& file);
-// Opens a pause window through the game window's "OpenPause", which tells a
-// pause that cannot open and asks its way back to the map in its place;
-// without a game window, as DoModalScript.
-TScript* OpenPauseScript(const TString& file);
+
+// Reads a window script (path from the assets' root) into `parent` at once,
+// through the GUI library's ReadWindowScript, which tells the player of a
+// script that fails. True when it ran to its end; false when it failed, or
+// without a GUI script.
+bool ReadWindowScript(TWindow* parent, const TString& file);
+
+// Hands the function to the screen flow as a command, as a button's press
+// is handed: it runs inside the GUI coroutine, so it may wait for windows,
+// and a failure in it is told as a broken screen's. False (nothing run) when
+// the coroutine does not wait for a message.
+bool RunAsScreenCommand(const TLuaFunction& command);
 
 // Takes the window out of the tree now and has the window manager delete it
 // later (windows may still be in use this frame); a null window is ignored.
@@ -55,6 +64,11 @@ W* FindChildWindow(TWindow* window, const TString& name) {
 }
 TText* FindChildText(TWindow* window, const TString& name);
 QvrButton* FindChildButton(TWindow* window, const TString& name);
+
+// Closes every modal level above the topmost level of that name or id text
+// (as its close buttons would, from the top down); false, closing nothing,
+// when no open level has it.
+bool CloseLevelsAbove(const TString& nameOrId);
 
 // The window manager's root window and top modal window, or null.
 TWindow* GetRootWindow();

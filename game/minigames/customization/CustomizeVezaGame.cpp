@@ -14,6 +14,7 @@
 #include "game/core/object/MousePosition.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
+#include "game/core/screens/BrokenScreen.h"
 #include "game/core/scripting/ScriptHelpers.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WidgetSupport.h"
@@ -116,7 +117,16 @@ void CustomizeVezaGame::ReadLevelTable(TLuaTable* table, TLuaTable* subTable, in
 
 bool CustomizeVezaGame::Start() {
     if (!BaseActivity::Start()) return false;
-    if (TWindowManager* wm = GetWindowManager()) wm->RunScriptFile(wm->GetTopModal(), kButtonsScript);
+    if (TWindowManager* wm = GetWindowManager()) {
+        // Without its buttons the screen has no way out: a script that fails
+        // is told as it is read, one that makes no way out here; the screen
+        // flow leaves the screen.
+        const bool ran = QVR::Core::ReadWindowScript(wm->GetTopModal(), kButtonsScript);
+        if (ran && !QVR::Core::FindChildWindow(wm->GetTopModal(), kBackButton)) {
+            DebugLog("CustomizeVezaGame: %s made no \"%s\"", kButtonsScript, kBackButton);
+            QVR::Core::ScreenScriptFailed(kButtonsScript);
+        }
+    }
     QVR::Core::SetWindowVisible(false, QVR::Core::FindChildWindow(QVR::Core::GetTopModalWindow(), "txtDescription"));
     QVR::Tovereld2::GameUserData* record = GetUserData();
     if (record) record->newGarmentPending = 0;
@@ -235,7 +245,7 @@ TString CustomizeVezaGame::LockedNote(int id) {
 }
 
 void CustomizeVezaGame::LayoutButtons() {
-    for (const char* button : {"customApply", "txtResetCustomization", "txtBackCustomization"}) {
+    for (const char* button : {"customApply", "txtResetCustomization", kBackButton}) {
         QVR::Core::ScaleButtonForAspect(button);
         QVR::Core::FitButtonToAspect(button);
     }

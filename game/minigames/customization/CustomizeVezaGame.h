@@ -30,6 +30,8 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     QVR_GAME_CLASS(CustomizeVezaGame, BaseActivity)
 
     static constexpr const char* kButtonsScript = "scripts/windows/customizebuttons.lua";
+    // The buttons script's way out of the screen.
+    static constexpr const char* kBackButton = "txtBackCustomization";
     static constexpr const char* kBackground = "level/customization/background";
     static constexpr const char* kDescriptionFormat = "level/customization/texture/%s_desc";
     static constexpr const char* kWearingTexture = "level/customization/texture/wearing";
@@ -53,7 +55,7 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     void ReadLevelTable(TLuaTable* table, TLuaTable* subTable, int sublevel) override;
     bool CheckEnd() override { return mClosing; }
     // Nothing is earned here; only clothes put on since the last Save go.
-    TString GetLeaveQuestion() const override { return "pause_leave_dressup"; }
+    Core::LeaveLoss GetLeaveLoss() const override { return Core::LeaveLoss::kDressUp; }
     bool OnMouseDown(const TPoint& point) override;
     void OnDisplayChanged(bool layoutChanged) override;
 

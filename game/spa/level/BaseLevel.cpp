@@ -928,7 +928,7 @@ bool BaseLevel::OnKey(int character, int flags) {
 
 void BaseLevel::Pause() {
     const bool minigamePause = mTutorial || mUpgradeScreenOpen;
-    Core::OpenPauseScript(minigamePause ? kPauseMinigameWindow : kPauseWindow);
+    Core::DoModalScript(minigamePause ? kPauseMinigameWindow : kPauseWindow);
 }
 
 void BaseLevel::OnDisplayChanged(bool layoutChanged) {

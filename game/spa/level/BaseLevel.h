@@ -113,9 +113,11 @@ class BaseLevel : public Core::BaseActivity,
     void RestartClock() override;
     void OnDisplayChanged(bool layoutChanged) override;
     void Pause() override;
-    // A day's takings are lost; the tutorial's practice money never counted.
-    TString GetLeaveQuestion() const override {
-        return mTutorial ? "pause_leave_tutorial" : "pause_leave_day";
+    // A day's takings, until its results are recorded; the tutorial's
+    // practice money never counted.
+    Core::LeaveLoss GetLeaveLoss() const override {
+        if (mTutorial) return Core::LeaveLoss::kTutorial;
+        return mFlow.AreResultsShown() ? Core::LeaveLoss::kNothing : Core::LeaveLoss::kDay;
     }
     void OnEntityRemoved(Core::Entity* entity) override;
     void RemoveEntity(Core::Entity* entity) override { BaseActivity::RemoveEntity(entity); }

@@ -152,15 +152,13 @@ bool UpgradeActivity::Start() {
 
     TWindow* window = RunWindowScript(kWindowScript, kWindowName, true, &mBroken);
     if (mBroken) {
-        // What a script that failed part-way made (a failure while the GUI
-        // coroutine waits runs it twice) goes later, once the shop has ended:
-        // a shop window's end would end the shop here, in its start.
+        // What a script that failed part-way made goes later, once the shop
+        // has ended: a shop window's end would end the shop here, in its
+        // start. The screen flow told the player.
         TWindowManager* windows = GetWindowManager();
         TWindow* root = windows ? windows->GetScreen() : nullptr;
         while (TWindow* made = root ? root->FindChild(kWindowName, -1) : nullptr) Core::DestroyWindowLater(made);
         window = nullptr;
-        Core::TellBrokenScreen(TString::Format("scripts/windows/%s", kWindowScript),
-                               "The day begins without the shop; everything bought before is kept.");
     }
     mShopWindow = window && window->IsKindOf(&WndUpgradeActivity::kClass) ? window : nullptr;
     if (mShopWindow) {
@@ -183,10 +181,16 @@ TWindow* UpgradeActivity::RunWindowScript(const char* file, const char* name, bo
         DebugLog("UpgradeActivity: no parent window for %s", file);
         return nullptr;
     }
-    const bool ran = windows->RunScriptFile(parent, TString::Format("scripts/windows/%s", file));
+    const TString path = TString::Format("scripts/windows/%s", file);
+    // A script that fails is told as it is read.
+    const bool ran = Core::ReadWindowScript(parent, path);
     TWindow* window = parent->FindChild(name, -1);
     if (!window) DebugLog("UpgradeActivity: %s made no window \"%s\"", file, name);
-    if (broken) *broken = !ran || !window;
+    if (broken) {
+        *broken = !ran || !window;
+        // One that runs and makes nothing the shop needs fails as surely.
+        if (ran && !window) Core::ScreenScriptFailed(path);
+    }
     return window;
 }
 

@@ -86,7 +86,7 @@ class UpgradeActivity : public Core::BaseActivity {
     void Exit() override;
     bool CheckEnd() override { return false; }
     // Purchases are stored as they are made: leaving keeps them.
-    TString GetLeaveQuestion() const override { return "pause_leave_shop"; }
+    Core::LeaveLoss GetLeaveLoss() const override { return Core::LeaveLoss::kShop; }
     void Draw() override;
     bool OnMouseDown(const TPoint& point) override;
     void OnDisplayChanged(bool layoutChanged) override;

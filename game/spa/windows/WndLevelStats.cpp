@@ -85,7 +85,7 @@ void WndLevelStats::PostChildrenInit(TWindowStyle& style) {
 }
 
 bool WndLevelStats::OnTaskAnimate() {
-    if (mDelay > 0 && --mDelay == 0 && mDelayed) {
+    if (mDelay > 0 && --mDelay == 0 && mDelayed && !Core::RunAsScreenCommand(*mDelayed)) {
         LuaStackGuard guard(mDelayed->GetState());
         mDelayed->Call();
     }

@@ -19,10 +19,16 @@ const GameWindowClass kBind("WndMessage", &WndMessage::kClass);
 
 WndMessage::WndMessage() : mWindowManager(GetWindowManager()) {}
 
-WndMessage::~WndMessage() {
-    if (!mResetTimer) return;
+namespace {
+void RestartActivityClock() {
     BaseGame* game = BaseGame::Instance();
     if (BaseActivity* activity = game ? game->GetCurrentActivity() : nullptr) activity->RestartClock();
+}
+}  // namespace
+
+WndMessage::~WndMessage() {
+    // One that closed itself restarted the clock then.
+    if (mResetTimer && !mClosed) RestartActivityClock();
 }
 
 void WndMessage::PostChildrenInit(TWindowStyle& style) {
@@ -55,6 +61,10 @@ void WndMessage::Close() {
     if (TModalWindow* top = mWindowManager->GetTopModal()) {
         mClosed = true;
         mWindowManager->DoPopModal(top->GetName());
+        // Now, not once the window is deleted a frame later: a question
+        // opened meanwhile (closing the game window) would find the clock
+        // started under it.
+        if (mResetTimer) RestartActivityClock();
     }
 }
 

@@ -18,7 +18,8 @@ public:
     static TWindow* Create();
 
     WndMessage();
-    // Restarts the current activity's clock when "resetTimer" is set.
+    // Restarts the current activity's clock when "resetTimer" is set (as
+    // its close does, when it closed itself).
     ~WndMessage() override;
 
     const char* GetClassName() const override { return "WndMessage"; }
@@ -32,7 +33,8 @@ public:
     bool RestartsActivityClock() const { return mResetTimer; }
 
 private:
-    // Closes the top modal window, once.
+    // Closes the top modal window, once; then restarts the clock when
+    // "resetTimer" is set.
     void Close();
 
     TClock mClock;

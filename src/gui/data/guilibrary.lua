@@ -215,11 +215,63 @@ function WaitForCloseMessage(name)
   end
 end
 
--- A window script that cannot run is logged; the caller learns of it too.
-local function WindowFailed(file, err)
+local function Pack(...)
+  return arg
+end
+
+-- As pcall, but the function may wait for messages: each wait it makes in
+-- its own coroutine is passed on to the GUI coroutine and its answer back.
+-- Where nothing can wait (outside the GUI coroutine) it is a plain pcall.
+function CallProtected(f, ...)
+  local args = arg
+  if not _CanWait() then
+    return pcall(f, unpack(args))
+  end
+  local co = coroutine.create(function() return f(unpack(args)) end)
+  local results = Pack(coroutine.resume(co))
+  while results[1] and coroutine.status(co) == "suspended" do
+    table.remove(results, 1)
+    results = Pack(coroutine.resume(co, coroutine.yield(unpack(results))))
+  end
+  return unpack(results)
+end
+
+-- The window script an error names ("assets/scripts/....lua:12: ..."), or
+-- nil when it names none.
+local function ScriptOfError(err)
+  local _, _, file = string.find(tostring(err), "assets/(scripts/[^:]*%.lua):")
+  return file
+end
+
+-- Every window script that fails, while it is read or later in a command
+-- of its windows, is logged and handed to the game's
+-- OnScreenScriptFailed(file, error, loading), which tells the player and
+-- leaves a way on. A failure of that handler itself is only logged.
+local function ScreenScriptFailed(file, err, loading)
   err = tostring(err)
-  if _ALERT then _ALERT("the window " .. tostring(file) .. " could not be opened: " .. err) end
+  if _ALERT then
+    if loading then
+      _ALERT("the window " .. tostring(file) .. " could not be opened: " .. err)
+    else
+      _ALERT("a command of the window " .. tostring(file) .. " failed: " .. err)
+    end
+  end
+  if OnScreenScriptFailed then
+    local ok, failure = CallProtected(OnScreenScriptFailed, file, err, loading)
+    if not ok and _ALERT then _ALERT("the broken window could not be handled: " .. tostring(failure)) end
+  end
   return err
+end
+
+-- A command (a button's, or an engine call handed to the coroutine) runs
+-- protected: one that fails is its window's failure, and the wait that ran
+-- it goes on.
+function RunCommand(command)
+  local results = Pack(CallProtected(command))
+  if results[1] then
+    return results[2]
+  end
+  ScreenScriptFailed(ScriptOfError(results[2]), results[2], false)
 end
 
 -- Runs a window script (`run`, called without arguments) under a protected
@@ -234,15 +286,29 @@ local function BuildProtected(file, run)
   if ok then return nil end
   gCurrentDefaultStyle = style
   _CutParentStack(depth)
-  return WindowFailed(file, err)
+  return tostring(err)
 end
 
 -- Reads a window script into the level pushed for it. One that cannot run
 -- would leave a half-built level that takes every input and that nobody
--- closes: the level goes again. Answers the error, nil when all went well.
+-- closes: the level goes again before the failure is told. Answers the
+-- error, nil when all went well.
 local function ReadIntoModal(file, id)
   local failure = BuildProtected(file, function() ReadFile(file) end)
-  if failure then PopModal(id) end
+  if failure then
+    PopModal(id)
+    ScreenScriptFailed(file, failure, true)
+  end
+  return failure
+end
+
+-- Reads a window script into the window on top of the parent stack, as the
+-- game does for windows it places itself rather than in a level of their
+-- own. One that fails is told; what it built before it failed stays. Answers
+-- the error, nil when all went well.
+function ReadWindowScript(file)
+  local failure = BuildProtected(file, function() ReadFile(file) end)
+  if failure then ScreenScriptFailed(file, failure, true) end
   return failure
 end
 
@@ -343,12 +409,12 @@ function WaitForMessage(timeout, skipQueue)
   end
   local m, command = HandleGetMessage(timeout)
   if command then
-    gYieldResult = command()
+    gYieldResult = RunCommand(command)
   else
     local n = table.getn(gCommandQueue)
     if n > 0 then
       local queued = table.remove(gCommandQueue, n)
-      gYieldResult = queued()
+      gYieldResult = RunCommand(queued)
     end
   end
   return m
@@ -386,15 +452,16 @@ end
 -- A script that does not compile leaves the level as it was; one that fails
 -- while it runs keeps what it built, and the level takes its size as for a
 -- whole screen (an emptied level has none: nothing in it would be seen,
--- and dialogs over it would not be centred). Either answers nil and the
--- error.
+-- and dialogs over it would not be centred). Either is told and answers
+-- nil and the error. gScreen names the last script swapped in whole.
 function SwapToModal(file)
   local chunk, err = loadfile("assets/" .. file)
-  if not chunk then return nil, WindowFailed(file, err) end
+  if not chunk then return nil, ScreenScriptFailed(file, err, true) end
   ClearModalChildren()
   local failure = BuildProtected(file, chunk)
   DoFitToChildren()
-  if failure then return nil, failure end
+  if failure then return nil, ScreenScriptFailed(file, failure, true) end
+  gScreen = file
 end
 
 function DisplayDialog(args)

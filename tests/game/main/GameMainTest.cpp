@@ -439,6 +439,7 @@ TEST(GameMain, AQuitQuestionThatCannotOpenQuitsAfterSaving) {
     for (const bool byButton : {false, true}) {
         SCOPED_TRACE(byButton ? "the Quit button" : "closing the window");
         vfstest::TempFolder home;
+        BoxRecorder boxes;
         BrokenQuitSeen seen;
         seen.byButton = byButton;
         seen.prefs = home / "qvr/tovereld2/prefs.dat";
@@ -454,6 +455,11 @@ TEST(GameMain, AQuitQuestionThatCannotOpenQuitsAfterSaving) {
         EXPECT_NE(vfstest::ReadFile(seen.prefs), "") << "the store was written before the quit";
         const std::string log = vfstest::ReadFile(home / "qvr/tovereld2/logfile.txt");
         EXPECT_NE(log.find("the window scripts/windows/wndquit.lua could not be opened: "), std::string::npos) << log;
+        ASSERT_EQ(boxes.texts.size(), 1u) << log;
+        EXPECT_EQ(boxes.texts[0].find("The game's data is damaged: the script scripts/windows/wndquit.lua could not "
+                                      "be run.\nThe game closes.\n"),
+                  0u)
+            << boxes.texts[0];
     }
 }
 

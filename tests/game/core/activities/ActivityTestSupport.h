@@ -57,6 +57,7 @@ class TestActivity : public QVR::Core::BaseActivity {
     void OnScoreChanged() override { ++scoreChanges; }
     void OnEntityRemoved(QVR::Core::Entity*) override { ++removals; }
     bool CheckEnd() override { return false; }
+    QVR::Core::LeaveLoss GetLeaveLoss() const override { return QVR::Core::LeaveLoss::kRound; }
 
     int scoreChanges = 0;
     int removals = 0;

@@ -267,7 +267,8 @@ TEST_F(BaseMiniGameTest, AnEarlyEndPutsItsReasonInTheTimeUpHeading) {
         SCOPED_TRACE(c.what);
         auto game = Make("{ duration = 60 }", nullptr);
         Frame(*game);
-        wm->PopModal();  // the start message
+        // The start message goes as the game closes it: the game's clock runs again.
+        wm->DoPopModal(wm->GetTopModal()->GetIdText());
         Frame(*game, 1000);
         if (c.resetFirst) {
             game->EndEarly("#Fully relaxed!");
@@ -298,7 +299,7 @@ TEST_F(BaseMiniGameTest, TheHudShowsTheWholeScoreUnderTheEndWindows) {
     auto game = Make("{ duration = 60 }", nullptr);
     TModalWindow* hud = wm->GetTopModal();
     Frame(*game);
-    wm->PopModal();  // the start message
+    wm->DoPopModal(wm->GetTopModal()->GetIdText());  // the start message, as the game closes it
     Frame(*game, 1000);
     game->GetScoreCounter().Add(8);
     for (int i = 0; i < 6; ++i) Frame(*game, 16);

@@ -47,6 +47,8 @@ public:
     void HandleEvent(const TEvent& event) override { handled.push_back(event.type); }
     void RunScriptString(const TString& text) override { scripts.push_back(text.CStr()); }
     void ReapplyDisplayMode() override { ++reapplied; }
+    bool ScreenFlowWaits() override { return flowWaits; }
+    bool flowWaits = true;
 };
 
 struct LoopFixture : ::testing::Test {
@@ -65,8 +67,13 @@ TEST_F(LoopFixture, QuitAndUnconfirmedCloseEndTheLoopWithoutReachingTheWindows) 
     EXPECT_TRUE(host.scripts.empty()) << "nothing is asked";
 }
 
-TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExists) {
+// A quit (a signal) ends the loop at once, confirmation window or not; a
+// close asks through the screen flow while a confirmation window exists and
+// the flow waits to take the question. A flow whose script has ended could
+// answer nothing: the close then ends the loop as without the window.
+TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExistsAndTheScreenFlowCanAsk) {
     host.windows = {"quitwindow"};
+    EXPECT_FALSE(loop.Dispatch(Event(kEventQuit)));
     EXPECT_TRUE(loop.Dispatch(Event(kEventClose)));
     EXPECT_EQ(host.handled, std::vector<int>{kEventClose});
     // The quit question goes to the GUI script as a command.
@@ -74,6 +81,11 @@ TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExists) {
     // A window of another name is no confirmation.
     host.windows = {"QuitWindow"};
     EXPECT_FALSE(loop.Dispatch(Event(kEventClose)));
+
+    host.windows = {"quitwindow"};
+    host.flowWaits = false;
+    EXPECT_FALSE(loop.Dispatch(Event(kEventClose)));
+    EXPECT_EQ(host.scripts.size(), 1u) << "nothing more is asked";
 }
 
 // A transition swaps the top level's contents: the quit question waits
@@ -99,7 +111,7 @@ TEST_F(LoopFixture, ACloseDuringATransitionIsAskedOnceTheTransitionIsOver) {
 
 TEST_F(LoopFixture, LosingTheForegroundPausesOnlyARunningActivityWithoutPauseWindows) {
     using A = Running;
-    const char* const kPauseScript = "(OpenPause or DoModal)('scripts/windows/wndpauseminigame.lua')";
+    const char* const kPauseScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
     struct Case {
         const char* what;
         A activity;

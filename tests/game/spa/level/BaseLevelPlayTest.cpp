@@ -61,6 +61,7 @@ public:
 class Minigame : public BaseActivity {
 public:
     bool CheckEnd() override { return false; }
+    QVR::Core::LeaveLoss GetLeaveLoss() const override { return QVR::Core::LeaveLoss::kRound; }
     bool OnMouseDown(const TPoint&) override {
         ++presses;
         return takesPresses;

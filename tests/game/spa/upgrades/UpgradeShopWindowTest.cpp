@@ -1,7 +1,8 @@
 // The shop through the demo's real window scripts: the game window loads the
 // demo catalogue, the shop opens under "WndGameParent" with the cash and the
 // hint, and finishing ends the shop and resumes the level. A shop whose
-// window script cannot run is told and gives way to the day.
+// window script cannot run is handed to the screen flow and gives way to the
+// day.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "support/AssetOverlay.h"
-#include "support/BoxRecorder.h"
 #include "support/VfsFixture.h"
 
 using namespace QVR::Core;
@@ -112,11 +112,12 @@ TEST_F(UpgradeShopWindowTest, TheShopOpensOverTheLevelAndFinishingResumesIt) {
 }
 
 // A shop window whose script cannot run (a syntax error, or a failure once
-// the window was made) once opened a shop with no cash, no Done and no way
-// out but the pause: that day could never be played. Now the player is told
-// in a box, the shop ends before it is seen, and the level's day goes on
-// with what the player owns.
-TEST_F(UpgradeShopWindowTest, AShopWhoseWindowCannotOpenIsToldAndGivesWayToTheDay) {
+// the window was made), or runs and makes no shop window, once opened a shop
+// with no cash, no Done and no way out but the pause: that day could never be
+// played. Now the failure goes to the screen flow once, which tells the
+// player, the shop ends before it is seen, and the level's day goes on with
+// what the player owns.
+TEST_F(UpgradeShopWindowTest, AShopWhoseWindowCannotOpenIsHandedOnAndGivesWayToTheDay) {
     const struct {
         const char* what;
         std::string script;
@@ -126,24 +127,25 @@ TEST_F(UpgradeShopWindowTest, AShopWhoseWindowCannotOpenIsToldAndGivesWayToTheDa
         {"failing once the window is made",
          "MakeDialog{ WndUpgradeActivity{ name = 'WndUpgradeActivity', x = 0, y = 0, w = 1024, h = 768 } }\n"
          "error('the shop cannot go on')\n"},
+        {"no shop window made",
+         vfstest::ReadFile(testassets::BrokenWindows("shopnowindow") + "/scripts/windows/wndupgradeactivity.lua")},
     };
-    BoxRecorder boxes;
+    Gui("function OnScreenScriptFailed(file, err, loading)\n"
+        "  handed = handed .. tostring(file) .. ' ' .. tostring(loading) .. ';'\n"
+        "end");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.script.empty());
         PutFile("scripts/windows/wndupgradeactivity.lua", c.script);
-        boxes.texts.clear();
+        Gui("handed = ''");
         gamewindowtest::RecordingActivity* running = StartRecording(1);
         ASSERT_NE(running, nullptr);
         Level level(*running);
         EXPECT_FALSE(QVR::Tovereld2::OpenUpgradeShopIfDue(level, 0, 1)) << log.Text();
         EXPECT_EQ(game->GetCurrentActivity(), running) << "the day, not the shop";
         EXPECT_FALSE(level.dimmed);
-        ASSERT_EQ(boxes.texts.size(), 1u) << log.Text();
-        EXPECT_NE(boxes.texts[0].find("the script scripts/windows/wndupgradeactivity.lua could not be run.\n"
-                                "The day begins without the shop"),
-                  std::string::npos)
-            << boxes.texts[0];
+        EXPECT_EQ(GlobalString(gui->GetState(), "handed"), "scripts/windows/wndupgradeactivity.lua true;")
+            << log.Text();
         Frame();
         Frame();
         EXPECT_EQ(wm->GetScreen()->FindChild("WndUpgradeActivity", -1), nullptr) << "nothing of the shop stays";

@@ -21,10 +21,10 @@
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndChangePlayer.h"
-#include "graphics/TSprite.h"
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
 #include "gui/TTextEdit.h"
@@ -32,7 +32,6 @@
 #include "gui/TWindowScript.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/AssetOverlay.h"
-#include "support/BoxRecorder.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
@@ -42,14 +41,6 @@ using QVR::Tovereld2::WndChangePlayer;
 namespace {
 
 constexpr int kEscape = 27;
-
-// Counts the frames of the day it is part of.
-class DayFrames : public QVR::Core::Entity {
-public:
-    DayFrames() : Entity(TSprite::Create(0)) {}
-    void Update() override { ++frames; }
-    int frames = 0;
-};
 
 class DialogsByMouseTest : public headless::HeadlessGame {
 protected:
@@ -65,22 +56,6 @@ protected:
     }
     std::string Global(const char* name) { return GlobalString(gui->GetState(), name); }
 
-    TWindow* OnTop(const char* name) { return wm->GetTopModal()->FindChild(name, -1); }
-    // The pointer jumps onto the window's middle, presses and lets go at
-    // once; then a frame.
-    void Click(TWindow* w) {
-        ASSERT_NE(w, nullptr);
-        const TRect r = w->GetScreenRect();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) wm->HandleEvent(MakeEvent(type, x, y));
-        // The closed level's news reaches the waiting script a frame later.
-        Frame();
-        Frame();
-    }
-    void ClickOnTop(const char* name) {
-        SCOPED_TRACE(name);
-        Click(OnTop(name));
-    }
     // A key as the platform gives it: the key, then its character.
     void Key(int key) {
         wm->HandleEvent(MakeEvent(kEventKeyDown, 0, 0, key));
@@ -279,67 +254,10 @@ TEST_F(DialogsByMouseTest, ThePauseWindowOffersOptionsAndTheWayBackToTheMap) {
     EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
 }
 
-// A pause window whose script cannot run is told in a box, and its way back
-// to the map is asked in its place (it once left Escape and Menu doing
-// nothing): No goes back to the day, whose clock goes on, Yes leaves for the
-// map. Every way in: Escape, the Menu button, and the game losing the
-// foreground. The screen flow's coroutine lives on to open the next window.
-TEST_F(DialogsByMouseTest, APauseWindowThatCannotOpenIsToldAndAsksTheWayBackToTheMap) {
-    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
-    headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
-    ASSERT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000));
-    testassets::LayOver(testassets::kBrokenPauseWindow);
-    BoxRecorder boxes;
-    auto* day = new DayFrames();
-    Level()->AddEntity(day);
-
-    const struct {
-        const char* way;
-        std::function<void()> open;
-    } ways[] = {
-        {"Escape", [&] { PressKey(kKeyEscape); }},
-        {"the Menu button", [&] { Click(GameModal()->FindChild("menu_open", -1)); }},
-        {"losing the foreground", [&] { Deliver(MakeEvent(kEventActivate, 0, 0, 0)); }},
-    };
-    const auto asked = [&] {
-        auto* text = dynamic_cast<TText*>(OnTop("text"));
-        return OnTop("Question") && text ? std::string(text->GetLabel().CStr()) : std::string("<no question>");
-    };
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
-        const size_t told = boxes.texts.size();
-        w.open();
-        Frame();
-        ASSERT_EQ(boxes.texts.size(), told + 1) << log.Text();
-        const std::string& box = boxes.texts.back();
-        EXPECT_NE(box.find("the script scripts/windows/wndpause"), std::string::npos) << box;
-        EXPECT_NE(box.find("go back to the map"), std::string::npos) << box;
-        EXPECT_NE(asked().find(strings.GetString("pause_leave_day").CStr()), std::string::npos) << asked();
-        ClickOnTop("btnNo");
-        EXPECT_TRUE(GameOnTop());
-        const int before = day->frames;
-        for (int i = 0; i < 60; ++i) Frame();
-        EXPECT_GE(day->frames - before, 50) << "the day goes on";
-    }
-    EXPECT_TRUE(transitions.targets.empty());
-
-    InCoroutine("gAnswer = tostring(DoModal('scripts/windows/wndoptions.lua'))");
-    Frame();
-    ASSERT_NE(OnTop("options"), nullptr) << "the screen flow still opens windows\n" << log.Text();
-    ClickOnTop("btnClose");
-    EXPECT_TRUE(GameOnTop());
-
-    PressKey(kKeyEscape);
-    Frame();
-    ClickOnTop("btnYes");
-    Frame();
-    ASSERT_FALSE(transitions.targets.empty()) << "Yes leaves the day";
-    EXPECT_EQ(transitions.targets.back(), "wndlevelselectorx.lua");
-}
-
 // The pause's way back to the map says what leaving loses where it is asked:
 // in the shop purchases are kept, a day's takings are lost, the tutorial's
-// practice money never counted, a minigame round loses what it earned.
+// practice money never counted, a minigame round loses what it earned, the
+// dress-up the clothes not saved (not a round's earnings: it has none).
 TEST_F(DialogsByMouseTest, TheWayBackToTheMapSaysWhatLeavingLosesWhereItIsAsked) {
     const auto question = [&] {
         PressKey(kKeyEscape);
@@ -391,6 +309,13 @@ TEST_F(DialogsByMouseTest, TheWayBackToTheMapSaysWhatLeavingLosesWhereItIsAsked)
     }));
     const std::string round = question();
     EXPECT_TRUE(has(round, "What this round has earned so far is lost.")) << round;
+
+    ASSERT_TRUE(StartSublevel("CustomizeVezaGame", 0, false)) << log.Text();
+    ASSERT_TRUE(settle([] { return QVR::CustomizationMiniGame::CustomizeVezaGame::Current() != nullptr; }));
+    const std::string dressUp = question();
+    EXPECT_TRUE(has(dressUp, "Leave and go back to the map? Clothes put on since the last Save are not kept."))
+        << dressUp;
+    EXPECT_FALSE(has(dressUp, "round")) << dressUp;
 }
 
 // A screen whose script fails part-way, swapped in as the level selector

@@ -53,6 +53,7 @@ class RecordingActivity : public QVR::Core::BaseActivity {
         BaseActivity::Update();
     }
     bool CheckEnd() override { return ends; }
+    QVR::Core::LeaveLoss GetLeaveLoss() const override { return QVR::Core::LeaveLoss::kRound; }
     bool OnMouseDown(const TPoint&) override { return Input("down"); }
     bool OnMouse2(const TPoint&) override { return Input("second"); }
     bool OnMouseUp(const TPoint&) override { return Input("up"); }

@@ -132,12 +132,15 @@ TEST_F(GameWindowsTest, MessageClosesItsModalAfterTheCountDownAndRestartsTheActi
     timer.Advance(1);
     EXPECT_TRUE(message->OnTaskAnimate());
     EXPECT_EQ(wm->GetTopModal(), dialog);
+    // The clock restarts as the message closes, not a frame later when it
+    // is deleted: a question opened meanwhile (the game window closed) would
+    // find the day's clock started under it.
+    EXPECT_EQ(TakeLog(), (Log{"restart clock"}));
     // A later tick before deletion closes nothing more.
     EXPECT_TRUE(message->OnTaskAnimate());
     EXPECT_EQ(wm->GetTopModal(), dialog);
-    EXPECT_TRUE(TakeLog().empty());
     Send(MakeEvent(kEventIdle));
-    EXPECT_EQ(TakeLog(), (Log{"restart clock"}));
+    EXPECT_TRUE(TakeLog().empty()) << "restarted once";
 }
 
 TEST_F(GameWindowsTest, AKeyClosesTheMessageAtOnceAndResetTimerFalseLeavesTheClock) {

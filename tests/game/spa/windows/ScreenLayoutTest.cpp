@@ -631,6 +631,20 @@ const Screen kScreens[] = {
              t.Frame();
          }
      }},
+    // The quit question says what quitting loses where it is asked: its
+    // longest words, the dress-up's and a round's.
+    {"QuitQuestionInTheDressUp",
+     [](ScreenLayoutTest& t) {
+         ASSERT_TRUE(t.StartSublevel("CustomizeVezaGame", 0, false)) << t.Log();
+         t.Open("wndquit.lua");
+         t.Frames(5);
+     }},
+    {"QuitQuestionInARound",
+     [](ScreenLayoutTest& t) {
+         ASSERT_TRUE(t.StartSublevel("Mixer", 1, false)) << t.Log();
+         t.Open("wndquit.lua");
+         t.Frames(5);
+     }},
 };
 
 // One window under a 300 x 200 box at the top left of the screen, and the

@@ -1,0 +1,8 @@
+-- The player change with a syntax error: it cannot be opened.
+
+MakeDialog
+{
+  WndChangePlayer
+  {
+    name = "changeplayer", x = 0, y = 0, w = 1024, h = 768,
+  -- the table is never closed

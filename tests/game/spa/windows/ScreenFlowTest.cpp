@@ -1,0 +1,465 @@
+// The screen flow as the game runs it: the shipped scripts/mainloop.lua in
+// the GUI coroutine of the headless game, from the main menu on, with the
+// screen transitions swapping their targets in at once. Closing the window
+// during a day, the shop, a minigame round or the dress-up asks first, in the
+// words of the pause's way back to the map about what is lost; and every
+// screen whose script fails, while it is read or later in a handler, is told
+// in a box and leaves the player a way on.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/core/activities/BaseMiniGame.h"
+#include "game/core/widgets/QvrButton.h"
+#include "game/minigames/customization/CustomizeVezaGame.h"
+#include "game/spa/level/BaseLevel.h"
+#include "game/spa/upgrades/UpgradeActivity.h"
+#include "gui/TModalWindow.h"
+#include "gui/TText.h"
+#include "gui/TWidgetRoles.h"
+#include "gui/TWindowScript.h"
+#include "script/TLuaObjectWrapper.h"
+#include "support/AssetOverlay.h"
+#include "support/BoxRecorder.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+namespace {
+
+using QVR::Core::BaseMiniGame;
+using QVR::Core::QvrButton;
+
+constexpr const char* kMenuScript = "scripts/windows/wndmainmenu.lua";
+
+class ScreenFlowTest : public headless::HeadlessGame {
+protected:
+    ScreenFlowTest() : HeadlessGame(kShippedMainScript) {
+        transitions.swap = true;
+        wm->SwapScriptFlag(true);  // labels are translated, as once the game's strings have loaded
+        game->GetUserData().levelSelectorWelcomeShown = 1;  // the map opens nothing of its own
+    }
+
+    std::string Global(const char* name) { return GlobalString(gui->GetState(), name); }
+    std::string TextOnTop(const char* name) {
+        auto* text = dynamic_cast<TText*>(OnTop(name));
+        return text ? text->GetLabel().CStr() : "<no " + std::string(name) + ">";
+    }
+
+    // A framework button of the top level pressed (or let go) as a click
+    // does it; then two frames.
+    void RunButton(const char* name, int event = QvrButton::kRelease) {
+        QvrButton* button = QvrButton::Cast(OnTop(name));
+        ASSERT_NE(button, nullptr) << name << "\n" << log.Text();
+        button->RunAction(event);
+        Frame();
+        Frame();
+    }
+    // Frames until `done` holds with the game window on top for half a
+    // second (a story due opens meanwhile), reading the stories and start
+    // messages on the way.
+    bool Settle(const std::function<bool()>& done, int frames = 600) {
+        int steady = 0;
+        for (int i = 0; i < frames && steady < 30; ++i) {
+            TModalWindow* top = wm->GetTopModal();
+            TWindow* finish = top && !GameOnTop() ? top->FindChild("btnFinish", -1) : nullptr;
+            if (TButtonRole* button = finish ? TButtonRole::Of(finish) : nullptr) button->Press();
+            if (QvrButton* qvr = QvrButton::Cast(finish)) qvr->RunAction(QvrButton::kRelease);
+            Frame();
+            steady = done() && GameOnTop() ? steady + 1 : 0;
+        }
+        return done() && GameOnTop();
+    }
+
+    // ---- where the player is
+    bool StartShop() {
+        return StartSublevel("demo_spa", 1) &&
+               Settle([] { return QVR::Tovereld2::UpgradeActivity::Current() != nullptr; });
+    }
+    bool StartDay() {
+        if (!StartSublevel("demo_spa", 1)) return false;
+        headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+        return player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000);
+    }
+    bool StartRound(const char* name) {
+        return StartSublevel(name, 1, false) && Settle([&] {
+                   auto* round = dynamic_cast<BaseMiniGame*>(game->GetCurrentActivity());
+                   return round && round->IsPlayStarted();
+               });
+    }
+    bool StartDressUp() {
+        return StartSublevel("CustomizeVezaGame", 0, false) &&
+               Settle([] { return QVR::CustomizationMiniGame::CustomizeVezaGame::Current() != nullptr; });
+    }
+    // The round's end: its time-up notice read, its statistics opened.
+    bool EndRound() {
+        auto* round = dynamic_cast<BaseMiniGame*>(game->GetCurrentActivity());
+        if (!round) return false;
+        round->SetGameOver(true);
+        for (int i = 0; i < 60 && !OnTop("btnTimeUpOk"); ++i) Frame();
+        if (!OnTop("btnTimeUpOk")) return false;
+        ClickOnTop("btnTimeUpOk");
+        for (int i = 0; i < 10; ++i) Frame();
+        return true;
+    }
+
+    // ---- what the player sees after
+    bool MenuShown() { return Global("gScreen") == kMenuScript && OnTop("mainmenu") != nullptr; }
+    // The menu's buttons answer: the high scores open over it and close.
+    bool MenuAnswers() {
+        if (!MenuShown()) return false;
+        ClickOnTop("btnHighScores");
+        const bool opened = OnTop("highscores") != nullptr;
+        if (opened) ClickOnTop("btnClose");
+        return opened && MenuShown();
+    }
+    // The map is shown and nothing runs any more. The way back to it goes
+    // through the game window's next frame.
+    bool MapShown() {
+        for (int i = 0; i < 10 && !OnTop("btnMainMenu"); ++i) Frame();
+        return OnTop("btnMainMenu") != nullptr && !game->GetCurrentActivity();
+    }
+    // The game window on top again, and the day's or round's clock running.
+    bool GameGoesOn() {
+        if (!GameOnTop()) return false;
+        const int before = GameModal()->GetClock().GetTime();
+        for (int i = 0; i < 60; ++i) Frame();
+        return GameModal()->GetClock().GetTime() - before >= 900;
+    }
+
+    // ---- the quit question
+    // What it says when the window is closed here; it stays open.
+    std::string AskedOnClose() {
+        Deliver(MakeEvent(kEventClose));
+        Frame();
+        return OnTop("quitwindow") ? TextOnTop("question") : "<no question>";
+    }
+};
+
+// Wherever the player is, closing the window asks first and says what
+// quitting loses there, in the words the pause's way back to the map says it;
+// on the menu nothing is lost. While asked the game's clock stands; Stay goes
+// on where the player was.
+TEST_F(ScreenFlowTest, ClosingTheWindowAsksWhatIsLostAndStayGoesOnWithTheClockHeld) {
+    const auto stay = [&] {
+        const int before = GameModal() ? GameModal()->GetClock().GetTime() : 0;
+        for (int i = 0; i < 60; ++i) Frame();
+        if (GameModal()) {
+            EXPECT_EQ(GameModal()->GetClock().GetTime(), before) << "the clock stands while asked";
+        }
+        ClickOnTop("btnNo");
+        EXPECT_EQ(OnTop("quitwindow") && OnTop("question"), false);
+    };
+    ASSERT_TRUE(MenuShown()) << log.Text();
+    EXPECT_EQ(AskedOnClose(), strings.GetString("quit_question").CStr());
+    stay();
+    EXPECT_TRUE(MenuAnswers());
+
+    const struct {
+        const char* place;
+        std::function<bool()> start;
+        const char* label;
+        const char* lost;
+    } places[] = {
+        {"the shop", [&] { return StartShop(); }, "quit_leave_shop", "What you bought is kept."},
+        {"a day", [&] { return StartDay(); }, "quit_leave_day", "What this day has earned so far is lost."},
+        {"a minigame round", [&] { return StartRound("Mixer"); }, "quit_leave_round",
+         "What this round has earned so far is lost."},
+        {"the dress-up", [&] { return StartDressUp(); }, "quit_leave_dressup",
+         "Clothes put on since the last Save are not kept."},
+    };
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.place);
+        ASSERT_TRUE(p.start()) << log.Text();
+        const std::string asked = AskedOnClose();
+        EXPECT_EQ(asked, strings.GetString(p.label).CStr());
+        EXPECT_EQ(asked, std::string("Leave the spa for today? ") + p.lost);
+        // The pause's way back to the map says the same of the loss.
+        EXPECT_NE(std::string(strings.GetString(game->GetLeaveQuestion()).CStr()).find(p.lost), std::string::npos);
+        stay();
+        EXPECT_TRUE(GameGoesOn());
+    }
+    EXPECT_EQ(quits, 0);
+}
+
+// Yes quits with what is kept: the store is written, and the day's takings
+// are not in the progress the next start reads.
+TEST_F(ScreenFlowTest, YesQuitsWithWhatIsKept) {
+    ASSERT_TRUE(StartDay()) << log.Text();
+    const float cash = game->GetUserData().cash;
+    Level()->AddMoney(100.01f, 0.0f);
+    EXPECT_NE(AskedOnClose().find("What this day has earned so far is lost."), std::string::npos);
+    ClickOnTop("btnYes");
+    Frame();
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(Global("gAskingToQuit") == "true");
+    QVR::Core::UserProfiles::Instance().LoadUserData();
+    EXPECT_EQ(game->GetUserData().cash, cash);
+}
+
+// A screen whose script fails, while it is read or in a handler, and where
+// the player goes on from there.
+enum class WayOn {
+    kMenu,            // the menu, whose buttons answer
+    kMap,             // the map, the activity ended
+    kDayGoesOn,       // the way back to the map asked; No goes on with the day
+    kDayWithoutShop,  // the shop ends before it is seen; the day is played
+    kQuit,            // the game closes
+};
+
+const char* WordsOf(WayOn way) {
+    switch (way) {
+    case WayOn::kMenu: return "The game goes back to the main menu.";
+    case WayOn::kMap: return "The game goes back to the map.";
+    case WayOn::kDayGoesOn: return "The game goes on; you are asked whether to go back to the map.";
+    case WayOn::kDayWithoutShop: return "The day begins without the shop; everything bought before is kept.";
+    case WayOn::kQuit: return "The game closes.";
+    }
+    return "";
+}
+
+class BrokenScreenTest;
+
+struct BrokenScreen {
+    const char* what;
+    const char* overlay;  // a folder of tests/data/brokenwindows
+    const char* script;   // the broken script, as the box names it
+    WayOn way;
+    void (*reach)(BrokenScreenTest&);  // what the player does to meet it
+};
+
+void PrintTo(const BrokenScreen& c, std::ostream* os) { *os << c.what; }
+
+class BrokenScreenTest : public ScreenFlowTest, public ::testing::WithParamInterface<BrokenScreen> {
+public:
+    void Close() {
+        Deliver(MakeEvent(kEventClose));
+        Frame();
+        Frame();
+    }
+    // The menu read anew in its level, as its way back from the map does:
+    // the overlay's menu in place of the one read at the start.
+    void ReadMenuAgain() {
+        ASSERT_EQ(wm->RunScriptString(wm->GetTopModal(), "SwapToModal('scripts/windows/wndmainmenu.lua')"), 0);
+        Frame();
+    }
+    // Frames until a box is shown, reading the stories on the way.
+    void UntilTold(const BoxRecorder& boxes) {
+        for (int i = 0; i < 600 && boxes.texts.empty(); ++i) {
+            TModalWindow* top = wm->GetTopModal();
+            TWindow* finish = top && !GameOnTop() ? top->FindChild("btnFinish", -1) : nullptr;
+            if (QvrButton* qvr = QvrButton::Cast(finish)) qvr->RunAction(QvrButton::kRelease);
+            Frame();
+        }
+    }
+    using ScreenFlowTest::ClickOnTop;
+    using ScreenFlowTest::EndRound;
+    using ScreenFlowTest::RunButton;
+    using ScreenFlowTest::StartDay;
+    using ScreenFlowTest::StartDressUp;
+    using ScreenFlowTest::StartRound;
+    using ScreenFlowTest::StartShop;
+};
+
+// Each ends told, naming the broken script and what the game does instead,
+// and with that way on working; the screen flow lives on (the quit question
+// still asks, and its Stay goes on).
+TEST_P(BrokenScreenTest, IsToldAndLeavesAWayOn) {
+    const BrokenScreen& c = GetParam();
+    testassets::LayOver(testassets::BrokenWindows(c.overlay));
+    BoxRecorder boxes;
+    c.reach(*this);
+    UntilTold(boxes);
+
+    ASSERT_EQ(boxes.texts.size(), 1u) << log.Text();
+    const std::string& box = boxes.texts[0];
+    EXPECT_NE(box.find(std::string("the script ") + c.script + " could not be run.\n" + WordsOf(c.way)),
+              std::string::npos)
+        << box;
+    switch (c.way) {
+    case WayOn::kMenu:
+        EXPECT_TRUE(MenuAnswers()) << log.Text();
+        break;
+    case WayOn::kMap:
+        EXPECT_TRUE(MapShown()) << log.Text();
+        break;
+    case WayOn::kDayGoesOn:
+        EXPECT_NE(OnTop("Question"), nullptr) << "the way back to the map is asked";
+        ClickOnTop("btnNo");
+        EXPECT_TRUE(GameGoesOn());
+        break;
+    case WayOn::kDayWithoutShop: {
+        headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+        EXPECT_TRUE(player.PlayUntil([&] { return Level() && Level()->IsPlayStarted() && GameOnTop(); }, 3000))
+            << "the day is played";
+        EXPECT_EQ(QVR::Tovereld2::UpgradeActivity::Current(), nullptr);
+        EXPECT_EQ(wm->GetScreen()->FindChild("WndUpgradeActivity", -1), nullptr) << "nothing of the shop stays";
+        break;
+    }
+    case WayOn::kQuit:
+        EXPECT_EQ(quits, 1) << log.Text();
+        break;
+    }
+    if (c.way == WayOn::kQuit) return;
+    EXPECT_NE(Global("gAskingToLeave"), "true");
+    EXPECT_NE(AskedOnClose(), "<no question>") << "the quit question still asks\n" << log.Text();
+    ClickOnTop("btnNo");
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(boxes.texts.size(), 1u) << "told once";
+}
+
+const BrokenScreen kBrokenScreens[] = {
+    {"the player change cannot be read", "changeplayer", "scripts/windows/wndchangeplayer.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) { t.ClickOnTop("btnChangePlayer"); }},
+    {"the menu after the player change fails", "menuwelcome", kMenuScript, WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.ReadMenuAgain();
+         t.ClickOnTop("btnChangePlayer");
+         t.ClickOnTop("btnOK");
+     }},
+    {"the options cannot be read", "options", "scripts/windows/wndoptions.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) { t.ClickOnTop("btnOptions"); }},
+    {"the options' Close fails", "optionsclose", "scripts/windows/wndoptions.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.ClickOnTop("btnOptions");
+         t.ClickOnTop("btnClose");
+     }},
+    {"the map cannot be read", "mapsyntax", "scripts/windows/wndlevelselectorx.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) { t.ClickOnTop("btnPlay"); }},
+    {"the map's arrow fails", "mapscroll", "scripts/windows/wndlevelselectorx.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.ClickOnTop("btnPlay");
+         t.RunButton("btnNext", QvrButton::kPress);
+     }},
+    {"the shop cannot be read", "shop", "scripts/windows/wndupgradeactivity.lua", WayOn::kDayWithoutShop,
+     [](BrokenScreenTest& t) { t.StartSublevel("demo_spa", 1); }},
+    {"the shop makes no shop window", "shopnowindow", "scripts/windows/wndupgradeactivity.lua",
+     WayOn::kDayWithoutShop, [](BrokenScreenTest& t) { t.StartSublevel("demo_spa", 1); }},
+    {"the shop's Done fails", "shopdone", "scripts/windows/wndupgradeactivity.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartShop());
+         t.RunButton("btnFinish");
+     }},
+    {"the pause cannot be read", "pause", "scripts/windows/wndpause.lua", WayOn::kDayGoesOn,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDay());
+         t.PressKey(kKeyEscape);
+         t.Frame();
+     }},
+    {"the pause's way back to the map fails", "pauseleave", "scripts/windows/wndpause.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDay());
+         t.PressKey(kKeyEscape);
+         t.Frame();
+         t.ClickOnTop("btnLeave");
+     }},
+    {"the day's results cannot be read", "results", "scripts/windows/wndlevelstats.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDay());
+         t.Level()->GetFlow().ShowResultsNow();
+     }},
+    {"the day's results fail to show their rows", "resultslabels", "scripts/windows/wndlevelstats.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDay());
+         t.Level()->GetFlow().ShowResultsNow();
+     }},
+    {"the dress-up's buttons cannot be read", "dressup", "scripts/windows/customizebuttons.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) { t.StartSublevel("CustomizeVezaGame", 0, false); }},
+    {"the dress-up's Save fails", "dressupsave", "scripts/windows/customizebuttons.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDressUp());
+         t.RunButton("customApply");
+     }},
+    {"the meditation's results cannot be read", "meditation", "scripts/windows/wndmeditationstats.lua",
+     WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartRound("MeditationMiniGame"));
+         ASSERT_TRUE(t.EndRound());
+     }},
+    {"the meditation results' Continue fails", "meditationcontinue", "scripts/windows/wndmeditationstats.lua",
+     WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartRound("MeditationMiniGame"));
+         ASSERT_TRUE(t.EndRound());
+         t.ClickOnTop("btnStatsContinue");
+     }},
+    {"the quit question cannot be read", "quit", "scripts/windows/wndquit.lua", WayOn::kQuit,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDay());
+         t.Close();
+     }},
+    {"the quit question's Yes fails", "quityes", "scripts/windows/wndquit.lua", WayOn::kQuit,
+     [](BrokenScreenTest& t) {
+         t.Close();
+         t.ClickOnTop("btnYes");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, BrokenScreenTest, ::testing::ValuesIn(kBrokenScreens));
+
+// A pause window that cannot open is told, and its way back to the map asked
+// in its place, by every way in: Escape, the Menu button and the game losing
+// the foreground. No goes back to the day, whose clock goes on; Yes leaves for
+// the map. A pause asked for again while the question is up adds no box and
+// no question, and a box that fails leaves the next pause asked as before.
+TEST_F(ScreenFlowTest, APauseWindowThatCannotOpenIsToldOnceAtATimeAndAsksTheWayBackToTheMap) {
+    ASSERT_TRUE(StartDay()) << log.Text();
+    testassets::LayOver(testassets::kBrokenPauseWindow);
+    BoxRecorder boxes;
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"Escape", [&] { PressKey(kKeyEscape); }},
+        {"the Menu button", [&] { Click(GameModal()->FindChild("menu_open", -1)); }},
+        {"losing the foreground", [&] { Deliver(MakeEvent(kEventActivate, 0, 0, 0)); }},
+    };
+    const auto questions = [&] {
+        int n = 0;
+        for (TWindow* w = wm->GetTopModal(); w; w = w->GetParent())
+            if (w->IsKindOf(&TModalWindow::kClass) && w->FindChild("Question", 1)) ++n;
+        return n;
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const size_t told = boxes.texts.size();
+        w.open();
+        Frame();
+        ASSERT_EQ(boxes.texts.size(), told + 1) << log.Text();
+        // The minigames' pause (the Menu button's) reads the spa's.
+        EXPECT_NE(boxes.texts.back().find("the script scripts/windows/wndpause"), std::string::npos)
+            << boxes.texts.back();
+        EXPECT_NE(boxes.texts.back().find("could not be run.\n"
+                                          "The game goes on; you are asked whether to go back to the map."),
+                  std::string::npos)
+            << boxes.texts.back();
+        EXPECT_EQ(TextOnTop("text"), strings.GetString("pause_leave_day").CStr());
+        // Asked for again while the question is up.
+        Deliver(MakeEvent(kEventActivate, 0, 0, 0));
+        Frame();
+        EXPECT_EQ(boxes.texts.size(), told + 1) << "no second box";
+        EXPECT_EQ(questions(), 1) << "no second question";
+        ClickOnTop("btnNo");
+        EXPECT_TRUE(GameGoesOn());
+    }
+
+    // A box that fails (once) asks nothing, and leaves the next pause asked.
+    ASSERT_EQ(gui->DoLuaString("local tell = TellBrokenScreen\n"
+                               "TellBrokenScreen = function() TellBrokenScreen = tell error('no box') end"),
+              0);
+    PressKey(kKeyEscape);
+    Frame();
+    EXPECT_EQ(OnTop("Question"), nullptr);
+    EXPECT_TRUE(GameOnTop());
+    const size_t told = boxes.texts.size();
+    PressKey(kKeyEscape);
+    Frame();
+    EXPECT_EQ(boxes.texts.size(), told + 1) << log.Text();
+    ASSERT_NE(OnTop("Question"), nullptr) << "asked as before";
+    EXPECT_TRUE(transitions.targets.empty());
+    ClickOnTop("btnYes");
+    EXPECT_TRUE(MapShown()) << "Yes leaves the day";
+}
+
+}  // namespace
