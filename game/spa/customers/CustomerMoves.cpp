@@ -304,9 +304,10 @@ void Customer::WalkTo(Station* station) {
     mStateMachine.ChangeState(StateCustomerWalking::Instance());
 }
 
+void Customer::TakeDepthOfPosition() { SetZ(static_cast<int>(std::trunc(GetSprite()->params.matrix[2].y)) + 1); }
+
 void Customer::WalkStep() {
     TSprite& sprite = *GetSprite();
-    SetZ(static_cast<int>(std::trunc(sprite.params.matrix[2].y)) + 1);
     const uint32_t now = Now();
     float dt = static_cast<float>(now - mLastUpdateTime) / 1000.0f;
     mLastUpdateTime = now;
@@ -317,6 +318,9 @@ void Customer::WalkStep() {
     SetVelocity(velocity);
     sprite.params.matrix[2].x += velocity.x * d.x * dt;
     sprite.params.matrix[2].y += velocity.y * d.y * dt;
+    // The depth of where she stands now, not of where the step began: a long
+    // frame makes a long step.
+    TakeDepthOfPosition();
     mWalker->Step(dt);
 }
 
