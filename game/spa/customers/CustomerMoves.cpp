@@ -308,6 +308,7 @@ void Customer::TakeDepthOfPosition() { SetZ(static_cast<int>(std::trunc(GetSprit
 
 void Customer::WalkStep() {
     TSprite& sprite = *GetSprite();
+    TakeDepthOfPosition();
     const uint32_t now = Now();
     float dt = static_cast<float>(now - mLastUpdateTime) / 1000.0f;
     mLastUpdateTime = now;
@@ -318,9 +319,6 @@ void Customer::WalkStep() {
     SetVelocity(velocity);
     sprite.params.matrix[2].x += velocity.x * d.x * dt;
     sprite.params.matrix[2].y += velocity.y * d.y * dt;
-    // The depth of where she stands now, not of where the step began: a long
-    // frame makes a long step.
-    TakeDepthOfPosition();
     mWalker->Step(dt);
 }
 
