@@ -2,8 +2,9 @@
 -- meets for the first time. It stands at the top of the back wall, above
 -- the wish bubbles of the customers at the back row's stations, and goes
 -- after "lifeTime" ms of the game's clock; the player's clicks in the spa
--- leave it open, so she can read it while she acts on it. A station's panel
--- stands there too: the hint waits while one is open.
+-- leave it open, so she can read it while she acts on it, and a click on it
+-- reaches nothing beneath. A station's panel stands there too: the hint
+-- waits while one is open.
 -- The level puts its text into "txtReminder".
 
 MakeDialog

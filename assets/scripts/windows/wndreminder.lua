@@ -1,12 +1,13 @@
 -- A hint of the spa level over the middle of the play area. The level puts
 -- its text into "txtReminder"; the window goes after "lifeTime" ms of the
--- game's clock, or at the player's next click in the spa.
+-- game's clock, or at the player's next click in the spa; a click on the
+-- hint itself closes it and reaches nothing beneath ("closeOnClick").
 
 MakeDialog
 {
   WndReminder
   {
-    name = "WndReminder", w = 440, h = 110, lifeTime = 2000,
+    name = "WndReminder", w = 440, h = 110, lifeTime = 2000, closeOnClick = true,
     Bitmap
     {
       x = 0, y = 0, image = "common/gui/reminder_panel",

@@ -1,5 +1,6 @@
 #include "game/core/object/GameEventLoop.h"
 
+#include "base/TClock.h"
 #include "base/TEvent.h"
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/object/BaseGame.h"
@@ -83,6 +84,8 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
         break;
     }
     mHost.HandleEvent(event);
+    // Where the press went is known now: the game area reads it at the next.
+    if (event.type == kEventLeftDown) MousePosition::Instance().Pressed(event.x, event.y, GetEngineTime());
     return true;
 }
 

@@ -7,4 +7,10 @@ MousePosition& MousePosition::Instance() {
     return instance;
 }
 
+void MousePosition::Pressed(int x, int y, unsigned time) {
+    mPress = Press{x, y, time, mTakenByField};
+    mHasPress = true;
+    mTakenByField = false;
+}
+
 }  // namespace QVR::Core

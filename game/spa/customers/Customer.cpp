@@ -61,9 +61,7 @@ Customer::Customer(CustomerLevel& level)
 
     auto bubbleSprite = TSprite::Create(0, level.GetTexture(kBalloon));
     bubbleSprite->params.SetPosition(kBubblePosition);
-    mIdeaBubble = new Entity(bubbleSprite);
-    mIdeaBubble->AddChild(new Entity(TSprite::Create(0)));
-    mIdeaBubble->AddChild(new Entity(TSprite::Create(1)));
+    mIdeaBubble = new IdeaBubble(bubbleSprite);
     mIdeaBubble->SetVisible(false);
     AddChild(mIdeaBubble);
     mWalker = std::make_unique<Core::WalkController>(this);

@@ -18,6 +18,7 @@
 #include "base/TString.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/entities/StateMachine.h"
+#include "game/spa/customers/IdeaBubble.h"
 #include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;
@@ -165,6 +166,9 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     void WalkStep();
     // Queues the station's customer position (id: the station) and walks.
     void WalkTo(Station* station);
+    // Customers lower on the screen are drawn over those above them: the
+    // depth of the place she stands at.
+    void TakeDepthOfPosition();
     // A tea cup may serve the customer now.
     bool AcceptsFood();
     // A message from the customer to the station, delivered at once.
@@ -178,7 +182,8 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     void SetMoleWaitStart(uint32_t ms) { mMoleWaitStart = ms; }
     void SetWalkDirection(int direction) { mWalkDirection = direction; }
     uint32_t GetNow() const { return Now(); }
-    // Clicks on a mole at work count down to its stop.
+    // Clicks on a mole at work count down to its stop; a press on her is
+    // hers, whatever stands behind her.
     bool OnMouseDownOwn(const TPoint& point) override;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
@@ -298,7 +303,7 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     Core::StateMachine<Customer>& GetStateMachine() { return mStateMachine; }
     Core::WalkController& GetWalkController() { return *mWalker; }
     CustomerLiveBar* GetHeartsBar() const { return mHeartsBar; }
-    Core::Entity* GetIdeaBubble() const { return mIdeaBubble; }
+    IdeaBubble* GetIdeaBubble() const { return mIdeaBubble; }
     Core::Entity* GetBubbleIcon(int index) const;
     std::shared_ptr<TSprite> GetFigureSprite() const { return mFigure; }
     // For drop tests and working overlays.
@@ -411,7 +416,7 @@ protected:
     std::set<int> mHatedTanLevels;
     int mDisturbance = 0;
     float mRelaxation = 0.0f;
-    Core::Entity* mIdeaBubble = nullptr;  // child
+    IdeaBubble* mIdeaBubble = nullptr;  // child
     std::list<Customer*> mNeighbours;
     float mDisturbRadius = 35.0f;
     bool mReadyToPay = false;

@@ -153,7 +153,7 @@ void Customer::ShowWish(bool show) {
         mIdeaBubble->SetVisible(false);
         return;
     }
-    mIdeaBubble->GetSprite()->params.alpha = 1.0f;
+    mIdeaBubble->SetFade(1.0f);
     Core::Entity* icon = GetBubbleIcon(0);
     icon->GetSprite()->params.SetPosition(kIconPosition);
     icon->SetVisible(true);
@@ -167,7 +167,7 @@ void Customer::ShowMoleBubble() {
     GetBubbleIcon(1)->SetVisible(false);
     Core::Entity* icon = GetBubbleIcon(0);
     icon->SetVisible(true);
-    mIdeaBubble->GetSprite()->params.alpha = 1.0f;
+    mIdeaBubble->SetFade(1.0f);
     icon->GetSprite()->SetTexture(mLevel.GetTexture(kMoleIcon));
     mIdeaBubble->SetVisible(true);
     mClicksLeft = mLevel.GetMoleRequiredClicks();
@@ -183,14 +183,9 @@ Core::Entity* Customer::HitTest(const TPoint& point, const TDrawParams& /*parent
     if (mBody->HitTest(point.x, point.y, figure, -1, 0)) return this;
     // A hidden bubble keeps its icons: it must not catch clicks.
     if (!mIdeaBubble->IsSpriteVisible()) return nullptr;
-    // A mole's bubble fades with each click to tell the clicks left; faded,
-    // it still takes the next click as the full one did.
-    TDrawParams& bubble = mIdeaBubble->GetSprite()->params;
-    const float fade = bubble.alpha;
-    bubble.alpha = 1.0f;
-    const bool onBubble = mIdeaBubble->HitTest(point, world, 255) != nullptr;
-    bubble.alpha = fade;
-    return onBubble ? this : nullptr;
+    // A faded mole's bubble takes the next click as the full one did: its
+    // fade is drawn, not held by its sprites.
+    return mIdeaBubble->HitTest(point, world, 255) ? this : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -304,9 +304,11 @@ void Customer::WalkTo(Station* station) {
     mStateMachine.ChangeState(StateCustomerWalking::Instance());
 }
 
+void Customer::TakeDepthOfPosition() { SetZ(static_cast<int>(std::trunc(GetSprite()->params.matrix[2].y)) + 1); }
+
 void Customer::WalkStep() {
     TSprite& sprite = *GetSprite();
-    SetZ(static_cast<int>(std::trunc(sprite.params.matrix[2].y)) + 1);
+    TakeDepthOfPosition();
     const uint32_t now = Now();
     float dt = static_cast<float>(now - mLastUpdateTime) / 1000.0f;
     mLastUpdateTime = now;

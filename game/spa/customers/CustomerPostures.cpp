@@ -207,7 +207,7 @@ int Customer::GetWantedTanLevel() {
 
 void Customer::ShowTreatmentBubble(bool show) {
     if (!show || GetStationKind() != 5) return ShowPreference(false, 5, nullptr);
-    mIdeaBubble->GetSprite()->params.alpha = 1.0f;
+    mIdeaBubble->SetFade(1.0f);
     const int type = mWishedTreatment = ChooseTreatment();
     ShowPreference(true, 5, TreatmentPicture(type, mLevel.HasEnhancedTreatment(type)));
 }

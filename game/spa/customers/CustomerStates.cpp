@@ -196,6 +196,9 @@ bool StateCustomerWalking::OnMessage(Customer* c, const Core::EntityMessage& mes
                 c->mHeartsBar->SetVisible(true);
                 c->SetZ(level.GetStationZ(*station) + 1);
             } else {
+                // She stands where the station puts her, before or behind it
+                // by that place, whatever the last step of the walk was.
+                c->TakeDepthOfPosition();
                 const int kind = level.GetStationKind(*station);
                 if (c->mIsMole && (kind == kRegister || kind == kRegisterPlace)) c->StartMoleWait();
                 c->mStateMachine.ChangeState(StateCustomerAwaitingService::Instance());
@@ -489,14 +492,13 @@ void StateCustomerThrowingRobes::Execute(Customer* c) {
     c->StartFinishParticles();
 }
 
-bool StateCustomerThrowingRobes::OnStopped(Customer* c) {
+void StateCustomerThrowingRobes::OnStopped(Customer* c) {
     // The tutorial's script deals with its own robe thrower.
-    if (c->GetLevel().IsTutorialRunning()) return false;
+    if (c->GetLevel().IsTutorialRunning()) return;
     c->mRepeatMassageChoice = true;
     c->PlayRobedStatic();
     c->mStateMachine.ChangeState(StateCustomerWaiting::Instance());
     c->GetLevel().CountMoleCaught();
-    return false;
 }
 
 // ---- jacuzzi bottles
@@ -524,11 +526,10 @@ void StateCustomerStealingJacuzziBottles::Execute(Customer* c) {
     c->StartFinishParticles();
 }
 
-bool StateCustomerStealingJacuzziBottles::OnStopped(Customer* c) {
+void StateCustomerStealingJacuzziBottles::OnStopped(Customer* c) {
     c->PlayRobedStatic();
     c->mStateMachine.ChangeState(StateCustomerWaiting::Instance());
     c->GetLevel().CountMoleCaught();
-    return false;
 }
 
 // ---- money
@@ -565,14 +566,13 @@ void StateCustomerStealingMoney::Execute(Customer* c) {
     c->StartFinishParticles();
 }
 
-bool StateCustomerStealingMoney::OnStopped(Customer* c) {
+void StateCustomerStealingMoney::OnStopped(Customer* c) {
     c->PlayIdle();
     c->mStateMachine.ChangeState(StateCustomerAwaitingService::Instance());
     c->GetLevel().OnTutorialEvent(55, nullptr);
     c->GetLevel().OnTutorialEvent(34, nullptr);
     c->mWasClicked = true;
     c->GetLevel().CountMoleCaught();
-    return false;
 }
 
 StateCustomerStealingMoneyFromQueue* StateCustomerStealingMoneyFromQueue::Instance() {
@@ -597,11 +597,10 @@ void StateCustomerStealingMoneyFromQueue::Execute(Customer* c) {
     c->StartFinishParticles();
 }
 
-bool StateCustomerStealingMoneyFromQueue::OnStopped(Customer* c) {
+void StateCustomerStealingMoneyFromQueue::OnStopped(Customer* c) {
     c->PlayIdle();
     c->mStateMachine.ChangeState(StateCustomerAwaitingService::Instance());
     c->GetLevel().CountMoleCaught();
-    return false;
 }
 
 // ---- treatments
@@ -652,13 +651,12 @@ void StateCustomerStealingTreatments::Execute(Customer* c) {
     c->StartFinishParticles();
 }
 
-bool StateCustomerStealingTreatments::OnStopped(Customer* c) {
+void StateCustomerStealingTreatments::OnStopped(Customer* c) {
     c->PlayLayingRobed();
     c->ReportEvent(54, -1);
     c->mStateMachine.ChangeState(AfterTreatmentTheft(c, c->mStation, true));
     c->ReportEvent(53, -1);
     c->GetLevel().CountMoleCaught();
-    return true;
 }
 
 // ---- clicks
@@ -688,6 +686,10 @@ bool Customer::OnMouseDownOwn(const TPoint& point) {
     const bool dragAnswer = DraggableEntity::OnMouseDownOwn(point);
     if (!mIsMole || !IsActingMole()) return dragAnswer;
     if (!HitTest(point, GetParentWorldTransform(), 0)) return false;
+    // From here on the press is the mole's: it stands before the station it
+    // robs, and the station behind must not take the click as well (a
+    // register so called would send the heroine, who ends the theft before
+    // the mole is caught).
     auto* state = static_cast<StateCustomerMole*>(mStateMachine.GetCurrentState());
     if (mClicksLeft > 0) {
         --mClicksLeft;
@@ -695,9 +697,8 @@ bool Customer::OnMouseDownOwn(const TPoint& point) {
     }
     if (mClicksLeft > 0) {
         const int required = std::max(1, mLevel.GetMoleRequiredClicks());
-        mIdeaBubble->GetSprite()->params.alpha =
-            std::max(0.2f, static_cast<float>(mClicksLeft) / static_cast<float>(required));
-        return false;
+        mIdeaBubble->SetFade(std::max(0.2f, static_cast<float>(mClicksLeft) / static_cast<float>(required)));
+        return true;
     }
     StopActionParticles();
     mMoleStopped = true;
@@ -707,7 +708,8 @@ bool Customer::OnMouseDownOwn(const TPoint& point) {
         PlayNamed(this, "audio/sfx/core/core_mole_stopped.ogg");
         mHead->SetVisible(true);
     }
-    return state->OnStopped(this);
+    state->OnStopped(this);
+    return true;
 }
 
 }  // namespace QVR::Tovereld2

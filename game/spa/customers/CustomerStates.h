@@ -67,9 +67,8 @@ class StateCustomerMole : public Core::State<Customer> {
 public:
     void Enter(Customer* c) override;
     void Exit(Customer* c) override;
-    // Enough clicks stopped the mole: the state's own ending. Answers the
-    // press.
-    virtual bool OnStopped(Customer* c) = 0;
+    // Enough clicks stopped the mole: the state's own ending.
+    virtual void OnStopped(Customer* c) = 0;
 
 protected:
     virtual void EnterMore(Customer* /*c*/) {}
@@ -83,7 +82,7 @@ class StateCustomerThrowingRobes : public StateCustomerMole {
 public:
     static StateCustomerThrowingRobes* Instance();
     void Execute(Customer* c) override;
-    bool OnStopped(Customer* c) override;
+    void OnStopped(Customer* c) override;
 
 protected:
     void EnterMore(Customer* c) override;
@@ -93,7 +92,7 @@ class StateCustomerStealingJacuzziBottles : public StateCustomerMole {
 public:
     static StateCustomerStealingJacuzziBottles* Instance();
     void Execute(Customer* c) override;
-    bool OnStopped(Customer* c) override;
+    void OnStopped(Customer* c) override;
 
 protected:
     void EnterMore(Customer* c) override;
@@ -103,7 +102,7 @@ class StateCustomerStealingMoney : public StateCustomerMole {
 public:
     static StateCustomerStealingMoney* Instance();
     void Execute(Customer* c) override;
-    bool OnStopped(Customer* c) override;
+    void OnStopped(Customer* c) override;
 
 protected:
     void EnterMore(Customer* c) override;
@@ -114,7 +113,7 @@ class StateCustomerStealingMoneyFromQueue : public StateCustomerMole {
 public:
     static StateCustomerStealingMoneyFromQueue* Instance();
     void Execute(Customer* c) override;
-    bool OnStopped(Customer* c) override;
+    void OnStopped(Customer* c) override;
 
 protected:
     void EnterMore(Customer* c) override;
@@ -125,7 +124,7 @@ class StateCustomerStealingTreatments : public StateCustomerMole {
 public:
     static StateCustomerStealingTreatments* Instance();
     void Execute(Customer* c) override;
-    bool OnStopped(Customer* c) override;
+    void OnStopped(Customer* c) override;
 
 protected:
     void EnterMore(Customer* c) override;

@@ -1,10 +1,13 @@
 #include "game/spa/windows/WndGame.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "base/TClock.h"
 #include "base/TEvent.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
@@ -35,6 +38,7 @@ bool Holds(const TWindowManager& wm, const TWindow* window) {
 
 void WndGame::Init(TWindowStyle& style) {
     WndQvr::Init(style);
+    MousePosition::Instance().ForgetPresses();
     StartAnimation(32, true, false, false);
     if (TModalWindow* modal = GetModalParent()) modal->SetDefaultFocus(this);
     if (BaseGame* game = BaseGame::Instance()) game->LoadUpgradeCatalogue();
@@ -58,6 +62,8 @@ void WndGame::Draw() {
 }
 
 bool WndGame::OnMouseDown(const TPoint& p) {
+    if (ContinuesClickElsewhere(p)) return true;
+    MousePosition::Instance().TakenByField();
     BaseGame* game = BaseGame::Instance();
     const bool handled = game && game->OnMouseDown(p);
     HoldPointerWhileDragging();
@@ -73,6 +79,10 @@ bool WndGame::OnMouseButton(const TPoint& p, int button) {
 }
 
 bool WndGame::OnMouseUp(const TPoint& p) {
+    // The press went to a window (gone now, or it would have the release),
+    // or nowhere: the click is not the activity's to end.
+    const MousePosition::Press* press = MousePosition::Instance().GetLastPress();
+    if (press && !press->onField) return true;
     BaseGame* game = BaseGame::Instance();
     const bool handled = game && game->OnMouseUp(p);
     HoldPointerWhileDragging();
@@ -101,6 +111,14 @@ bool WndGame::OnKeyDown(int key, int modifiers) {
     // button would close it again at once.
     if (TypesCharacter(key, modifiers)) SetSwallowNextCharacter(true);
     return true;
+}
+
+bool WndGame::ContinuesClickElsewhere(const TPoint& p) const {
+    const MousePosition::Press* before = MousePosition::Instance().GetLastPress();
+    if (!before || before->onField) return false;
+    const TPoint at = ClientToScreen(p);
+    return GetEngineTime() - before->time < kDoubleClickMs && std::abs(at.x - before->x) <= kDoubleClickSlop &&
+           std::abs(at.y - before->y) <= kDoubleClickSlop;
 }
 
 void WndGame::HoldPointerWhileDragging() {

@@ -4,6 +4,11 @@
 // it the mouse and the keys. While something is dragged it holds the
 // pointer, so the release comes back here; a window opened over the game
 // takes the pointer away, and the drag ends with what was dragged put back.
+//
+// The activity gets only the clicks that begin on it: a press that goes on
+// a click begun on a window over the game (the second press of a double
+// click on a notice's OK, which the first click closed) goes nowhere, and a
+// release whose press the activity did not get does not reach it either.
 
 #include "game/spa/windows/WndQvr.h"
 
@@ -31,9 +36,16 @@ public:
     // A key the game takes does not type its character as well.
     bool OnKeyDown(int key, int modifiers) override;
 
+    // A second press within this time and distance of the first is one
+    // double click.
+    static constexpr unsigned kDoubleClickMs = 500;
+    static constexpr int kDoubleClickSlop = 8;
+
 private:
     // Holds the pointer exactly while something is dragged.
     void HoldPointerWhileDragging();
+    // The press at `p` continues a click whose press went to another window.
+    bool ContinuesClickElsewhere(const TPoint& p) const;
 };
 
 }  // namespace QVR::Core

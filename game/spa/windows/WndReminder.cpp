@@ -30,19 +30,28 @@ void WndReminder::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     mShownAt = TopModalTime();
     mLifeTime = static_cast<int32_t>(style.GetNumber("lifeTime", 2000));
+    mCloseOnClick = style.GetBool("closeOnClick", false);
 }
 
 bool WndReminder::OnTaskAnimate() {
     TWindowManager* wm = GetWindowManager();
     if (!wm) return true;
     wm->Invalidate();
-    if (!mGone && TopModalTime() - mShownAt > mLifeTime) {
-        // Leaves the tree now; the manager deletes it at the next event.
-        mGone = true;
-        if (TWindow* parent = GetParent()) parent->RemoveChild(this);
-        wm->DestroyWindowLater(this);
-    }
+    if (TopModalTime() - mShownAt > mLifeTime) Go();
     return true;
+}
+
+bool WndReminder::OnMouseDown(const TPoint& p) {
+    if (mCloseOnClick) Go();
+    return WndOverGame::OnMouseDown(p);
+}
+
+void WndReminder::Go() {
+    TWindowManager* wm = GetWindowManager();
+    if (mGone || !wm) return;
+    mGone = true;
+    if (TWindow* parent = GetParent()) parent->RemoveChild(this);
+    wm->DestroyWindowLater(this);
 }
 
 }  // namespace QVR::Tovereld2

@@ -1,29 +1,37 @@
 #pragma once
 // A reminder pop-up that removes itself after its life time, counted on the
 // top modal window's clock so that it waits while another window covers it.
+// It stands over the game: a click on it reaches nothing beneath, and closes
+// it when its description says "closeOnClick" (a reminder, which the next
+// click in the spa closes too; a lesson stays to be read).
 
 #include <cstdint>
 
-#include "gui/TWindow.h"
+#include "game/spa/windows/WndOverGame.h"
 
 namespace QVR::Tovereld2 {
 
-class WndReminder : public TWindow {
+class WndReminder : public WndOverGame {
 public:
     static const TWindowClass kClass;
     static TWindow* Create();
 
     const char* GetClassName() const override { return "WndReminder"; }
-    bool IsKindOf(TWindowClassId id) const override { return id == &kClass || TWindow::IsKindOf(id); }
+    bool IsKindOf(TWindowClassId id) const override { return id == &kClass || WndOverGame::IsKindOf(id); }
     void Init(TWindowStyle& style) override;
     void PostChildrenInit(TWindowStyle& style) override;
     bool OnTaskAnimate() override;
+    bool OnMouseDown(const TPoint& p) override;
 
     int32_t GetLifeTime() const { return mLifeTime; }
 
 private:
+    // Leaves the tree now; the manager deletes it at the next event.
+    void Go();
+
     int32_t mShownAt = 0;
     int32_t mLifeTime = 2000;
+    bool mCloseOnClick = false;
     bool mGone = false;
 };
 

@@ -290,7 +290,7 @@ TEST_F(AppearanceTest, TheWishBubbleShowsTheWishedStation) {
     auto c = Make();
     for (const Case& k : cases) {
         c->GetIdeaBubble()->SetVisible(true);
-        c->GetIdeaBubble()->GetSprite()->params.alpha = 0.2f;
+        c->GetIdeaBubble()->SetFade(0.2f);
         c->GetBubbleIcon(1)->SetVisible(true);
         c->SetWishedKind(k.wish);
         c->ShowWish(true);
@@ -299,7 +299,7 @@ TEST_F(AppearanceTest, TheWishBubbleShowsTheWishedStation) {
             continue;
         }
         EXPECT_TRUE(BubbleShown(*c)) << k.wish;
-        EXPECT_FLOAT_EQ(c->GetIdeaBubble()->GetSprite()->params.alpha, 1.0f);
+        EXPECT_FLOAT_EQ(c->GetIdeaBubble()->GetFade(), 1.0f);
         EXPECT_TRUE(IconShown(*c, 0));
         EXPECT_FALSE(IconShown(*c, 1));
         EXPECT_EQ(c->GetBubbleIcon(0)->GetPosition(), TVec3(0, -5, 1));
@@ -339,10 +339,10 @@ TEST_F(AppearanceTest, PreferenceBubblesShowOnlyAtTheirStation) {
 
     At(*c, table);
     c->LikedTreatments() = {1};
-    c->GetIdeaBubble()->GetSprite()->params.alpha = 0.3f;
+    c->GetIdeaBubble()->SetFade(0.3f);
     c->ShowTreatmentBubble(true);
     EXPECT_TRUE(BubbleShown(*c));
-    EXPECT_FLOAT_EQ(c->GetIdeaBubble()->GetSprite()->params.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(c->GetIdeaBubble()->GetFade(), 1.0f);
     EXPECT_EQ(Icon(*c, 1), picture("treatcitric"));
     level.enhanced[1] = true;
     c->ShowTreatmentBubble(true);
@@ -363,12 +363,12 @@ TEST_F(AppearanceTest, TheMoleBubbleResetsTheClicks) {
     auto c = Make();
     level.moleRequiredClicks = 4;
     c->GetBubbleIcon(1)->SetVisible(true);
-    c->GetIdeaBubble()->GetSprite()->params.alpha = 0.2f;
+    c->GetIdeaBubble()->SetFade(0.2f);
     c->ShowMoleBubble();
     EXPECT_TRUE(BubbleShown(*c));
     EXPECT_TRUE(IconShown(*c, 0));
     EXPECT_FALSE(IconShown(*c, 1));
-    EXPECT_FLOAT_EQ(c->GetIdeaBubble()->GetSprite()->params.alpha, 1.0f);
+    EXPECT_FLOAT_EQ(c->GetIdeaBubble()->GetFade(), 1.0f);
     EXPECT_EQ(Icon(*c, 0), level.Texture("common/characters/ideas/mole"));
     EXPECT_EQ(c->GetClicksLeft(), 4);
 }

@@ -140,12 +140,13 @@ TEST_F(MoleTest, ClicksFadeTheBubbleAndStopTheMole) {
         auto c = MakeActingThief(k.required);
         ASSERT_TRUE(In(*c, StateCustomerStealingMoney::Instance())) << k.required;
         EXPECT_FALSE(c->IsAvailable());
+        // Every press on her is hers: the register behind her never hears it.
         for (float alpha : k.alphas) {
-            EXPECT_FALSE(Click(*c));
-            EXPECT_NEAR(c->GetIdeaBubble()->GetSprite()->params.alpha, alpha, 1e-5f) << k.required;
+            EXPECT_TRUE(Click(*c));
+            EXPECT_NEAR(c->GetIdeaBubble()->GetFade(), alpha, 1e-5f) << k.required;
             EXPECT_TRUE(In(*c, StateCustomerStealingMoney::Instance()));
         }
-        EXPECT_FALSE(Click(*c));
+        EXPECT_TRUE(Click(*c));
         EXPECT_TRUE(In(*c, StateCustomerAwaitingService::Instance())) << k.required;
         EXPECT_TRUE(c->IsMoleStopped());
         EXPECT_TRUE(c->WasClicked());
@@ -161,8 +162,22 @@ TEST_F(MoleTest, ClicksFadeTheBubbleAndStopTheMole) {
     }
 }
 
+// Stands in the bubble: sees what a hit test or a drawing of the bubble sees.
+class BubbleWatch : public QVR::Core::Entity {
+public:
+    BubbleWatch() : Entity(TSprite::Create(0)) {}
+    // The bubble's own picture as it is while the test runs through it.
+    Entity* HitTest(const TPoint&, const TDrawParams&, int) override {
+        tested.push_back(GetParent()->GetSprite()->params.alpha);
+        return nullptr;
+    }
+    void Draw(const TDrawParams& params) override { drawn.push_back(params.alpha); }
+    std::vector<float> tested, drawn;
+};
+
 // The bubble is part of the mole: each click on it counts, however far the
-// clicks before faded it.
+// clicks before faded it. The fade is drawn; a hit test leaves the bubble as
+// it finds it.
 TEST_F(MoleTest, EveryClickOnTheFadingBubbleCounts) {
     const std::string balloon = "common/characters/ideas/balloon";
     floor.textureSizes[balloon] = {60, 50};
@@ -177,13 +192,24 @@ TEST_F(MoleTest, EveryClickOnTheFadingBubbleCounts) {
     // Only the bubble can take a click.
     c->GetBody()->SetVisible(false);
     c->GetHeadSprite()->SetVisible(false);
+    auto* watch = new BubbleWatch();
+    c->GetIdeaBubble()->AddChild(watch);
+    const TDrawParams& picture = c->GetIdeaBubble()->GetSprite()->params;
     const TMat3& bubble = c->GetIdeaBubble()->GetWorldTransform().matrix;
     const TPoint centre{static_cast<int>(bubble[2].x), static_cast<int>(bubble[2].y)};
     c->OnMouseDownOwn(TPoint{centre.x + 31, centre.y});
     EXPECT_EQ(c->GetClicksLeft(), 3) << "beside the bubble";
     for (int left : {2, 1}) {
+        const float before = picture.alpha;
+        watch->tested.clear();
         c->OnMouseDownOwn(centre);
         EXPECT_EQ(c->GetClicksLeft(), left);
+        ASSERT_FALSE(watch->tested.empty());
+        EXPECT_EQ(watch->tested, std::vector<float>(watch->tested.size(), before))
+            << "the hit test changed the bubble while it ran";
+        watch->drawn.clear();
+        c->GetIdeaBubble()->Draw(TDrawParams());
+        EXPECT_EQ(watch->drawn, std::vector<float>{left / 3.0f}) << "drawn as faded as the clicks left";
     }
     c->OnMouseDownOwn(centre);
     EXPECT_TRUE(c->IsMoleStopped());
@@ -315,9 +341,10 @@ TEST_F(MoleTest, RobeThrowerAfterTheChangingRoomInATutorial) {
     floor.dispatcher.Send(0, room.AsStation(), c.get(), Customer::kMsgServiceDone);
     ASSERT_TRUE(In(*c, StateCustomerThrowingRobes::Instance()));
     EXPECT_EQ(FakeLevel::Numbers(floor.tutorialEvents).back(), 48);
-    // Clicks do not stop the tutorial's robe thrower.
+    // Clicks do not stop the tutorial's robe thrower; the press is still
+    // hers, not the room's behind her.
     floor.moleRequiredClicks = 0;
-    EXPECT_FALSE(Click(*c));
+    EXPECT_TRUE(Click(*c));
     EXPECT_TRUE(In(*c, StateCustomerThrowingRobes::Instance()));
     timer.Advance(1000);
     c->Update();

@@ -3,7 +3,10 @@
 // frame, a drag that moves straight to its target. The closing-time notice
 // answers a click on its OK, a customer seated in the changing room stays
 // in sight for the drag that takes her on, and a window that opens over the
-// floor during a drag ends it with the customer put back.
+// floor during a drag ends it with the customer put back. A click on a
+// window over the floor (a double click on a notice's OK, a click on a
+// hint) reaches nothing beneath, and a mole before the register takes the
+// clicks on her.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +15,18 @@
 #include <string>
 
 #include "game/core/object/CheatMode.h"
+#include "game/core/object/MousePosition.h"
 #include "game/spa/customers/Customer.h"
+#include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/FirstTimeHints.h"
+#include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationTreatmentTable.h"
+#include "game/spa/tutorial/TutorialManager.h"
+#include "game/spa/windows/WndGame.h"
+#include "game/spa/workers/Veza.h"
+#include "graphics/TAnimatedSprite.h"
 #include "graphics/TSprite.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
@@ -28,12 +39,30 @@ using QVR::Tovereld2::Station;
 
 namespace {
 
+// Drawn over everything on the floor, so asked first: counts the presses and
+// releases that reach the floor, and lets them go on.
+class FloorProbe : public QVR::Core::Entity {
+public:
+    FloorProbe() : Entity(TSprite::Create(0)) { SetZ(1 << 24); }
+    bool OnMouseDownOwn(const TPoint&) override {
+        ++presses;
+        return false;
+    }
+    bool OnMouseUpOwn(const TPoint&) override {
+        ++releases;
+        return false;
+    }
+    int presses = 0;
+    int releases = 0;
+};
+
 class FloorMouseTest : public headless::HeadlessGame {
 protected:
     ~FloorMouseTest() override {
         QVR::Core::CheatMode& cheats = QVR::Core::CheatMode::Instance();
         if (cheats.IsActive()) cheats.Toggle();
         cheats.SetAvailable(false);
+        QVR::Core::MousePosition::Instance().Set(mSavedX, mSavedY);
     }
 
     void Pointer(int type, TPoint p) { wm->HandleEvent(MakeEvent(type, p.x, p.y)); }
@@ -85,6 +114,60 @@ protected:
         return found;
     }
     TWindow* OnTop(const char* name) { return wm->GetTopModal() ? wm->GetTopModal()->FindChild(name, -1) : nullptr; }
+
+    // The pointer as the platform gives it: through the game's loop, which
+    // notes where each press went.
+    void Hand(int type, TPoint p) { Deliver(MakeEvent(type, p.x, p.y)); }
+    void HandClick(TPoint p) {
+        Hand(kEventMouseMove, p);
+        Hand(kEventLeftDown, p);
+        Hand(kEventLeftUp, p);
+    }
+    // Two clicks a few frames apart, the pointer still.
+    void HandDoubleClick(TPoint p) {
+        HandClick(p);
+        for (int i = 0; i < 3; ++i) Frame();
+        Hand(kEventLeftDown, p);
+        Hand(kEventLeftUp, p);
+    }
+    // Frames for longer than a double click lasts.
+    void AfterADoubleClick() {
+        for (unsigned ms = 0; ms <= QVR::Core::WndGame::kDoubleClickMs; ms += kFrameMs) Frame();
+    }
+    FloorProbe* AddProbe(BaseLevel& level) {
+        auto* probe = new FloorProbe();
+        level.GetMainLayer()->AddChild(probe);
+        return probe;
+    }
+    // Moves a station that takes the heroine's call so that `p` is the
+    // middle of its picture.
+    Station* StationUnder(BaseLevel& level, TPoint p) {
+        Station* station = level.GetRegistry().FindStation(Station::kMassageTable);
+        if (!station) return nullptr;
+        const TPoint centre = Centre(FloorPlayer::StationBounds(*station));
+        const TVec3 at = station->GetPosition();
+        station->SetPosition(TVec3(at.x + static_cast<float>(p.x - centre.x), at.y + static_cast<float>(p.y - centre.y), 1));
+        return station->AcceptsVeza() && station->IsPressHit(p) ? station : nullptr;
+    }
+    static bool AnyStationCalled(BaseLevel& level) {
+        for (Station* s : level.GetRegistry().GetStations())
+            if (s->IsPressed()) return true;
+        return false;
+    }
+    // The place in the floor's drawing order: later is drawn over earlier.
+    static int FloorIndex(BaseLevel& level, const QVR::Core::Entity* entity) {
+        QVR::Core::Entity* floor = level.GetMainLayer();
+        for (unsigned i = 0; i < floor->GetChildCount(); ++i)
+            if (floor->GetChild(i) == entity) return static_cast<int>(i);
+        return -1;
+    }
+    static int HeroineTasks(BaseLevel& level) {
+        QVR::Tovereld2::Veza* heroine = level.GetRegistry().GetVeza();
+        return heroine ? heroine->GetQueuedCount() : 0;
+    }
+
+    int mSavedX = QVR::Core::MousePosition::Instance().GetX();
+    int mSavedY = QVR::Core::MousePosition::Instance().GetY();
 };
 
 // The notice and the closed tag come together at closing time; a click on
@@ -220,6 +303,165 @@ TEST_F(FloorMouseTest, AWindowOpeningOverADragPutsTheCustomerBack) {
         EXPECT_EQ(customer->GetPosition(), taken) << "nothing follows the pointer";
         EXPECT_EQ(customer->GetSprite()->params.alpha, 1.0f);
         EXPECT_EQ(customer->GetStationKind(), station);
+    }
+}
+
+// A window over the floor takes the click that lands on it: a double click
+// on a notice's button, whose first click closes the notice, does not press
+// the station beneath with its second, nor end anything with its release;
+// a click on a hint or the tutorial's pop-up passes nothing on (a reminder
+// goes at it, a lesson stays to be read). Once a double click is over, a
+// click at the same place reaches the floor again.
+TEST_F(FloorMouseTest, AClickOnAWindowOverTheFloorReachesNothingBeneath) {
+    const auto closingTime = [this](BaseLevel& level) {
+        level.SetDurationSeconds(0);
+        for (int i = 0; i < 120 && !OnTop("WndSpaTimeUp"); ++i) Frame();
+        return OnTop("WndSpaTimeUp");
+    };
+    const auto hint = [this](const char* script, const char* name) {
+        wm->RunScriptFile(wm->GetTopModal(), script);
+        TWindow* window = OnTop(name);
+        if (window) window->SetPosition(300, 420);
+        return window;
+    };
+    const struct {
+        const char* what;
+        std::function<TWindow*(BaseLevel&)> open;
+        const char* target;  // the button clicked, or null for the window itself
+        bool twice;
+        bool stays;
+    } cases[] = {
+        {"the closing notice's OK", closingTime, "btnOk", true, false},
+        {"the closed tag", closingTime, "closeTagWindow", true, false},
+        {"the pause's Resume",
+         [this](BaseLevel&) {
+             PressKey(kKeyEscape);
+             for (int i = 0; i < 10 && !OnTop("pausemenu"); ++i) Frame();
+             return OnTop("pausemenu");
+         },
+         "btnResume", true, false},
+        {"a reminder",
+         [&](BaseLevel& level) {
+             level.GetReminders()->ShowHint("#A reminder");
+             TWindow* window = OnTop(QVR::Tovereld2::ReminderManager::kWindowName);
+             if (window) window->SetPosition(300, 420);
+             return window;
+         },
+         nullptr, false, false},
+        {"a lesson",
+         [&](BaseLevel&) {
+             return hint(QVR::Tovereld2::FirstTimeHints::kWindowScript, QVR::Tovereld2::FirstTimeHints::kWindowName);
+         },
+         nullptr, false, true},
+        {"the tutorial's pop-up",
+         [&](BaseLevel&) {
+             return hint(QVR::Tovereld2::TutorialManager::kPopupScript, QVR::Tovereld2::TutorialManager::kPopupName);
+         },
+         nullptr, false, true},
+    };
+    for (const auto& cut : cases) {
+        SCOPED_TRACE(cut.what);
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kSlow);
+        BaseLevel* level = StartPlay(player);
+        ASSERT_NE(level, nullptr) << log.Text();
+        // Somebody is inside when the doors close: the day goes on.
+        ASSERT_TRUE(FramesUntil(player, [&] { return !level->GetRegistry().GetCustomers().empty(); }, 3000));
+        FloorProbe* probe = AddProbe(*level);
+        TWindow* window = cut.open(*level);
+        ASSERT_NE(window, nullptr) << log.Text();
+        const TString name = window->Name();
+        TWindow* clicked = cut.target ? OnTop(cut.target) : window;
+        ASSERT_NE(clicked, nullptr) << cut.target;
+        const TPoint at = Centre(clicked->GetScreenRect());
+        Station* station = StationUnder(*level, at);
+        ASSERT_NE(station, nullptr) << "a station that takes a call lies under the click";
+        ASSERT_FALSE(AnyStationCalled(*level));
+        const int tasks = HeroineTasks(*level);
+
+        if (cut.twice)
+            HandDoubleClick(at);
+        else
+            HandClick(at);
+        Frame();
+        EXPECT_FALSE(AnyStationCalled(*level)) << "the click reached the station beneath";
+        EXPECT_EQ(HeroineTasks(*level), tasks) << "the heroine was sent";
+        EXPECT_EQ(probe->presses, 0);
+        EXPECT_EQ(probe->releases, 0);
+        TWindow* left = wm->GetScreen()->FindChild(name, -1);
+        EXPECT_EQ(left != nullptr, cut.stays);
+        QVR::Core::DestroyWindowLater(left);
+
+        AfterADoubleClick();
+        HandClick(at);
+        EXPECT_TRUE(station->IsPressed()) << "a click of its own reaches the floor";
+        EXPECT_EQ(probe->presses, 1);
+        EXPECT_EQ(probe->releases, 1);
+    }
+}
+
+// A mole before the register takes every press on her, on her body as on
+// her head or her bubble: the clicks stop her and count her caught, and the
+// register behind her is never called.
+TEST_F(FloorMouseTest, AMoleAtTheRegisterTakesThePressesOnHerBody) {
+    const auto part = [](Customer& c, const char* which) -> TRect {
+        const std::string name = which;
+        if (name == "bubble") return c.GetIdeaBubble()->GetSprite()->GetBounds(c.GetIdeaBubble()->GetParentWorldTransform(), 0);
+        const TDrawParams figure = TDrawParams::Concatenate(c.GetFigureSprite()->params, c.GetWorldTransform());
+        return (name == "head" ? c.GetHeadSprite() : c.GetBody())->GetBounds(figure, 0);
+    };
+    for (const char* which : {"body", "head", "bubble"}) {
+        SCOPED_TRACE(which);
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kSlow);
+        BaseLevel* level = StartPlay(player);
+        ASSERT_NE(level, nullptr) << log.Text();
+        Station* reg = level->GetRegistry().GetCashRegister();
+        ASSERT_NE(reg, nullptr);
+        Customer* mole = WaitingCustomer(player, level, [](Customer* c) { return c->IsDraggable(); });
+        ASSERT_NE(mole, nullptr);
+        // She steals at once on her arrival, the pointer being far away, and
+        // takes her time about it.
+        level->SetMoleWaitTime(0);
+        mole->MarkAsMole();
+        mole->SetMoleWaitTime(1000000);
+        mole->SetWishedKind(Station::kCashRegister);
+        mole->WalkTo(reg);
+        // Long frames, as a busy machine gives them: the walk ends in a few
+        // long steps.
+        for (int i = 0; i < 200 && !mole->IsActingMole(); ++i) {
+            QVR::Core::MousePosition::Instance().Set(5000, 5000);
+            Frame(250);
+        }
+        ASSERT_TRUE(mole->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerStealingMoney::Instance()))
+            << "the mole never set to work at the register";
+        const int caught = level->GetMolesCaught();
+        EXPECT_GT(FloorIndex(*level, mole), FloorIndex(*level, reg)) << "she stands before the register, drawn over it";
+
+        // A point of the part that the register's own press test takes too,
+        // where there is one (her body stands before it).
+        const TRect r = part(*mole, which);
+        TPoint at = Centre(r);
+        bool overRegister = false;
+        for (int y = r.top; y < r.bottom && !overRegister; y += 2)
+            for (int x = r.left; x < r.right && !overRegister; x += 2) {
+                const TPoint p{x, y};
+                if (reg->IsPressHit(p) && mole->HitTest(p, mole->GetParentWorldTransform(), 0)) {
+                    at = p;
+                    overRegister = true;
+                }
+            }
+        if (std::string(which) == "body") {
+            ASSERT_TRUE(overRegister) << "her body stands before the register";
+        }
+        ASSERT_NE(mole->HitTest(at, mole->GetParentWorldTransform(), 0), nullptr);
+
+        for (int i = 0; i < level->GetMoleRequiredClicks(); ++i) {
+            HandClick(at);
+            Frame();
+        }
+        EXPECT_TRUE(mole->IsMoleStopped());
+        EXPECT_EQ(level->GetMolesCaught(), caught + 1);
+        EXPECT_FALSE(reg->IsPressed()) << "the register behind her was called";
+        EXPECT_EQ(HeroineTasks(*level), 0);
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include "GameWindowTestSupport.h"
 #include "game/core/object/CheatMode.h"
+#include "game/core/object/GameEventLoop.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
 #include "game/spa/windows/WndGame.h"
 #include "game/spa/windows/WndMessage.h"
 #include "game/spa/windows/WndQvr.h"
@@ -24,6 +27,39 @@ protected:
 };
 
 constexpr int kShiftCtrl = 1 | 2;
+
+// The one window of a level over the game: it takes the press and closes
+// its level on the press or on the release, as a notice's OK does.
+class ClosingWindow : public TWindow {
+public:
+    explicit ClosingWindow(bool onPress) : mOnPress(onPress) {}
+    bool OnMouseDown(const TPoint&) override {
+        if (mOnPress) Close();
+        return true;
+    }
+    bool OnMouseUp(const TPoint&) override {
+        if (!mOnPress) Close();
+        return true;
+    }
+
+private:
+    void Close() { GetWindowManager()->DoPopModal(GetModalParent()->GetIdText()); }
+    bool mOnPress;
+};
+
+// The game's loop over the fixture's windows.
+class WindowsHost : public GameEventLoop::Host {
+public:
+    explicit WindowsHost(TWindowManager& wm) : mWm(wm) {}
+    void GetEvent(TEvent* event) override { *event = MakeEvent(kEventQuit); }
+    bool WindowExists(const TString&) override { return false; }
+    void HandleEvent(const TEvent& event) override { mWm.HandleEvent(event); }
+    void RunScriptString(const TString&) override {}
+    void ReapplyDisplayMode() override {}
+
+private:
+    TWindowManager& mWm;
+};
 
 }  // namespace
 
@@ -62,6 +98,53 @@ TEST_F(GameWindowsTest, GameWindowForwardsTheMouseAndOnlyTheRightButtonPress) {
 
     activity->handles = false;
     EXPECT_FALSE(window->OnMouseDown({1, 1}));
+}
+
+// A double click whose first click closes the window it lands on, or a
+// click whose press closes it, reaches nothing of the game beneath: neither
+// the second press nor a release whose press went to the window. A double
+// click on the game area is the game's, and once a double click is over a
+// click where the window was is the game's again.
+TEST_F(GameWindowsTest, TheActivityGetsOnlyTheClicksThatBeginOnTheGameArea) {
+    Make<WndGame>("{ name = 'WndGameParent', w = 640, h = 480 }");
+    ASSERT_NE(StartRecording(), nullptr);
+    WindowsHost host(*wm);
+    GameEventLoop loop(host);
+    const auto doubleClick = [&] {
+        for (int type : {kEventLeftDown, kEventLeftUp, kEventLeftDown, kEventLeftUp})
+            loop.Dispatch(MakeEvent(type, 100, 100));
+    };
+    const struct {
+        const char* what;
+        bool covered;
+        bool closesOnPress;
+        Log reached;
+    } cases[] = {
+        {"on the game area", false, false, {"down", "up", "down", "up"}},
+        {"on a window its first release closes", true, false, {}},
+        {"on a window its first press closes", true, true, {}},
+    };
+    for (const auto& cut : cases) {
+        SCOPED_TRACE(cut.what);
+        timer.Advance(WndGame::kDoubleClickMs + 1);
+        TModalWindow* level = nullptr;
+        if (cut.covered) {
+            level = new TModalWindow();
+            wm->PushModal(level);
+            auto* window = new ClosingWindow(cut.closesOnPress);
+            level->AddChild(window, false);
+            window->SetPosition(50, 50);
+            window->SetSize(100, 100);
+        }
+        TakeLog();
+        doubleClick();
+        EXPECT_EQ(TakeLog(), cut.reached);
+        EXPECT_NE(wm->GetTopModal(), level) << "the window closed";
+
+        timer.Advance(WndGame::kDoubleClickMs);
+        for (int type : {kEventLeftDown, kEventLeftUp}) loop.Dispatch(MakeEvent(type, 100, 100));
+        EXPECT_EQ(TakeLog(), (Log{"down", "up"})) << "a click of its own";
+    }
 }
 
 TEST_F(GameWindowsTest, ShiftCtrlCTogglesTheCheatsBeforeTheActivitySeesIt) {
