@@ -56,6 +56,7 @@ public:
     void HandleEvent(const TEvent& event) override { mWm.HandleEvent(event); }
     void RunScriptString(const TString&) override {}
     void ReapplyDisplayMode() override {}
+    bool ScreenFlowWaits() override { return false; }
 
 private:
     TWindowManager& mWm;
