@@ -74,8 +74,11 @@ TEST_F(WorkerAssetsTest, TheDemoGarmentsDressTheHeroine) {
     const char *const gloves[] = {"stoneAndBodyWrap", "stoneMassage", "treatmentChair"};
     for (int g = 5; g <= 7; ++g) {
         level.userData.clear();
-        level.userData[Veza::kWornFlagsOffset + 1] = 1;  // a robe
-        level.userData[Veza::kWornFlagsOffset + g] = 1;
+        // Worn, and won before: a locked garment is not put on.
+        for (int id : {1, g}) {
+            level.userData[Veza::kWornFlagsOffset + id] = 1;  // a robe and the gloves
+            level.userData[Veza::kUnlockedFlagsOffset + id] = 1;
+        }
         Veza dressed(&level);
         EXPECT_NE(dressed.GetLayer(Veza::kRobes), nullptr);
         EXPECT_NE(dressed.GetLayer(Veza::kGloves), nullptr) << gloves[g - 5];
