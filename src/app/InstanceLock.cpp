@@ -1,13 +1,13 @@
 #include "app/InstanceLock.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -19,21 +19,30 @@ namespace {
 constexpr char kLockSuffix[] = "_MUTEX";
 constexpr char kSocketSuffix[] = "_WNDCLASS";
 constexpr char kShowRequest[] = "show";
+constexpr char kShownAnswer[] = "shown";
+// Each start knocks once; more than this waiting at once go unanswered.
+constexpr size_t kMaxWaiting = 32;
 
 // Room for a socket's path, its terminating zero included.
 constexpr size_t kSocketPathRoom = sizeof(sockaddr_un::sun_path);
+// A name too long for the room left is replaced by its hash in this many
+// hexadecimal digits.
+constexpr size_t kHashedNameLength = 16;
 
-// The instance's file name without its suffix: a name that would not fit a
-// socket path beside the folder is replaced by its hash.
+size_t SocketPathLength(const TString& folder, size_t nameLength) {
+    return static_cast<size_t>(folder.Length()) + 1 + nameLength + sizeof kSocketSuffix;  // suffix and zero
+}
+
+// Whether the socket fits in the folder, with the name hashed if need be.
+bool RoomForSocket(const TString& folder) { return SocketPathLength(folder, kHashedNameLength) <= kSocketPathRoom; }
+
+// The instance's file name without its suffix.
 TString InstanceKey(const TString& folder, const TString& instanceName) {
-    const size_t length = static_cast<size_t>(folder.Length()) + 1 + static_cast<size_t>(instanceName.Length()) +
-                          sizeof kSocketSuffix;  // the suffix and the zero
-    if (length <= kSocketPathRoom) return instanceName;
+    if (SocketPathLength(folder, static_cast<size_t>(instanceName.Length())) <= kSocketPathRoom) return instanceName;
     return TString::Format("%016zx", std::hash<std::string_view>()(instanceName.View()));
 }
 
-TString InstanceFile(const TString& instanceName, const char* suffix) {
-    const TString folder = InstanceFolder();
+TString InstanceFile(const TString& folder, const TString& instanceName, const char* suffix) {
     if (folder.IsEmpty()) return TString();
     return folder + "/" + InstanceKey(folder, instanceName) + suffix;
 }
@@ -44,6 +53,28 @@ bool SocketAddress(const TString& path, sockaddr_un* address) {
     address->sun_family = AF_UNIX;
     memcpy(address->sun_path, path.CStr(), static_cast<size_t>(path.Length()));
     return true;
+}
+
+// An absolute folder without trailing slashes; "" for anything else.
+TString AbsoluteFolder(const TString& folder) {
+    if (folder.IsEmpty() || folder.CharAt(0) != '/') return TString();
+    int length = folder.Length();
+    while (length > 1 && folder.CharAt(length - 1) == '/') --length;
+    return folder.Substr(0, length);
+}
+
+// Makes the folder, or takes it when it is the user's own real folder. One
+// that others could enter but not write into is closed to them; one others
+// could write into may hold what they put there, and is not used.
+bool MakePrivateFolder(const TString& path) {
+    if (mkdir(path.CStr(), 0700) != 0 && errno != EEXIST) return false;
+    const int fd = open(path.CStr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid();
+    if (ok && (st.st_mode & 077) != 0) ok = (st.st_mode & 022) == 0 && fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -62,26 +93,36 @@ bool IsPrivateFolder(const TString& path) {
     return lstat(path.CStr(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
-TString InstanceFolder() {
+TString InstanceFolder(const TString& runtimeFolder, const TString& tempFolder) {
     // The runtime folder is the user's own by its definition; one that is
     // not (another user's, passed on in the environment) is not used.
-    if (const char* runtime = getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
-        TString folder(runtime);
-        while (folder.Length() > 1 && folder.CharAt(folder.Length() - 1) == '/')
-            folder = folder.Substr(0, folder.Length() - 1);
-        if (IsPrivateFolder(folder)) return folder;
-    }
-    // A folder of the user's own in the shared temporary folder. Its sticky
-    // bit keeps others from replacing the folder once it is ours; one made
-    // by someone else first is not used.
-    const TString fallback = TString::Format("/tmp/qvr-%u", static_cast<unsigned>(getuid()));
-    if (mkdir(fallback.CStr(), 0700) != 0 && errno != EEXIST) return TString();
-    return IsPrivateFolder(fallback) ? fallback : TString();
+    const TString runtime = AbsoluteFolder(runtimeFolder);
+    const bool runtimeUsable = !runtime.IsEmpty() && IsPrivateFolder(runtime);
+    if (runtimeUsable && RoomForSocket(runtime)) return runtime;
+    // A folder of the user's own in the temporary folder. The sticky bit of
+    // a shared one keeps others from replacing the folder once it is ours;
+    // one made by someone else first is not used.
+    TString temp = AbsoluteFolder(tempFolder);
+    if (temp.IsEmpty()) temp = "/tmp";
+    if (temp == "/") temp = TString();
+    const TString fallback = temp + TString::Format("/qvr-%u", static_cast<unsigned>(getuid()));
+    if (MakePrivateFolder(fallback)) return fallback;
+    return runtimeUsable ? runtime : TString();
 }
 
-TString InstanceLockPath(const TString& instanceName) { return InstanceFile(instanceName, kLockSuffix); }
+TString InstanceFolder() {
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const char* temp = getenv("TMPDIR");
+    return InstanceFolder(runtime ? runtime : "", temp ? temp : "");
+}
 
-TString InstanceSocketPath(const TString& instanceName) { return InstanceFile(instanceName, kSocketSuffix); }
+TString InstanceLockPath(const TString& folder, const TString& instanceName) {
+    return InstanceFile(folder, instanceName, kLockSuffix);
+}
+
+TString InstanceSocketPath(const TString& folder, const TString& instanceName) {
+    return InstanceFile(folder, instanceName, kSocketSuffix);
+}
 
 InstanceLockResult AcquireInstanceLock(const TString& path, int* fd) {
     *fd = -1;
@@ -106,29 +147,58 @@ void ReleaseInstanceLock(int* fd) {
     *fd = -1;
 }
 
-bool AskRunningInstanceToShow(const TString& socketPath) {
+ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answerWaitMs) {
     sockaddr_un address;
-    if (!SocketAddress(socketPath, &address)) return false;
+    if (!SocketAddress(socketPath, &address)) return ShowRequestResult::kNotSent;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const bool sent = sendto(fd, kShowRequest, sizeof kShowRequest - 1, MSG_DONTWAIT,
-                             reinterpret_cast<const sockaddr*>(&address), sizeof address) >= 0;
+    if (fd < 0) return ShowRequestResult::kNotSent;
+    // An address of its own, in the abstract namespace (nothing on disk),
+    // for the answer; connected, it takes datagrams from the running copy
+    // only. A running copy that does not read must not hold the start up.
+    const sa_family_t family = AF_UNIX;
+    const bool sent =
+        bind(fd, reinterpret_cast<const sockaddr*>(&family), sizeof family) == 0 &&
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, kShowRequest, sizeof kShowRequest - 1, MSG_DONTWAIT) == static_cast<ssize_t>(sizeof kShowRequest - 1);
+    ShowRequestResult result = sent ? ShowRequestResult::kSent : ShowRequestResult::kNotSent;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerWaitMs);
+    while (result == ShowRequestResult::kSent) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left < 0) break;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buf[16];
+        const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        const size_t answer = sizeof kShownAnswer - 1;
+        if (n == static_cast<ssize_t>(answer) && memcmp(buf, kShownAnswer, answer) == 0)
+            result = ShowRequestResult::kAnswered;
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+    }
     close(fd);
-    return sent;
+    return result;
 }
 
 bool InstanceListener::Open(const TString& path) {
     Close();
     sockaddr_un address;
-    if (!SocketAddress(path, &address)) return false;
+    if (!SocketAddress(path, &address)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     // Only the lock's holder gets here: a socket left by an earlier run that
     // ended without closing goes.
     unlink(path.CStr());
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        DebugLog("Instance socket %s not available: errno %d", path.CStr(), errno);
+        const int error = errno;
+        DebugLog("Instance socket %s not available: errno %d", path.CStr(), error);
         close(fd);
+        errno = error;
         return false;
     }
     mFd = fd;
@@ -140,11 +210,28 @@ bool InstanceListener::TakeShowRequest() {
     if (mFd < 0) return false;
     bool knocked = false;
     char buf[16];
-    while (recv(mFd, buf, sizeof buf, MSG_DONTWAIT) >= 0) knocked = true;
+    Knock knock;
+    for (;;) {
+        knock.length = sizeof knock.address;
+        auto* from = reinterpret_cast<sockaddr*>(&knock.address);
+        if (recvfrom(mFd, buf, sizeof buf, MSG_DONTWAIT, from, &knock.length) < 0) break;
+        knocked = true;
+        // A start without an address of its own waits for no answer.
+        if (knock.length > sizeof(sa_family_t) && mWaiting.size() < kMaxWaiting) mWaiting.push_back(knock);
+    }
     return knocked;
 }
 
+void InstanceListener::AnswerShowRequests() {
+    // A start that has gone no longer hears it; nothing waits on that.
+    for (const Knock& knock : mWaiting)
+        sendto(mFd, kShownAnswer, sizeof kShownAnswer - 1, MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&knock.address), knock.length);
+    mWaiting.clear();
+}
+
 void InstanceListener::Close() {
+    mWaiting.clear();
     if (mFd < 0) return;
     close(mFd);
     mFd = -1;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "BuildInfo.h"
@@ -81,6 +82,41 @@ void TPlatformData::SleepMs(unsigned ms) { PlatformSleep(ms); }
 
 void TPlatformData::SetClockForTest(TickSource ticks, SleepFunction sleep) { SetPlatformClock(ticks, sleep); }
 
+void TPlatformData::TakeInstanceLock(const TString& program) {
+    const TString instanceName = MakeInstanceName(ToShortPath(exePath));
+    const TString folder = InstanceFolder();
+    const TString socketPath = InstanceSocketPath(folder, instanceName);
+    switch (AcquireInstanceLock(InstanceLockPath(folder, instanceName), &instanceLock)) {
+    case InstanceLockResult::kHeldElsewhere:
+        // Another copy of this user's runs: it keeps the player's data and
+        // comes to the front; this one says what it knows of that and leaves.
+        switch (AskRunningInstanceToShow(socketPath, kShowAnswerWaitMs)) {
+        case ShowRequestResult::kAnswered:
+            fprintf(stderr, "%s: the game is already running; its window was brought to the front.\n",
+                    program.CStr());
+            break;
+        case ShowRequestResult::kSent:
+            fprintf(stderr, "%s: the game is already running; it was asked to bring its window to the front.\n",
+                    program.CStr());
+            break;
+        case ShowRequestResult::kNotSent:
+            fprintf(stderr, "%s: the game is already running.\n", program.CStr());
+            break;
+        }
+        exit(0);
+    case InstanceLockResult::kUnavailable:
+        fprintf(stderr, "%s: no private folder for the instance lock; a second start is not stopped.\n",
+                program.CStr());
+        break;
+    case InstanceLockResult::kAcquired:
+        // Told here: the log is not open yet.
+        if (!instanceListener.Open(socketPath))
+            fprintf(stderr, "%s: a later start cannot bring this window forward: no socket at %s (%s).\n",
+                    program.CStr(), socketPath.CStr(), strerror(errno));
+        break;
+    }
+}
+
 TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : window(&TPlatformData::Ticks) {
     mWideApi = TPlatform::IsEnabled("utf8mode");
     SetProcessCommandLine(commandLine);
@@ -102,28 +138,7 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
     // From here on relative paths start at the program's folder.
     if (chdir(exeFolder.CStr()) != 0) DebugLog("Could not change to %s", exeFolder.CStr());
 
-    const TString instanceName = MakeInstanceName(ToShortPath(exePath));
-    if (!allowMultiple) {
-        const TString program = slash >= 0 ? exePath.Substr(slash + 1) : exePath;
-        switch (AcquireInstanceLock(InstanceLockPath(instanceName), &instanceLock)) {
-        case InstanceLockResult::kHeldElsewhere:
-            // Another copy of this user's runs: it keeps the player's data and
-            // comes to the front; this one says so and leaves.
-            if (AskRunningInstanceToShow(InstanceSocketPath(instanceName)))
-                fprintf(stderr, "%s: the game is already running; its window was brought to the front.\n",
-                        program.CStr());
-            else
-                fprintf(stderr, "%s: the game is already running.\n", program.CStr());
-            exit(0);
-        case InstanceLockResult::kUnavailable:
-            fprintf(stderr, "%s: no private folder for the instance lock; a second start is not stopped.\n",
-                    program.CStr());
-            break;
-        case InstanceLockResult::kAcquired:
-            instanceListener.Open(InstanceSocketPath(instanceName));
-            break;
-        }
-    }
+    if (!allowMultiple) TakeInstanceLock(slash >= 0 ? exePath.Substr(slash + 1) : exePath);
 
     assetsFolder = exeFolder + "assets/";
     startTime = Ticks();
@@ -271,6 +286,7 @@ void TPlatformData::TakeShowRequest() {
     if (!instanceListener.TakeShowRequest()) return;
     DebugLog("Another start of the game: this window comes to the front");
     window.BringToFront();
+    instanceListener.AnswerShowRequests();
 }
 
 void TPlatformData::CursorPosition(int* x, int* y) const {

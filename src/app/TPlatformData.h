@@ -32,7 +32,8 @@ public:
 
     // Builds the platform; a second start of the same program by the same
     // user (unless allowMultiple) asks the first to bring its window to the
-    // front, says so on standard error and ends the process with status 0.
+    // front, says on standard error what it knows of that (the answer is
+    // waited for a moment) and ends the process with status 0.
     TPlatformData(const TString& commandLine, bool allowMultiple);
     ~TPlatformData();
     TPlatformData(const TPlatformData&) = delete;
@@ -147,6 +148,8 @@ public:
     bool harnessFullScreen = false;
 
 private:
+    // The single-instance check of a start (program: the name it is told by).
+    void TakeInstanceLock(const TString& program);
     void MapMessage(const TPlatformMessage& msg, TEvent* event);
     void MapMouseButton(const TPlatformMessage& msg, TEvent* event);
     int KeyFlags(const TPlatformMessage& msg) const;
@@ -155,6 +158,8 @@ private:
 
     std::atomic<TPlatformDisplay*> mDisplay{nullptr};
     static constexpr uint32_t kKnockCheckMs = 100;
+    // How long a later start waits for the running copy to answer its knock.
+    static constexpr int kShowAnswerWaitMs = 2000;
     uint32_t mLastKnockCheck = 0;
     bool mFirstEvent = true;
     bool mHiddenByMove = false;

@@ -3,6 +3,7 @@
 #include "graphics/TPlatformDisplay.h"
 #include "gui/TWindowManager.h"
 #include "support/PlatformFixture.h"
+#include "support/VfsFixture.h"
 
 namespace platform_test {
 namespace {
@@ -571,13 +572,14 @@ TEST_F(EventPumpTest, MinimisingHidesAndRestoringShows) {
 // step, once the pump's look comes round.
 TEST_F(EventPumpTest, AKnockFromASecondStartShowsTheWindow) {
     Start();
-    const TString socket = TString::Format("/tmp/qvr-knock-test-%d", static_cast<int>(getpid()));
+    vfstest::TempFolder folder;
+    const TString socket = (folder / "knock").c_str();
     ASSERT_TRUE(data->instanceListener.Open(socket));
     SDL_Window* window = data->window.GetWindow();
     SDL_HideWindow(window);
     Drain();
     ASSERT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
-    ASSERT_TRUE(AskRunningInstanceToShow(socket));
+    ASSERT_EQ(AskRunningInstanceToShow(socket, 0), ShowRequestResult::kSent);
     gFakeNow += 1000;
     Drain();
     EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
