@@ -573,38 +573,47 @@ bool TPrefs::KeepDamaged(const TString& path) {
                  strerror(mSaveError));
         return false;
     }
-    // The first free name; a copy kept by an earlier run or an earlier try
-    // is never replaced, and one with the same bytes already keeps them.
-    for (int n = 1; n <= kMaxKeptCopies; ++n) {
-        const TString keptPath =
-            n == 1 ? path + kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), kDamagedSuffix, n);
-        const int fd = open(keptPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno != EEXIST) {
-                mSaveError = errno;
-                DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", keptPath.CStr(),
-                         strerror(mSaveError));
-                return false;
-            }
-            Bytes kept;
-            if (ReadFileBytes(keptPath.CStr(), kept) && kept == damaged) return true;
-            continue;
-        }
-        close(fd);
-        // The name is ours now; the bytes go in through a side file, as every
-        // save, and a copy that fails gives the name back.
+    auto keptName = [&](int n) {
+        return n == 1 ? path + kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), kDamagedSuffix, n);
+    };
+    auto keeps = [&](const TString& keptPath) {
+        Bytes kept;
+        return ReadFileBytes(keptPath.CStr(), kept) && kept == damaged;
+    };
+    // The bytes go in through a side file, as every save.
+    auto write = [&](const TString& keptPath) {
         if (!WriteReplacing(keptPath, damaged)) {
-            unlink(keptPath.CStr());
             DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s", keptPath.CStr());
             return false;
         }
         DebugLog("TPrefs: the damaged preferences file %s was kept as %s", path.CStr(), keptPath.CStr());
         return true;
+    };
+    // The first free name; a copy kept by an earlier run or an earlier try
+    // is never replaced, and one with the same bytes already keeps them.
+    for (int n = 1; n < kMaxKeptCopies; ++n) {
+        const TString keptPath = keptName(n);
+        const int fd = open(keptPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            // The name is ours now; a copy that fails gives it back.
+            if (write(keptPath)) return true;
+            unlink(keptPath.CStr());
+            return false;
+        }
+        if (errno != EEXIST) {
+            mSaveError = errno;
+            DebugLog("ERROR: TPrefs: could not keep the damaged preferences file as %s: %s", keptPath.CStr(),
+                     strerror(mSaveError));
+            return false;
+        }
+        if (keeps(keptPath)) return true;
     }
-    mSaveError = EEXIST;
-    DebugLog("ERROR: TPrefs: %d damaged copies of %s are kept already; remove some to save again", kMaxKeptCopies,
-             path.CStr());
-    return false;
+    // Every other name is taken: the last one holds the latest copy, so no
+    // save waits for the old ones to be cleared away. A copy that fails
+    // leaves the one it would have replaced.
+    const TString latest = keptName(kMaxKeptCopies);
+    return keeps(latest) || write(latest);
 }
 
 bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {

@@ -36,7 +36,8 @@ public:
     // The previous good file, kept by every save.
     static constexpr const char kBackupSuffix[] = ".bak";
     // A damaged file is kept as "<file>.bad", or "<file>.bad.2" and so on
-    // when that name holds an earlier copy, up to this many copies.
+    // when that name holds an earlier copy; the last of this many names
+    // holds the latest copy once all the others are taken.
     static constexpr const char kDamagedSuffix[] = ".bad";
     static constexpr int kMaxKeptCopies = 100;
     // The cipher's fixed key tail comes from this setting (default: the
@@ -131,8 +132,9 @@ private:
     bool StoreValue(const TString& name, const uint8_t* bytes, size_t size, int user, bool saveNow);
     Bytes Serialize();
     void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
-    // Copies a damaged file to the first free kept-copy name beside it;
-    // true when it is kept (or gone), false (logged) when it cannot be.
+    // Copies a damaged file to the first free kept-copy name beside it (the
+    // last name when all others are taken); true when it is kept (or gone),
+    // false (logged) when it cannot be.
     bool KeepDamaged(const TString& path);
     // Writes bytes to a temporary file beside path, flushes it and renames it
     // over path; false (logged) when any step fails.

@@ -533,8 +533,9 @@ TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
 
 // Both files filled with random bytes: each is kept before anything writes
 // over it, under a name no earlier kept copy holds, and a copy already kept
-// with the same bytes is not made again.
-TEST_F(PrefsTest, BothDamagedFilesAreKeptWithoutReplacingEarlierCopies) {
+// with the same bytes is not made again. Once every name is taken the last
+// holds the latest copy: how many were kept before never stops a save.
+TEST_F(PrefsTest, BothDamagedFilesAreKeptBesideEarlierCopies) {
     std::mt19937 rng(110);
     auto noise = [&](size_t size) {
         std::string bytes(size, '\0');
@@ -542,6 +543,12 @@ TEST_F(PrefsTest, BothDamagedFilesAreKeptWithoutReplacingEarlierCopies) {
         return bytes;
     };
     const std::string damaged = noise(700), damagedBackup = noise(500);
+    std::map<std::string, std::string> allTaken;
+    for (int n = 1; n <= TPrefs::kMaxKeptCopies; ++n)
+        allTaken[n == 1 ? ".bad" : ".bad." + std::to_string(n)] = "earlier " + std::to_string(n);
+    std::map<std::string, std::string> allTakenAfter = allTaken;
+    allTakenAfter[".bad." + std::to_string(TPrefs::kMaxKeptCopies)] = damaged;
+    allTakenAfter[".bak.bad"] = damagedBackup;
     const struct {
         const char* what;
         std::map<std::string, std::string> before;  // kept copies from earlier runs
@@ -555,6 +562,7 @@ TEST_F(PrefsTest, BothDamagedFilesAreKeptWithoutReplacingEarlierCopies) {
         {"the same files kept by an earlier run",
          {{".bad", "earlier"}, {".bad.2", damaged}, {".bak.bad", damagedBackup}},
          {{".bad", "earlier"}, {".bad.2", damaged}, {".bak.bad", damagedBackup}}},
+        {"every name taken by earlier copies", allTaken, allTakenAfter},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
