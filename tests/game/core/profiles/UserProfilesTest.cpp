@@ -424,6 +424,13 @@ TEST_F(ProfilesTest, APlayerKeepsOneHighScoreRowHoldingHerBest) {
     SubmitAs(*full, 2, 100);
     const ScoreTable expected{{"Di", 200}, {"Ann", 100}, {"Cy", 100}, {"Ed", 90}, {"Bo", 80}};
     EXPECT_EQ(TableOf(*full), expected);
+    // A total equal to her best changes nothing, not even her place among
+    // equal scores.
+    full->ChangeUser(0);
+    const std::string unchanged = File();
+    full->SubmitHighScore(100);
+    EXPECT_EQ(TableOf(*full), expected);
+    EXPECT_EQ(File(), unchanged);
     EXPECT_EQ(TableOf(UserProfiles(nullptr)), expected) << "kept across starts";
 }
 
