@@ -9,10 +9,9 @@ local kQuitQuestion = "scripts/windows/wndquit.lua"
 local kQuestion = "scripts/windows/dialogs/question.lua"
 local kGameWindow = "scripts/windows/wndgame.lua"
 local kShop = "scripts/windows/wndupgradeactivity.lua"
-local kPauses = { ["scripts/windows/wndpause.lua"] = true, ["scripts/windows/wndpauseminigame.lua"] = true }
 
 -- The menu is what the player sees: it stands in its level, and no swap
--- has taken it away (gScreen is the GUI library's last screen swapped in).
+-- has taken it away (gScreen is the GUI library's screen in place).
 local function OnMenu()
   return gScreen == kMenu
 end
@@ -55,17 +54,15 @@ end
 -- game's event loop, so it is asked wherever the GUI coroutine waits: after a
 -- launch that is inside the game window's dialog wait, never here. It says
 -- what quitting loses where it is asked (the running activity's words).
--- Yes quits, and so does a question that could not be asked, or the player
--- would be kept in for good (one that cannot be opened is told, and quits,
--- as a broken screen); the flag goes with the question, however it ended.
+-- Yes quits. A question that cannot be asked, or whose answer fails, is a
+-- broken screen, and quits as one (OnScreenScriptFailed). The flag goes with
+-- the question, however it ended.
 function AskToQuit()
   if gAskingToQuit then return end
   gAskingToQuit = true
   local ok, answer = CallProtected(DoModal, kQuitQuestion)
   gAskingToQuit = false
-  if not ok or answer == true then
-    Quit(not ok)
-  end
+  if ok and answer == true then Quit() end
 end
 
 -- The level selector's way back to the menu. Before the first launch the
@@ -140,28 +137,29 @@ local kWithoutShop = Way("The day begins without the shop; everything bought bef
 
 -- Every screen script that fails, while it is read or later in a handler,
 -- comes here (the GUI library and the game hand it over): the player is told
--- which script, and the game takes the nearest way on that works. The quit
--- question always quits; a menu that cannot be opened closes the game; a
--- pause that cannot open asks its way back to the map and the day goes on; a
--- shop window that cannot open leaves the day without its shop (the shop
--- ends itself). Any other failure goes back to the map while an activity
--- runs (where the game window is), else to the menu; a map that cannot be
--- opened brings its own failure back to the menu, and a menu that cannot
--- come back closes the game.
-function OnScreenScriptFailed(file, err, loading)
+-- which script failed (`failed`: the one opened as `file`, or a script it
+-- reads), and the game takes the nearest way on that works for the screen
+-- opened. The quit question always quits; a menu that cannot be opened
+-- closes the game; a pause that cannot open asks its way back to the map
+-- and the day goes on; a shop window that cannot open leaves the day without
+-- its shop (the shop ends itself). Any other failure goes back to the map
+-- while an activity runs (where the game window is), else to the menu; a map
+-- that cannot be opened brings its own failure back to the menu, and a menu
+-- that cannot come back closes the game.
+function OnScreenScriptFailed(file, err, loading, failed)
   local way = kToTheMenu
   if file == kQuitQuestion then
     way = kQuitting
   elseif loading and file == kMenu then
     way = kQuitting
-  elseif loading and kPauses[file] then
+  elseif loading and IsPauseWindow(file) then
     way = AskTheWayBackToTheMap
   elseif loading and file == kShop then
     way = kWithoutShop
   elseif IsActivityRunning() and file ~= kGameWindow then
     way = kToTheMap
   end
-  way(file or "of this screen")
+  way(failed or file or "of this screen")
 end
 
 -- ---- the menu
@@ -188,12 +186,11 @@ end
 -- window that takes no input for good: the player is told, and the game
 -- closes as on Quit. Answers whether the menu opened.
 local function OpenMenu()
-  local level, failure = OpenModal(kMenu)
+  local level, failure = OpenScreen(kMenu)
   if failure then
     return false
   end
   gMenuLevel = level
-  gScreen = kMenu
   return true
 end
 
@@ -207,7 +204,7 @@ local function OnMenuButton(name)
     -- The level selector replaces the menu; every activity comes back to
     -- it. The menu's buttons rest while it goes: a selector that cannot be
     -- swapped in brings the menu back.
-    gScreen = nil
+    LeaveScreen()
     SwapToModalWithTransition("wndlevelselectorx.lua")
   elseif name == "btnChangePlayer" then
     ChangePlayer()

@@ -17,10 +17,12 @@ local question = GetQuitQuestion and GetQuitQuestion() or "quit_question"
 MakeDialog
 {
   Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
+  -- While a window of this name exists, closing the game window comes to
+  -- the screen flow: closing again while this asks is left to it.
+  Window { name = "quitwindow", x = 0, y = 0, w = 0, h = 0 },
   Bitmap
   {
-    -- Closing the game window again while this asks is left to it.
-    name = "quitwindow", x = kCenter, y = kCenter, image = "common/gui/panel",
+    name = "quitquestion", x = kCenter, y = kCenter, image = "common/gui/panel",
     Text
     {
       name = "question", x = kCenter, y = 24, w = 420, h = 164, label = question,

@@ -202,6 +202,12 @@ bool BaseActivity::OnKey(int character, int flags) {
     return false;
 }
 
+bool BaseActivity::IsPauseWindow(const TString& script) {
+    for (const char* pause : {kPauseWindow, kPauseMinigameWindow})
+        if (script == TString(kWindowFolder) + pause) return true;
+    return false;
+}
+
 void BaseActivity::Pause() {
     BaseGame* game = BaseGame::Instance();
     const bool running = game && game->GetCurrentActivity();

@@ -49,9 +49,15 @@ public:
     static constexpr const char* kFadeTexture = "common/screens/fadebackground";
     static constexpr const char* kClothesScript = "level/vezasclothes.lua";
     static constexpr const char* kStoryWindow = "wndstoryactivity.lua";
-    // The pause windows: a minigame's while the game runs an activity.
+    // The pause windows, the only place they are named: the spa level's,
+    // and a minigame's (also the level's while its tutorial or shop runs),
+    // under kWindowFolder.
+    static constexpr const char* kWindowFolder = "scripts/windows/";
     static constexpr const char* kPauseWindow = "wndpause.lua";
     static constexpr const char* kPauseMinigameWindow = "wndpauseminigame.lua";
+    // Whether the script (a path under kWindowFolder) is a pause window: the
+    // screen flow's "IsPauseWindow".
+    static bool IsPauseWindow(const TString& script);
 
     static GameClassId ClassId();
 

@@ -175,15 +175,14 @@ bool BaseGame::IsSpaLevel(const BaseActivity* activity) const {
     return activity && gSpaLevelClass && activity->IsA(gSpaLevelClass);
 }
 
-TString BaseGame::GetLeaveQuestion() const {
+LeaveLoss BaseGame::GetLeaveLoss() const {
     const BaseActivity* activity = GetCurrentActivity();
-    return LeaveQuestionLabel(activity ? activity->GetLeaveLoss() : LeaveLoss::kRound);
+    return activity ? activity->GetLeaveLoss() : LeaveLoss::kNothing;
 }
 
-TString BaseGame::GetQuitQuestion() const {
-    const BaseActivity* activity = GetCurrentActivity();
-    return QuitQuestionLabel(activity ? activity->GetLeaveLoss() : LeaveLoss::kNothing);
-}
+TString BaseGame::GetLeaveQuestion() const { return LeaveQuestionLabel(GetLeaveLoss()); }
+
+TString BaseGame::GetQuitQuestion() const { return QuitQuestionLabel(GetLeaveLoss()); }
 
 bool BaseGame::IsMinigame(const BaseActivity* activity) const {
     if (!activity) return false;

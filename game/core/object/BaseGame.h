@@ -16,6 +16,7 @@
 #include "base/TString.h"
 #include "base/TTaskList.h"
 #include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/LeaveQuestion.h"
 #include "game/core/entities/GameClass.h"
 #include "game/core/object/AssetMapStack.h"
 #include "game/core/object/BGMManager.h"
@@ -99,10 +100,11 @@ public:
     bool IsMinigame(const BaseActivity* activity) const;
     // "CurrentActivityIsMinigame".
     bool CurrentActivityIsMinigame() const { return IsMinigame(GetCurrentActivity()); }
-    // "GetLeaveQuestion": the label of the current activity's question
-    // before leaving for the map (a round's without one). "GetQuitQuestion":
-    // the label of the question before quitting, which says what the current
-    // activity loses (nothing without one).
+    // What leaving now loses: the current activity's loss, nothing without
+    // one. "GetLeaveQuestion": the label of the question before leaving for
+    // the map; "GetQuitQuestion": the label of the question before quitting.
+    // Both say that loss.
+    LeaveLoss GetLeaveLoss() const;
     TString GetLeaveQuestion() const;
     TString GetQuitQuestion() const;
     // "IsActivityRunning".

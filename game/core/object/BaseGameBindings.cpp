@@ -1,6 +1,7 @@
 // The script functions the game object publishes in the GUI script.
 
 #include "game/core/object/BaseGame.h"
+#include "game/core/activities/BaseActivity.h"
 #include "game/core/screens/BrokenScreen.h"
 #include "game/core/widgets/WindowHelpers.h"
 #include "script/TLuaBinding.h"
@@ -16,6 +17,8 @@ void BaseGame::BindScriptFunctions(lua_State* L) {
     mBindings->Global(L, "GetLeaveQuestion", this, &BaseGame::GetLeaveQuestion);
     mBindings->Global(L, "GetQuitQuestion", this, &BaseGame::GetQuitQuestion);
     mBindings->Global(L, "IsActivityRunning", this, &BaseGame::IsActivityRunning);
+    // "IsPauseWindow"(script): whether the window script is a pause window.
+    TLuaBindings::Function(L, "IsPauseWindow", &BaseActivity::IsPauseWindow);
     // "TellBrokenScreen"(script, way on): a screen whose script failed.
     TLuaBindings::Function(L, "TellBrokenScreen", &TellBrokenScreen);
     // "CloseLevelsAbove"(name or id): the windows opened over that level go.

@@ -34,7 +34,8 @@ void GameEventLoop::OnActivate(bool active) {
     if (game->IsSpaLevel(activity))
         activity->Pause();
     else
-        mHost.RunScriptString(kPauseMinigameScript);
+        mHost.RunScriptString(TString("DoModal('") + BaseActivity::kWindowFolder +
+                              BaseActivity::kPauseMinigameWindow + "')");
 }
 
 bool GameEventLoop::CloseIsAsked() {
@@ -42,7 +43,7 @@ bool GameEventLoop::CloseIsAsked() {
     // does when the screen flow no longer waits (its script failed for
     // good): nobody could answer a question, and the player would be kept
     // in. Everything the game keeps is stored as it changes.
-    return mHost.WindowExists(kQuitWindow) && mHost.ScreenFlowWaits();
+    return mHost.WindowExists(kClosingAsksWindow) && mHost.ScreenFlowWaits();
 }
 
 bool GameEventLoop::Dispatch(const TEvent& event) {

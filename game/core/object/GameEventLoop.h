@@ -30,8 +30,9 @@ public:
         virtual bool ScreenFlowWaits() = 0;
     };
 
-    static constexpr const char* kQuitWindow = "quitwindow";
-    static constexpr const char* kPauseMinigameScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
+    // A window of this name anywhere in the tree says that closing the game
+    // window asks first: the screens where it does carry a zero-size one.
+    static constexpr const char* kClosingAsksWindow = "quitwindow";
     // The screen-flow script's quit question, handed to the GUI coroutine as
     // a command so that it is asked wherever the coroutine waits.
     static constexpr const char* kCloseRequestScript = "if AskToQuit then AskToQuit() end";

@@ -15,6 +15,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "gui/TMessage.h"
+#include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowScript.h"
 #include "gui/TWindowStyle.h"
@@ -353,10 +354,22 @@ void QvrButton::RunEvent(int event) {
 bool QvrButton::RunAction(int event) {
     TWindowManager* wm = GetWindowManager();
     if (event == kRelease && wm) wm->PostMessage(new TMessage(TMessage::kButtonPress, GetName(), nullptr));
+    // The window a click closes is the button's own, named before its command
+    // runs: the command may close it itself or open another over it, and one
+    // that fails is told and its way on closes what must go. Whatever stands
+    // on top afterwards is not the button's to close.
+    const bool close = mClose;
+    TModalWindow* modal = close && event == kRelease && wm ? GetModalParent() : nullptr;
+    const TString own = modal ? modal->GetIdText() : TString();
     RunEvent(event);
-    if (event == kRelease && mClose && wm)
-        if (TWindowScript* script = wm->GetWindowScript()) script->DoLuaString("CloseWindow();");
-    return mClose;
+    if (close && event == kRelease && wm) {
+        if (own.IsEmpty()) {
+            if (TWindowScript* script = wm->GetWindowScript()) script->DoLuaString("CloseWindow();");
+        } else if (TModalWindow* level = FindOpenLevel(own)) {
+            wm->RunScriptString(level, "CloseWindow();");
+        }
+    }
+    return close;
 }
 
 void QvrButton::SetEnabled(bool enabled) {

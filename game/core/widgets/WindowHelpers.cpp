@@ -129,14 +129,19 @@ TText* FindChildText(TWindow* window, const TString& name) { return FindChildWin
 
 QvrButton* FindChildButton(TWindow* window, const TString& name) { return FindChildWindow<QvrButton>(window, name); }
 
-bool CloseLevelsAbove(const TString& nameOrId) {
+TModalWindow* FindOpenLevel(const TString& nameOrId) {
     TWindowManager* wm = GetWindowManager();
-    if (!wm) return false;
-    TWindow* level = wm->GetTopModal();
+    TWindow* level = wm ? wm->GetTopModal() : nullptr;
     while (level && !(level->IsKindOf(&TModalWindow::kClass) &&
                       (level->Name() == nameOrId || level->GetIdText() == nameOrId)))
         level = level->GetParent();
-    if (!level) return false;
+    return static_cast<TModalWindow*>(level);
+}
+
+bool CloseLevelsAbove(const TString& nameOrId) {
+    TWindowManager* wm = GetWindowManager();
+    TModalWindow* level = FindOpenLevel(nameOrId);
+    if (!wm || !level) return false;
     while (wm->GetTopModal() && wm->GetTopModal() != level) wm->DoPopModal(wm->GetTopModal()->GetIdText());
     return true;
 }

@@ -6,6 +6,7 @@
 
 class TImage;
 class TLuaFunction;
+class TModalWindow;
 class TScript;
 class TString;
 class TText;
@@ -65,6 +66,8 @@ W* FindChildWindow(TWindow* window, const TString& name) {
 TText* FindChildText(TWindow* window, const TString& name);
 QvrButton* FindChildButton(TWindow* window, const TString& name);
 
+// The topmost open modal level of that name or id text, or null.
+TModalWindow* FindOpenLevel(const TString& nameOrId);
 // Closes every modal level above the topmost level of that name or id text
 // (as its close buttons would, from the top down); false, closing nothing,
 // when no open level has it.

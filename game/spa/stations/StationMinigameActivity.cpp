@@ -48,6 +48,11 @@ lua_State* StationMinigameActivity::GetScriptState() const {
     return script ? script->GetState() : nullptr;
 }
 
+Core::LeaveLoss StationMinigameActivity::GetLeaveLoss() const {
+    const Core::BaseActivity* level = mLevel ? mLevel->GetLevelActivity() : nullptr;
+    return level ? level->GetLeaveLoss() : Core::LeaveLoss::kNothing;
+}
+
 bool StationMinigameActivity::Start() {
     TScript* script = Core::GetGuiScript();
     if (script) {

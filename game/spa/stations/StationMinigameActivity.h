@@ -50,8 +50,8 @@ class StationMinigameActivity : public Core::BaseActivity {
     void Update() override;
     void Exit() override {}
     bool CheckEnd() override { return false; }
-    // Played inside a day, which is what leaving loses.
-    Core::LeaveLoss GetLeaveLoss() const override { return Core::LeaveLoss::kDay; }
+    // Played inside the level, whose loss leaving is (nothing without it).
+    Core::LeaveLoss GetLeaveLoss() const override;
     void Draw() override;
     // A press on the background or the customer ends the round (true); any
     // other press is the level's (false).

@@ -236,28 +236,37 @@ function CallProtected(f, ...)
   return unpack(results)
 end
 
--- The window script an error names ("assets/scripts/....lua:12: ..."), or
--- nil when it names none.
+-- The script an error names, or nil when it names none: a window script
+-- the library read ("assets/scripts/....lua:12: ...") or one the engine ran
+-- itself, as the screen flow ("scripts/....lua:12: ...").
 local function ScriptOfError(err)
-  local _, _, file = string.find(tostring(err), "assets/(scripts/[^:]*%.lua):")
+  err = tostring(err)
+  local _, _, file = string.find(err, "assets/(scripts/[^:]*%.lua):%d")
+  if not file then _, _, file = string.find(err, "^(scripts/[^:]*%.lua):%d") end
   return file
 end
 
 -- Every window script that fails, while it is read or later in a command
 -- of its windows, is logged and handed to the game's
--- OnScreenScriptFailed(file, error, loading), which tells the player and
--- leaves a way on. A failure of that handler itself is only logged.
+-- OnScreenScriptFailed(file, error, loading, failed), which tells the player
+-- and leaves a way on. `file` is the script opened (nil for a command whose
+-- script is unknown); `failed` the one that failed, which the player is told:
+-- the script the error names (one that `file` reads, say), else `file`. A
+-- failure of that handler itself is only logged.
 local function ScreenScriptFailed(file, err, loading)
   err = tostring(err)
+  local failed = ScriptOfError(err) or file
   if _ALERT then
     if loading then
       _ALERT("the window " .. tostring(file) .. " could not be opened: " .. err)
+    elseif failed then
+      _ALERT("a command of the window " .. failed .. " failed: " .. err)
     else
-      _ALERT("a command of the window " .. tostring(file) .. " failed: " .. err)
+      _ALERT("a command failed: " .. err)
     end
   end
   if OnScreenScriptFailed then
-    local ok, failure = CallProtected(OnScreenScriptFailed, file, err, loading)
+    local ok, failure = CallProtected(OnScreenScriptFailed, file, err, loading, failed)
     if not ok and _ALERT then _ALERT("the broken window could not be handled: " .. tostring(failure)) end
   end
   return err
@@ -321,6 +330,22 @@ function OpenModal(file)
   if failure then return nil, failure end
   DoFitToChildren()
   return id
+end
+
+-- gScreen names the window script that fills a level as a whole screen:
+-- the last one swapped in (SwapToModal) or opened in a level of its own
+-- (OpenScreen); nil from LeaveScreen (a swap is under way: the screen
+-- going answers nothing) until the next one is in. Only these write it.
+
+-- OpenModal for a whole screen.
+function OpenScreen(file)
+  local id, failure = OpenModal(file)
+  if id then gScreen = file end
+  return id, failure
+end
+
+function LeaveScreen()
+  gScreen = nil
 end
 
 -- A window that cannot be opened answers nil and the error.
@@ -453,7 +478,7 @@ end
 -- while it runs keeps what it built, and the level takes its size as for a
 -- whole screen (an emptied level has none: nothing in it would be seen,
 -- and dialogs over it would not be centred). Either is told and answers
--- nil and the error. gScreen names the last script swapped in whole.
+-- nil and the error; one that ran becomes gScreen.
 function SwapToModal(file)
   local chunk, err = loadfile("assets/" .. file)
   if not chunk then return nil, ScreenScriptFailed(file, err, true) end

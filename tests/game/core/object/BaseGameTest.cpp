@@ -73,6 +73,18 @@ TEST_F(BaseGameTest, WithoutAnActivityNothingIsHandled) {
     cheats.SetAvailable(wasAvailable);
 }
 
+// The way back to the map and the quit question say what the current
+// activity loses, and alike that nothing is lost without one.
+TEST_F(BaseGameTest, BothQuestionsSayTheCurrentActivitysLossNothingWithoutOne) {
+    BaseGame& g = **game;
+    EXPECT_EQ(g.GetLeaveLoss(), LeaveLoss::kNothing);
+    EXPECT_STREQ(g.GetLeaveQuestion().CStr(), "pause_leave_nothing");
+    EXPECT_STREQ(g.GetQuitQuestion().CStr(), "quit_question");
+    game->Push<RecordingActivity>();
+    EXPECT_STREQ(g.GetLeaveQuestion().CStr(), "pause_leave_round");
+    EXPECT_STREQ(g.GetQuitQuestion().CStr(), "quit_leave_round");
+}
+
 TEST_F(BaseGameTest, InputGoesToTheCurrentActivityAndShiftCtrlCToTheCheats) {
     RecordingActivity* below = game->Push<RecordingActivity>("below");
     RecordingActivity* front = game->Push<RecordingActivity>("front");

@@ -90,7 +90,8 @@ TEST_F(LoopFixture, CloseGoesToTheWindowsWhileAQuitWindowExistsAndTheScreenFlowC
 
 // A transition swaps the top level's contents: the quit question waits
 // until it is over, and is asked once; without a confirmation window the
-// request still ends the loop at once.
+// request still ends the loop at once. A screen flow that ended meanwhile
+// can ask nothing: the close then ends the loop once the transition is over.
 TEST_F(LoopFixture, ACloseDuringATransitionIsAskedOnceTheTransitionIsOver) {
     gametest::FakeScreenTransitions transitions;
     transitions.running = true;
@@ -103,6 +104,14 @@ TEST_F(LoopFixture, ACloseDuringATransitionIsAskedOnceTheTransitionIsOver) {
     EXPECT_TRUE(loop.Dispatch(Event(kEventIdle)));
     EXPECT_TRUE(loop.Dispatch(Event(kEventIdle)));
     EXPECT_EQ(host.scripts, std::vector<std::string>{GameEventLoop::kCloseRequestScript});
+
+    transitions.running = true;
+    EXPECT_TRUE(loop.Dispatch(Event(kEventClose)));
+    host.flowWaits = false;
+    EXPECT_TRUE(loop.Dispatch(Event(kEventIdle))) << "the transition runs on";
+    transitions.running = false;
+    EXPECT_FALSE(loop.Dispatch(Event(kEventIdle)));
+    EXPECT_EQ(host.scripts.size(), 1u) << "nothing more is asked";
 
     transitions.running = true;
     host.windows.clear();

@@ -179,3 +179,21 @@ TEST_F(StationMinigameActivityTest, ADeletedGamesFunctionsNoLongerReachItAndItsW
     EXPECT_NE(gui->DoLuaString("CreateStationMinigameBar{ optionCount = 2 }"), 0);
     EXPECT_EQ(second->GetBackgroundPosition(), TVec3(500, 300, 1));
 }
+
+// Leaving during a game loses what leaving its level loses (the level's
+// tutorial loses practice money only); without a level nothing is lost.
+TEST_F(StationMinigameActivityTest, LeavingLosesWhatTheLevelLoses) {
+    struct Level : BaseActivity {
+        LeaveLoss loss = LeaveLoss::kDay;
+        bool CheckEnd() override { return false; }
+        LeaveLoss GetLeaveLoss() const override { return loss; }
+    } running;
+    FakeLevel host(game->GetActivityManager(), &running, &events);
+    std::unique_ptr<TestGame> minigame = std::make_unique<TestGame>(customer.get(), &events);
+    EXPECT_EQ(minigame->GetLeaveLoss(), LeaveLoss::kNothing);
+    minigame->SetLevel(&host);
+    for (LeaveLoss loss : {LeaveLoss::kDay, LeaveLoss::kTutorial, LeaveLoss::kNothing}) {
+        running.loss = loss;
+        EXPECT_EQ(minigame->GetLeaveLoss(), loss);
+    }
+}

@@ -106,11 +106,11 @@ protected:
 
     // ---- what the player sees after
     bool MenuShown() { return Global("gScreen") == kMenuScript && OnTop("mainmenu") != nullptr; }
-    // The menu's buttons answer: the high scores open over it and close.
+    // The menu's buttons answer: the credits open over it and close.
     bool MenuAnswers() {
         if (!MenuShown()) return false;
-        ClickOnTop("btnHighScores");
-        const bool opened = OnTop("highscores") != nullptr;
+        ClickOnTop("btnCredits");
+        const bool opened = OnTop("credits") != nullptr;
         if (opened) ClickOnTop("btnClose");
         return opened && MenuShown();
     }
@@ -133,7 +133,7 @@ protected:
     std::string AskedOnClose() {
         Deliver(MakeEvent(kEventClose));
         Frame();
-        return OnTop("quitwindow") ? TextOnTop("question") : "<no question>";
+        return OnTop("quitquestion") ? TextOnTop("question") : "<no question>";
     }
 };
 
@@ -149,7 +149,7 @@ TEST_F(ScreenFlowTest, ClosingTheWindowAsksWhatIsLostAndStayGoesOnWithTheClockHe
             EXPECT_EQ(GameModal()->GetClock().GetTime(), before) << "the clock stands while asked";
         }
         ClickOnTop("btnNo");
-        EXPECT_EQ(OnTop("quitwindow") && OnTop("question"), false);
+        EXPECT_EQ(OnTop("quitquestion"), nullptr);
     };
     ASSERT_TRUE(MenuShown()) << log.Text();
     EXPECT_EQ(AskedOnClose(), strings.GetString("quit_question").CStr());
@@ -223,7 +223,7 @@ class BrokenScreenTest;
 
 struct BrokenScreen {
     const char* what;
-    const char* overlay;  // a folder of tests/data/brokenwindows
+    const char* overlay;  // a folder of tests/data/brokenwindows, or null
     const char* script;   // the broken script, as the box names it
     WayOn way;
     void (*reach)(BrokenScreenTest&);  // what the player does to meet it
@@ -267,7 +267,7 @@ public:
 // still asks, and its Stay goes on).
 TEST_P(BrokenScreenTest, IsToldAndLeavesAWayOn) {
     const BrokenScreen& c = GetParam();
-    testassets::LayOver(testassets::BrokenWindows(c.overlay));
+    if (c.overlay) testassets::LayOver(testassets::BrokenWindows(c.overlay));
     BoxRecorder boxes;
     c.reach(*this);
     UntilTold(boxes);
@@ -318,6 +318,11 @@ const BrokenScreen kBrokenScreens[] = {
          t.ClickOnTop("btnChangePlayer");
          t.ClickOnTop("btnOK");
      }},
+    {"the menu's Play fails in the screen flow", nullptr, "scripts/mainloop.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         ASSERT_EQ(t.gui->DoLuaString("FirstTimePlayed = nil"), 0);
+         t.ClickOnTop("btnPlay");
+     }},
     {"the options cannot be read", "options", "scripts/windows/wndoptions.lua", WayOn::kMenu,
      [](BrokenScreenTest& t) { t.ClickOnTop("btnOptions"); }},
     {"the options' Close fails", "optionsclose", "scripts/windows/wndoptions.lua", WayOn::kMenu,
@@ -332,6 +337,14 @@ const BrokenScreen kBrokenScreens[] = {
          t.ClickOnTop("btnPlay");
          t.RunButton("btnNext", QvrButton::kPress);
      }},
+    // A button that closes its own window: its failure closes nothing more.
+    {"the high scores' Close fails", "highscoresclose", "scripts/windows/wndhighscores.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.ClickOnTop("btnHighScores");
+         t.ClickOnTop("btnClose");
+     }},
+    {"the first day's story Done fails", "storydone", "scripts/windows/wndstoryactivity.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) { t.StartSublevel("demo_spa", 0); }},
     {"the shop cannot be read", "shop", "scripts/windows/wndupgradeactivity.lua", WayOn::kDayWithoutShop,
      [](BrokenScreenTest& t) { t.StartSublevel("demo_spa", 1); }},
     {"the shop makes no shop window", "shopnowindow", "scripts/windows/wndupgradeactivity.lua",
@@ -363,6 +376,12 @@ const BrokenScreen kBrokenScreens[] = {
      [](BrokenScreenTest& t) {
          ASSERT_TRUE(t.StartDay());
          t.Level()->GetFlow().ShowResultsNow();
+     }},
+    {"the day's results' Continue fails", "resultscontinue", "scripts/windows/wndlevelstats.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartDay());
+         t.Level()->GetFlow().ShowResultsNow();
+         t.ClickOnTop("btnContinue");
      }},
     {"the dress-up's buttons cannot be read", "dressup", "scripts/windows/customizebuttons.lua", WayOn::kMap,
      [](BrokenScreenTest& t) { t.StartSublevel("CustomizeVezaGame", 0, false); }},
@@ -427,10 +446,9 @@ TEST_F(ScreenFlowTest, APauseWindowThatCannotOpenIsToldOnceAtATimeAndAsksTheWayB
         w.open();
         Frame();
         ASSERT_EQ(boxes.texts.size(), told + 1) << log.Text();
-        // The minigames' pause (the Menu button's) reads the spa's.
-        EXPECT_NE(boxes.texts.back().find("the script scripts/windows/wndpause"), std::string::npos)
-            << boxes.texts.back();
-        EXPECT_NE(boxes.texts.back().find("could not be run.\n"
+        // The minigames' pause (the Menu button's) reads the spa's, which
+        // is the one that failed.
+        EXPECT_NE(boxes.texts.back().find("the script scripts/windows/wndpause.lua could not be run.\n"
                                           "The game goes on; you are asked whether to go back to the map."),
                   std::string::npos)
             << boxes.texts.back();

@@ -5,5 +5,5 @@ MakeDialog
   Bitmap { name = "shade", x = 0, y = 0, image = "common/gui/shade", alpha = true },
   Bitmap
   {
-    name = "quitwindow", x = kCenter, y = kCenter, image = "common/gui/panel",
+    name = "quitquestion", x = kCenter, y = kCenter, image = "common/gui/panel",
   -- the table is never closed
