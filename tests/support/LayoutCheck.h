@@ -6,7 +6,8 @@
 // a sliced picture:
 // - a shown window that lies (partly) outside its parent;
 // - a laid-out text that runs past its window or its text box (engine texts,
-//   framework texts and button labels);
+//   framework texts and button labels, and the text sprites an activity
+//   draws on its layers: CheckEntityTexts);
 // - a text or button that straddles the edge of a picture it stands on (a
 //   panel drawn as a sibling under it);
 // - a picture of a framework button or bitmap larger than its window;
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "game/core/drawing/TextSprite.h"
+#include "game/core/entities/Entity.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
@@ -90,6 +92,42 @@ inline void ShownBounds(TSprite& sprite, const TDrawParams& parent, TRect* out, 
     }
     const TDrawParams combined = TDrawParams::Concatenate(sprite.params, parent);
     for (const std::shared_ptr<TSprite>& child : sprite.GetChildren()) ShownBounds(*child, combined, out, any);
+}
+
+// A text sprite's whole text inside its box: the text area and the margin
+// round it, which the sprite's picture holds too (a glyph's bearing may
+// reach into it). A line past the box is cut where the sprite's picture
+// ends.
+inline void CheckTextSprite(QVR::Core::TextSprite& sprite, const TString& fullText, const std::string& path,
+                            const char* role, std::vector<std::string>* faults) {
+    if (!sprite.IsVisible() || fullText.IsEmpty()) return;
+    const TString shown = sprite.GetText();
+    if (shown != fullText) sprite.SetText(fullText);
+    sprite.Render();
+    if (fullText.Find(kMissingMark) >= 0)
+        faults->push_back(path + ": shows " + Quote(fullText) + ": a label the string table lacks");
+    const TTextGraphic& graphic = sprite.GetTextGraphic();
+    TRect lines;
+    graphic.GetLineBounds(lines, 1.0f);
+    const int m = QVR::Core::TextSprite::kMargin;
+    const TRect box(-m, -m, sprite.GetBoxWidth() - m, sprite.GetBoxHeight() - m);
+    if (!Inside(lines, box))
+        faults->push_back(path + ": " + role + " " + Quote(fullText) + " needs " + Box(lines) + ", its box holds " +
+                          Box(box));
+    if (shown != fullText) {
+        sprite.SetText(shown);
+        sprite.Render();
+    }
+}
+
+// The text sprites in a shown sprite tree.
+inline void CheckSpriteTexts(TSprite& sprite, const std::string& path, std::vector<std::string>* faults) {
+    if (!sprite.IsVisible() || sprite.params.alpha <= 0.0f) return;
+    if (sprite.IsKindOf(QVR::Core::TextSprite::ClassId())) {
+        auto& text = static_cast<QVR::Core::TextSprite&>(sprite);
+        CheckTextSprite(text, text.GetText(), path, "text", faults);
+    }
+    for (const std::shared_ptr<TSprite>& child : sprite.GetChildren()) CheckSpriteTexts(*child, path, faults);
 }
 
 class Walker {
@@ -162,28 +200,9 @@ private:
         if (text.Find(kMissingMark) >= 0) Fault(path, "shows " + Quote(text) + ": a label the string table lacks");
     }
 
-    // A text sprite's whole text inside its box: the text area and the margin
-    // round it, which the sprite's picture holds too (a glyph's bearing may
-    // reach into it).
     void CheckTextSprite(QVR::Core::TextSprite& sprite, const TString& fullText, const std::string& path,
                          const char* role) {
-        if (!sprite.IsVisible() || fullText.IsEmpty()) return;
-        const TString shown = sprite.GetText();
-        if (shown != fullText) sprite.SetText(fullText);
-        sprite.Render();
-        CheckMissing(fullText, path);
-        const TTextGraphic& graphic = sprite.GetTextGraphic();
-        TRect lines;
-        graphic.GetLineBounds(lines, 1.0f);
-        const int m = QVR::Core::TextSprite::kMargin;
-        const TRect box(-m, -m, sprite.GetBoxWidth() - m, sprite.GetBoxHeight() - m);
-        if (!Inside(lines, box))
-            Fault(path, std::string(role) + " " + Quote(fullText) + " needs " + Box(lines) + ", its box holds " +
-                            Box(box));
-        if (shown != fullText) {
-            sprite.SetText(shown);
-            sprite.Render();
-        }
+        detail::CheckTextSprite(sprite, fullText, path, role, mFaults);
     }
 
     void CheckPicture(TSprite* sprite, const TWindow* w, const std::string& path, const char* role) {
@@ -286,6 +305,19 @@ inline std::vector<std::string> Check(TWindow* root, const Options& options = {}
     if (!root) return faults;
     detail::Walker(options, &faults).Walk(root, detail::NameOf(root));
     return faults;
+}
+
+// Every fault of the texts drawn by a shown entity tree (an activity's
+// layer): each text sprite's lines inside its box.
+inline void CheckEntityTexts(QVR::Core::Entity& entity, const std::string& path, std::vector<std::string>* faults) {
+    TSprite* sprite = entity.GetSpritePtr();
+    if (!sprite || !sprite->IsVisible()) return;
+    const std::string name = entity.GetName().IsEmpty() ? std::string("[") + entity.GetClassName() + "]"
+                                                        : std::string(entity.GetName().CStr());
+    const std::string here = path + "/" + name;
+    detail::CheckSpriteTexts(*sprite, here, faults);
+    for (unsigned i = 0; i < entity.GetChildCount(); ++i)
+        if (QVR::Core::Entity* child = entity.GetChild(i)) CheckEntityTexts(*child, here, faults);
 }
 
 inline std::string Join(const std::vector<std::string>& lines) {

@@ -84,9 +84,12 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
     default:
         break;
     }
+    // While the windows have a left press, the game area may take it; where
+    // it went is known after, and the game area reads it at the next press.
+    const bool press = event.type == kEventLeftDown;
+    if (press) MousePosition::Instance().OpenPress(event.x, event.y);
     mHost.HandleEvent(event);
-    // Where the press went is known now: the game area reads it at the next.
-    if (event.type == kEventLeftDown) MousePosition::Instance().Pressed(event.x, event.y, GetEngineTime());
+    if (press) MousePosition::Instance().ClosePress(GetEngineTime());
     return true;
 }
 

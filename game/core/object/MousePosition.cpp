@@ -7,10 +7,17 @@ MousePosition& MousePosition::Instance() {
     return instance;
 }
 
-void MousePosition::Pressed(int x, int y, unsigned time) {
-    mPress = Press{x, y, time, mTakenByField};
+void MousePosition::OpenPress(int x, int y) {
+    mOpenPress = Press{x, y, 0, false};
+    mOpen = true;
+}
+
+void MousePosition::ClosePress(unsigned time) {
+    if (!mOpen) return;
+    mOpen = false;
+    mPress = mOpenPress;
+    mPress.time = time;
     mHasPress = true;
-    mTakenByField = false;
 }
 
 }  // namespace QVR::Core

@@ -50,6 +50,14 @@ struct GameUserData {
     // 17 and above are ignored.
     void UnlockGarment(uint16_t index);
     void ClearWornGarments();
+    // A garment id's flags; false for an id outside the record.
+    bool IsGarmentWorn(int id) const { return IsGarment(id) && garmentWorn[id] != 0; }
+    bool IsGarmentUnlocked(int id) const { return IsGarment(id) && garmentUnlocked[id] != 0; }
+    // Who may wear what, wherever she is dressed: a default garment is
+    // everyone's, any other only once a sublevel has unlocked it. A locked
+    // garment marked worn (a record from before locks were kept) stays off.
+    bool IsGarmentWearable(int id, bool isDefault) const { return isDefault || IsGarmentUnlocked(id); }
+    static bool IsGarment(int id) { return id >= 0 && id < kGarmentCount; }
 
     // ---- cheats of the level selector
     // Opens every locked sublevel, every minigame and every garment.

@@ -141,7 +141,7 @@ void CustomizableVeza::WearSavedClothes() {
     bool shoes = false, pants = false, robe = false, shirt = false;
     if (record)
         for (Garment* garment : mGame->GetGarments()) {
-            if (!garment->HasFlags() || !record->garmentWorn[garment->GetId()]) continue;
+            if (!record->IsGarmentWorn(garment->GetId())) continue;
             // Worn in a record from before locked garments were refused.
             if (garment->IsLocked()) {
                 DebugLog("CustomizableVeza: garment %d \"%s\" is marked worn but still locked; not put on",

@@ -63,8 +63,9 @@ void Garment::ReadDescription(TLuaTable* description) {
     if (!HasFlags())
         DebugLog("Garment: id %d of \"%s\" is beyond the %d garment flags; shown locked", mId, mTextureName.CStr(),
                  kIdCount);
-    const bool unlocked = HasFlags() && record && record->garmentUnlocked[mId] != 0;
-    mLocked = !unlocked && !mDefault;
+    const bool unlocked = record && record->IsGarmentUnlocked(mId);
+    // Without a player only the defaults are anyone's.
+    mLocked = record ? !record->IsGarmentWearable(mId, mDefault) : !mDefault;
 
     const TString image = TString(kTextureFolder) + mTextureName + (mLocked ? "_locked" : "");
     std::shared_ptr<TTexture> texture = Find(image);

@@ -10,6 +10,7 @@
 
 #include "base/TString.h"
 #include "game/core/entities/Entity.h"
+#include "game/core/profiles/GameUserData.h"
 
 class TLuaParticleSystem;
 class TTexture;
@@ -30,8 +31,8 @@ class Garment : public QVR::Core::Entity {
     static constexpr const char* kSaleOverlay = "common/stations/overlays/sale_small";
     static constexpr const char* kFont = "fonts/arial_rounded.mvec";
     static constexpr int kGlowSize = 6;
-    // Ids index the 17 flags of each garment array in the progress record.
-    static constexpr int kIdCount = 17;
+    // Ids index the flags of each garment array in the progress record.
+    static constexpr int kIdCount = QVR::Tovereld2::GameUserData::kGarmentCount;
 
     // Script constructor "Garment": an icon of the running dress-up screen.
     static void Construct(TLuaTable* description);
@@ -62,7 +63,7 @@ class Garment : public QVR::Core::Entity {
 
     int GetType() const { return mType; }
     uint16_t GetId() const { return mId; }
-    bool HasFlags() const { return mId < kIdCount; }
+    bool HasFlags() const { return QVR::Tovereld2::GameUserData::IsGarment(mId); }
     const TString& GetTextureName() const { return mTextureName; }
     float GetOffsetX() const { return mOffsetX; }
     float GetOffsetY() const { return mOffsetY; }

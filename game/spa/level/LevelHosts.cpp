@@ -197,11 +197,7 @@ public:
     bool IsRestartPending() override { return mLevel.IsRestartPending(); }
     double RandomReal53() override { return Random(); }
     const Core::GarmentList* GetGarmentList() override { return &mLevel.GetGarmentList(); }
-    uint8_t GetUserDataByte(int offset) override {
-        const GameUserData* record = Record();
-        if (!record || offset < 0 || offset >= static_cast<int>(GameUserData::kSize)) return 0;
-        return static_cast<const uint8_t*>(record->Data())[offset];
-    }
+    const GameUserData* GetUserData() override { return Record(); }
 
 private:
     BaseLevel& mLevel;

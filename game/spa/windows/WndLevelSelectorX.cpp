@@ -30,6 +30,7 @@
 #include "gui/TMessage.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
 #include "gui/TWindowScript.h"
 #include "gui/TWindowStyle.h"
 #include "script/TLuaBinding.h"
@@ -84,9 +85,9 @@ TRect WholeOf(const TTexture& texture) {
     return TRect(0, 0, static_cast<int>(texture.GetWidth()), static_cast<int>(texture.GetHeight()));
 }
 
+// Through the widgets' string table, as every other text of the screens.
 TString Localised(const TString& label) {
-    TPlatform* platform = TPlatform::GetInstance();
-    TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+    const TStringTable* strings = WidgetStringTable();
     return strings ? strings->GetString(label) : label;
 }
 

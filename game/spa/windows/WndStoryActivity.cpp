@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/TPlatform.h"
 #include "fs/TStringTable.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/screens/GameWindowTypes.h"
@@ -14,6 +13,7 @@
 #include "graphics/TTexture.h"
 #include "gui/TImage.h"
 #include "gui/TWindowManager.h"
+#include "gui/WidgetServices.h"
 #include "gui/TWindowScript.h"
 #include "gui/TWindowStyle.h"
 #include "lua/lua.h"
@@ -34,9 +34,9 @@ constexpr int kKeyEnter = 13;
 constexpr int kKeyEscape = 27;
 constexpr int kKeySpace = 32;
 
+// Through the widgets' string table, as every other text of the screens.
 TString Localised(const TString& label) {
-    TPlatform* platform = TPlatform::GetInstance();
-    TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
+    const TStringTable* strings = WidgetStringTable();
     return strings ? strings->GetString(label) : label;
 }
 

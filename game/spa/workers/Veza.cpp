@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "game/core/entities/TopModalClock.h"
 #include "game/core/navigation/WalkController.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/GarmentRecord.h"
 #include "game/spa/stations/Station.h"
 #include "game/spa/stations/StationLinks.h"
@@ -57,13 +58,13 @@ void Veza::ApplyGarments() {
         return;
     }
     std::vector<const Core::GarmentRecord*> worn;
-    for (int i = 0; i < kGarmentSlots; ++i) {
-        if (!level->GetUserDataByte(kWornFlagsOffset + i)) continue;
+    const GameUserData* progress = level->GetUserData();
+    for (int i = 0; progress && i < GameUserData::kGarmentCount; ++i) {
+        if (!progress->IsGarmentWorn(i)) continue;
         const Core::GarmentRecord* record = list->At(i);
         if (!record) continue;
-        // A garment not won yet, worn in a record from before the dress-up
-        // screen refused it, gives neither its looks nor its bonus.
-        if (!record->IsDefault() && !level->GetUserDataByte(kUnlockedFlagsOffset + i)) {
+        // A garment not won yet gives neither its looks nor its bonus.
+        if (!progress->IsGarmentWearable(i, record->IsDefault())) {
             DebugLog("Veza: garment %d \"%s\" is marked worn but still locked; not put on", i,
                      record->GetTextureName().CStr());
             continue;

@@ -15,12 +15,6 @@ namespace QVR::Tovereld2 {
 class Veza : public Worker {
     QVR_GAME_CLASS(Veza, Worker)
 
-    // Where the progress record keeps one worn and one unlocked flag per
-    // garment id.
-    static constexpr int kWornFlagsOffset = 504;
-    static constexpr int kUnlockedFlagsOffset = 521;
-    static constexpr int kGarmentSlots = 17;
-
     // Garment layers, in drawing order.
     enum Layer : int { kGlovesBack, kRobes, kPants, kShoes, kShirt, kGloves, kLayerCount };
 

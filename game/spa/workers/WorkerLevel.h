@@ -21,6 +21,7 @@ class GarmentList;
 namespace QVR::Tovereld2 {
 
 class FoodHelper;
+struct GameUserData;
 class Janitor;
 class MassageHelper;
 class Station;
@@ -57,8 +58,8 @@ public:
     virtual double RandomReal53() = 0;
     // The current activity's garment records, or null.
     virtual const Core::GarmentList* GetGarmentList() = 0;
-    // A byte of the player's progress record (0 past its end).
-    virtual uint8_t GetUserDataByte(int offset) = 0;
+    // The player's progress record, or null when there is none.
+    virtual const GameUserData* GetUserData() = 0;
 
     // The registered level, or null.
     static WorkerLevel* Get();

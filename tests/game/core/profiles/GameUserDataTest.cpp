@@ -176,6 +176,31 @@ TEST(ProgressRecord, Garments) {
     for (uint8_t worn : record.garmentWorn) EXPECT_EQ(worn, 0);
 }
 
+// The one rule the dress-up screen and the heroine both dress by: a default
+// garment is anyone's, any other only once unlocked; an id past the record's
+// flags reads nothing of the next array.
+TEST(ProgressRecord, WhoMayWearAGarment) {
+    GameUserData record;
+    record.UnlockGarment(4);
+    record.garmentWorn[16] = 1;
+    record.garmentSeen[0] = 1;  // the byte after the unlocked flags, read as garment 17's
+    const struct {
+        int id;
+        bool isDefault;
+        bool worn, unlocked, wearable;
+    } cases[] = {
+        {4, false, false, true, true},    {4, true, false, true, true},     {5, false, false, false, false},
+        {5, true, false, false, true},    {16, false, true, false, false},  {17, false, false, false, false},
+        {17, true, false, false, true},   {-1, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + (c.isDefault ? " default" : ""));
+        EXPECT_EQ(record.IsGarmentWorn(c.id), c.worn);
+        EXPECT_EQ(record.IsGarmentUnlocked(c.id), c.unlocked);
+        EXPECT_EQ(record.IsGarmentWearable(c.id, c.isDefault), c.wearable);
+    }
+}
+
 TEST(ProgressRecord, UnlockAllOpensLockedOnly) {
     GameUserData record;
     record.SetSublevelState(0, 0, 6);

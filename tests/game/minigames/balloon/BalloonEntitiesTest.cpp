@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/TStringTable.h"
 #include "game/core/activities/ScoreCounter.h"
 #include "game/minigames/balloon/Balloon.h"
 #include "game/minigames/balloon/Bird.h"
@@ -15,6 +16,7 @@
 #include "game/minigames/balloon/Terrain.h"
 #include "game/minigames/balloon/TerrainStrip.h"
 #include "support/LogCapture.h"
+#include "support/VfsFixture.h"
 #include "tests/game/minigames/balloon/BalloonTestSupport.h"
 
 using namespace QVR::SpaBalloon;
@@ -204,6 +206,34 @@ TEST_F(BalloonEntitiesTest, ThePenaltyIsTakenOncePerContact) {
     Top(game)->SetPosition(TVec3(p.x + 10, p.y - 25, 1));
     BalloonFrame(game);
     EXPECT_EQ(game.GetScoreCounter().GetScore(), 6.0f) << "a new contact after a free frame";
+}
+
+// A button held through a bump lifts nothing once the bump is over: the
+// bounce ends on gravity and only a new press lifts again. The page on how
+// to play says so.
+TEST_F(BalloonEntitiesTest, AfterABumpAHeldButtonLiftsNothingUntilPressedAgainAsThePageSays) {
+    TestGame game;
+    StartGame(game);
+    Balloon& balloon = *game.GetBalloon();
+    BalloonFrame(game, 0);
+    balloon.OnMouseDownOwn(TPoint{0, 0});
+    ASSERT_EQ(balloon.GetAcceleration(), balloon.GetLift());
+    Top(game)->SetPosition(TVec3(510, 375, 1));
+    BalloonFrame(game);
+    ASSERT_TRUE(balloon.IsBouncing());
+    Park(game);
+    for (int i = 0; i < 5; ++i) BalloonFrame(game);
+    EXPECT_FALSE(balloon.IsBouncing());
+    EXPECT_EQ(balloon.GetAcceleration(), balloon.GetGravity()) << "the button is still held";
+    balloon.OnMouseDownOwn(TPoint{0, 0});
+    EXPECT_EQ(balloon.GetAcceleration(), balloon.GetLift()) << "a new press";
+
+    PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
+    TStringTable shipped;
+    ASSERT_TRUE(shipped.Load("shipped.xml"));
+    const std::string page = shipped.GetString("howto_balloon").CStr();
+    for (const char* words : {"Hold the mouse button to rise", "after a bump, press it again"})
+        EXPECT_NE(page.find(words), std::string::npos) << words << " in: " << page;
 }
 
 TEST_F(BalloonEntitiesTest, TheBirdsPowerReplacesTheTerrainsUnlessItIsZero) {

@@ -93,8 +93,8 @@ protected:
 };
 
 TEST_F(FirstMoleDayPlayTest, TheDayTellsOfMolesAndItsFirstMoleAtWorkBringsTheLesson) {
-    // Without the platform's string table the story window shows labels.
-    const std::string story = "story_moles_title";
+    // The story window shows its texts from the game's string table.
+    const std::string story = strings.GetString("story_moles_title").CStr();
     const std::string lesson = strings.GetString("lesson_moles", "2").CStr();
     ASSERT_NE(lesson.find("2 times"), std::string::npos) << lesson;
 

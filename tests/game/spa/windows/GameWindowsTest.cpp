@@ -105,9 +105,11 @@ TEST_F(GameWindowsTest, GameWindowForwardsTheMouseAndOnlyTheRightButtonPress) {
 // click whose press closes it, reaches nothing of the game beneath: neither
 // the second press nor a release whose press went to the window. A double
 // click on the game area is the game's, and once a double click is over a
-// click where the window was is the game's again.
+// click where the window was is the game's again. A press handed to the game
+// area outside the loop (a direct call) leaves no mark on the loop's next
+// press.
 TEST_F(GameWindowsTest, TheActivityGetsOnlyTheClicksThatBeginOnTheGameArea) {
-    Make<WndGame>("{ name = 'WndGameParent', w = 640, h = 480 }");
+    auto* area = Make<WndGame>("{ name = 'WndGameParent', w = 640, h = 480 }");
     ASSERT_NE(StartRecording(), nullptr);
     WindowsHost host(*wm);
     GameEventLoop loop(host);
@@ -119,11 +121,14 @@ TEST_F(GameWindowsTest, TheActivityGetsOnlyTheClicksThatBeginOnTheGameArea) {
         const char* what;
         bool covered;
         bool closesOnPress;
+        bool strayPressBefore;
         Log reached;
     } cases[] = {
-        {"on the game area", false, false, {"down", "up", "down", "up"}},
-        {"on a window its first release closes", true, false, {}},
-        {"on a window its first press closes", true, true, {}},
+        {"on the game area", false, false, false, {"down", "up", "down", "up"}},
+        {"on a window its first release closes", true, false, false, {}},
+        {"on a window its first press closes", true, true, false, {}},
+        {"on a window its first release closes, after a stray press", true, false, true, {}},
+        {"on the game area, after a stray press", false, false, true, {"down", "up", "down", "up"}},
     };
     for (const auto& cut : cases) {
         SCOPED_TRACE(cut.what);
@@ -137,6 +142,7 @@ TEST_F(GameWindowsTest, TheActivityGetsOnlyTheClicksThatBeginOnTheGameArea) {
             window->SetPosition(50, 50);
             window->SetSize(100, 100);
         }
+        if (cut.strayPressBefore) area->OnMouseDown({300, 300});
         TakeLog();
         doubleClick();
         EXPECT_EQ(TakeLog(), cut.reached);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
+#include "game/spa/windows/WndStoryActivity.h"
 #include "fs/TStringTable.h"
 #include "gui/TText.h"
 #include "gui/WidgetServices.h"
@@ -103,8 +105,14 @@ public:
         layoutcheck::Options options;
         options.overhang = {"buttonContainer", "left_bar"};
         options.keepClear = WatermarkCorner();
-        for (const std::string& fault : layoutcheck::Check(screen, options))
-            faults.push_back(state.empty() ? fault : state + ": " + fault);
+        std::vector<std::string> found = layoutcheck::Check(screen, options);
+        // The texts the running activity draws on its layers.
+        if (QVR::Core::BaseActivity* activity = game->GetCurrentActivity())
+            for (QVR::Core::Entity* layer : {activity->GetBackgroundLayer(), activity->GetBackground2Layer(),
+                                             activity->GetFloorLayer(), activity->GetMainLayer(),
+                                             activity->GetOverLayer(), activity->GetHudLayer()})
+                if (layer) layoutcheck::CheckEntityTexts(*layer, activity->GetClassName(), &found);
+        for (const std::string& fault : found) faults.push_back(state.empty() ? fault : state + ": " + fault);
         for (const std::string& label : missingLabels)
             faults.push_back((state.empty() ? "" : state + ": ") + "no string for the label '" + label + "'");
         missingLabels.clear();
@@ -326,15 +334,20 @@ void NewPlayersSelector(ScreenLayoutTest& t) {
     }
 }
 
-void Story(ScreenLayoutTest& t, const char* script, int pages) {
-    ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+// Opens a story script over what runs now and turns its pages: on each,
+// the finish button and the page arrows shown stand on the panel, over the
+// spa as well, where they keep off its Menu button and clock; each page but
+// the last is checked (the last is left to the caller).
+void OpenStory(ScreenLayoutTest& t, const std::string& script) {
     t.Open("wndstoryactivity.lua");
-    t.Gui(std::string("ReadFile('") + script + "')");
+    t.Gui("ReadFile('" + script + "')");
     t.Frames(5);
-    // The finish button and the page arrows shown stand on the panel, over
-    // the spa as well, where they keep off its Menu button and clock.
     TWindow* panel = t.Find("storyPanel");
-    ASSERT_TRUE(panel && t.Find("btnFinish"));
+    TWindow* found = t.Find("WndStoryActivity");
+    ASSERT_TRUE(panel && t.Find("btnFinish") && found && found->IsKindOf(&QVR::Core::WndStoryActivity::kClass));
+    auto* story = static_cast<QVR::Core::WndStoryActivity*>(found);
+    const int pages = static_cast<int>(story->GetPageCount());
+    ASSERT_GT(pages, 0) << script;
     const TRect under = layoutcheck::detail::OnScreen(*panel, panel->GetLocalRect());
     auto onPanel = [&](int page) {
         for (const char* name : {"btnFinish", "btnNext", "btnPrevious"}) {
@@ -342,7 +355,7 @@ void Story(ScreenLayoutTest& t, const char* script, int pages) {
             if (!button || !(button->GetFlags() & TWindow::kVisible)) continue;
             const TRect box = layoutcheck::detail::OnScreen(*button, button->GetLocalRect());
             if (!layoutcheck::detail::Inside(box, under))
-                t.faults.push_back(std::string(name) + " of page " + std::to_string(page) + " at " +
+                t.faults.push_back(script + ": " + name + " of page " + std::to_string(page) + " at " +
                                    layoutcheck::detail::Box(box) + " lies off the story panel at " +
                                    layoutcheck::detail::Box(under));
         }
@@ -350,9 +363,31 @@ void Story(ScreenLayoutTest& t, const char* script, int pages) {
     for (int page = 1; page <= pages; ++page) {
         onPanel(page);
         if (page == pages) break;
-        t.CheckNow("page " + std::to_string(page));
+        t.CheckNow(script + " page " + std::to_string(page));
         t.Gui("OnBtnNext()");
         t.Frames(5);
+    }
+}
+
+void Story(ScreenLayoutTest& t, const char* script) {
+    ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+    OpenStory(t, script);
+}
+
+// Every story the game ships, each page of it: the introductions, the days'
+// stories and the minigames' pages on how to play.
+void EveryStory(ScreenLayoutTest& t) {
+    ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
+    std::vector<std::string> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QVR_ASSETS_DIR) + "/stories"))
+        if (entry.path().extension() == ".lua") scripts.push_back("stories/" + entry.path().filename().string());
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_FALSE(scripts.empty());
+    for (const std::string& script : scripts) {
+        OpenStory(t, script);
+        t.CheckNow(script + " last page");
+        t.PopTop();
+        t.Frames(2);
     }
 }
 
@@ -482,6 +517,20 @@ const Screen kScreens[] = {
          MenuDialog("wndhighscores.lua")(t);
      }},
     {"HowToPlay", MenuDialog("wndinstructions.lua")},
+    // Each mood pointed at: its meaning in the box beside it.
+    {"HowToPlayMoods",
+     [](ScreenLayoutTest& t) {
+         MenuDialog("wndinstructions.lua")(t);
+         for (const char* mood : {"btnHappy", "btnAngry"}) {
+             QVR::Core::QvrButton* button = QVR::Core::QvrButton::Cast(t.Find(mood));
+             ASSERT_NE(button, nullptr) << mood;
+             button->RunAction(QVR::Core::QvrButton::kRollOver);
+             t.Frames(3);
+             auto* meaning = dynamic_cast<TText*>(t.Find("txtMood"));
+             ASSERT_TRUE(meaning && !meaning->GetLabel().IsEmpty()) << mood;
+             t.CheckNow(mood);
+         }
+     }},
     {"Credits", MenuDialog("wndcredits.lua", 200)},
     {"QuitQuestion", MenuDialog("wndquit.lua")},
     {"Question", MenuDialog("dialogs/question.lua")},
@@ -498,9 +547,10 @@ const Screen kScreens[] = {
          t.Open("dialogs/replaylevel.lua");
          t.Frames(5);
      }},
-    {"IntroductionStory", [](ScreenLayoutTest& t) { Story(t, "stories/intro2.lua", 3); }},
-    {"EntryStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_entry.lua", 1); }},
-    {"MoleStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_moles.lua", 2); }},
+    {"IntroductionStory", [](ScreenLayoutTest& t) { Story(t, "stories/intro2.lua"); }},
+    {"EntryStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_entry.lua"); }},
+    {"MoleStoryOverTheSpa", [](ScreenLayoutTest& t) { Story(t, "stories/level1_moles.lua"); }},
+    {"EveryStoryPage", EveryStory},
     {"LevelHud", [](ScreenLayoutTest& t) { ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log(); }},
     {"LevelMoney", [](ScreenLayoutTest& t) { LevelMoney(t, 1.0f, 0); }},
     {"LevelMoneyOnAWideDesktop", [](ScreenLayoutTest& t) { LevelMoney(t, 0.75f, 128); }},
@@ -721,6 +771,37 @@ TEST_F(ScreenLayoutTest, TheCheckNamesEachKindOfFault) {
         }
         wm->PopModal();
         wm->DeleteScheduledWindows();
+    }
+}
+
+// A text an activity draws on its layers is held to its box too: a line
+// past the box is cut where the text's picture ends.
+TEST_F(ScreenLayoutTest, ATextOnAnActivityLayerPastItsBoxIsNamed) {
+    const struct {
+        const char* text;
+        const char* fault;
+    } cases[] = {
+        {"One line", ""},
+        {"A sentence that wraps onto three lines here", "/probe: text \"A sentence that wraps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QVR::Core::Entity layer(TSprite::Create(0));
+        auto* holder = new QVR::Core::Entity(TSprite::Create(0));
+        holder->SetName("probe");
+        layer.AddChild(holder);
+        std::shared_ptr<QVR::Core::TextSprite> text = QVR::Core::TextSprite::Create(1, 120, 40, 0, "fonts/arial.mvec");
+        text->SetFontSize(20);
+        text->SetText(c.text);
+        holder->GetSprite()->AddChild(text);
+        std::vector<std::string> found;
+        layoutcheck::CheckEntityTexts(layer, "layer", &found);
+        if (*c.fault == 0) {
+            EXPECT_TRUE(found.empty()) << layoutcheck::Join(found);
+        } else {
+            ASSERT_EQ(found.size(), 1u) << layoutcheck::Join(found);
+            EXPECT_NE(found[0].find(c.fault), std::string::npos) << found[0];
+        }
     }
 }
 

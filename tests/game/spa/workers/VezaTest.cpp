@@ -26,8 +26,8 @@ protected:
     }
     // Worn, and won before.
     void Wear(int id) {
-        level.userData[Veza::kWornFlagsOffset + id] = 1;
-        level.userData[Veza::kUnlockedFlagsOffset + id] = 1;
+        level.userData.garmentWorn[id] = 1;
+        level.userData.garmentUnlocked[id] = 1;
     }
     // The picture the layer shows, or "-".
     static std::string Shows(Veza& v, Veza::Layer layer) {
@@ -74,7 +74,7 @@ TEST_F(VezaTest, DefaultShoesReplaceWhatRobesAndPantsAdd) {
 
     // Worn shoes add to the robe instead; SetVelocity scales every axis.
     level.garments.Clear();
-    level.userData.clear();
+    level.userData = GameUserData();
     Defaults();
     Wear(Garment("bathrobe", QVR::Core::kGarmentRobe, 0.5f));
     Wear(Garment("sneakers", QVR::Core::kGarmentShoes, 1.0f));
@@ -92,8 +92,8 @@ TEST_F(VezaTest, AGarmentMarkedWornButStillLockedIsNotPutOn) {
     const int robe = Garment("robe_flower", QVR::Core::kGarmentRobe, 0.5f);
     const int gloves = Garment("mitts", QVR::Core::kGarmentGloves, 0.25f, false, "stoneAndBodyWrap");
     const int shoes = Garment("sneakers", QVR::Core::kGarmentShoes, 1.25f);
-    for (int id : {robe, gloves, shoes}) level.userData[Veza::kWornFlagsOffset + id] = 1;
-    level.userData[Veza::kWornFlagsOffset + 1] = 1;  // the default pants, never unlocked
+    for (int id : {robe, gloves, shoes}) level.userData.garmentWorn[id] = 1;
+    level.userData.garmentWorn[1] = 1;  // the default pants, never unlocked
     auto v = Hire<Veza>("veza");
     EXPECT_EQ(Shows(*v, Veza::kRobes), "-");
     EXPECT_EQ(Shows(*v, Veza::kGloves), "-");
@@ -105,7 +105,7 @@ TEST_F(VezaTest, AGarmentMarkedWornButStillLockedIsNotPutOn) {
     EXPECT_TRUE(log.Contains("garment 3 \"robe_flower\" is marked worn but still locked"));
 
     // Won since: worn as saved.
-    level.userData[Veza::kUnlockedFlagsOffset + robe] = 1;
+    level.userData.garmentUnlocked[robe] = 1;
     auto won = Hire<Veza>("won");
     EXPECT_EQ(Shows(*won, Veza::kRobes), "robe_flower");
 }
@@ -128,7 +128,7 @@ TEST_F(VezaTest, GlovesGiveTheirStationsBonus) {
                  {"stonemassage", 0, 0}};
     for (const Case& c : cases) {
         level.garments.Clear();
-        level.userData.clear();
+        level.userData = GameUserData();
         Defaults();
         // The first worn gloves have no pictures: the next are worn.
         Wear(Garment("lost", QVR::Core::kGarmentGloves, 0.75f, false, "stoneAndBodyWrap", false));
@@ -144,7 +144,7 @@ TEST_F(VezaTest, GlovesGiveTheirStationsBonus) {
     }
     // No worn gloves: no bonus.
     level.garments.Clear();
-    level.userData.clear();
+    level.userData = GameUserData();
     Defaults();
     Garment("mitts", QVR::Core::kGarmentGloves, 0.25f, false, "stoneAndBodyWrap");
     auto bare = Hire<Veza>("bare");

@@ -73,11 +73,11 @@ TEST_F(WorkerAssetsTest, TheDemoGarmentsDressTheHeroine) {
     // Every garment worn has its pictures; each pair of gloves its bonus.
     const char *const gloves[] = {"stoneAndBodyWrap", "stoneMassage", "treatmentChair"};
     for (int g = 5; g <= 7; ++g) {
-        level.userData.clear();
+        level.userData = GameUserData();
         // Worn, and won before: a locked garment is not put on.
         for (int id : {1, g}) {
-            level.userData[Veza::kWornFlagsOffset + id] = 1;  // a robe and the gloves
-            level.userData[Veza::kUnlockedFlagsOffset + id] = 1;
+            level.userData.garmentWorn[id] = 1;  // a robe and the gloves
+            level.userData.garmentUnlocked[id] = 1;
         }
         Veza dressed(&level);
         EXPECT_NE(dressed.GetLayer(Veza::kRobes), nullptr);

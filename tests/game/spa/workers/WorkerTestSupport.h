@@ -13,6 +13,7 @@
 #include "game/core/navigation/CurrentNavGraph.h"
 #include "game/core/navigation/NavGraph.h"
 #include "game/core/navigation/WalkController.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/GarmentRecord.h"
 #include "game/spa/workers/Staff.h"
 #include "game/spa/workers/Veza.h"
@@ -30,6 +31,7 @@ using QVR::Core::GraphNavigation::GraphEdge;
 using QVR::Core::GraphNavigation::NavGraph;
 using QVR::Core::GraphNavigation::NavGraphNode;
 using QVR::Tovereld2::FoodHelper;
+using QVR::Tovereld2::GameUserData;
 using QVR::Tovereld2::Janitor;
 using QVR::Tovereld2::MassageHelper;
 using QVR::Tovereld2::Veza;
@@ -50,7 +52,7 @@ public:
     std::deque<double> randoms;  // then the seeded generator
     std::mt19937 generator{5489u};
     GarmentList garments;
-    std::map<int, uint8_t> userData;
+    GameUserData userData;
     Station* foodTable = nullptr;
     bool restartPending = false;
     TVec3 janitorEntry{500, 40, 1};
@@ -85,10 +87,7 @@ public:
         return std::generate_canonical<double, 53>(generator);
     }
     const GarmentList* GetGarmentList() override { return &garments; }
-    uint8_t GetUserDataByte(int offset) override {
-        auto it = userData.find(offset);
-        return it == userData.end() ? 0 : it->second;
-    }
+    const GameUserData* GetUserData() override { return &userData; }
 
     std::vector<std::unique_ptr<Worker>> made;
 
