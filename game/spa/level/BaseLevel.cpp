@@ -127,7 +127,6 @@ BaseLevel::BaseLevel() {
     }
     SetDurationSeconds(static_cast<unsigned>(mSettings.duration));
     RestartClock();
-    mMolesCaught = 0;
 }
 
 BaseLevel::~BaseLevel() {
@@ -518,13 +517,11 @@ void BaseLevel::FinishTutorial() {
     mGreenPoints = 0.0f;
     if (mGreenBar) mGreenBar->Reset();
     UpdateGreenLevelDisplay();
-    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = 0;
     if (LevelGame* game = LevelGame::Get())
         if (GameUserData* record = game->GetUserData()) record->tutorialEventCount = 0;
     RefreshEvidenceHoles();
     ClearParticleLists();
     mSpawner.Reset(mHosts->GetSpawnerLevel());
-    mMoleActions = 0;
     CloseStationMinigame();
     HideGreenPointsTutorialArrow();
 }
@@ -535,7 +532,7 @@ void BaseLevel::RetryLevel() {
     mMoney.Reset();
     mScore.SetScore(0.0f);
     UpdateMoneyText(0.0f);
-    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
+    mCounts = DayCounts();
     // The day's catches no longer count: their icons go with them.
     RefreshEvidenceHoles();
     OnScoreChanged();
@@ -687,7 +684,7 @@ bool BaseLevel::IsGameFinished() {
 // ---- money and green points
 
 void BaseLevel::AddMoney(float bill, float tip) {
-    if (mTutorial) return;
+    if (!CountedDay()) return;
     mMoney.Pay(bill, tip);
     MoneyChanged();
 }
@@ -719,23 +716,25 @@ void BaseLevel::AddGreenPoints(float points) {
 }
 
 void BaseLevel::CountServedCustomer(bool furious) {
-    if (mTutorial) return;
-    ++mCustomersServed;
-    if (furious) ++mFuriousServed;
+    DayCounts* day = CountedDay();
+    if (!day) return;
+    ++day->served;
+    if (furious) ++day->furiousServed;
 }
 
 void BaseLevel::CountAngryCustomer() {
-    if (!mTutorial) ++mAngryCustomers;
+    if (DayCounts* day = CountedDay()) ++day->angry;
 }
 
 void BaseLevel::CountMoleCaught() {
-    if (mTutorial) return;
-    ++mMolesCaught;
+    DayCounts* day = CountedDay();
+    if (!day) return;
+    ++day->molesCaught;
     // What the icons count is taught where a catch fills an empty one (after
     // a passed day they all start filled).
-    if (TeachesFirstTimeHints() && FillsEmptyEvidenceIcon(mMolesCaught))
+    if (TeachesFirstTimeHints() && FillsEmptyEvidenceIcon(day->molesCaught))
         mFirstTimeHints.Meet(FirstTimeHints::kEvidence);
-    ShowCaughtMole(mMolesCaught);
+    ShowCaughtMole(day->molesCaught);
 }
 
 bool BaseLevel::TeachChangingRooms(int wishedKind) {
@@ -751,9 +750,10 @@ bool BaseLevel::TeachChangingRooms(int wishedKind) {
 }
 
 void BaseLevel::CountMoleAction(bool* moleCounted) {
-    if (mTutorial || !moleCounted || *moleCounted) return;
+    DayCounts* day = CountedDay();
+    if (!day || !moleCounted || *moleCounted) return;
     *moleCounted = true;
-    ++mMoleActions;
+    ++day->moleActions;
 }
 
 void BaseLevel::RecordStolenMoney(float amount) {

@@ -145,8 +145,8 @@ class BaseLevel : public Core::BaseActivity,
     // tutorial's pop-up (pointing at the room) while one runs, else by a
     // first-time hint. True when it is said.
     bool TeachChangingRooms(int wishedKind);
-    // The day's counts. The tutorial's customer is practice: while a
-    // tutorial runs nothing counts, as its payment adds no money.
+    // The day's counts (and its money) go through CountedDay: the
+    // tutorial's customers are practice, and nothing they do counts.
     void CountMoleAction(bool* moleCounted);
     void CountServedCustomer(bool furious);
     void CountAngryCustomer();
@@ -161,14 +161,14 @@ class BaseLevel : public Core::BaseActivity,
     float GetGreenPoints() const { return mGreenPoints; }
     float GetTotalBills() const { return mMoney.GetBills(); }
     float GetTotalTips() const { return mMoney.GetTips(); }
-    int GetCustomersServed() const { return mCustomersServed; }
-    int GetAngryCustomers() const { return mAngryCustomers; }
+    int GetCustomersServed() const { return mCounts.served; }
+    int GetAngryCustomers() const { return mCounts.angry; }
     // Every customer the day is done with: those who paid and the furious
     // ones who did not, so that less the furious ones it counts those served
     // content.
-    int GetCustomerCount() const { return mCustomersServed + mAngryCustomers - mFuriousServed; }
-    int GetMolesCaught() const { return mMolesCaught; }
-    int GetMoleActions() const { return mMoleActions; }
+    int GetCustomerCount() const { return mCounts.served + mCounts.angry - mCounts.furiousServed; }
+    int GetMolesCaught() const { return mCounts.molesCaught; }
+    int GetMoleActions() const { return mCounts.moleActions; }
 
     // ---- HUD
     void UpdateMoneyText(float money);
@@ -373,11 +373,18 @@ private:
     float mGreenPoints = 0.0f;
     // The score counter's score is always this money.
     DayMoney mMoney;
-    int mCustomersServed = 0;
-    int mFuriousServed = 0;
-    int mAngryCustomers = 0;
-    int mMolesCaught = 0;
-    int mMoleActions = 0;
+    struct DayCounts {
+        int served = 0;
+        int furiousServed = 0;
+        int angry = 0;
+        int molesCaught = 0;
+        int moleActions = 0;
+    };
+    DayCounts mCounts;
+    // The one rule of the day's counts: while a tutorial runs the day
+    // counts nothing, neither money nor customers nor moles (null), so its
+    // end leaves no count behind.
+    DayCounts* CountedDay() { return mTutorial ? nullptr : &mCounts; }
 
     // HUD (entities owned by the layers).
     ScoreBar* mMoneyBar = nullptr;
