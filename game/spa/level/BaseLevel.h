@@ -143,8 +143,9 @@ class BaseLevel : public Core::BaseActivity,
     // A customer wishing for a changing room was dropped on the other kind:
     // where she can go is said once a day not passed before, by the
     // tutorial's pop-up (pointing at the room) while one runs, else by a
-    // first-time hint. True when it is said.
-    bool TeachChangingRooms(int wishedKind);
+    // first-time hint, which goes once she is in the room she wants (or no
+    // longer wants it). True when it is said.
+    bool TeachChangingRooms(int wishedKind, const Customer* customer = nullptr);
     // The day's counts (and its money) go through CountedDay: the
     // tutorial's customers are practice, and nothing they do counts.
     void CountMoleAction(bool* moleCounted);
@@ -340,10 +341,12 @@ private:
     // catch that fills an empty evidence icon is met where it is counted.
     bool TeachesFirstTimeHints() const;
     void MeetFirstTimeHints();
-    // The mole lesson is about the first mole met at work: it points at her
-    // and goes once she is stopped, done or gone.
+    // The mole lesson is about the clicks that stop a mole: it points at
+    // the first mole met at work and goes once she is stopped, done or gone;
+    // one that had to wait for a panel meanwhile still shows.
     void MeetMole(Customer* mole);
-    void EndMoleLesson();
+    void LoseLessonMole();
+    void EndRoomsLesson();
     // The day has a green target and the player has passed none yet.
     bool IsFirstGreenDay() const;
     // The day's targets for the green lesson's text, and where its arrows
@@ -412,6 +415,11 @@ private:
 
     Customer* mTutorialCustomer = nullptr;
     Customer* mLessonMole = nullptr;  // the mole the mole lesson is about
+    // The customer the rooms' lesson is about, and the room kind she wants.
+    struct RoomsLesson {
+        const Customer* customer = nullptr;
+        int wishedKind = -1;
+    } mRoomsLesson;
     bool mMusicStarted = false;
     bool mUpgradeScreenOpen = false;
     bool mDecorationsRunning = false;
