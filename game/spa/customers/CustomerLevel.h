@@ -144,9 +144,9 @@ public:
     virtual void StartStationMinigame(Station& /*station*/, Customer* /*customer*/) {}
     // A customer took a new place on the floor.
     virtual void NotifyCustomerMoved(Customer* /*customer*/) {}
-    // A customer wishing for that changing room kind was dropped on the
+    // The customer, wishing for that changing room kind, was dropped on the
     // other kind: true when the level says where she can go (it does once).
-    virtual bool TeachChangingRooms(int /*wishedKind*/) { return false; }
+    virtual bool TeachChangingRooms(const Customer& /*customer*/, int /*wishedKind*/) { return false; }
     // The sublevel number of the activity manager's record; false without one.
     virtual bool GetSublevelNumber(int& /*sublevel*/) const { return false; }
     virtual void SetGreenPointsArrowVisible(bool /*visible*/) {}

@@ -179,7 +179,7 @@ bool Customer::ReportOtherChangingRoom(const TRect& figure) {
     for (Station* station : mLevel.GetStations())
         if (station && mLevel.GetStationKind(*station) == other &&
             RectsOverlap(figure, mLevel.GetStationBounds(*station)))
-            return mLevel.TeachChangingRooms(mWishedKind);
+            return mLevel.TeachChangingRooms(*this, mWishedKind);
     return false;
 }
 

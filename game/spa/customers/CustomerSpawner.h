@@ -110,6 +110,9 @@ public:
     uint32_t GetLastAttemptTime() const { return mLastAttemptTime; }
     Customer* GetPendingTwin() const;
     int GetHeldTwinPosition() const { return mHeldTwinPosition; }
+    // The first registration (at the front) gives the next pick: it was
+    // registered as the first customer and none has been picked yet.
+    bool IsFirstPickPending() const { return mFirstPickPending; }
     int GetMolesCreated() const { return mMolesCreated; }
     RandomBag& GetStationRequests() { return mStationRequests; }
 

@@ -33,6 +33,7 @@
 #include "game/spa/level/LevelHosts.h"
 #include "game/spa/level/LevelScoring.h"
 #include "game/spa/level/LevelTutorial.h"
+#include "game/spa/level/ReminderSituations.h"
 #include "game/spa/props/DestinationHighlighter.h"
 #include "game/spa/props/Treatment.h"
 #include "game/spa/props/TreatmentBin.h"
@@ -116,6 +117,8 @@ bool WorkerIsIdle(Worker* worker) {
 
 BaseLevel::BaseLevel() {
     mReminders = std::make_unique<ReminderManager>(GetClock());
+    mReminders->SetSituation(
+        [this](int event, const Core::Entity* entity) { return ReminderSituationHolds(mRegistry, event, entity); });
     mHosts = std::make_unique<LevelHosts>(*this);
     if (LevelGame* game = LevelGame::Get())
         if (MersenneTwister* random = game->GetRandom()) mSpawner.SetRandom(*random);
@@ -127,7 +130,6 @@ BaseLevel::BaseLevel() {
     }
     SetDurationSeconds(static_cast<unsigned>(mSettings.duration));
     RestartClock();
-    mMolesCaught = 0;
 }
 
 BaseLevel::~BaseLevel() {
@@ -365,52 +367,73 @@ void BaseLevel::MeetFirstTimeHints() {
             IsFirstGreenDay())
             mFirstTimeHints.Meet(FirstTimeHints::kGreen, GreenLessonDetails());
         // A room out of robes is met once a customer needs a robe and no
-        // changing room has one left, one of them empty: its last customer
-        // gone, a click on it calls the janitor.
+        // changing room has one left, one of them empty and not yet called:
+        // its last customer gone, a click on it calls the janitor.
         bool emptyRoom = false, robeLeft = false, robeWanted = false, bathWished = false;
         Customer* mole = nullptr;
         for (Station* station : mRegistry.GetStations()) {
             if (station->GetKind() != Station::kChangingRoomIn) continue;
             if (station->GetSupply() > 0) robeLeft = true;
-            else if (!station->GetCustomer()) emptyRoom = true;
+            else if (!station->GetCustomer() && !station->GetWorker()) emptyRoom = true;
         }
         for (Customer* customer : mRegistry.GetCustomers()) {
             if (!mole && customer->IsActingMole()) mole = customer;
-            if (customer->GetWishedKind() == Station::kJacuzzi) bathWished = true;
+            if (customer->GetWishedKind() == Station::kJacuzzi && customer->GetStationKind() != Station::kJacuzzi)
+                bathWished = true;
             if (customer->GetWishedKind() == Station::kChangingRoomIn &&
                 customer->GetStationKind() != Station::kChangingRoomIn)
                 robeWanted = true;
         }
-        // A hint waiting for a panel to close says nothing once what it is
-        // about has passed.
+        // A hint goes once what it names is over: one waiting for a panel
+        // to close says nothing, the one on screen goes at once.
         auto report = [this](FirstTimeHints::Lesson lesson, bool met) {
             if (met)
                 mFirstTimeHints.Meet(lesson);
             else
-                mFirstTimeHints.Withdraw(lesson);
+                mFirstTimeHints.End(lesson);
         };
         report(FirstTimeHints::kRobes, robeWanted && emptyRoom && !robeLeft);
         MeetMole(mole);
         // The jacuzzi is filled by the janitor, and a bottle is poured
-        // before the bath: nothing else tells of either.
+        // before the bath: nothing else tells of either. Once she bathes,
+        // both are done.
         report(FirstTimeHints::kJacuzzi, bathWished);
+        if (mRoomsLesson.customer && (mRoomsLesson.customer->GetWishedKind() != mRoomsLesson.wishedKind ||
+                                      mRoomsLesson.customer->GetStationKind() == mRoomsLesson.wishedKind))
+            EndRoomsLesson();
     }
     // A station's panel and a reminder stand over the floor as a lesson does.
     mFirstTimeHints.Update(mStationMinigame != nullptr || ReminderManager::FindReminderWindow() != nullptr);
 }
 
 void BaseLevel::MeetMole(Customer* mole) {
-    if (mLessonMole && !mLessonMole->IsActingMole()) EndMoleLesson();
-    if (mLessonMole || !mole || mFirstTimeHints.IsShown(FirstTimeHints::kMoles)) return;
-    mLessonMole = mole;
+    if (mLessonMole && !mLessonMole->IsActingMole()) LoseLessonMole();
+    const bool waiting = mFirstTimeHints.IsDue(FirstTimeHints::kMoles);
+    // Read (or on screen about its mole): done with for the day.
+    if (mFirstTimeHints.IsShown(FirstTimeHints::kMoles) && !waiting) return;
+    if (!mLessonMole) mLessonMole = mole;
+    if (!mLessonMole && !waiting) return;
+    // Not read yet: it points at the mole at work when it shows. With none
+    // at work any more (she was done while a panel stood over the floor) it
+    // still shows, without an arrow, before the player meets the next.
     const int clicks = mSettings.moleRequiredClicks;
-    const TVec3 at = mole->GetPosition();
-    mFirstTimeHints.Meet(FirstTimeHints::kMoles, {{TString::Format("%d", clicks)}, {TVec2(at.x, at.y)}}, clicks);
+    FirstTimeHints::Details details{{TString::Format("%d", clicks)}, {}};
+    if (mLessonMole) {
+        const TVec3 at = mLessonMole->GetPosition();
+        details.arrows.push_back(TVec2(at.x, at.y));
+    }
+    mFirstTimeHints.Meet(FirstTimeHints::kMoles, std::move(details), clicks);
 }
 
-void BaseLevel::EndMoleLesson() {
-    mFirstTimeHints.End(FirstTimeHints::kMoles);
+void BaseLevel::LoseLessonMole() {
     mLessonMole = nullptr;
+    // The lesson on screen points at her: it goes with what it shows.
+    if (mFirstTimeHints.IsOpen(FirstTimeHints::kMoles)) mFirstTimeHints.End(FirstTimeHints::kMoles);
+}
+
+void BaseLevel::EndRoomsLesson() {
+    mFirstTimeHints.End(FirstTimeHints::kChangingRooms);
+    mRoomsLesson = RoomsLesson();
 }
 
 bool BaseLevel::IsFirstGreenDay() const {
@@ -518,13 +541,11 @@ void BaseLevel::FinishTutorial() {
     mGreenPoints = 0.0f;
     if (mGreenBar) mGreenBar->Reset();
     UpdateGreenLevelDisplay();
-    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = 0;
     if (LevelGame* game = LevelGame::Get())
         if (GameUserData* record = game->GetUserData()) record->tutorialEventCount = 0;
     RefreshEvidenceHoles();
     ClearParticleLists();
     mSpawner.Reset(mHosts->GetSpawnerLevel());
-    mMoleActions = 0;
     CloseStationMinigame();
     HideGreenPointsTutorialArrow();
 }
@@ -535,7 +556,7 @@ void BaseLevel::RetryLevel() {
     mMoney.Reset();
     mScore.SetScore(0.0f);
     UpdateMoneyText(0.0f);
-    mCustomersServed = mFuriousServed = mAngryCustomers = mMolesCaught = mMoleActions = 0;
+    mCounts = DayCounts();
     // The day's catches no longer count: their icons go with them.
     RefreshEvidenceHoles();
     OnScoreChanged();
@@ -550,6 +571,7 @@ void BaseLevel::RetryLevel() {
     Core::DraggableEntity::ClearDragged();
     mFirstTimeHints.Reset();
     mLessonMole = nullptr;
+    mRoomsLesson = RoomsLesson();
     StartMusic();
     if (LevelGame* game = LevelGame::Get())
         if (Core::ActivityManager* activities = game->GetActivityManager()) activities->EndOverlayActivity();
@@ -687,7 +709,7 @@ bool BaseLevel::IsGameFinished() {
 // ---- money and green points
 
 void BaseLevel::AddMoney(float bill, float tip) {
-    if (mTutorial) return;
+    if (!CountedDay()) return;
     mMoney.Pay(bill, tip);
     MoneyChanged();
 }
@@ -719,26 +741,28 @@ void BaseLevel::AddGreenPoints(float points) {
 }
 
 void BaseLevel::CountServedCustomer(bool furious) {
-    if (mTutorial) return;
-    ++mCustomersServed;
-    if (furious) ++mFuriousServed;
+    DayCounts* day = CountedDay();
+    if (!day) return;
+    ++day->served;
+    if (furious) ++day->furiousServed;
 }
 
 void BaseLevel::CountAngryCustomer() {
-    if (!mTutorial) ++mAngryCustomers;
+    if (DayCounts* day = CountedDay()) ++day->angry;
 }
 
 void BaseLevel::CountMoleCaught() {
-    if (mTutorial) return;
-    ++mMolesCaught;
+    DayCounts* day = CountedDay();
+    if (!day) return;
+    ++day->molesCaught;
     // What the icons count is taught where a catch fills an empty one (after
     // a passed day they all start filled).
-    if (TeachesFirstTimeHints() && FillsEmptyEvidenceIcon(mMolesCaught))
+    if (TeachesFirstTimeHints() && FillsEmptyEvidenceIcon(day->molesCaught))
         mFirstTimeHints.Meet(FirstTimeHints::kEvidence);
-    ShowCaughtMole(mMolesCaught);
+    ShowCaughtMole(day->molesCaught);
 }
 
-bool BaseLevel::TeachChangingRooms(int wishedKind) {
+bool BaseLevel::TeachChangingRooms(int wishedKind, const Customer* customer) {
     if (mFlow.IsPassedBefore() || mFirstTimeHints.IsShown(FirstTimeHints::kChangingRooms)) return false;
     if (mTutorial) {
         Station* room = mRegistry.FindFreeStation(wishedKind);
@@ -746,14 +770,16 @@ bool BaseLevel::TeachChangingRooms(int wishedKind) {
         mTutorial->OnEvent(LevelTutorial::kOtherChangingRoomEvent, room ? room : mRegistry.FindStation(wishedKind));
     } else {
         mFirstTimeHints.Meet(FirstTimeHints::kChangingRooms);
+        mRoomsLesson = RoomsLesson{customer, wishedKind};
     }
     return true;
 }
 
 void BaseLevel::CountMoleAction(bool* moleCounted) {
-    if (mTutorial || !moleCounted || *moleCounted) return;
+    DayCounts* day = CountedDay();
+    if (!day || !moleCounted || *moleCounted) return;
     *moleCounted = true;
-    ++mMoleActions;
+    ++day->moleActions;
 }
 
 void BaseLevel::RecordStolenMoney(float amount) {
@@ -942,7 +968,8 @@ void BaseLevel::OnEntityRemoved(Core::Entity* entity) {
     Customer* customer = mRegistry.OnEntityRemoved(entity);
     if (!customer) return;
     if (customer == mTutorialCustomer) mTutorialCustomer = nullptr;
-    if (customer == mLessonMole) EndMoleLesson();
+    if (customer == mLessonMole) LoseLessonMole();
+    if (customer == mRoomsLesson.customer) EndRoomsLesson();
     // A game left without its customer would read a deleted customer.
     auto* game = Core::GameCast<StationMinigameActivity>(mStationMinigame);
     if (game && game->GetCustomer() == customer) {

@@ -143,10 +143,11 @@ class BaseLevel : public Core::BaseActivity,
     // A customer wishing for a changing room was dropped on the other kind:
     // where she can go is said once a day not passed before, by the
     // tutorial's pop-up (pointing at the room) while one runs, else by a
-    // first-time hint. True when it is said.
-    bool TeachChangingRooms(int wishedKind);
-    // The day's counts. The tutorial's customer is practice: while a
-    // tutorial runs nothing counts, as its payment adds no money.
+    // first-time hint, which goes once she is in the room she wants (or no
+    // longer wants it). True when it is said.
+    bool TeachChangingRooms(int wishedKind, const Customer* customer = nullptr);
+    // The day's counts (and its money) go through CountedDay: the
+    // tutorial's customers are practice, and nothing they do counts.
     void CountMoleAction(bool* moleCounted);
     void CountServedCustomer(bool furious);
     void CountAngryCustomer();
@@ -161,14 +162,14 @@ class BaseLevel : public Core::BaseActivity,
     float GetGreenPoints() const { return mGreenPoints; }
     float GetTotalBills() const { return mMoney.GetBills(); }
     float GetTotalTips() const { return mMoney.GetTips(); }
-    int GetCustomersServed() const { return mCustomersServed; }
-    int GetAngryCustomers() const { return mAngryCustomers; }
+    int GetCustomersServed() const { return mCounts.served; }
+    int GetAngryCustomers() const { return mCounts.angry; }
     // Every customer the day is done with: those who paid and the furious
     // ones who did not, so that less the furious ones it counts those served
     // content.
-    int GetCustomerCount() const { return mCustomersServed + mAngryCustomers - mFuriousServed; }
-    int GetMolesCaught() const { return mMolesCaught; }
-    int GetMoleActions() const { return mMoleActions; }
+    int GetCustomerCount() const { return mCounts.served + mCounts.angry - mCounts.furiousServed; }
+    int GetMolesCaught() const { return mCounts.molesCaught; }
+    int GetMoleActions() const { return mCounts.moleActions; }
 
     // ---- HUD
     void UpdateMoneyText(float money);
@@ -340,10 +341,12 @@ private:
     // catch that fills an empty evidence icon is met where it is counted.
     bool TeachesFirstTimeHints() const;
     void MeetFirstTimeHints();
-    // The mole lesson is about the first mole met at work: it points at her
-    // and goes once she is stopped, done or gone.
+    // The mole lesson is about the clicks that stop a mole: it points at
+    // the first mole met at work and goes once she is stopped, done or gone;
+    // one that had to wait for a panel meanwhile still shows.
     void MeetMole(Customer* mole);
-    void EndMoleLesson();
+    void LoseLessonMole();
+    void EndRoomsLesson();
     // The day has a green target and the player has passed none yet.
     bool IsFirstGreenDay() const;
     // The day's targets for the green lesson's text, and where its arrows
@@ -373,11 +376,18 @@ private:
     float mGreenPoints = 0.0f;
     // The score counter's score is always this money.
     DayMoney mMoney;
-    int mCustomersServed = 0;
-    int mFuriousServed = 0;
-    int mAngryCustomers = 0;
-    int mMolesCaught = 0;
-    int mMoleActions = 0;
+    struct DayCounts {
+        int served = 0;
+        int furiousServed = 0;
+        int angry = 0;
+        int molesCaught = 0;
+        int moleActions = 0;
+    };
+    DayCounts mCounts;
+    // The one rule of the day's counts: while a tutorial runs the day
+    // counts nothing, neither money nor customers nor moles (null), so its
+    // end leaves no count behind.
+    DayCounts* CountedDay() { return mTutorial ? nullptr : &mCounts; }
 
     // HUD (entities owned by the layers).
     ScoreBar* mMoneyBar = nullptr;
@@ -405,6 +415,11 @@ private:
 
     Customer* mTutorialCustomer = nullptr;
     Customer* mLessonMole = nullptr;  // the mole the mole lesson is about
+    // The customer the rooms' lesson is about, and the room kind she wants.
+    struct RoomsLesson {
+        const Customer* customer = nullptr;
+        int wishedKind = -1;
+    } mRoomsLesson;
     bool mMusicStarted = false;
     bool mUpgradeScreenOpen = false;
     bool mDecorationsRunning = false;

@@ -342,7 +342,9 @@ public:
         mLevel.GetDispatcher().Send(0, sender, &station, code);
     }
     void NotifyCustomerMoved(Customer* customer) override { mLevel.NotifyCustomerMoved(customer); }
-    bool TeachChangingRooms(int wishedKind) override { return mLevel.TeachChangingRooms(wishedKind); }
+    bool TeachChangingRooms(const Customer& customer, int wishedKind) override {
+        return mLevel.TeachChangingRooms(wishedKind, &customer);
+    }
     void SetGreenPointsArrowVisible(bool visible) override {
         if (visible) mLevel.ShowGreenPointsTutorialArrow();
         else mLevel.HideGreenPointsTutorialArrow();

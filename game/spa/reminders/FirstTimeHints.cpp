@@ -52,7 +52,14 @@ void FirstTimeHints::Meet(Lesson lesson, int clicks) {
 }
 
 void FirstTimeHints::Meet(Lesson lesson, Details details, int clicks) {
-    if (lesson < 0 || lesson >= kLessonCount || mShown[lesson] || IsDue(lesson)) return;
+    if (lesson < 0 || lesson >= kLessonCount) return;
+    const auto due = std::find_if(mDue.begin(), mDue.end(), [lesson](const Due& d) { return d.lesson == lesson; });
+    if (due != mDue.end()) {
+        due->label = Label(lesson, clicks);
+        due->details = std::move(details);
+        return;
+    }
+    if (mShown[lesson]) return;
     mDue.push_back(Due{lesson, Label(lesson, clicks), std::move(details)});
 }
 

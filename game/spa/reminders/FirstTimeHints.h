@@ -44,16 +44,18 @@ public:
     static const char* Label(Lesson lesson, int clicks = 0);
 
     // The day meets a mechanic (the moles' with the clicks that stop one):
-    // its hint is due unless it has shown this day.
+    // its hint is due unless it has shown this day. Met again while it
+    // waits, it speaks of what the day meets now (the mole at work then).
     void Meet(Lesson lesson, int clicks = 0);
     void Meet(Lesson lesson, Details details, int clicks = 0);
-    // What the hint is about has passed before it could show (the mole was
-    // stopped, the room restocked while a panel was open): it is no longer
-    // due, and the next time the day meets it, it is.
+    // What the hint is about has passed before it could show (the room
+    // restocked while a panel was open): it is no longer due, and the next
+    // time the day meets it, it is.
     void Withdraw(Lesson lesson);
-    // What the hint is about is over (the mole it points at was stopped or
-    // left): one waiting is withdrawn, the one open goes at once, arrows
-    // and all, and stays shown for the day.
+    // What the hint is about is over (the room called or restocked, the
+    // bather in the jacuzzi, the mole it points at stopped or gone): one
+    // waiting is withdrawn, the one open goes at once, arrows and all, and
+    // stays shown for the day.
     void End(Lesson lesson);
     // Taught another way (the tutorial's pop-up says it): it is shown for
     // the day without a window of its own.
@@ -75,6 +77,8 @@ public:
 
     bool IsShown(Lesson lesson) const { return mShown[lesson]; }
     bool IsDue(Lesson lesson) const;
+    // Its window is on screen (not waiting, not lived out).
+    bool IsOpen(Lesson lesson) const { return mOpen && mOpen->lesson == lesson; }
     // The open lesson window in the top modal window, or null.
     static TWindow* FindWindow();
     const Core::TutorialArrows& GetArrows() const { return mArrows; }

@@ -94,17 +94,23 @@ void ReminderManager::Trigger(int event, const Core::Entity* entity) {
     // With a hint open the counter stays full: the next report tries again.
     if (FindReminderWindow()) return;
     // A counted hint is cancelled by any entity's report.
-    if (ShowHint(definition.text)) mShown = {FindReminderWindow(), definition.cancelEvent, nullptr};
+    if (ShowHint(definition.text)) mShown = {FindReminderWindow(), definition.cancelEvent, nullptr, event, entity};
     mCounters.erase(counter);
 }
 
 void ReminderManager::Update(uint32_t now) {
+    if (mSituation) {
+        TWindow* open = FindReminderWindow();
+        if (open && open == mShown.window && !mSituation(mShown.event, mShown.reporter)) CloseReminderWindow();
+        mPending.remove_if([this](const PendingReminder& p) { return !mSituation(p.event, p.entity); });
+    }
     if (FindReminderWindow()) return;
     auto due = std::find_if(mPending.begin(), mPending.end(), [now](const PendingReminder& p) { return p.dueTime <= now; });
     if (due == mPending.end()) return;
     auto found = mDefinitions.find(due->event);
     if (found == mDefinitions.end()) return;
-    if (ShowHint(found->second.text)) mShown = {FindReminderWindow(), due->cancelEvent, due->entity};
+    if (ShowHint(found->second.text))
+        mShown = {FindReminderWindow(), due->cancelEvent, due->entity, due->event, due->entity};
     // It stays pending and comes back every delay until it is cancelled.
     due->dueTime = now + DelayMs(found->second);
 }

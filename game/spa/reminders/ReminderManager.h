@@ -10,6 +10,7 @@
 // newest manager answers the script function "DestroyReminderWindow".
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -67,8 +68,14 @@ public:
     // cancels what it cancels for that entity, then counts it or schedules
     // its hint.
     void Trigger(int event, const Core::Entity* entity);
-    // Once per frame with the owner's activity clock time: shows the first
-    // due timed hint, unless a hint window is open.
+    // Whether what the hint of an event names still holds, for the entity
+    // that reported it (or null). Without one every hint holds until its
+    // cancel event.
+    using Situation = std::function<bool(int event, const Core::Entity* entity)>;
+    void SetSituation(Situation situation) { mSituation = std::move(situation); }
+    // Once per frame with the owner's activity clock time: a hint whose
+    // situation is over goes, open or pending; then the first due timed hint
+    // shows, unless a hint window is open.
     void Update(uint32_t now);
     // Runs the hint window's script and puts the text in it; false when the
     // script made no window of the right name.
@@ -101,12 +108,16 @@ private:
     std::map<int32_t, ReminderCounter> mCounters;
     TClock* mClock;
     std::unique_ptr<TLuaBindings> mBindings;
+    Situation mSituation;
     // The hint this manager showed last: its window (compared, never
-    // used), the event that cancels it and its entity (null: any).
+    // used), the event that cancels it and its entity (null: any), the
+    // event it was shown for and the entity that reported that.
     struct ShownHint {
         const TWindow* window = nullptr;
         int32_t cancelEvent = -1;
         const Core::Entity* entity = nullptr;
+        int32_t event = -1;
+        const Core::Entity* reporter = nullptr;
     } mShown;
 };
 

@@ -343,7 +343,9 @@ TEST_F(ContentCheckTest, NothingInTheAssetsIsThereOnlyForTheTestsDemoScreens) {
 }
 
 // Words a player read as something else: a results row names what its
-// figure counts, and the notices say what decides the day.
+// figure counts, the notices say what decides the day, and the second
+// city's tutorial claims no first catch (its player may have caught moles
+// in the first).
 TEST_F(ContentCheckTest, TheShippedWordsSayWhatTheirFiguresCount) {
     Scan(QVR_ASSETS_DIR);
     struct Case {
@@ -359,6 +361,7 @@ TEST_F(ContentCheckTest, TheShippedWordsSayWhatTheirFiguresCount) {
         {"spa_time_up_inside", "still inside", nullptr},               // closing time ends no day
         {"howto_basics", "by the end of the day", "before closing"},  // payments after closing count
         {"meditation_ended_relaxed", "relaxed", "Time"},               // a full bar ends the round
+        {"tutorial_complete_1_0", "mole", "first"},                    // true whatever was caught before
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(HasLabel(c.label)) << c.label;

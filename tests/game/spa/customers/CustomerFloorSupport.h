@@ -100,7 +100,7 @@ public:
     void RefreshCashRegisterAttention() override { ++attentionRefreshes; }
     void StartStationMinigame(Station& s, Customer*) override { minigames.push_back(&s); }
     void NotifyCustomerMoved(Customer* c) override { moved.push_back(c); }
-    bool TeachChangingRooms(int wish) override {
+    bool TeachChangingRooms(const Customer&, int wish) override {
         taught.emplace_back(wish, tutorialEvents.size());
         return teaches;
     }

@@ -101,9 +101,11 @@ TEST_F(CustomerKindAssetsTest, TheDemoLevelsSpawnScripts) {
         EXPECT_GT(r.moneyToSteal, 0.0f);
     }
     EXPECT_EQ(kinds,
-              "CustomerBusinessman CustomerElegantLady CustomerCowBoy CustomerTeenager CustomerMother "
-              "CustomerOldMan CustomerHollywoodTwins ");
+              "CustomerElegantLady CustomerBusinessman CustomerElegantLady CustomerCowBoy CustomerTeenager "
+              "CustomerMother CustomerOldMan CustomerHollywoodTwins ");
     EXPECT_EQ(moleKinds, 1);
+    EXPECT_TRUE(play.GetRegistrations()[0].moleKind) << "the mole the day's story tells of comes first";
+    EXPECT_TRUE(play.IsFirstPickPending());
 
     // Every day asks only for the kinds the demo set has pictures and
     // sounds for, and comes at a steady rhythm.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../core/activities/ActivityTestSupport.h"
 #include "base/MersenneTwister.h"
@@ -38,6 +40,19 @@ protected:
     }
 
     static constexpr const char* kFiles[] = {"level/peoplevelocity.lua", "level/floor.xml"};
+
+    static std::string Shipped(const std::string& name) {
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The shipped activity list and tables, as the activity manager reads them.
+    void PutShippedActivities() {
+        for (const char* name :
+             {QVR::Core::ActivityManager::kDescriptionsFile, QVR::Core::ActivityManager::kInitializationFile})
+            PutFile(name, Shipped(name));
+    }
 };
 
 TEST_F(BaseLevelTest, TheFactoryMakesALevelThatPublishesItsFunctionsAndReadsItsConfiguration) {
@@ -118,12 +133,7 @@ TEST_F(BaseLevelTest, TheMolesSeeTheSublevelsWaitUncut) {
 }
 
 TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
-    for (const char* name : {QVR::Core::ActivityManager::kDescriptionsFile, QVR::Core::ActivityManager::kInitializationFile}) {
-        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        PutFile(name, text.str());
-    }
+    PutShippedActivities();
     QVR::Core::ActivityManager manager;
     ASSERT_EQ(manager.GetLevelKeyCount(), 10);
     std::unique_ptr<TLuaTable> table(manager.FindInitTable("demoSpa"));
@@ -140,6 +150,67 @@ TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
     EXPECT_EQ(s.garmentToUnlock, 10) << "the sneakers, which a new player does not own";
     EXPECT_FALSE(s.exitStory.IsEmpty());
     EXPECT_GT(level.GetScoreCounter().GetExpertScore(), level.GetScoreCounter().GetMinimumScore());
+}
+
+// Every shipped day that asks for moles brings its first mole while the
+// doors are open, whatever the spawner draws, as long as a waiting chair is
+// free: at the latest, every pick of the cycle that can come before it does,
+// each after the longest delay and a pair of twins 2 s more. A tutorial
+// takes the first customer's place for its own customer.
+TEST_F(BaseLevelTest, EveryShippedDayThatAsksForMolesBringsOneBeforeClosing) {
+    PutShippedActivities();
+    QVR::Core::ActivityManager manager;
+    ASSERT_EQ(manager.GetLevelKeyCount(), 10);
+    std::string faults;
+    int moleDays = 0;
+    for (int index = 0; index < manager.GetLevelKeyCount(); ++index) {
+        const QVR::Core::ActivityDescription* city = manager.FindDescription(manager.GetLevelKey(index));
+        ASSERT_NE(city, nullptr);
+        std::unique_ptr<TLuaTable> table(manager.FindInitTable(city->propsTable));
+        ASSERT_NE(table, nullptr);
+        for (int day = 1; day <= 5; ++day) {
+            std::unique_ptr<TLuaTable> sub(table->GetTable(("sub" + std::to_string(day)).c_str()));
+            ASSERT_NE(sub, nullptr);
+            BaseLevel level;
+            level.ReadLevelTable(table.get(), sub.get(), day - 1);
+            if (level.GetMoleCount() <= 0) continue;
+            ++moleDays;
+            const std::string name = std::string(city->script.CStr()) + std::to_string(day) + ".lua";
+            Gui(Shipped(name));
+            const CustomerSpawner& spawner = level.GetSpawner();
+            const bool firstPick = spawner.IsFirstPickPending() && !level.GetSettings().tutorial;
+            int picks = 0, twins = 0, moleKinds = 0, behindTheirFirstMole = 0;
+            bool firstIsMole = false;
+            const std::vector<CustomerRegistration>& registrations = spawner.GetRegistrations();
+            for (size_t r = 0; r < registrations.size(); ++r) {
+                const CustomerRegistration& kind = registrations[r];
+                const int count = std::max(1, kind.count);
+                picks += count;
+                if (kind.kindName == TString("CustomerHollywoodTwins")) twins += count;
+                if (!kind.moleKind || (kind.count != 1 && (kind.count < 1 || kind.moleCount == 0))) continue;
+                // The highest creation number its first mole can be given.
+                const int first = kind.count == 1 ? 1 : kind.count - std::min<int>(kind.moleCount, kind.count) + 1;
+                ++moleKinds;
+                behindTheirFirstMole += count - first;
+                firstIsMole = firstIsMole || (firstPick && r == 0 && first == 1);
+            }
+            const std::string at = name + " as day " + std::to_string(day) + " of " + city->readableKey.CStr();
+            if (moleKinds == 0) {
+                faults += at + ": asks for moles and brings none\n";
+                continue;
+            }
+            const int pick = firstIsMole ? 1 : picks - (moleKinds - 1) - behindTheirFirstMole;
+            const long latest = CustomerSpawner::kFirstDelay +
+                                static_cast<long>(pick - 1) * (spawner.GetBaseDelay() + spawner.GetSpread()) +
+                                static_cast<long>(CustomerSpawner::kTwinDelay) * twins;
+            if (latest >= static_cast<long>(level.GetDurationSeconds()) * 1000)
+                faults += at + ": its first mole may come at " + std::to_string(latest) + " ms, pick " +
+                          std::to_string(pick) + ", closing at " + std::to_string(level.GetDurationSeconds()) +
+                          " s\n";
+        }
+    }
+    EXPECT_GE(moleDays, 40);
+    EXPECT_EQ(faults, "");
 }
 
 }  // namespace

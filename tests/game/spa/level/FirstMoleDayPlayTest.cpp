@@ -1,7 +1,9 @@
 // The demo's first day with moles played headless by a prompt player: the
 // day's story tells of moles before play, and its first mole at work brings
 // the mole lesson with the clicks that stop her (after the day's lesson on
-// its green target). Played again once passed, the day teaches nothing.
+// its green target). Played again once passed, the day teaches nothing. The
+// first day whose moles need 3 clicks teaches them even when a panel stood
+// over the floor while its mole was at work.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include "game/core/activities/ActivityManager.h"
+#include "game/core/activities/BaseActivity.h"
 #include "game/core/object/MousePosition.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/widgets/QvrText.h"
@@ -27,6 +31,13 @@ namespace {
 
 // Enough for the whole day and the customers still inside at closing time.
 constexpr int kMaxFrames = 20000;
+
+// Stands over the floor where a station's panel does, until taken away.
+class StandInPanel : public QVR::Core::BaseActivity {
+public:
+    bool CheckEnd() override { return false; }
+    QVR::Core::LeaveLoss GetLeaveLoss() const override { return QVR::Core::LeaveLoss::kDay; }
+};
 
 class FirstMoleDayPlayTest : public headless::HeadlessGame {
 protected:
@@ -137,6 +148,42 @@ TEST_F(FirstMoleDayPlayTest, TheMoleLessonPointsAtTheMoleAndGoesOnceSheIsStopped
         << "the mole was " << (sinceStopped < 0 ? "not stopped" : "stopped, the lesson stayed");
     EXPECT_LE(sinceStopped, 1) << "frames the lesson stayed after the catch";
     EXPECT_TRUE(Level()->GetFirstTimeHints().GetArrows().IsEmpty());
+}
+
+// A panel stands over the floor as the first mole who needs 3 clicks sets
+// to work: her lesson waits. The player stops her meanwhile (or she is done,
+// or gone); the lesson is not lost with her: once the panel is gone it
+// shows, before the player meets the next mole.
+TEST_F(FirstMoleDayPlayTest, AMoleLessonThatWaitedForAPanelShowsThoughItsMoleIsGone) {
+    // A green day passed before: the moles' is the day's only lesson.
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_TRUE(StartSublevel("demo_spa", 3)) << log.Text();
+    player = std::make_unique<ScriptedPlayer>(*this, ScriptedPlayer::Style::kPrompt);
+    ASSERT_TRUE(player->PlayUntil([&] { return Level() && Level()->IsPlayStarted(); }, 1200));
+    ASSERT_EQ(Level()->GetMoleRequiredClicks(), 3);
+    int frame = 0;
+    ASSERT_TRUE(
+        player->PlayUntil([&] { return ++frame > 2 && GameOnTop() && !FirstTimeHints::FindWindow(); }, 1200));
+    // On the game's clock, as a station's panel is.
+    Level()->SetStationMinigame(new StandInPanel);
+    Level()->SetMoleWaitTime(0);
+    ASSERT_TRUE(player->PlayUntil([&] { return MoleAtWork(); }, kMaxFrames)) << "no mole acted all day";
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "not over the panel";
+    EXPECT_TRUE(hints.IsDue(FirstTimeHints::kMoles));
+
+    // The prompt player clicks her until she gives up.
+    ASSERT_TRUE(player->PlayUntil([&] { return !ActingMole(); }, 300));
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr);
+    EXPECT_TRUE(hints.IsDue(FirstTimeHints::kMoles)) << "the lesson went with the mole";
+
+    game->GetActivityManager().EndOverlayActivity();
+    Level()->SetStationMinigame(static_cast<QVR::Core::BaseActivity*>(nullptr));
+    ASSERT_TRUE(player->PlayUntil([] { return FirstTimeHints::FindWindow() != nullptr; }, 3));
+    EXPECT_EQ(LessonText(), strings.GetString("lesson_moles", "3").CStr());
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kMoles));
+    // It points at a mole only while one is at work.
+    EXPECT_EQ(hints.GetArrows().IsEmpty(), ActingMole() == nullptr);
 }
 
 }  // namespace

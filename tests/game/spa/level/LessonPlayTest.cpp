@@ -4,7 +4,7 @@
 // the pause and the closing notice, even one that opens in the frame the
 // notice comes, and shows again after them; the robes lesson comes once a
 // customer needs a robe where none is left, not when a room merely runs
-// out.
+// out; a lesson or a reminder's hint goes once what it names is over.
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,24 @@
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/hud/ScoreBar.h"
+#include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/level/ReminderSituations.h"
 #include "game/spa/reminders/FirstTimeHints.h"
+#include "game/spa/reminders/ReminderManager.h"
 #include "game/spa/stations/StationChangingRoomIn.h"
 #include "game/spa/stations/StationLinks.h"
+#include "game/spa/stations/StationStates.h"
 #include "graphics/TSprite.h"
 #include "gui/TText.h"
 #include "gui/TWidgetRoles.h"
+#include "support/GameHand.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
 
+using headless::FloorPlayer;
 using headless::ScriptedPlayer;
+using QVR::Tovereld2::Customer;
 using QVR::Tovereld2::FirstTimeHints;
 using QVR::Tovereld2::Station;
 
@@ -85,6 +92,27 @@ protected:
                 return true;
         return false;
     }
+    // A customer who has come in and waits on a chair, or null.
+    Customer* Seated() {
+        for (Customer* c : Level()->GetRegistry().GetCustomers())
+            if (c->GetStationKind() == Station::kWaitingChair && c->IsDraggable() &&
+                c->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance()))
+                return c;
+        return nullptr;
+    }
+    // The player's pointer, pressed and let go over the game, a frame a step.
+    void Click(TPoint at) {
+        headless::GameHand hand([this] { return game; });
+        hand.Click(at);
+        DrawnFrame();
+    }
+    void Drag(TPoint from, TPoint to) {
+        headless::GameHand hand([this] { return game; });
+        hand.Drag(from, to, nullptr);
+        do DrawnFrame();
+        while (hand.Continue());
+    }
+
     // How far the arrows' style lifts their tips as they bob.
     static constexpr int kArrowBob = 16;
     // Longer than a lesson lives (7 s of the game's clock).
@@ -264,7 +292,102 @@ TEST_F(LessonPlayTest, TheRobesLessonComesWhenACustomerNeedsARobeWhereNoneIsLeft
         DrawnFrame();
     }
     ASSERT_EQ(Room()->GetSupply(), 0);
-    EXPECT_TRUE(FramesUntil([&] { return hints.IsShown(FirstTimeHints::kRobes); }, 2 * kPastALessonsLife));
+    ASSERT_TRUE(FramesUntil([&] { return hints.IsShown(FirstTimeHints::kRobes); }, 2 * kPastALessonsLife));
+    ASSERT_EQ(LessonText(), strings.GetString("lesson_robes").CStr());
+
+    // Done as it says: a click on the room calls the janitor, and the lesson
+    // goes at once, long before its time is up.
+    Click(FloorPlayer::Centre(FloorPlayer::StationBounds(*Room())));
+    ASSERT_NE(Room()->GetWorker(), nullptr) << "the janitor is called";
+    EXPECT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, 2));
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kRobes)) << "the day's";
+}
+
+// A lesson about where a customer wants to go goes once she is there, long
+// before its time is up: the jacuzzi's once she who wished for a bath is in
+// it (filled, here, as the janitor leaves it), the rooms' once she who was
+// dropped on the brown room is in the blue one.
+TEST_F(LessonPlayTest, ALessonGoesOnceItsCustomerIsWhereSheWants) {
+    const struct {
+        const char* lesson;
+        int wish;
+        int wrongRoom;  // dropped there first; -1 none
+    } cases[] = {
+        {"lesson_jacuzzi", Station::kJacuzzi, -1},
+        {"lesson_changing_rooms", Station::kChangingRoomIn, Station::kChangingRoomOut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lesson);
+        game->GetUserData().SetSublevelState(0, 1, 7);
+        ASSERT_NO_FATAL_FAILURE(StartDay(2));
+        Station* wanted = Level()->GetRegistry().FindStation(c.wish);
+        ASSERT_NE(wanted, nullptr);
+        if (c.wish == Station::kJacuzzi)
+            wanted->GetStateMachine().ChangeState(QVR::Tovereld2::StateStationIdle::Instance());
+        ASSERT_TRUE(FramesUntil([&] { return Seated() != nullptr; }, 3000)) << "nobody came in";
+        Customer* customer = Seated();
+        customer->SetWishedKind(c.wish);
+        if (c.wrongRoom >= 0)
+            Drag(FloorPlayer::Centre(FloorPlayer::FigureBounds(*customer)),
+                 FloorPlayer::Centre(FloorPlayer::StationBounds(*Level()->GetRegistry().FindStation(c.wrongRoom))));
+        ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 3));
+        ASSERT_EQ(LessonText(), strings.GetString(c.lesson).CStr());
+
+        Drag(FloorPlayer::Centre(FloorPlayer::FigureBounds(*customer)),
+             FloorPlayer::Centre(FloorPlayer::StationBounds(*wanted)));
+        ASSERT_EQ(customer->GetStationKind(), c.wish) << "she is there";
+        EXPECT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, 2));
+    }
+}
+
+// A reminder's hint names a situation of the floor; it shows and stays only
+// while that holds, whatever the report that would cancel it: a table waits
+// for its jar only with its customer and the heroine there, a customer waits
+// to pay only while she has no place, a mother snores only while she does,
+// a register calls only while it pulses, a room out of robes or an empty
+// jacuzzi only until someone is called to it. Hints of a moment hold.
+TEST_F(LessonPlayTest, AReminderHoldsOnlyWhileWhatItNamesDoes) {
+    using QVR::Core::Entity;
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_NO_FATAL_FAILURE(StartDay(2));
+    ASSERT_TRUE(FramesUntil([&] { return Seated() != nullptr; }, 3000)) << "nobody came in";
+    const QVR::Tovereld2::BaseLevel::Registry& floor = Level()->GetRegistry();
+    const Entity* customer = Seated();
+    const Entity* table = floor.FindStation(Station::kTreatmentTable);
+    const Entity* cashRegister = floor.FindStation(Station::kCashRegister);
+    Station* jacuzzi = floor.FindStation(Station::kJacuzzi);
+    ASSERT_TRUE(table && cashRegister && jacuzzi);
+    auto holds = [&](int event, const Entity* entity) {
+        return QVR::Tovereld2::ReminderSituationHolds(floor, event, entity);
+    };
+    const struct {
+        int event;
+        const Entity* entity;
+        bool holds;
+    } cases[] = {
+        {2, table, false},           // nobody on it
+        {2, nullptr, false},         // nobody reported it
+        {6, customer, false},        // on a chair, not at the brown room
+        {10, customer, false},       // no mother
+        {22, cashRegister, false},   // nobody queues
+        {8, customer, true},         // the jacuzzi starts the day empty
+        {20, customer, false},       // the room has robes
+        {0, customer, true},         // a bad drop
+        {24, nullptr, true},         // a jar used up
+    };
+    for (const auto& c : cases) EXPECT_EQ(holds(c.event, c.entity), c.holds) << "event " << c.event;
+    Room()->ThrowRobesAway();
+    EXPECT_TRUE(holds(20, customer));
+    Click(FloorPlayer::Centre(FloorPlayer::StationBounds(*jacuzzi)));
+    ASSERT_NE(jacuzzi->GetWorker(), nullptr) << "the janitor is called";
+    EXPECT_FALSE(holds(8, customer));
+
+    // The level asks: a call of the register reported while it does not
+    // call never shows.
+    Level()->GetReminders()->Trigger(22, cashRegister);
+    Frames(kPastALessonsLife + 300);
+    EXPECT_EQ(QVR::Tovereld2::ReminderManager::FindReminderWindow(), nullptr);
+    EXPECT_TRUE(Level()->GetReminders()->GetPending().empty());
 }
 
 // A room out of robes beside one with robes left teaches nothing: the

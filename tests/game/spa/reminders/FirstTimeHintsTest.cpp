@@ -295,7 +295,8 @@ TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
 // what fills the mole icons (a catch fills one, a passed day all); and, to
 // the second city's mole, served nothing, why she goes to dress: the robes;
 // what a stressed mother does to her neighbours and what calms her (she
-// never leaves, so no word of that).
+// never leaves, so no word of that); and, once the last incense has burnt
+// out (nothing left to light), where more comes from.
 TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
     PutFile("shipped.xml", vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/strings.xml"));
     TStringTable shipped;
@@ -317,6 +318,7 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"reminder_tutorial_1_0_17", {"mole", "Robes thrown"}},
         {"reminder_warning_5", {"snoring", "near her", "take her to"}},
         {"reminder_warning_6", {"crying", "near her", "take her to"}},
+        {"reminder_warning_12", {"none is left", "sandalwood garden", "balloon"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();

@@ -39,7 +39,8 @@ protected:
         PutFile(ReminderManager::kWindowScript, kHintScript);
         std::string rows;
         for (const char* label : {"reminder_warning_1", "reminder_warning_2", "reminder_warning_3",
-                                  "reminder_warning_10", "reminder_warning_12", "reminder_mixer_2"})
+                                  "reminder_warning_5", "reminder_warning_9", "reminder_warning_10",
+                                  "reminder_warning_12", "reminder_mixer_2"})
             rows += std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
                     "</Data></Cell><Cell><Data ss:Type=\"String\">text of " + label + "</Data></Cell></Row>";
         PutFile("reminderstrings.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
@@ -161,6 +162,56 @@ TEST_F(ReminderTest, TheEventThatCancelsAnOpenHintClosesIt) {
     reminders.Trigger(1, &other);
     wm->DeleteScheduledWindows();
     EXPECT_EQ(Hint(), nullptr) << "a good drop";
+}
+
+// A hint goes once what it names is over, whatever reported that: the
+// owner's situation check drops a waiting hint and closes the one open (a
+// counted one too, asked of the entity that reported it); a hint whose
+// situation holds stays.
+TEST_F(ReminderTest, AHintWhoseSituationIsOverGoesOpenOrWaiting) {
+    ReminderManager reminders(&activityClock);
+    bool snoring = true;
+    bool roomEmpty = true;
+    const Entity* asked = nullptr;
+    reminders.SetSituation([&](int event, const Entity* entity) {
+        if (event == 10) return snoring;
+        if (event == 20) {
+            asked = entity;
+            return roomEmpty;
+        }
+        return true;
+    });
+    timer.Set(0);
+    reminders.Trigger(10, &customer);  // a mother snores: due at 10000
+    reminders.Trigger(6, &other);      // no place to pay: due at 10000
+    At(reminders, 10000);
+    ASSERT_EQ(HintText(), "text of reminder_warning_5");
+    At(reminders, 10016);
+    EXPECT_NE(Hint(), nullptr) << "still snoring";
+    snoring = false;
+    At(reminders, 10032);
+    wm->DeleteScheduledWindows();
+    EXPECT_NE(HintText(), "text of reminder_warning_5") << "calmed: the hint goes";
+    ASSERT_EQ(reminders.GetPending().size(), 1u) << "and does not come back";
+    EXPECT_EQ(reminders.GetPending().front().event, 6);
+    Close(reminders);
+
+    snoring = true;
+    reminders.Trigger(10, &customer);
+    snoring = false;
+    At(reminders, 30000);
+    EXPECT_EQ(HintText(), "text of reminder_warning_3") << "calmed before it was due: never shown";
+    Close(reminders);
+
+    for (int i = 0; i < 3; ++i) reminders.Trigger(20, &customer);  // drops on a room out of robes
+    ASSERT_EQ(HintText(), "text of reminder_warning_9");
+    At(reminders, 30016);
+    EXPECT_NE(Hint(), nullptr);
+    EXPECT_EQ(asked, &customer);
+    roomEmpty = false;  // the janitor is on his way
+    At(reminders, 30032);
+    wm->DeleteScheduledWindows();
+    EXPECT_EQ(Hint(), nullptr);
 }
 
 TEST_F(ReminderTest, RepeatedReportsLeaveOnePendingReminderPerEntity) {
