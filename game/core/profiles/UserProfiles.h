@@ -43,6 +43,9 @@ struct HighScoreEntry {
     // The name cut to kMaxNameBytes without splitting a UTF-8 character.
     void SetName(const TString& text);
     TString GetName() const { return TString(name); }
+    // A row no score has filled yet: the table keeps its five rows, these
+    // among them, but they stand for nobody.
+    bool IsEmpty() const { return name[0] == '\0' && score == 0.0f; }
     void ToBytes(uint8_t* out) const;
     // False (entry unchanged) unless bytes are exactly kSize long and hold a
     // finite score.

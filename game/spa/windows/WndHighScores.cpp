@@ -22,6 +22,9 @@ void WndHighScores::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     const auto& scores = Core::UserProfiles::Instance().GetHighScores();
     for (size_t i = 0; i < scores.size(); ++i) {
+        // An unfilled row is no score of $0 by a nameless player: its labels
+        // keep what the window script gave them.
+        if (scores[i].IsEmpty()) continue;
         const int index = static_cast<int>(i);
         if (TText* name = Core::FindChildText(this, TString::Format("txtPlayerName%i", index)))
             name->SetLabel(scores[i].GetName());

@@ -1,7 +1,7 @@
 // The main menu's side screens: live volumes stored only on request (and a
 // missing slider never muting the player), Escape, the full-screen box
-// following the display, the high-score labels, the credits' lines and
-// their repeat, and the how-to pages' hidden roll-overs.
+// following the display, the labels of the filled high-score rows, the
+// credits' lines and their repeat, and the how-to pages' hidden roll-overs.
 
 #include <gtest/gtest.h>
 
@@ -106,8 +106,12 @@ TEST_F(SideScreensTest, TheFullScreenBoxFollowsTheDisplayWithinOneTick) {
     EXPECT_EQ(box->GetToggleState(), platform && platform->IsFullscreen());
 }
 
-TEST_F(SideScreensTest, ThreeHighScoresFillLabelsZeroToTwo) {
+// The table always keeps five rows; those no score has filled yet are no
+// "$ 0.00" of nobody and leave their labels as the script made them, while a
+// score made before anybody had a name shows without one.
+TEST_F(SideScreensTest, OnlyTheFilledHighScoreRowsFillTheirLabels) {
     auto& profiles = UserProfiles::Instance();
+    profiles.SubmitHighScore(5.0f);
     ASSERT_TRUE(profiles.InsertUser("Ann"));
     profiles.SubmitHighScore(250.5f);
     ASSERT_TRUE(profiles.InsertUser("Bo"));
@@ -125,15 +129,13 @@ TEST_F(SideScreensTest, ThreeHighScoresFillLabelsZeroToTwo) {
     auto label = [table](const std::string& name) {
         return std::string(static_cast<TText*>(table->FindChild(name.c_str()))->GetLabel().CStr());
     };
-    const size_t entries = profiles.GetHighScores().size();
-    EXPECT_EQ(label("txtPlayerName0"), "Bo");
-    EXPECT_EQ(label("txtPlayerScore0"), "$ 300.00");
-    EXPECT_EQ(label("txtPlayerName1"), "Ann");
-    EXPECT_EQ(label("txtPlayerScore1"), "$ 250.50");
-    EXPECT_EQ(label("txtPlayerScore2"), "$ 12.25");
-    if (entries == 3) {
-        EXPECT_EQ(label("txtPlayerName3"), "-") << "only entries fill labels";
-        EXPECT_EQ(label("txtPlayerScore4"), "-");
+    ASSERT_EQ(profiles.GetHighScores().size(), 5u) << "the stored table keeps its five rows";
+    const char* const rowsShown[][2] = {
+        {"Bo", "$ 300.00"}, {"Ann", "$ 250.50"}, {"Cy", "$ 12.25"}, {"", "$ 5.00"}, {"#-", "#-"}};
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(label("txtPlayerName" + n), rowsShown[i][0]) << "row " << i;
+        EXPECT_EQ(label("txtPlayerScore" + n), rowsShown[i][1]) << "row " << i;
     }
 }
 
