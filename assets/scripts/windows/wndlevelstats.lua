@@ -57,7 +57,8 @@ MakeDialog
         flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 32, kInk },
       },
       QvrBitmap { name = "bmpVeza", x = 48, y = 96, w = 160, h = 200, image = "common/screens/stats/veza_no_agree" },
-      QvrBitmap { name = "bmpBadge", x = 80, y = 312, w = 96, h = 72, image = "common/crown_silver" },
+      -- No crown until the level gives one: a lost day earns none.
+      QvrBitmap { name = "bmpBadge", x = 80, y = 312, w = 96, h = 72 },
       QvrText
       {
         name = "txtStageCompletion", x = kMarkX, y = 84, w = 508, h = 40, label = "#", flags = kVAlignCenter,

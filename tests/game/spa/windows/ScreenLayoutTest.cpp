@@ -6,7 +6,8 @@
 // window, no text shows the missing-label mark, no label was missing from
 // the string table while the screen opened, the watermark's corner is clear,
 // in the shop the floor's markers stay on the screen and off each other, and
-// the selector's hint arrow covers no level's name. A new dialog joins the table of screens below.
+// the selector's hint arrow covers no level's name and the results show a
+// crown only for a passed day. A new dialog joins the table of screens below.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
+#include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/spa/level/BaseLevel.h"
@@ -420,14 +422,28 @@ void LevelMoney(ScreenLayoutTest& t, float scale, int offset) {
                            layoutcheck::detail::Box(cents));
 }
 
-void Results(ScreenLayoutTest& t, int sublevel, float money, float greenPoints) {
+// A day's results, lost with nothing earned or passed at its expert amount
+// and green target (read from the day's own tables, which rise with the
+// days).
+void Results(ScreenLayoutTest& t, int sublevel, bool expert) {
     ASSERT_TRUE(t.StartPlainLevel("demo_spa", sublevel)) << t.TopName() << "\n" << t.Log();
     BaseLevel* level = t.Level();
-    if (money > 0) level->AddMoney(money, 0);
-    if (greenPoints > 0) level->AddGreenPoints(greenPoints);
+    if (expert) {
+        level->AddMoney(level->GetScoreCounter().GetExpertScore(), 0);
+        level->AddGreenPoints(static_cast<float>(level->GetSettings().targetGreenPoints));
+    }
+    const bool passed = level->ComputeOutcome() >= 5;
+    ASSERT_EQ(passed, expert) << "outcome " << level->ComputeOutcome();
     level->ShowResults();
     // The labels show once the window's delay has passed.
     t.Frames(60);
+    // The crown is a passed day's badge: a lost day shows none.
+    QVR::Core::QvrBitmap* badge = QVR::Core::QvrBitmap::Cast(t.Find("bmpBadge"));
+    ASSERT_NE(badge, nullptr);
+    const bool crown =
+        (badge->GetFlags() & TWindow::kVisible) && badge->GetSprite() && badge->GetSprite()->GetTexture();
+    if (crown != passed)
+        t.faults.push_back(std::string("bmpBadge: ") + (passed ? "no crown on a passed day" : "a crown on a lost day"));
 }
 
 void ShopDialog(ScreenLayoutTest& t, const char* entity, float cash, const char* confirm) {
@@ -570,9 +586,9 @@ const Screen kScreens[] = {
          t.Open("wndspaclosedtag.lua");
          t.Frames(5);
      }},
-    {"ResultsOfALostDay", [](ScreenLayoutTest& t) { Results(t, 1, 0, 0); }},
-    {"ResultsOfAnExpertDay", [](ScreenLayoutTest& t) { Results(t, 1, 130, 12); }},
-    {"ResultsOfTheTutorialDay", [](ScreenLayoutTest& t) { Results(t, 0, 0, 0); }},
+    {"ResultsOfALostDay", [](ScreenLayoutTest& t) { Results(t, 1, false); }},
+    {"ResultsOfAnExpertDay", [](ScreenLayoutTest& t) { Results(t, 1, true); }},
+    {"ResultsOfTheTutorialDay", [](ScreenLayoutTest& t) { Results(t, 0, false); }},
     {"Shop",
      [](ScreenLayoutTest& t) {
          UpgradeActivity* shop = t.StartShop();
