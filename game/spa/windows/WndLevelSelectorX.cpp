@@ -449,6 +449,7 @@ void WndLevelSelectorX::ScrollTo(int x) {
     LoadPage((mViewWidth - x) / kPageWidth);
     if (TWindow* container = FindChild("buttonContainer")) container->SetPosition(x, 0);
     if (mMapRoot) mMapRoot->params.SetPosition(TVec2(static_cast<float>(x), mMapRoot->params.GetPosition().y));
+    if (mArrowLayer) mArrowLayer->params.SetPosition(TVec2(static_cast<float>(x), 0));
     for (size_t i = 0; i < mParticles.size(); ++i)
         mParticlePositions[i] = TVec3(mParticleBases[i].x + static_cast<float>(x), mParticleBases[i].y,
                                       mParticleBases[i].z);
@@ -498,7 +499,13 @@ void WndLevelSelectorX::FirstTickPopUps() {
             mArrowAnimator->GotoFrame(0);
             mArrowAnimator->Play();
         }
-        if (mArrowSprite && mArrowSprite->GetSprite()) mArrowSprite->GetSprite()->SetVisible(true);
+        if (mArrowSprite && mArrowSprite->GetSprite()) {
+            mArrowSprite->GetSprite()->SetVisible(true);
+            // It points at the first level, so it travels with the map.
+            mArrowLayer = TSprite::Create(0);
+            mArrowLayer->AddChild(mArrowSprite->GetSprite());
+            mArrowLayer->params.SetPosition(TVec2(static_cast<float>(GetScrollX()), 0));
+        }
     }
 }
 
@@ -539,8 +546,7 @@ void WndLevelSelectorX::Draw() {
     Draw2dScope scope(!renderer->IsIn2d() && renderer->Begin2d());
     if (mMapRoot) mMapRoot->Draw(TDrawParams(), -1);
     for (size_t i = 0; i < mParticles.size(); ++i) mParticles[i]->Draw(mParticlePositions[i]);
-    if (mArrowSprite && mArrowVisible && mArrowSprite->GetSprite())
-        mArrowSprite->GetSprite()->Draw(TDrawParams(), -1);
+    if (mArrowLayer && mArrowVisible) mArrowLayer->Draw(TDrawParams(), -1);
 }
 
 bool WndLevelSelectorX::OnMessage(TMessage* message) {

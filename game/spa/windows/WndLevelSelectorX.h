@@ -224,6 +224,9 @@ private:
     std::vector<TString> mPendingReminders;
     std::unique_ptr<Tweening::AnimatedTSprite> mArrowSprite;
     std::unique_ptr<Tweening::Animator> mArrowAnimator;
+    // The arrow's parent, moved with the map so that the arrow stays beside
+    // the first level; drawn after the map's particles.
+    std::shared_ptr<TSprite> mArrowLayer;
     bool mArrowVisible = true;
     int mStoryArgument = 0;
     std::unique_ptr<TLuaBindings> mBindings;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -27,6 +28,7 @@
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "gui/TMessage.h"
+#include "support/LayoutCheck.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::GameUserData;
@@ -256,6 +258,50 @@ TEST_F(LevelSelectorTest, WelcomeAndArrowComeOncePerPlayer) {
     EXPECT_FALSE(selector->HasArrow());
     Frame();
     EXPECT_EQ(wm->GetTopModal()->FindChild("welcome"), nullptr);
+}
+
+// The arrow points at the first level: wherever the map goes, by the keys,
+// by the cheats that open everything or by any scroll, it keeps its place
+// beside that level, and it shows again once the map is back at its start.
+TEST_F(LevelSelectorTest, TheHintArrowTravelsWithTheFirstLevel) {
+    PutFile("scripts/windows/wndlevelselectorwelcome.lua", "MakeDialog{ Window{ name = 'welcome', w = 10, h = 10 } }");
+    PutPng("common/stations/overlays/arrow_level_selector", 30, 20);
+    Record().levelSelectorWelcomeShown = 0;
+    Open(2560);
+    Tick(16);
+    std::shared_ptr<TSprite> arrow = selector->GetArrowPicture();
+    ASSERT_TRUE(arrow && selector->IsArrowVisible());
+    TSprite& level = *selector->GetLevelSprites().at(0);
+    // The arrow's place against the level's, on the screen.
+    auto offset = [&] {
+        const TRect a = layoutcheck::SpriteScreenBounds(*arrow), l = layoutcheck::SpriteScreenBounds(level);
+        return std::make_pair(a.left - l.left, a.top - l.top);
+    };
+    const auto beside = offset();
+
+    CheatMode::Instance().SetAvailable(true);
+    CheatMode::Instance().Toggle();
+    const struct {
+        const char* move;
+        std::function<void()> run;
+        bool shown;
+    } moves[] = {
+        {"the cheats open everything",
+         [&] { selector->OnKeyDown(WndLevelSelectorX::kKeyUp, WndLevelSelectorX::kCtrl); }, true},
+        {"a scroll further on", [&] { selector->ScrollTo(-700); }, true},
+        {"Right held", [&] { selector->OnKeyDown(WndLevelSelectorX::kKeyRight, 0); Tick(16); Tick(300); }, false},
+        {"Left held to the start", [&] { selector->OnKeyDown(WndLevelSelectorX::kKeyLeft, 0); Tick(16); Tick(5000); },
+         true},
+    };
+    int previousX = selector->GetScrollX();
+    for (const auto& m : moves) {
+        m.run();
+        EXPECT_NE(selector->GetScrollX(), previousX) << m.move << " moves the map";
+        previousX = selector->GetScrollX();
+        EXPECT_EQ(offset(), beside) << m.move;
+        EXPECT_EQ(selector->IsArrowVisible(), m.shown) << m.move;
+    }
+    EXPECT_EQ(selector->GetScrollX(), 0);
 }
 
 TEST_F(LevelSelectorTest, ANewLevelsStoryTakesItsFirstButtonAndPlayUntilItHasRun) {

@@ -22,6 +22,7 @@
 #include "game/core/activities/BaseMiniGame.h"
 #include "game/core/activities/ScoreCounter.h"
 #include "game/core/display/ScreenAspect.h"
+#include "game/core/object/CheatMode.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrBitmap.h"
@@ -312,7 +313,9 @@ void Selector(ScreenLayoutTest& t) {
 }
 
 // A new player's selector: the map at its start, the welcome over it and
-// the hint arrow beside the first level, clear of every level's name.
+// the hint arrow beside the first level, clear of every level's name; so
+// too once the testers' keys have opened sublevel after sublevel, and then
+// everything, each moving the map to the newest.
 void NewPlayersSelector(ScreenLayoutTest& t) {
     t.Record().levelSelectorWelcomeShown = 0;
     t.Open("wndlevelselectorx.lua");
@@ -322,18 +325,40 @@ void NewPlayersSelector(ScreenLayoutTest& t) {
     auto* selector = static_cast<QVR::Core::WndLevelSelectorX*>(found);
     std::shared_ptr<TSprite> arrow = selector->GetArrowPicture();
     ASSERT_TRUE(arrow && selector->IsArrowVisible()) << "the welcome brings the hint arrow";
-    // Where the arrow reaches while it nudges back and forth.
-    TRect pointer = layoutcheck::SpriteScreenBounds(*arrow);
-    for (int i = 0; i < 40; ++i) {
-        t.Frame();
-        pointer = TRect::Union(pointer, layoutcheck::SpriteScreenBounds(*arrow));
+    auto clearOfNames = [&](const std::string& state) {
+        // Where the arrow reaches while it nudges back and forth.
+        TRect pointer = layoutcheck::SpriteScreenBounds(*arrow);
+        for (int i = 0; i < 40; ++i) {
+            t.Frame();
+            pointer = TRect::Union(pointer, layoutcheck::SpriteScreenBounds(*arrow));
+        }
+        for (const auto& label : selector->GetLevelLabels()) {
+            const TRect name = layoutcheck::TextScreenBounds(*label);
+            if (!layoutcheck::detail::Empty(TRect::Intersect(pointer, name)))
+                t.faults.push_back(state + "the hint arrow at " + layoutcheck::detail::Box(pointer) +
+                                   " covers the level name \"" + std::string(label->GetText().CStr()) + "\" at " +
+                                   layoutcheck::detail::Box(name));
+        }
+    };
+    clearOfNames("");
+
+    struct Cheats {
+        Cheats() {
+            QVR::Core::CheatMode::Instance().SetAvailable(true);
+            if (!QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
+        }
+        ~Cheats() {
+            if (QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
+            QVR::Core::CheatMode::Instance().SetAvailable(false);
+        }
+    } cheats;
+    using Selector = QVR::Core::WndLevelSelectorX;
+    for (int presses = 1; presses <= 40; ++presses) {
+        selector->OnKeyDown(Selector::kKeyRight, Selector::kCtrl);
+        if (presses % 8 == 0) clearOfNames("after " + std::to_string(presses) + " sublevels opened by ctrl+Right: ");
     }
-    for (const auto& label : selector->GetLevelLabels()) {
-        const TRect name = layoutcheck::TextScreenBounds(*label);
-        if (!layoutcheck::detail::Empty(TRect::Intersect(pointer, name)))
-            t.faults.push_back("the hint arrow at " + layoutcheck::detail::Box(pointer) + " covers the level name \"" +
-                               std::string(label->GetText().CStr()) + "\" at " + layoutcheck::detail::Box(name));
-    }
+    selector->OnKeyDown(Selector::kKeyUp, Selector::kCtrl);
+    clearOfNames("after ctrl+Up opened everything: ");
 }
 
 // Opens a story script over what runs now and turns its pages: on each,
