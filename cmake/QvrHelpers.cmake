@@ -81,9 +81,9 @@ function(qvr_add_tests target)
     QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test file reads the test framework's headers: parse them once.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <functional> <map> <memory> <string> <vector>)
+  # Every test file reads the test framework's headers: parsed once for all
+  # (tests/CMakeLists.txt).
+  target_precompile_headers(${target} REUSE_FROM qvr_test_headers)
   set(launcher /usr/bin/env ${QVR_TEST_ENV})
   # A display test asks for X11: without the display SDL would fall back to
   # a driver that needs none, and the test would fail on what that lacks
