@@ -46,7 +46,7 @@ set(QVR_TEST_ENV
   "LIBGL_ALWAYS_SOFTWARE=1")
 
 # qvr_add_tests(<target> [SOURCES ...] [DIR dir] [LIBS ...] [DISPLAY]
-#               [OWN_DISPLAY] [ISOLATE suite ...])
+#               [OWN_DISPLAY] [SEPARATE_FILES] [ISOLATE suite ...])
 # One GoogleTest executable. Each test suite becomes a CTest test ("Suite.*")
 # that runs the suite's tests in one process; the suites named in ISOLATE
 # (tests that start whole programs or end their process) get one CTest test
@@ -55,13 +55,22 @@ set(QVR_TEST_ENV
 # own, as they move its one pointer or need its focus, and start first: they
 # are the longest.
 function(qvr_add_tests target)
-  cmake_parse_arguments(A "DISPLAY;OWN_DISPLAY" "DIR" "SOURCES;LIBS;ISOLATE" ${ARGN})
+  cmake_parse_arguments(A "DISPLAY;OWN_DISPLAY;SEPARATE_FILES" "DIR" "SOURCES;LIBS;ISOLATE" ${ARGN})
   set(srcs ${A_SOURCES})
   if(A_DIR)
     file(GLOB dsrcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
     list(APPEND srcs ${dsrcs})
   endif()
   add_executable(${target} ${srcs})
+  # Test files compile in batches: each batch parses the engine's and the
+  # game's headers once. Names at file scope (anonymous namespaces too) are
+  # shared within a batch, so each test file keeps its own distinct, or its
+  # program compiles file by file (SEPARATE_FILES). A fixture of a file's
+  # own anonymous namespace is no header's fault in a batch.
+  if(QVR_UNITY_TESTS AND NOT A_SEPARATE_FILES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -72,9 +81,9 @@ function(qvr_add_tests target)
     QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
     QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test file reads the test framework's headers: parse them once.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-    <algorithm> <functional> <map> <memory> <string> <vector>)
+  # Every test file reads the test framework's headers: parsed once for all
+  # (tests/CMakeLists.txt).
+  target_precompile_headers(${target} REUSE_FROM qvr_test_headers)
   set(launcher /usr/bin/env ${QVR_TEST_ENV})
   # A display test asks for X11: without the display SDL would fall back to
   # a driver that needs none, and the test would fail on what that lacks

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the project needs, only those that are missing.
+# With --bench, also those only the benchmarks use.
 set -e
-# libtinyxml2-dev and libboost-graph-dev serve only benchmarks, as references.
 
 PACKAGES="
 cmake
@@ -11,7 +11,6 @@ pkg-config
 ccache
 libgtest-dev
 libgmock-dev
-libbenchmark-dev
 libsdl2-dev
 libgl-dev
 libx11-dev
@@ -22,20 +21,20 @@ libopenjp2-7-dev
 libvorbis-dev
 vorbis-tools
 zlib1g-dev
-libtinyxml2-dev
 xvfb
 xauth
 libfreetype-dev
 fonts-dejavu-core
 lua5.1
-libboost-graph-dev
 "
 # The treatment factory's physics (the minigames library only).
 PACKAGES="$PACKAGES libbox2d-dev"
-# Benchmark only: the Lua speed programs are compared with LuaJIT's interpreter.
-PACKAGES="$PACKAGES luajit"
-# Benchmark only: the texture benchmark compares its blur with Pillow's.
-PACKAGES="$PACKAGES python3-pil"
+if [ "$1" = "--bench" ]; then
+  # The benchmarks' framework; XML and route search compared with tinyxml2
+  # and Boost Graph, the Lua speed programs with LuaJIT's interpreter, the
+  # texture blur with Pillow's.
+  PACKAGES="$PACKAGES libbenchmark-dev libtinyxml2-dev libboost-graph-dev luajit python3-pil"
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -71,11 +71,11 @@ protected:
     TDxDisplayHandler* handler = nullptr;
 };
 
-uint32_t Pattern(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x5A; }
+uint32_t DrawPattern(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x5A; }
 
 TEST_F(TextureDrawTest, DeviceTexturesMirrorTheCopy) {
-    auto t = Texture(8, 4, Pattern);
-    EXPECT_EQ(DevicePixel(*t, 5, 3), Pattern(5, 3));
+    auto t = Texture(8, 4, DrawPattern);
+    EXPECT_EQ(DevicePixel(*t, 5, 3), DrawPattern(5, 3));
     TTextureSurface s;
     ASSERT_TRUE(DisplayHooks().describeTexture(*t, s));
     EXPECT_EQ(s.width, 8);
@@ -86,7 +86,7 @@ TEST_F(TextureDrawTest, DeviceTexturesMirrorTheCopy) {
     TDisplayDevice* before = device;
     handler->SetDisplay(320, 240, false, true, true, false);
     ASSERT_NE(device, before);
-    EXPECT_EQ(DevicePixel(*t, 7, 0), Pattern(7, 0));
+    EXPECT_EQ(DevicePixel(*t, 7, 0), DrawPattern(7, 0));
 
     // The device wrote into the texture: reading the copy brings it back.
     const TRect fill(2, 1, 4, 3);
@@ -95,7 +95,7 @@ TEST_F(TextureDrawTest, DeviceTexturesMirrorTheCopy) {
     int pitch = 0;
     ASSERT_TRUE(t->Lock(&px, &pitch));
     EXPECT_EQ(px[1 * pitch + 2], 0xFF0000FFu);
-    EXPECT_EQ(px[1 * pitch + 1], Pattern(1, 1));
+    EXPECT_EQ(px[1 * pitch + 1], DrawPattern(1, 1));
     t->Unlock();
 
     // Plain surfaces never get a device texture.
@@ -107,17 +107,17 @@ TEST_F(TextureDrawTest, DeviceTexturesMirrorTheCopy) {
 }
 
 TEST_F(TextureDrawTest, CopiesToTheScreenOnlyOutsideFrames) {
-    auto t = Texture(8, 4, Pattern);
+    auto t = Texture(8, 4, DrawPattern);
     const TRect part(2, 1, 6, 3);
     t->CopyTo(100, 50, &part, nullptr);
     ASSERT_EQ(device->CallsStartingWith("CopyToBackBuffer").size(), 1u);
-    EXPECT_EQ(device->backBuffer[size_t(50) * 320 + 100], Pattern(2, 1));
-    EXPECT_EQ(device->backBuffer[size_t(51) * 320 + 103], Pattern(5, 2));
+    EXPECT_EQ(device->backBuffer[size_t(50) * 320 + 100], DrawPattern(2, 1));
+    EXPECT_EQ(device->backBuffer[size_t(51) * 320 + 103], DrawPattern(5, 2));
     EXPECT_EQ(device->backBuffer[size_t(52) * 320 + 100], 0u);
 
     auto target = Texture(8, 8, [](int, int) { return 0u; });
     t->CopyTo(4, 4, nullptr, target.get());
-    EXPECT_EQ(DevicePixel(*target, 7, 7), Pattern(3, 3)) << "clipped at the target's edge";
+    EXPECT_EQ(DevicePixel(*target, 7, 7), DrawPattern(3, 3)) << "clipped at the target's edge";
 
     device->ClearCalls();
     ASSERT_TRUE(renderer->BeginFrame());
@@ -129,7 +129,7 @@ TEST_F(TextureDrawTest, CopiesToTheScreenOnlyOutsideFrames) {
 }
 
 TEST_F(TextureDrawTest, DrawsOneQuadInsideA2dBlock) {
-    auto t = Texture(16, 16, Pattern);
+    auto t = Texture(16, 16, DrawPattern);
     TDrawParams params(TVec2(50, 50));
     t->Draw(params);
     t->DrawAt(50, 50, 1, 1, 0, 0);
@@ -154,7 +154,7 @@ TEST_F(TextureDrawTest, DrawsOneQuadInsideA2dBlock) {
 }
 
 TEST_F(TextureDrawTest, SoftwareCullingSkipsQuadsOutsideTheClip) {
-    auto t = Texture(10, 10, Pattern);  // a quad from position - 5 to position + 5
+    auto t = Texture(10, 10, DrawPattern);  // a quad from position - 5 to position + 5
     ASSERT_TRUE(renderer->BeginFrame());
     ASSERT_TRUE(renderer->Begin2d());
     renderer->PushClipRect(TRect(100, 100, 200, 200));

@@ -12,12 +12,12 @@
 
 namespace {
 
-struct Case {
+struct LanguageCase {
   const char* code;
   const char* out;
 };
 
-void RunCases(LuaState& s, const Case* cases, size_t n) {
+void RunCases(LuaState& s, const LanguageCase* cases, size_t n) {
   for (size_t i = 0; i < n; i++) {
     std::string out = s.Run(cases[i].code);
     if (!out.empty() && out.back() == '\n') out.pop_back();
@@ -29,7 +29,7 @@ void RunCases(LuaState& s, const Case* cases, size_t n) {
 
 TEST(LuaLanguage, Precedence) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"print(1 + 2 & 3)", "3"},        {"print(2 * 3 & 1)", "2"},      {"print(6 & 3 == 2)", "true"},
       {"print(-1 & 255)", "255"},       {"print(1 << 2 << 3)", "32"},   {"print(2 ^ 3 ^ 2)", "3"},
       {"print(1 | 2 + 4)", "7"},        {"print(12 >> 1 - 1)", "5"},    {"print(1 .. 2 == '12')", "true"},
@@ -42,7 +42,7 @@ TEST(LuaLanguage, Precedence) {
 
 TEST(LuaLanguage, BitwiseOperators) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"print(6 & 3)", "2"},
       {"print(6 | 3)", "7"},
       {"print(6 ^ 3)", "5"},
@@ -68,7 +68,7 @@ TEST(LuaLanguage, BitwiseOperators) {
 
 TEST(LuaLanguage, OperandNamedByErrors) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"print(pcall(function() return '5' & 1 end))", "false\ttest:1: attempt to perform arithmetic on a number value"},
       {"print(pcall(function() return {} & 1 end))", "false\ttest:1: attempt to perform arithmetic on a table value"},
       {"print(pcall(function() return nil & 1 end))", "false\ttest:1: attempt to perform arithmetic on a nil value"},
@@ -99,7 +99,7 @@ TEST(LuaLanguage, OperandNamedByErrors) {
 
 TEST(LuaLanguage, LoopsWithBreakAndContinue) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"local i = 0 while i < 6 do i = i + 1 if i == 2 then continue end if i == 5 then break end io(i) end",
        "1 3 4"},
       {"local i = 0 repeat i = i + 1 if i == 2 then continue end if i == 5 then break end io(i) until i >= 6",
@@ -135,7 +135,7 @@ TEST(LuaLanguage, LoopsWithBreakAndContinue) {
   };
   s.Run("local buf = {} function io(x) table.insert(buf, tostring(x)) end "
         "function flush() print(table.concat(buf, ' ')) buf = {} end");
-  for (const Case& c : cases) {
+  for (const LanguageCase& c : cases) {
     std::string out = s.Run(std::string(c.code) + " flush()");
     if (!out.empty() && out.back() == '\n') out.pop_back();
     EXPECT_EQ(out, c.out) << c.code;
@@ -144,7 +144,7 @@ TEST(LuaLanguage, LoopsWithBreakAndContinue) {
 
 TEST(LuaLanguage, ClosuresCreatedBeforeContinue) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"local fs = {} for i = 1, 3 do local x = i * 10 fs[i] = function() return x end if i < 3 then continue end "
        "end print(fs[1](), fs[2](), fs[3]())",
        "10\t20\t30"},
@@ -177,7 +177,7 @@ TEST(LuaLanguage, ClosuresCreatedBeforeContinue) {
 
 TEST(LuaLanguage, SyntaxErrors) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"while true do break 0 end", "ERROR: test:1: loop block number out of range near `0'"},
       {"while true do break 101 end", "ERROR: test:1: loop block number out of range near `101'"},
       {"while true do continue 1.5 end", "ERROR: test:1: loop block number must be integer near `1.5'"},
@@ -214,7 +214,7 @@ TEST(LuaLanguage, SyntaxErrors) {
 
 TEST(LuaLexer, ErrorMessages) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"x = 1 \xff", "ERROR: test:1: invalid wide char near `char(255)'"},
       {"x = \x01", "ERROR: test:1: invalid control char near `char(1)'"},
       {"x = \x7f", "ERROR: test:1: invalid control char near `char(127)'"},
@@ -239,7 +239,7 @@ TEST(LuaLexer, ErrorMessages) {
 
 TEST(LuaLexer, NumeralsAndEscapes) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"print(0xFF, 0xffffffff, 0x0, 0x )", "255\t4294967295\t0\t0"},
       {"print(0xg)", "ERROR: test:1: `)' expected near `g'"},
       {"print(.5, 5., 1e2, 1E-1, 3.25e+1)", "0.5\t5\t100\t0.1\t32.5"},
@@ -405,7 +405,7 @@ TEST(LuaVm, VerifierRejectsBadCode) {
 
 TEST(LuaVm, CallsReturnsAndCoroutines) {
   LuaState s;
-  const Case cases[] = {
+  const LanguageCase cases[] = {
       {"local function f(...) return arg.n, unpack(arg) end print(f(1, nil, 3))", "3\t1\tnil\t3"},
       {"local function f(a, b, c) return c, b, a end print(f(1, 2, 3, 4))", "3\t2\t1"},
       {"local function f() return 1, 2, 3 end local t = {f(), f()} print(table.getn(t), t[4])", "4\t3"},

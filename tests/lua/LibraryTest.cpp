@@ -13,13 +13,13 @@
 
 namespace {
 
-struct Case {
+struct LibraryCase {
   const char* code;
   const char* out;
 };
 
-void RunCases(LuaState& s, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void RunCases(LuaState& s, const std::vector<LibraryCase>& cases) {
+  for (const LibraryCase& c : cases) {
     std::string out = s.Run(c.code);
     if (!out.empty() && out.back() == '\n') out.pop_back();
     EXPECT_EQ(out, c.out) << c.code;

@@ -84,10 +84,6 @@ bool SpaOnTop(RoadDriver& d) {
 
 bool SpaInPlay(RoadDriver& d) { return SpaOnTop(d) && Level()->IsPlayStarted(); }
 
-bool SelectorUp(RoadDriver& d) {
-    return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading();
-}
-
 // The screens that come before a day's play: stories, the tutorial's
 // start, the shop (left with Done).
 void MoveOn(RoadDriver& d) {

@@ -309,6 +309,10 @@ inline QVR::Tovereld2::BaseLevel* Level() {
     BaseGame* game = Game();
     return game ? QVR::Core::GameCast<QVR::Tovereld2::BaseLevel>(game->GetCurrentActivity()) : nullptr;
 }
+// The level selector stands on top, no activity runs and no fade is on.
+inline bool SelectorUp(RoadDriver& d) {
+    return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading();
+}
 
 // Presses the button that moves on from a screen that may come between two
 // stops; true when one was answered.

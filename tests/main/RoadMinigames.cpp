@@ -190,8 +190,6 @@ BaseMiniGame* Running(const Minigame& m) {
     return minigame && m.is(minigame) ? minigame : nullptr;
 }
 
-bool SelectorUp(RoadDriver& d) { return d.FindOnTop("WndLevelSelectorX") && !Game()->GetCurrentActivity() && !Fading(); }
-
 std::string Text(RoadDriver& d, const char* name) {
     auto* text = QVR::Core::QvrText::Cast(d.FindOnTop(name));
     return text ? text->GetFullText().CStr() : "(none)";

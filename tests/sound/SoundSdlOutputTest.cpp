@@ -17,6 +17,7 @@
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "support/WaitFor.h"
+#include "support/VfsFixture.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ const std::string kPop = std::string(QVR_ASSETS_DIR) + "/audio/sfx/sfx_pop.ogg";
 long FileSize(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
 TEST(SdlAudioOutput, DiskDriverWritesThePlayedSamples) {
@@ -57,7 +53,7 @@ TEST(SdlAudioOutput, DiskDriverWritesThePlayedSamples) {
         // Wait for the output to move well past the sound (no timing assumed).
         testwait::Until([&] { return FileSize(out) >= start + static_cast<long>(pcm.size()) + 176400; });
     }
-    std::vector<uint8_t> written = ReadAll(out);
+    std::vector<uint8_t> written = vfstest::ReadBytes(out);
     remove(out.c_str());
     EXPECT_NE(std::search(written.begin(), written.end(), pcm.begin(), pcm.end()), written.end());
     unsetenv("SDL_DISKAUDIOFILE");
@@ -75,7 +71,7 @@ TEST(SdlAudioOutput, MissingDeviceFailsInitAndLogsIt) {
     }
     std::string log = GetLogPath().CStr();
     InitLog(nullptr);
-    std::vector<uint8_t> text = ReadAll(log);
+    std::vector<uint8_t> text = vfstest::ReadBytes(log);
     std::string s(text.begin(), text.end());
     EXPECT_NE(s.find("DX Error:  (0x88780078), File soundmanager, Line 163"), std::string::npos) << s;
     remove(log.c_str());

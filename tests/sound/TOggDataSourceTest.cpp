@@ -14,6 +14,7 @@
 #include "sound/TSoundDataSource.h"
 #include "sound/TSoundStream.h"
 #include "support/SoundTestSupport.h"
+#include "support/VfsFixture.h"
 
 using namespace soundtest;
 
@@ -25,17 +26,12 @@ const std::string kData = QVR_TEST_DATA_DIR;
 // Engine name of a file on disk.
 TString Native(const std::string& path) { return TString(("::" + path).c_str()); }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
 // The reference decoder's raw output for a file.
 std::vector<uint8_t> ReferencePcm(const std::string& ogg) {
     std::string out = std::string(QVR_BINARY_DIR) + "/oggdec_ref_" + std::to_string(getpid()) + ".raw";
     std::string cmd = "oggdec -Q -R -o '" + out + "' '" + ogg + "'";
     EXPECT_EQ(system(cmd.c_str()), 0) << "needs oggdec (vorbis-tools)";
-    std::vector<uint8_t> pcm = ReadAll(out);
+    std::vector<uint8_t> pcm = vfstest::ReadBytes(out);
     remove(out.c_str());
     return pcm;
 }

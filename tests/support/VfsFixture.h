@@ -1,6 +1,6 @@
 #pragma once
-// A temporary folder tree for file-system tests, and an archive writer that
-// is independent of the packing tool.
+// Whole files read for tests, a temporary folder tree for file-system
+// tests, and an archive writer that is independent of the packing tool.
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,6 +28,14 @@ inline std::string ReadFile(const std::string& path) {
     ss << in.rdbuf();
     return ss.str();
 }
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file of the shipped assets, by its name under assets/.
+inline std::string AssetText(const std::string& name) { return ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
 class TempFolder {
 public:

@@ -28,6 +28,7 @@
 #include "support/ScriptTestSupport.h"
 #include "support/VfsFixture.h"
 
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,11 +36,6 @@ namespace fs = std::filesystem;
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool EndsWith(const std::string& s, const std::string& end) {
@@ -221,7 +217,7 @@ protected:
     }
 
     std::string Compile(const std::string& file) {
-        const std::string text = ReadAll(PathOf(file));
+        const std::string text = vfstest::ReadFile(PathOf(file));
         const std::string chunk = "@" + file;
         const int status = luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str());
         std::string why;
@@ -243,7 +239,7 @@ protected:
             const std::string where = script + ":";
             if (const std::string why = Compile(script); !why.empty()) faults.push_back(where + " " + why);
             const std::string folder = fs::path(script).parent_path().generic_string();
-            for (const Constant& k : Constants(ReadAll(PathOf(script)))) {
+            for (const Constant& k : Constants(vfstest::ReadFile(PathOf(script)))) {
                 const std::string at = where + std::to_string(k.line) + ": ";
                 const std::string& text = k.text;
                 if (text.empty() || k.joinedTo || text.find('%') != std::string::npos) continue;
@@ -329,7 +325,7 @@ TEST_F(ContentCheckTest, NothingInTheAssetsIsThereOnlyForTheTestsDemoScreens) {
         for (const auto& entry : fs::recursive_directory_iterator(source / tree)) {
             const std::string ext = entry.path().extension().string();
             if (entry.is_regular_file() && (ext == ".lua" || ext == ".xml" || ext == ".cpp" || ext == ".h"))
-                shipped += Lower(ReadAll(entry.path()));
+                shipped += Lower(vfstest::ReadFile(entry.path()));
         }
     std::vector<std::string> faults;
     for (const std::string& file : byDemo) {

@@ -27,6 +27,7 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "support/ScriptTestSupport.h"
+#include "support/VfsFixture.h"
 
 namespace {
 
@@ -104,11 +105,6 @@ struct State {
     std::vector<std::string> texts;
 };
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DialogButtonCheckTest : public ScriptTest {
 protected:
     void Scan(const fs::path& folder) {
@@ -122,7 +118,7 @@ protected:
     // with the stand-ins is a fault.
     std::vector<Dialog> Record(const std::string& file, std::vector<std::string>& faults) {
         std::vector<Dialog> dialogs;
-        const std::string text = ReadAll(root / file);
+        const std::string text = vfstest::ReadFile(root / file);
         const std::string chunk = "@" + file;
         if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
             const char* why = lua_tostring(L, -1);

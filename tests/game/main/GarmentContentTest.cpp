@@ -20,15 +20,11 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "support/ScriptTestSupport.h"
+#include "support/VfsFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct GarmentInfo {
     std::string name;
@@ -102,7 +98,7 @@ class GarmentContentTest : public ScriptTest {
 protected:
     // Runs a script of the tree in the test's state; false when it fails.
     bool RunFile(const fs::path& root, const std::string& file) {
-        const std::string text = ReadAll(root / file);
+        const std::string text = vfstest::ReadFile(root / file);
         const std::string chunk = "@" + file;
         const bool ok = !text.empty() && luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) == 0 &&
                         lua_pcall(L, 0, 0, 0) == 0;

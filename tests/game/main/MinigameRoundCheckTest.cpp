@@ -30,6 +30,7 @@
 #include "lua/lua.h"
 #include "script/TScript.h"
 #include "support/ScriptTestSupport.h"
+#include "support/VfsFixture.h"
 
 namespace {
 
@@ -39,14 +40,9 @@ constexpr const char* kHandPicture = "common/gui/reloj";
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kDefaultDuration = 75;  // seconds, the minigame base's
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A PNG picture's width and height from its header; (0, 0) when there is none.
 std::pair<int, int> PngSize(const fs::path& path) {
-    const std::string png = ReadAll(path);
+    const std::string png = vfstest::ReadFile(path);
     if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
     auto be = [&](size_t at) {
         int v = 0;
@@ -93,7 +89,7 @@ public:
     // Empty when the file ran, else why not.
     std::string Run(const fs::path& root, const std::string& file) {
         lua_State* L = mScript.GetState();
-        const std::string text = ReadAll(root / file);
+        const std::string text = vfstest::ReadFile(root / file);
         const std::string chunk = "@" + file;
         std::string why;
         if (luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)

@@ -26,6 +26,7 @@
 #include "game/minigames/balloon/TerrainStrip.h"
 #include "support/GameTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/VfsFixture.h"
 #include "tests/game/minigames/balloon/BalloonTestSupport.h"
 #include "text/TTextGraphic.h"
 
@@ -33,8 +34,6 @@ using namespace QVR::SpaBalloon;
 using namespace balloontest;
 
 namespace {
-
-std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
 class BalloonMiniGameTest : public BalloonTest {
 protected:
@@ -47,7 +46,7 @@ protected:
 
     // The demo level's tables in the GUI script.
     void DemoTables() {
-        const std::string text = AssetText("level/balloon/balloon.lua");
+        const std::string text = vfstest::AssetText("level/balloon/balloon.lua");
         ASSERT_FALSE(text.empty());
         Gui(activitytest::WithoutHudCalls(text));
     }
@@ -230,7 +229,7 @@ protected:
         for (const char* file : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua",
                                  "level/balloon/balloon.lua", "level/balloon/particles/balloon_crash.lua",
                                  "level/deliverytruck/particles/particle_crash.lua"})
-            PutFile(file, AssetText(file));
+            PutFile(file, vfstest::AssetText(file));
     }
     ~BalloonPlayThroughTest() override {
         QVR::Core::UserProfiles::Destroy();
@@ -335,10 +334,10 @@ TEST_F(BalloonPlayThroughTest, TheDemoSublevelIsFlownToTheRewardsTheSameWayTwice
 
 TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
     auto exists = [](const std::string& name) {
-        return !AssetText(name).empty() || !AssetText(name + ".png").empty() || !AssetText(name + ".jpg").empty();
+        return !vfstest::AssetText(name).empty() || !vfstest::AssetText(name + ".png").empty() || !vfstest::AssetText(name + ".jpg").empty();
     };
-    Gui(AssetText("scripts/activities/activities.lua"));
-    Gui(AssetText("scripts/activities/activityinitialization.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
     Gui("gEntry = '' for i = 1, table.getn(minigames) do local m = minigames[i] "
         "  if m.factoryName == 'BalloonMiniGame' then gEntry = m.script .. ',' .. m.propsTable end end "
         "gSubs = '' for i = 1, 3 do if balloonMini['sub' .. i] then gSubs = gSubs .. i end end");
@@ -367,7 +366,7 @@ TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
     Gui("gAssets = {} "
         "function LoadAssetsFromScript(t) for k, v in t do for i = 1, table.getn(v) do "
         "  local name = v[i] if type(name) == 'table' then name = name[1] end table.insert(gAssets, name) end end end");
-    Gui(AssetText("level/balloon/balloon_asset.lua"));
+    Gui(vfstest::AssetText("level/balloon/balloon_asset.lua"));
     const std::string assetList = GuiList("gAssets");
     std::stringstream listed(assetList);
     int count = 0;
@@ -380,5 +379,5 @@ TEST_F(BalloonMiniGameTest, TheDemoLevelNamesFilesThatExist) {
                                "level/balloon/textures/tilebottom4", "level/balloon/textures/item3",
                                "level/balloon/textures/background", "audio/music/music_custom.ogg"})
         EXPECT_NE(assetList.find(needed), std::string::npos) << needed;
-    EXPECT_NE(AssetText("strings.xml").find(">clicktobegin<"), std::string::npos);
+    EXPECT_NE(vfstest::AssetText("strings.xml").find(">clicktobegin<"), std::string::npos);
 }

@@ -26,8 +26,6 @@ using namespace QVR::CustomizationMiniGame;
 
 namespace {
 
-std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
-
 class DressUpDemoTest : public activitytest::ActivityTest {
 protected:
     DressUpDemoTest() {
@@ -36,15 +34,15 @@ protected:
         for (const char* file : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua",
                                  "level/vezasclothes.lua", "level/customization/customization.lua",
                                  "level/customization/customization_asset.lua"})
-            PutFile(file, AssetText(file));
+            PutFile(file, vfstest::AssetText(file));
         TLuaBindings::Function(G, "Garment", &Garment::Construct);
         TLuaBindings::Function(G, "CustomizableVeza", &CustomizableVeza::Construct);
         // The asset list's pictures, as the loading window would hold them.
         Gui("gPictures = {} function LoadAssetsFromScript(t) for _, p in t.pictures do table.insert(gPictures, p) end end");
-        Gui(AssetText("level/customization/customization_asset.lua"));
+        Gui(vfstest::AssetText("level/customization/customization_asset.lua"));
         for (const std::string& picture : GuiListEntries("gPictures")) {
             pictures.push_back(picture);
-            const std::string png = AssetText(picture + ".png");
+            const std::string png = vfstest::AssetText(picture + ".png");
             if (png.empty()) continue;
             PutFile(picture + ".png", png);
             assets.AddAsset(picture.c_str());
@@ -57,7 +55,7 @@ protected:
 
 TEST_F(DressUpDemoTest, TheLevelScriptMatchesTheGarmentListAndEveryPictureExists) {
     EXPECT_EQ(pictures.size(), 2u + 17u * 4u);
-    for (const std::string& picture : pictures) EXPECT_FALSE(AssetText(picture + ".png").empty()) << picture;
+    for (const std::string& picture : pictures) EXPECT_FALSE(vfstest::AssetText(picture + ".png").empty()) << picture;
 
     gametest::GameScope scope;
     QVR::Tovereld2::GameUserData& record = scope->GetUserData();

@@ -19,14 +19,13 @@
 #include "game/minigames/meditation/StressingThought.h"
 #include "game/minigames/meditation/ThoughtManager.h"
 #include "support/GameTestSupport.h"
+#include "support/VfsFixture.h"
 #include "tests/game/minigames/meditation/MeditationTestSupport.h"
 
 using namespace QVR::SpaMeditation;
 using namespace meditationtest;
 
 namespace {
-
-std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
 struct Outcome {
     int frames = 0;
@@ -47,12 +46,12 @@ protected:
         for (const std::string& file :
              {std::string("scripts/activities/activities.lua"), std::string("scripts/activities/activityinitialization.lua"),
               t + "relaxing_dying_particle.lua", t + "dust.lua", t + "veza.xml", t + "relaxing.xml", t + "stressing.xml"})
-            PutFile(file, AssetText(file));
+            PutFile(file, vfstest::AssetText(file));
         for (const char* picture : {"veza", "relaxing", "stressing", "shadow", "relaxing_sun", "relaxing_leaf",
                                     "stressing_bolt", "stressing_cloud", "relaxing_particle", "wrong_particle", "dust"})
-            PutFile(t + picture + ".png", AssetText(t + picture + ".png"));
+            PutFile(t + picture + ".png", vfstest::AssetText(t + picture + ".png"));
         PutFile("level/meditation/meditation.lua",
-                activitytest::WithoutHudCalls(AssetText("level/meditation/meditation.lua")));
+                activitytest::WithoutHudCalls(vfstest::AssetText("level/meditation/meditation.lua")));
         for (const char* name : {"veza.xml", "relaxing.xml", "stressing.xml"})
             assets.AddAsset((t + name).c_str(), TAnimatedTexture::Get((t + name).c_str()));
         for (const char* name : {"shadow", "relaxing_sun", "relaxing_leaf", "stressing_bolt", "stressing_cloud"})

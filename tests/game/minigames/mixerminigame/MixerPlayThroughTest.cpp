@@ -44,6 +44,7 @@
 #include "support/GameTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/RecordingTexture.h"
+#include "support/VfsFixture.h"
 #include "tests/game/core/activities/ActivityTestSupport.h"
 
 using namespace QVR::MixerMinigame;
@@ -51,20 +52,13 @@ using QVR::Tovereld2::GameUserData;
 
 namespace {
 
-std::string AssetText(const std::string& name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The demo pictures at their real sizes (read from the PNG headers).
 class TestMixer : public Mixer {
 public:
     std::shared_ptr<TTexture> GetMixerTexture(const TString& name) const override {
         auto& texture = textures[name.CStr()];
         if (!texture) {
-            const std::string png = AssetText(std::string(name.CStr()) + ".png");
+            const std::string png = vfstest::AssetText(std::string(name.CStr()) + ".png");
             if (png.size() < 24) return nullptr;
             auto be = [&](size_t at) {
                 return (static_cast<unsigned>(static_cast<uint8_t>(png[at])) << 24) |
@@ -120,7 +114,7 @@ protected:
         timer.Set(1000);
         for (const char* name : {"scripts/activities/activities.lua", "scripts/activities/activityinitialization.lua",
                                  "level/mixer/mixer.lua", "level/mixer/mixer3.lua"})
-            PutFile(name, AssetText(name));
+            PutFile(name, vfstest::AssetText(name));
         QVR::Core::ClockWidget::SetCreator(&activitytest::FakeClock::Create);
         previous = QVR::Core::TutorialGuide::SetCreator(&QuietTutorial::Make);
         BottleEmptyState::Instance()->ResetShared();
@@ -305,7 +299,7 @@ TEST_F(MixerPlayThroughTest, TutorialRoundEndsFourAndAHalfSecondsAfterTheFirstRi
 
 TEST_F(MixerPlayThroughTest, DemoParticleScriptsBurstWithTheGamesColoursAndEnd) {
     for (const char* file : {Band::kFillParticles, Ingredient::kSlotParticles, Ingredient::kWheelParticles}) {
-        PutFile(file, AssetText(file));
+        PutFile(file, vfstest::AssetText(file));
         ClearCapturedLog();
         QVR::Tovereld2::ParticleColor initial, final;
         initial.SetColor(TVec4(1, 0.5f, 0, 1));
@@ -418,7 +412,7 @@ TEST_F(MixerPlayThroughTest, TheTutorialArrowsStandOverTheDispenserAndTheJars) {
 // waits), one while it holds a mix (the step after mixing, the reminder
 // when a mix waits). Each says what to do with what is in hand.
 TEST(MixerHintTextTest, EachHintSaysWhatToDoWithTheSpoonInHand) {
-    const std::string xml = AssetText("strings.xml");
+    const std::string xml = vfstest::AssetText("strings.xml");
     auto text = [&](const std::string& label) {
         const size_t row = xml.find(">" + label + "<");
         if (row == std::string::npos) return std::string();

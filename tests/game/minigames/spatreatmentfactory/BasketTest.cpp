@@ -29,7 +29,7 @@ bool Logged(const std::string& part) {
     return false;
 }
 
-const char* kWorld =
+const char* kBasketWorld =
     "{lowerBound = {x = -1400, y = -200}, upperBound = {x = 2424, y = 968}, gravity = {x = 0, y = -10}}";
 // A basket: a sensor floor, a wall and the lid.
 const char* kShape =
@@ -44,7 +44,7 @@ class BasketTest : public FactoryTest {
 protected:
     BasketTest() {
         host.sizes["basket"] = {100, 80};
-        auto world = Lua(kWorld);
+        auto world = Lua(kBasketWorld);
         host.CreateWorld(world.get());
     }
 
@@ -154,7 +154,7 @@ TEST_F(BasketTest, ACountOfZeroDrawsBetweenMinAndMax) {
     } cases[] = {{0.0, 2}, {0.34, 3}, {0.999, 4}};
     for (const auto& c : cases) {
         PlayHost other;
-        auto world = Lua(kWorld);
+        auto world = Lua(kBasketWorld);
         other.CreateWorld(world.get());
         other.draws = {0.5, c.draw};
         auto t = Lua(std::string("{maxBaskets = 1, ") + kShape +
@@ -291,7 +291,7 @@ TEST_F(BasketTest, BasketsParkOnlyOnScreenAndClear) {
     for (const auto& c : cases) {
         PlayHost other;
         other.sizes["basket"] = {100, 80};
-        auto world = Lua(kWorld);
+        auto world = Lua(kBasketWorld);
         other.CreateWorld(world.get());
         const float spot = c.dx > 0 ? 0.0f : 1000.0f;
         auto t = Lua(std::string("{textureName = 'basket', maxBaskets = 1, ") + kShape + ", direction = {x = " +
@@ -333,7 +333,7 @@ TEST_F(BasketTest, BadLineTablesAreLoggedAndRepeatThePreviousEntry) {
     EXPECT_TRUE(Logged("\"combinations\""));
 
     PlayHost other;
-    auto world = Lua(kWorld);
+    auto world = Lua(kBasketWorld);
     other.CreateWorld(world.get());
     auto t = Lua(std::string("{maxBaskets = 3, ") + kShape +
                  ", direction = {x = 1, y = 0}, finalPosition = {{10, 10, 200}, 'x'},"

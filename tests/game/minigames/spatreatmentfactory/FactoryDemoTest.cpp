@@ -27,7 +27,7 @@ std::string ReadTestLevel(const std::string& name) {
 }
 
 // Notes where and when each ingredient left.
-class TracingHost : public factorytest::HostOf<TreatmentFactoryMiniGame> {
+class DemoTracingHost : public factorytest::HostOf<TreatmentFactoryMiniGame> {
 public:
     void RemoveEntity(QVR::Core::Entity* entity) override {
         if (const auto* ing = QVR::Core::GameCast<Ingredient>(entity)) {
@@ -52,10 +52,10 @@ public:
 class FactoryDemoTest : public factorytest::FactoryTest {
 protected:
     // Runs the sublevel for `frames` 8 ms frames and answers the trace.
-    std::vector<TracingHost::Exit> Play(int frames, int* swallowed) {
+    std::vector<DemoTracingHost::Exit> Play(int frames, int* swallowed) {
         timer.Set(0);
         Push("run");
-        TracingHost host;
+        DemoTracingHost host;
         const std::string level = ReadTestLevel("treatmentfactory_holes.lua");
         EXPECT_FALSE(level.empty());
         EXPECT_EQ(script->DoLuaString(level.c_str()), 0);

@@ -22,14 +22,14 @@ using factorytest::TestHost;
 namespace {
 
 // A world 1024 x 768 pixels with the screen's gravity.
-const char* kWorld = "{lowerBound = {x = -200, y = -200}, upperBound = {x = 1224, y = 968}, gravity = {x = 0, y = -10}}";
+const char* kObjectsWorld = "{lowerBound = {x = -200, y = -200}, upperBound = {x = 1224, y = 968}, gravity = {x = 0, y = -10}}";
 
 }  // namespace
 
 class FactoryObjectsTest : public FactoryTest {
 protected:
     FactoryObjectsTest() {
-        auto world = Lua(kWorld);
+        auto world = Lua(kObjectsWorld);
         host.CreateWorld(world.get());
     }
 
@@ -271,7 +271,7 @@ TEST_F(FactoryObjectsTest, PairCountGuards) {
     EXPECT_EQ(host.GetWorld()->GetPairCount(), 999);
 
     TestHost busy;
-    auto world = Lua(kWorld);
+    auto world = Lua(kObjectsWorld);
     busy.CreateWorld(world.get());
     auto table = Lua("{working = true, maxDropNum = 50, position = {x = 900, y = 100}}");
     busy.CreateIngredientGenerator(table.get());

@@ -58,7 +58,7 @@ struct Outcome {
     }
 };
 
-class TracingHost : public factorytest::PlayHost {
+class PlayTracingHost : public factorytest::PlayHost {
 public:
     void RemoveEntity(QVR::Core::Entity* entity) override {
         if (const auto* ing = QVR::Core::GameCast<Ingredient>(entity)) {
@@ -74,7 +74,7 @@ public:
 
 class FactoryPlayDemoTest : public factorytest::FactoryTest {
 protected:
-    void Drag(TracingHost& host, const TPoint& from, const TPoint& to) {
+    void Drag(PlayTracingHost& host, const TPoint& from, const TPoint& to) {
         host.root.OnMouseDown(from);
         host.root.OnMouseMove(to);
         host.root.UpdateTree();
@@ -84,7 +84,7 @@ protected:
     Outcome Play(uint8_t* record) {
         timer.Set(0);
         Push("run");
-        TracingHost host;
+        PlayTracingHost host;
         DemoPictures(host);
         const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory2.lua");
         EXPECT_EQ(script->DoLuaString(level.c_str()), 0);
@@ -171,7 +171,7 @@ TEST_F(FactoryPlayDemoTest, ARampAndABeltFillTheFirstBasketTheSameWayEachRun) {
 TEST_F(FactoryPlayDemoTest, TheTutorialSublevelCanBeFinished) {
     timer.Set(0);
     Push("run");
-    TracingHost host;
+    PlayTracingHost host;
     DemoPictures(host);
     host.sizes["level/treatmentfactory/textures/belt_shadow"] = {250, 25};
     host.tutorial = true;

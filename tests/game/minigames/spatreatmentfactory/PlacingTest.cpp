@@ -23,7 +23,7 @@ using factorytest::PlayHost;
 
 namespace {
 
-const char* kWorld =
+const char* kPlacingWorld =
     "{lowerBound = {x = -1400, y = -200}, upperBound = {x = 2424, y = 968}, gravity = {x = 0, y = -10}}";
 // A ramp 60 x 20 round its centre.
 const char* kRamp = "center = {x = 0, y = 0}, shapePoints = {{{-30, -10}, {30, -10}, {30, 10}, {-30, 10}}}";
@@ -38,7 +38,7 @@ protected:
     PlacingTest() {
         host.sizes["ramp"] = {60, 20};
         host.sizes["stock"] = {64, 64};
-        auto world = Lua(kWorld);
+        auto world = Lua(kPlacingWorld);
         host.CreateWorld(world.get());
         FactoryHost::PieceArea tray;
         tray.x1 = 0;

@@ -28,6 +28,7 @@
 #include "gui/WidgetServices.h"
 #include "support/GameTestSupport.h"
 #include "support/VfsFixture.h"
+#include "tests/game/spa/upgrades/ShopTestCatalogue.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::ShopLevel;
@@ -38,7 +39,7 @@ namespace Dialog = QVR::Tovereld2::PurchaseDialog;
 
 namespace {
 
-constexpr int kShiatsu = 2;  // the demo catalogue's index
+using shoptest::kShiatsu;
 
 // The shop tests' own catalogue (on the demo floor's entities) stands in
 // for the game's.

@@ -26,6 +26,7 @@
 #include "support/RecordingTexture.h"
 #include "support/ScriptTestSupport.h"
 #include "support/VfsFixture.h"
+#include "tests/game/spa/upgrades/ShopTestCatalogue.h"
 
 using QVR::Core::Entity;
 using QVR::Core::UserProfiles;
@@ -36,11 +37,7 @@ using QVR::Tovereld2::UpgradeRegistry;
 
 namespace {
 
-// The demo catalogue's indices.
-constexpr int kAngelCaller = 0, kShower = 1, kShiatsu = 2;
-
-// The shop tests' own catalogue, on the demo floor's entities.
-std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/level/upgrades.lua"); }
+using namespace shoptest;
 
 // The demo level as the shop sees it: its floor entities in the main layer
 // of a plain activity.

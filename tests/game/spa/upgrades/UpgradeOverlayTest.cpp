@@ -30,6 +30,7 @@
 #include "support/ScriptTestSupport.h"
 #include "support/TexturePixels.h"
 #include "support/VfsFixture.h"
+#include "tests/game/spa/upgrades/ShopTestCatalogue.h"
 
 using QVR::Core::Entity;
 using QVR::Tovereld2::GameUserData;
@@ -40,11 +41,9 @@ using QVR::Tovereld2::UpgradeRegistry;
 
 namespace {
 
-constexpr int kShiatsu = 2;  // the demo catalogue's index
-constexpr uint32_t kGreyPixel = 0x80C8C8C8u, kColourPixel = 0xFFC86432u;
+using namespace shoptest;
 
-// The shop tests' own catalogue, on the demo floor's entities.
-std::string DemoCatalogue() { return vfstest::ReadFile(std::string(QVR_TEST_DATA_DIR) + "/shopcatalogue/level/upgrades.lua"); }
+constexpr uint32_t kGreyPixel = 0x80C8C8C8u, kColourPixel = 0xFFC86432u;
 
 // The floor as the shop sees it; stations 100 x 80 (or as tall as asked),
 // the staff 40 x 96.

@@ -13,13 +13,11 @@
 
 namespace {
 
-std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
-
 class DemoActivityMusicTest : public activitytest::ActivityTest {};
 
 TEST_F(DemoActivityMusicTest, EveryActivitysMusicIsInItsAssetList) {
-    Gui(AssetText("scripts/activities/activities.lua"));
-    Gui(AssetText("scripts/activities/activityinitialization.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
     // "script|bgm" of every level, minigame and other activity with music.
     Gui("gEntries = {} "
         "for _, list in { levels, minigames, activities } do for _, a in list do "
@@ -32,13 +30,13 @@ TEST_F(DemoActivityMusicTest, EveryActivitysMusicIsInItsAssetList) {
     for (const std::string& entry : entries) {
         const size_t bar = entry.find('|');
         const std::string script = entry.substr(0, bar), music = entry.substr(bar + 1);
-        const std::string list = AssetText(script + "_asset.lua");
+        const std::string list = vfstest::AssetText(script + "_asset.lua");
         ASSERT_FALSE(list.empty()) << script << " has no asset list";
         Gui("gSounds = {}");
         Gui(list);
         Gui("gHeld = { gSounds['" + music + "'] and 'yes' or 'no' }");
         EXPECT_EQ(GuiList("gHeld"), "yes") << music << " is not in " << script << "_asset.lua";
-        EXPECT_FALSE(AssetText(music).empty()) << music;
+        EXPECT_FALSE(vfstest::AssetText(music).empty()) << music;
     }
 }
 

@@ -15,16 +15,14 @@
 
 namespace {
 
-std::string AssetText(const std::string& name) { return vfstest::ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
-
 class DemoTipsTest : public activitytest::ActivityTest {};
 
 TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
-    PutFile("shipped.xml", AssetText("strings.xml"));
+    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
     TStringTable strings;
     ASSERT_TRUE(strings.Load("shipped.xml"));
-    Gui(AssetText("scripts/activities/activities.lua"));
-    Gui(AssetText("scripts/activities/activityinitialization.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
     // "level|day|most requests" of every day of every level.
     Gui("gDays = {} "
         "for level, a in levels do local props = _G[a.propsTable or ''] "
@@ -55,7 +53,7 @@ TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
 // treatment a customer wishes for earns some (its base above 0), a happy
 // customer more, and an eco version more than the tech one.
 TEST_F(DemoTipsTest, TheTipAndTheHintTellAlikeWhatEarnsGreenPoints) {
-    PutFile("shipped.xml", AssetText("strings.xml"));
+    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
     TStringTable strings;
     ASSERT_TRUE(strings.Load("shipped.xml"));
     const std::string statement =
@@ -66,7 +64,7 @@ TEST_F(DemoTipsTest, TheTipAndTheHintTellAlikeWhatEarnsGreenPoints) {
     }
 
     Gui("function SetStationConfiguration(t) gConfig = t end");
-    Gui(AssetText("level/stationconfiguration.lua"));
+    Gui(vfstest::AssetText("level/stationconfiguration.lua"));
     Gui("gFaults = {} "
         "for _, kind in {'StationMassageTable', 'StationShiatsuMat', 'StationTreatmentTable', "
         "                'StationTreatmentChair', 'StationStoneMassage', 'StationTanningBed', 'StationJacuzzi', "

@@ -17,6 +17,7 @@
 #include "game/spa/windows/WndMessage.h"
 #include "game/spa/windows/WndTransition.h"
 #include "graphics/TDeviceTextureData.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Core;
 using gamewindowtest::GameWindowTest;
@@ -32,11 +33,6 @@ int Launch(lua_State*) {
     return 0;
 }
 
-std::string DemoScript(const char* name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/scripts/windows/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class LaunchRoadTest : public GameWindowTest {
 protected:
     LaunchRoadTest() {
@@ -45,8 +41,8 @@ protected:
         RegisterGameWindowTypes(*wm);
         lua_register(G, "Launch", &Launch);
         // The demo's own loading and game windows; a stand-in selector.
-        PutFile("scripts/windows/wndloading.lua", DemoScript("wndloading.lua"));
-        PutFile("scripts/windows/wndgame.lua", DemoScript("wndgame.lua"));
+        PutFile("scripts/windows/wndloading.lua", vfstest::AssetText("scripts/windows/wndloading.lua"));
+        PutFile("scripts/windows/wndgame.lua", vfstest::AssetText("scripts/windows/wndgame.lua"));
         PutFile("scripts/windows/wndlevelselectorx.lua", "MakeDialog{ Window{ name = 'selector', w = 10, h = 10 } }");
         PutFile("scripts/windows/start.lua",
                 "MakeDialog{ Button{ name = 'btnPlay', x = 10, y = 10, w = 80, h = 30, command = function() "
@@ -138,7 +134,7 @@ TEST_F(LaunchRoadTest, AButtonFadesIntoLoadingThenTheGameRunsAndItsEndFadesBack)
 }
 
 TEST_F(LaunchRoadTest, DemoMessageWindowClosesAfterOneSecondAndRestartsTheActivityClock) {
-    PutFile("scripts/windows/wndmessage.lua", DemoScript("wndmessage.lua"));
+    PutFile("scripts/windows/wndmessage.lua", vfstest::AssetText("scripts/windows/wndmessage.lua"));
     StartRecording();
     TakeLog();
     Gui("return function() DoModal('scripts/windows/wndmessage.lua') gClosed = 'yes' end");

@@ -29,6 +29,7 @@
 #include "graphics/TTexture.h"
 #include "gui/TMessage.h"
 #include "support/LayoutCheck.h"
+#include "support/VfsFixture.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::GameUserData;
@@ -37,11 +38,6 @@ using gamewindowtest::GameWindowTest;
 namespace {
 
 constexpr const char* kPictures = "common/screens/level_select/";
-
-std::string DemoScript(const char* name) {
-    std::ifstream in(std::string(QVR_ASSETS_DIR) + "/scripts/windows/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Three levels (the second and third tell a story and start a minigame) and
 // the minigames of the difficulty table, all of the recording class.
@@ -79,7 +75,7 @@ protected:
         }
         PutPng(std::string(kPictures) + "level_sanfrancisco", 16, 16);
         PutPng("pic", 40, 40);
-        PutFile("scripts/windows/wndloading.lua", DemoScript("wndloading.lua"));
+        PutFile("scripts/windows/wndloading.lua", vfstest::AssetText("scripts/windows/wndloading.lua"));
         // The first-visit pop-ups are tested on their own.
         Record().levelSelectorWelcomeShown = 1;
     }
@@ -646,7 +642,7 @@ TEST_F(LevelSelectorTest, UnlockFlagsGoOnlyThroughTheMinigameEntries) {
 }
 
 TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
-    PutFile("scripts/windows/wndlevelselectorx.lua", DemoScript("wndlevelselectorx.lua"));
+    PutFile("scripts/windows/wndlevelselectorx.lua", vfstest::AssetText("scripts/windows/wndlevelselectorx.lua"));
     ASSERT_TRUE(wm->RunScriptFile(dialog, "scripts/windows/wndlevelselectorx.lua")) << log.Text();
     selector = dynamic_cast<WndLevelSelectorX*>(dialog->FindChild("WndLevelSelectorX"));
     ASSERT_NE(selector, nullptr) << log.Text();
@@ -660,7 +656,7 @@ TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
 }
 
 TEST_F(LevelSelectorTest, EachDemoMinigameButtonLaunchesItsOwnMinigame) {
-    PutFile("scripts/windows/wndlevelselectorx.lua", DemoScript("wndlevelselectorx.lua"));
+    PutFile("scripts/windows/wndlevelselectorx.lua", vfstest::AssetText("scripts/windows/wndlevelselectorx.lua"));
     ASSERT_TRUE(wm->RunScriptFile(dialog, "scripts/windows/wndlevelselectorx.lua")) << log.Text();
     selector = dynamic_cast<WndLevelSelectorX*>(dialog->FindChild("WndLevelSelectorX"));
     ASSERT_NE(selector, nullptr) << log.Text();
@@ -686,7 +682,7 @@ TEST_F(LevelSelectorTest, DemoParticleScriptsRunOnTheMapAndOnTheCurrentSublevel)
         std::ifstream in(std::string(QVR_ASSETS_DIR) + "/particlesystems/" + file, std::ios::binary);
         PutFile(std::string("particlesystems/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
     }
-    PutFile("scripts/windows/wndlevelselectorx.lua", DemoScript("wndlevelselectorx.lua"));
+    PutFile("scripts/windows/wndlevelselectorx.lua", vfstest::AssetText("scripts/windows/wndlevelselectorx.lua"));
     ASSERT_TRUE(wm->RunScriptFile(dialog, "scripts/windows/wndlevelselectorx.lua")) << log.Text();
     selector = dynamic_cast<WndLevelSelectorX*>(dialog->FindChild("WndLevelSelectorX"));
     ASSERT_NE(selector, nullptr) << log.Text();

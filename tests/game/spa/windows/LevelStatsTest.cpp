@@ -39,7 +39,7 @@ public:
     float green = 10.0f;
 };
 
-const char* const kPictures[] = {"common/screens/stats/veza_agree", "common/screens/stats/veza_no_agree",
+const char* const kStatsPictures[] = {"common/screens/stats/veza_agree", "common/screens/stats/veza_no_agree",
                                  "common/screens/stats/checkmark_plus", "common/screens/stats/checkmark",
                                  "common/screens/stats/x", "common/crown_gold", "common/crown_silver"};
 
@@ -47,7 +47,7 @@ class LevelStatsTest : public menutest::MenuTest {
 protected:
     LevelStatsTest() {
         int shade = 1;
-        for (const char* name : kPictures) PutPng(name, 4, 4, 0xFF000000u | static_cast<uint32_t>(shade++ * 0x10));
+        for (const char* name : kStatsPictures) PutPng(name, 4, 4, 0xFF000000u | static_cast<uint32_t>(shade++ * 0x10));
         PutStrings({{"dialog_sublevel_stats_title", "Results"},
                     {"you_won", "Won"},
                     {"you_won_expert", "Expert"},
