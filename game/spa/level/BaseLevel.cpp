@@ -369,9 +369,10 @@ void BaseLevel::MeetFirstTimeHints() {
         // A room out of robes is met once a customer needs a robe and no
         // changing room has one left, one of them empty and not yet called:
         // its last customer gone, a click on it calls the janitor.
-        bool emptyRoom = false, robeLeft = false, robeWanted = false, bathWished = false;
+        bool emptyRoom = false, robeLeft = false, robeWanted = false, bathWished = false, jacuzziUncalled = false;
         Customer* mole = nullptr;
         for (Station* station : mRegistry.GetStations()) {
+            if (station->GetKind() == Station::kJacuzzi && station->AcceptsVeza()) jacuzziUncalled = true;
             if (station->GetKind() != Station::kChangingRoomIn) continue;
             if (station->GetSupply() > 0) robeLeft = true;
             else if (!station->GetCustomer() && !station->GetWorker()) emptyRoom = true;
@@ -386,9 +387,9 @@ void BaseLevel::MeetFirstTimeHints() {
         }
         // A hint goes once what it names is over: one waiting for a panel
         // to close says nothing, the one on screen goes at once.
-        auto report = [this](FirstTimeHints::Lesson lesson, bool met) {
+        auto report = [this](FirstTimeHints::Lesson lesson, bool met, int form = 0) {
             if (met)
-                mFirstTimeHints.Meet(lesson);
+                mFirstTimeHints.Meet(lesson, form);
             else
                 mFirstTimeHints.End(lesson);
         };
@@ -396,8 +397,9 @@ void BaseLevel::MeetFirstTimeHints() {
         MeetMole(mole);
         // The jacuzzi is filled by the janitor, and a bottle is poured
         // before the bath: nothing else tells of either. Once she bathes,
-        // both are done.
-        report(FirstTimeHints::kJacuzzi, bathWished);
+        // both are done. Filled before it could show (behind a panel), or
+        // before she wished, it no longer asks for the janitor.
+        report(FirstTimeHints::kJacuzzi, bathWished, jacuzziUncalled ? 0 : FirstTimeHints::kJacuzziCalled);
         if (mRoomsLesson.customer && (mRoomsLesson.customer->GetWishedKind() != mRoomsLesson.wishedKind ||
                                       mRoomsLesson.customer->GetStationKind() == mRoomsLesson.wishedKind))
             EndRoomsLesson();

@@ -30,12 +30,12 @@ TString Text(const char* label, const std::vector<TString>& values) {
 
 }  // namespace
 
-const char* FirstTimeHints::Label(Lesson lesson, int clicks) {
+const char* FirstTimeHints::Label(Lesson lesson, int form) {
     switch (lesson) {
     case kRobes: return "lesson_robes";
-    case kMoles: return clicks > 1 ? "lesson_moles" : "lesson_moles_1";
+    case kMoles: return form > 1 ? "lesson_moles" : "lesson_moles_1";
     case kEvidence: return "lesson_evidence";
-    case kJacuzzi: return "lesson_jacuzzi";
+    case kJacuzzi: return form == kJacuzziCalled ? "lesson_jacuzzi_called" : "lesson_jacuzzi";
     case kChangingRooms: return "lesson_changing_rooms";
     case kGreen: return "lesson_green";
     case kLessonCount: break;
@@ -47,20 +47,20 @@ bool FirstTimeHints::IsDue(Lesson lesson) const {
     return std::any_of(mDue.begin(), mDue.end(), [lesson](const Due& due) { return due.lesson == lesson; });
 }
 
-void FirstTimeHints::Meet(Lesson lesson, int clicks) {
-    Meet(lesson, Details{{TString::Format("%d", clicks)}, {}}, clicks);
+void FirstTimeHints::Meet(Lesson lesson, int form) {
+    Meet(lesson, Details{{TString::Format("%d", form)}, {}}, form);
 }
 
-void FirstTimeHints::Meet(Lesson lesson, Details details, int clicks) {
+void FirstTimeHints::Meet(Lesson lesson, Details details, int form) {
     if (lesson < 0 || lesson >= kLessonCount) return;
     const auto due = std::find_if(mDue.begin(), mDue.end(), [lesson](const Due& d) { return d.lesson == lesson; });
     if (due != mDue.end()) {
-        due->label = Label(lesson, clicks);
+        due->label = Label(lesson, form);
         due->details = std::move(details);
         return;
     }
     if (mShown[lesson]) return;
-    mDue.push_back(Due{lesson, Label(lesson, clicks), std::move(details)});
+    mDue.push_back(Due{lesson, Label(lesson, form), std::move(details)});
 }
 
 void FirstTimeHints::Withdraw(Lesson lesson) {

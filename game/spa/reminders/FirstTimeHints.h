@@ -38,16 +38,21 @@ public:
         std::vector<TVec2> arrows;
     };
 
-    // The string-table label of a lesson's text. The moles' names the
-    // clicks that stop a mole: a text for one click, another for more,
-    // which writes the count in place of "%1%".
-    static const char* Label(Lesson lesson, int clicks = 0);
+    // The jacuzzi's words once no jacuzzi waits for the janitor's call: it
+    // is filled or he is on his way.
+    static constexpr int kJacuzziCalled = 1;
 
-    // The day meets a mechanic (the moles' with the clicks that stop one):
-    // its hint is due unless it has shown this day. Met again while it
-    // waits, it speaks of what the day meets now (the mole at work then).
-    void Meet(Lesson lesson, int clicks = 0);
-    void Meet(Lesson lesson, Details details, int clicks = 0);
+    // The string-table label of a lesson's text, in the form the day meets.
+    // The moles' form is the clicks that stop a mole: a text for one click,
+    // another for more, which writes the count in place of "%1%". The
+    // jacuzzi's asks for the janitor only in form 0, while it waits for him.
+    static const char* Label(Lesson lesson, int form = 0);
+
+    // The day meets a mechanic in a form (see Label): its hint is due unless
+    // it has shown this day. Met again while it waits, it speaks of what the
+    // day meets now (the mole at work then, the jacuzzi filled meanwhile).
+    void Meet(Lesson lesson, int form = 0);
+    void Meet(Lesson lesson, Details details, int form = 0);
     // What the hint is about has passed before it could show (the room
     // restocked while a panel was open): it is no longer due, and the next
     // time the day meets it, it is.

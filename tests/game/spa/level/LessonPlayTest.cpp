@@ -4,7 +4,8 @@
 // the pause and the closing notice, even one that opens in the frame the
 // notice comes, and shows again after them; the robes lesson comes once a
 // customer needs a robe where none is left, not when a room merely runs
-// out; a lesson or a reminder's hint goes once what it names is over.
+// out; a lesson or a reminder's hint goes once what it names is over; the
+// jacuzzi's asks for the janitor only while the jacuzzi waits for him.
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,7 @@ TEST_F(LessonPlayTest, ALessonGoesOnceItsCustomerIsWhereSheWants) {
         int wish;
         int wrongRoom;  // dropped there first; -1 none
     } cases[] = {
-        {"lesson_jacuzzi", Station::kJacuzzi, -1},
+        {"lesson_jacuzzi_called", Station::kJacuzzi, -1},
         {"lesson_changing_rooms", Station::kChangingRoomIn, Station::kChangingRoomOut},
     };
     for (const auto& c : cases) {
@@ -337,6 +338,47 @@ TEST_F(LessonPlayTest, ALessonGoesOnceItsCustomerIsWhereSheWants) {
              FloorPlayer::Centre(FloorPlayer::StationBounds(*wanted)));
         ASSERT_EQ(customer->GetStationKind(), c.wish) << "she is there";
         EXPECT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, 2));
+    }
+}
+
+// The jacuzzi's lesson asks for the janitor only while the jacuzzi waits
+// for him: filled, or with him called, while the lesson waited behind a
+// hint (as behind a station's panel), it says to drag the customer in.
+TEST_F(LessonPlayTest, TheJacuzzisLessonAsksForTheJanitorOnlyWhileTheJacuzziWaitsForHim) {
+    using QVR::Tovereld2::ReminderManager;
+    enum Done { kNothing, kFilled, kCalled };
+    const struct {
+        Done done;  // to the jacuzzi while the lesson waits
+        const char* what;
+        const char* lesson;
+    } cases[] = {
+        {kNothing, "left empty", "lesson_jacuzzi"},
+        {kFilled, "filled", "lesson_jacuzzi_called"},
+        {kCalled, "the janitor called", "lesson_jacuzzi_called"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->GetUserData().SetSublevelState(0, 1, 7);
+        ASSERT_NO_FATAL_FAILURE(StartDay(2));
+        Station* jacuzzi = Level()->GetRegistry().FindStation(Station::kJacuzzi);
+        ASSERT_NE(jacuzzi, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return Seated() != nullptr && Lesson() == nullptr; }, 3000)) << "nobody came in";
+        // A hint in a corner, clear of the jacuzzi.
+        TWindow* hint = ReminderManager::OpenHintWindow(ReminderManager::kWindowScript, ReminderManager::kWindowName,
+                                                        "a hint");
+        ASSERT_NE(hint, nullptr);
+        hint->SetPosition(0, 0);
+        Seated()->SetWishedKind(Station::kJacuzzi);
+        Frames(2);
+        ASSERT_TRUE(Level()->GetFirstTimeHints().IsDue(FirstTimeHints::kJacuzzi)) << "it waits behind the hint";
+        if (c.done == kFilled) jacuzzi->GetStateMachine().ChangeState(QVR::Tovereld2::StateStationIdle::Instance());
+        if (c.done == kCalled) {
+            Click(FloorPlayer::Centre(FloorPlayer::StationBounds(*jacuzzi)));
+            ASSERT_NE(jacuzzi->GetWorker(), nullptr) << "the janitor is called";
+        }
+        Level()->GetReminders()->CloseReminderWindow();
+        ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 3));
+        EXPECT_EQ(LessonText(), strings.GetString(c.lesson).CStr());
     }
 }
 

@@ -289,8 +289,9 @@ TEST_F(FirstTimeHintsTest, ARetryForgetsTheDaysLessons) {
 
 // What each shipped text must name for the player to act on it: where clean
 // robes come from, why the tutorial's payment leaves the money at $0, the
-// clicks that stop a mole, that a click has the janitor fill the jacuzzi and
-// a bottle poured in first is worth a heart, that angry customers pay half,
+// clicks that stop a mole, that a click has the janitor fill the jacuzzi (or,
+// with him called, that the customer goes in) and a bottle poured in first
+// is worth a heart to the bather, man or woman, that angry customers pay half,
 // the day's money target, green level and bar, and what earns green points;
 // what fills the mole icons (a catch fills one, a passed day all); and, to
 // the second city's mole, served nothing, why she goes to dress: the robes;
@@ -309,7 +310,9 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"reminder_tutorial_0_19", {"does not count"}},
         {"reminder_tutorial_1_0_29", {"does not count"}},
         {FirstTimeHints::Label(FirstTimeHints::kMoles, 7), {"7"}},
-        {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "heart"}},
+        {FirstTimeHints::Label(FirstTimeHints::kJacuzzi), {"click", "janitor", "bottle", "bather a heart"}},
+        {FirstTimeHints::Label(FirstTimeHints::kJacuzzi, FirstTimeHints::kJacuzziCalled),
+         {"filled", "drag the customer in", "bottle", "bather a heart"}},
         {"reminder_warning_4", {"click", "janitor"}},
         {"tip_1_4", {"bottle", "heart"}},
         {"howto_angry_meaning", {"half"}},

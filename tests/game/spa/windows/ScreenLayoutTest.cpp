@@ -513,15 +513,15 @@ void TutorialHints(ScreenLayoutTest& t, const char* key) {
     }
 }
 
-// Every first-time hint of the spa in its window.
+// Every first-time hint of the spa in its window, in each of its forms.
 void Lessons(ScreenLayoutTest& t) {
     using QVR::Tovereld2::FirstTimeHints;
     ASSERT_TRUE(t.StartPlainLevel("demo_spa2", 1)) << t.Log();
     const TStringTable* strings = WidgetStringTable();
     ASSERT_NE(strings, nullptr);
     for (int lesson = 0; lesson < FirstTimeHints::kLessonCount; ++lesson)
-        for (int clicks : {1, 3}) {
-            const char* label = FirstTimeHints::Label(static_cast<FirstTimeHints::Lesson>(lesson), clicks);
+        for (int form : {0, 1, 3}) {
+            const char* label = FirstTimeHints::Label(static_cast<FirstTimeHints::Lesson>(lesson), form);
             // The green lesson's day values at their widest.
             const TString text = lesson == FirstTimeHints::kGreen
                                      ? strings->GetString(label, "9999", "9999",
