@@ -369,14 +369,12 @@ void BaseLevel::MeetFirstTimeHints() {
         // A room out of robes is met once a customer needs a robe and no
         // changing room has one left, one of them empty and not yet called:
         // its last customer gone, a click on it calls the janitor.
-        bool emptyRoom = false, robeLeft = false, robeWanted = false, bathWished = false, jacuzziUncalled = false;
+        const bool emptyRoom = mRegistry.FindStationAwaitingCall(Station::kChangingRoomIn) != nullptr;
+        const bool jacuzziUncalled = mRegistry.FindStationAwaitingCall(Station::kJacuzzi) != nullptr;
+        bool robeLeft = false, robeWanted = false, bathWished = false;
         Customer* mole = nullptr;
-        for (Station* station : mRegistry.GetStations()) {
-            if (station->GetKind() == Station::kJacuzzi && station->AcceptsVeza()) jacuzziUncalled = true;
-            if (station->GetKind() != Station::kChangingRoomIn) continue;
-            if (station->GetSupply() > 0) robeLeft = true;
-            else if (!station->GetCustomer() && !station->GetWorker()) emptyRoom = true;
-        }
+        for (Station* station : mRegistry.GetStations())
+            if (station->GetKind() == Station::kChangingRoomIn && station->GetSupply() > 0) robeLeft = true;
         for (Customer* customer : mRegistry.GetCustomers()) {
             if (!mole && customer->IsActingMole()) mole = customer;
             if (customer->GetWishedKind() == Station::kJacuzzi && customer->GetStationKind() != Station::kJacuzzi)

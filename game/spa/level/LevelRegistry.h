@@ -143,6 +143,14 @@ public:
             if (station->GetKind() == kind && station->IsFree()) return station;
         return nullptr;
     }
+    // The first station of the kind that waits for the click calling its
+    // worker (the changing room out of robes, the empty jacuzzi: nobody
+    // called to it, nobody in it), or null.
+    Station* FindStationAwaitingCall(int kind) const {
+        for (Station* station : mStations)
+            if (station->GetKind() == kind && station->AcceptsVeza()) return station;
+        return nullptr;
+    }
     int CountFreeStations(int kind) const {
         return static_cast<int>(std::count_if(mStations.begin(), mStations.end(), [kind](Station* station) {
             return station->GetKind() == kind && station->IsFree();

@@ -32,14 +32,6 @@ Customer* CustomerOf(const BaseLevel::Registry& floor, const Core::Entity* entit
     return nullptr;
 }
 
-// A station of the kind waits for the click that calls the janitor: empty,
-// nobody called to it yet, nobody in it.
-bool AnyWaitsForACall(const BaseLevel::Registry& floor, int kind) {
-    for (Station* station : floor.GetStations())
-        if (station->GetKind() == kind && station->AcceptsVeza()) return true;
-    return false;
-}
-
 }  // namespace
 
 bool ReminderSituationHolds(const BaseLevel::Registry& floor, int event, const Core::Entity* entity) {
@@ -54,14 +46,14 @@ bool ReminderSituationHolds(const BaseLevel::Registry& floor, int event, const C
         return customer && customer->IsReadyToPay() && customer->GetStationKind() == Station::kChangingRoomOut;
     }
     case kJacuzziEmpty:
-        return AnyWaitsForACall(floor, Station::kJacuzzi);
+        return floor.FindStationAwaitingCall(Station::kJacuzzi) != nullptr;
     case kMotherSnores:
     case kMotherToBeCries: {
         const auto* mother = dynamic_cast<const CustomerDisturber*>(CustomerOf(floor, entity));
         return mother && mother->IsActive();
     }
     case kRoomOutOfRobes:
-        return AnyWaitsForACall(floor, Station::kChangingRoomIn);
+        return floor.FindStationAwaitingCall(Station::kChangingRoomIn) != nullptr;
     case kRegisterCalls: {
         const Station* station = StationOf(floor, entity);
         return station && station->IsPulsePlaying();
