@@ -471,8 +471,9 @@ void Results(ScreenLayoutTest& t, int sublevel, bool expert) {
         t.faults.push_back(std::string("bmpBadge: ") + (passed ? "no crown on a passed day" : "a crown on a lost day"));
 }
 
-void ShopDialog(ScreenLayoutTest& t, const char* entity, float cash, const char* confirm) {
-    UpgradeActivity* shop = t.StartShop();
+void ShopDialog(ScreenLayoutTest& t, const char* entity, float cash, const char* confirm,
+                const char* key = "demo_spa", int sublevel = 1) {
+    UpgradeActivity* shop = t.StartShop(key, sublevel);
     ASSERT_NE(shop, nullptr) << t.TopName() << "\n" << t.Log();
     t.game->AddCash(cash);
     QVR::Core::Entity* offered = t.Offered(*shop, entity);
@@ -672,7 +673,8 @@ const Screen kScreens[] = {
      }},
     {"ShopEcoRecommendation",
      [](ScreenLayoutTest& t) { ShopDialog(t, "shiatsumat1", 500, "wndpurchaseecorecommendation.lua"); }},
-    {"ShopPrerequisite", [](ScreenLayoutTest& t) { ShopDialog(t, "foodhelper", 0, nullptr); }},
+    // The tea helper is sold with the larger tea table it waits for.
+    {"ShopPrerequisite", [](ScreenLayoutTest& t) { ShopDialog(t, "foodhelper", 0, nullptr, "demo_spa2", 1); }},
     {"Balloon", [](ScreenLayoutTest& t) { Minigame(t, "BalloonMiniGame", 0, 9); }},
     {"Meditation", [](ScreenLayoutTest& t) { Minigame(t, "MeditationMiniGame", 0, 9); }},
     // A full bar ends the round with time left: the end window says so.
