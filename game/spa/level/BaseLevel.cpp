@@ -117,8 +117,9 @@ bool WorkerIsIdle(Worker* worker) {
 
 BaseLevel::BaseLevel() {
     mReminders = std::make_unique<ReminderManager>(GetClock());
-    mReminders->SetSituation(
-        [this](int event, const Core::Entity* entity) { return ReminderSituationHolds(mRegistry, event, entity); });
+    mReminders->SetSituation([this](ReminderEvent event, const Core::Entity* entity) {
+        return ReminderSituationHolds(mRegistry, event, entity);
+    });
     mHosts = std::make_unique<LevelHosts>(*this);
     if (LevelGame* game = LevelGame::Get())
         if (MersenneTwister* random = game->GetRandom()) mSpawner.SetRandom(*random);
