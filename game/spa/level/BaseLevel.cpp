@@ -763,7 +763,7 @@ void BaseLevel::CountMoleCaught() {
     ShowCaughtMole(day->molesCaught);
 }
 
-bool BaseLevel::TeachChangingRooms(int wishedKind, const Customer* customer) {
+bool BaseLevel::TeachChangingRooms(const Customer& customer, int wishedKind) {
     if (mFlow.IsPassedBefore() || mFirstTimeHints.IsShown(FirstTimeHints::kChangingRooms)) return false;
     if (mTutorial) {
         Station* room = mRegistry.FindFreeStation(wishedKind);
@@ -771,7 +771,7 @@ bool BaseLevel::TeachChangingRooms(int wishedKind, const Customer* customer) {
         mTutorial->OnEvent(LevelTutorial::kOtherChangingRoomEvent, room ? room : mRegistry.FindStation(wishedKind));
     } else {
         mFirstTimeHints.Meet(FirstTimeHints::kChangingRooms);
-        mRoomsLesson = RoomsLesson{customer, wishedKind};
+        mRoomsLesson = RoomsLesson{&customer, wishedKind};
     }
     return true;
 }

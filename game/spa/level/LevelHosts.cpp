@@ -343,7 +343,7 @@ public:
     }
     void NotifyCustomerMoved(Customer* customer) override { mLevel.NotifyCustomerMoved(customer); }
     bool TeachChangingRooms(const Customer& customer, int wishedKind) override {
-        return mLevel.TeachChangingRooms(wishedKind, &customer);
+        return mLevel.TeachChangingRooms(customer, wishedKind);
     }
     void SetGreenPointsArrowVisible(bool visible) override {
         if (visible) mLevel.ShowGreenPointsTutorialArrow();

@@ -346,6 +346,45 @@ TEST_F(LessonPlayTest, ALessonGoesOnceItsCustomerIsWhereSheWants) {
     }
 }
 
+// A customer the rooms' lesson is about may leave before she is where she
+// wants: a businessman out of hearts gives up and goes. The lesson goes with
+// him.
+TEST_F(LessonPlayTest, TheRoomsLessonGoesWithTheCustomerWhoLeavesAngry) {
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_NO_FATAL_FAILURE(StartDay(2));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, kPastALessonsLife));
+    const QVR::Tovereld2::CustomerKindInfo* kind = QVR::Tovereld2::CustomerSpawner::FindKind("CustomerBusinessman");
+    ASSERT_NE(kind, nullptr);
+    Customer* businessman = kind->create(Level()->GetCustomerLevel());
+    Level()->GetRegistry().AddCustomer(businessman);
+    auto seated = [&] {
+        return businessman->GetStationKind() == Station::kWaitingChair &&
+               businessman->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance());
+    };
+    ASSERT_TRUE(FramesUntil(seated, kPastALessonsLife)) << "he never sat down";
+    businessman->SetWishedKind(Station::kChangingRoomIn);
+    Station* roomOut = Level()->GetRegistry().FindStation(Station::kChangingRoomOut);
+    ASSERT_NE(roomOut, nullptr);
+    Drag(FloorPlayer::Centre(FloorPlayer::FigureBounds(*businessman)),
+         FloorPlayer::Centre(FloorPlayer::StationBounds(*roomOut)));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 3));
+    ASSERT_EQ(LessonText(), strings.GetString("lesson_changing_rooms").CStr());
+
+    businessman->RemoveHearts(businessman->GetHearts());
+    auto gone = [&] {
+        const std::vector<Customer*>& customers = Level()->GetRegistry().GetCustomers();
+        return std::find(customers.begin(), customers.end(), businessman) == customers.end();
+    };
+    // The harness steps no sprite scripts: his stressed face, which he
+    // leaves after, is ended by hand.
+    Frames(1);
+    businessman->GetHeadSprite()->Die();
+    ASSERT_TRUE(FramesUntil(gone, kPastALessonsLife)) << "he stayed";
+    businessman = nullptr;
+    EXPECT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, 2)) << "the lesson stayed without him";
+    Frames(3);
+}
+
 // The jacuzzi's lesson asks for the janitor only while the jacuzzi waits
 // for him: filled, or with him called, while the lesson waited behind a
 // hint (as behind a station's panel), it says to drag the customer in.
