@@ -609,7 +609,9 @@ TEST_F(TutorialManagerTest, TheDemoHintsOfAStationPanelSayWhatToClickOnIt) {
         m.OnEvent(37, nullptr);
     }
     QVR::Tovereld2::ReminderManager reminders(nullptr);
-    for (int event : {2, 4}) texts.push_back(reminders.GetDefinitions().at(event).text.CStr());
+    using QVR::Tovereld2::ReminderEvent;
+    for (ReminderEvent event : {ReminderEvent::kTableWaitsForJar, ReminderEvent::kStonesWaitForPot})
+        texts.push_back(reminders.GetDefinitions().at(event).text.CStr());
     for (std::string text : texts) {
         SCOPED_TRACE(text);
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
