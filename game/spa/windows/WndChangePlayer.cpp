@@ -88,9 +88,7 @@ int WndChangePlayer::RowsShown(int playerCount) const {
 }
 
 void WndChangePlayer::ScrollTo(int firstRow) {
-    const int count = Core::UserProfiles::Instance().UserCount();
-    const int last = count - RowsShown(count);
-    mFirstRow = std::clamp(firstRow, 0, std::max(last, 0));
+    mFirstRow = firstRow;
     UpdatePlayerGUI();
 }
 
@@ -112,7 +110,7 @@ void WndChangePlayer::UpdatePlayerGUI() {
     const Core::UserProfiles& profiles = Core::UserProfiles::Instance();
     const int count = profiles.UserCount();
     const int rows = RowsShown(count);
-    // A list grown or shrunk since the last scroll keeps its first row valid.
+    // Never past either end, also for a list grown or shrunk since.
     mFirstRow = std::clamp(mFirstRow, 0, std::max(count - rows, 0));
     for (int slot = 0; slot < count; ++slot) {
         const TString name = profiles.GetUserName(slot);
