@@ -156,6 +156,7 @@ void Ingredient::DropOnSlot(const TPoint& point) {
         } else {
             mHost->TutorialEvent(60, nullptr);
             mHost->TutorialEvent(62, nullptr);
+            mHost->TutorialEvent(kWrongSlotTutorialEvent, nullptr);
             mHost->TriggerReminder(Tovereld2::ReminderEvent::kWrongSlot);
             PlaySound(kFailSound);
             wheel->Refill(wheels);
@@ -200,6 +201,7 @@ void Ingredient::DropOnJar(const TPoint& point) {
                 mMixFinal->SetColor(TVec4(rgba.x, rgba.y, rgba.z, 0.0f));
                 if (mixed == TString("black")) {
                     mHost->TutorialEvent(62, nullptr);
+                    mHost->TutorialEvent(kBlackMixTutorialEvent, nullptr);
                     mHost->TriggerReminder(Tovereld2::ReminderEvent::kMixTurnedBlack);
                     mHost->TriggerReminder(Tovereld2::ReminderEvent::kColourUsed);
                     UseUp();
