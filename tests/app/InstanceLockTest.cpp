@@ -29,9 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Only bounds a start that hangs: a loaded machine needs far less.
-constexpr auto kStartBound = std::chrono::seconds(20);
-constexpr int kStartBoundMs = 20000;
+// Only bounds a start that hangs: a start of the sanitizer build on a
+// machine loaded many times over needs far less.
+constexpr auto kStartBound = std::chrono::seconds(120);
+constexpr int kStartBoundMs = 120000;
 // The longest path a socket's address holds.
 constexpr size_t kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 // A socket's name in its folder: a 16-digit hash and "_WNDCLASS".
