@@ -200,6 +200,32 @@ TEST_F(ScreenFlowTest, YesQuitsWithWhatIsKept) {
     EXPECT_EQ(game->GetUserData().cash, cash);
 }
 
+// A button that closes its own window, whose command opens another window
+// over it: that window stays until it is answered, and the button's own
+// closes after it. The menu goes on.
+TEST_F(ScreenFlowTest, AClickThatClosesItsWindowLeavesTheWindowItsCommandOpenedUntilItIsAnswered) {
+    constexpr const char* kOwn = "scripts/windows/testown.lua";
+    PutFile("scripts/windows/testover.lua",
+            "MakeDialog { QvrButton { name = 'btnOverOk', x = 0, y = 0, w = 120, h = 40, close = true,"
+            " graphics = { 'common/gui/qvr_button_up' } } }");
+    PutFile(kOwn,
+            "MakeDialog { QvrButton { name = 'btnGoOn', x = 0, y = 0, w = 120, h = 40, close = true,"
+            " graphics = { 'common/gui/qvr_button_up' },"
+            " command = function() DoModal('scripts/windows/testover.lua') gAnswered = 'yes' end } }");
+    ASSERT_TRUE(MenuShown()) << log.Text();
+    ASSERT_EQ(wm->RunScriptString(wm->GetTopModal(), TString("DoModal('") + kOwn + "')"), 0);
+    Frame();
+    ClickOnTop("btnGoOn");
+    EXPECT_NE(OnTop("btnOverOk"), nullptr) << "what the command opened stays";
+    EXPECT_NE(QVR::Core::FindOpenLevel(kOwn), nullptr) << "the button's own window waits beneath";
+
+    ClickOnTop("btnOverOk");
+    Frame();
+    EXPECT_EQ(Global("gAnswered"), "yes") << "the command went on once answered";
+    EXPECT_EQ(QVR::Core::FindOpenLevel(kOwn), nullptr) << "then the button's own window goes";
+    EXPECT_TRUE(MenuAnswers()) << log.Text();
+}
+
 // A screen whose script fails, while it is read or in a handler, and where
 // the player goes on from there.
 enum class WayOn {
