@@ -10,28 +10,15 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TDisplayPlatform.h"
 #include "support/WaitFor.h"
+#include "support/WindowOnlyPlatform.h"
 
 namespace {
-
-class WindowOnly : public TDisplayPlatform {
-public:
-    explicit WindowOnly(SDL_Window* window) : mWindow(window) {}
-    SDL_Window* GetMainWindow() override { return mWindow; }
-    void ReadEnvironment(TDisplayEnvironment&) override {}
-    void SetDisplay(TPlatformDisplay*) override {}
-    TPlatformDisplay* GetDisplay() override { return nullptr; }
-    void MarkDisplayResetPending() override {}
-
-private:
-    SDL_Window* mWindow;
-};
 
 bool HasFocus(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
@@ -61,12 +48,7 @@ bool Lost(const std::vector<SDL_WindowEvent>& events, SDL_Window* window) {
 
 class BoxFocusTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0)
-            << "cannot open the X display " << (display ? display : "(DISPLAY is not set)") << ": " << SDL_GetError();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenX11Video()); }
     void SetUp() override {
         ResetDisplayHooks();
         game = SDL_CreateWindow("game", 0, 0, 64, 64, SDL_WINDOW_SHOWN);

@@ -330,6 +330,7 @@ public:
 // still asks, and its Stay goes on).
 TEST_P(BrokenScreenTest, IsToldAndLeavesAWayOn) {
     const BrokenScreen& c = GetParam();
+    testassets::LayOver(testassets::BrokenWindows("common"));
     if (c.overlay) testassets::LayOver(testassets::BrokenWindows(c.overlay));
     BoxRecorder boxes;
     c.reach(*this);
