@@ -73,16 +73,13 @@ function(qvr_add_tests target)
   endif()
   target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads
+                        qvr_test_paths)
   if(TARGET qvr_test_library_pin)
     target_link_libraries(${target} PRIVATE qvr_test_library_pin)
   endif()
-  target_compile_definitions(${target} PRIVATE
-    QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
-    QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test file reads the test framework's headers: parsed once for all
-  # (tests/CMakeLists.txt).
+  # Every test file reads the test framework's headers, and the folders of
+  # support/TestPaths.h: parsed once for all (tests/CMakeLists.txt).
   target_precompile_headers(${target} REUSE_FROM qvr_test_headers)
   set(launcher /usr/bin/env ${QVR_TEST_ENV})
   # A display test asks for X11: without the display SDL would fall back to

@@ -790,8 +790,8 @@ TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
 // before files were sealed; saving it gives the second, which any reader of
 // the chunk rules still reads to the same values.
 TEST_F(PrefsTest, GoldenFilesStillLoadAndSaveToTheSameBytes) {
-    const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
-    const std::string sealed = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs-sealed.dat");
+    const std::string golden = ReadFile(std::string(QVR_TEST_DATA_DIR) + "/prefs/golden-prefs.dat");
+    const std::string sealed = ReadFile(std::string(QVR_TEST_DATA_DIR) + "/prefs/golden-prefs-sealed.dat");
     ASSERT_NE(golden, "<missing>");
     ASSERT_NE(sealed, "<missing>");
     auto check = [](const TPrefs& prefs) {
@@ -831,7 +831,7 @@ TEST_F(PrefsTest, GoldenFilesStillLoadAndSaveToTheSameBytes) {
 }
 
 TEST_F(PrefsTest, TruncatedAndRandomFilesLoadSafely) {
-    const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
+    const std::string golden = ReadFile(std::string(QVR_TEST_DATA_DIR) + "/prefs/golden-prefs.dat");
     ASSERT_NE(golden, "<missing>");
     // A cut between chunks leaves a shorter sound file; any other is damage.
     std::vector<size_t> boundaries = {0};

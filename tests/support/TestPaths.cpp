@@ -1,0 +1,9 @@
+#include "support/TestPaths.h"
+
+namespace qvrtest {
+
+const char* AssetsDir() { return QVR_CHECKOUT_DIR "/assets"; }
+const char* TestDataDir() { return QVR_CHECKOUT_DIR "/tests/data"; }
+const char* BinaryDir() { return QVR_BUILD_DIR; }
+
+}  // namespace qvrtest
