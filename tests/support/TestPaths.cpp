@@ -2,6 +2,7 @@
 
 namespace qvrtest {
 
+const char* SourceDir() { return QVR_CHECKOUT_DIR; }
 const char* AssetsDir() { return QVR_CHECKOUT_DIR "/assets"; }
 const char* TestDataDir() { return QVR_CHECKOUT_DIR "/tests/data"; }
 const char* BinaryDir() { return QVR_BUILD_DIR; }

@@ -9,6 +9,8 @@
 
 namespace qvrtest {
 
+// The checkout itself.
+const char* SourceDir();
 const char* AssetsDir();
 const char* TestDataDir();
 const char* BinaryDir();
