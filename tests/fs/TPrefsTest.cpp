@@ -543,9 +543,13 @@ TEST_F(PrefsTest, AnEntryThatIsNoFileIsMovedAsideAndSavingWorksAgain) {
              ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
              tmp.Write(at.substr(tmp.Path().size() + 1) + "/inside", "held");
          },
-         [](const std::string& at) { return fs::is_directory(fs::symlink_status(at)) && ReadFile(at + "/inside") == "held"; }},
+         [](const std::string& at) {
+             return fs::is_directory(fs::symlink_status(at)) && ReadFile(at + "/inside") == "held";
+         }},
         {"a link to nothing", [](const std::string& at) { ASSERT_EQ(symlink("gone", at.c_str()), 0); },
-         [](const std::string& at) { return fs::is_symlink(fs::symlink_status(at)) && fs::read_symlink(at) == "gone"; }},
+         [](const std::string& at) {
+             return fs::is_symlink(fs::symlink_status(at)) && fs::read_symlink(at) == "gone";
+         }},
         {"a pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
          [](const std::string& at) { return fs::is_fifo(fs::symlink_status(at)); }},
     };
@@ -684,7 +688,8 @@ TEST_F(PrefsTest, BothDamagedFilesAreKeptBesideEarlierCopies) {
     // saves when the file's goes to name `to`.
     auto taken = [](int n) {
         std::map<std::string, std::string> names;
-        for (int i = 1; i <= n; ++i) names[i == 1 ? ".bad" : ".bad." + std::to_string(i)] = "earlier " + std::to_string(i);
+        for (int i = 1; i <= n; ++i)
+            names[i == 1 ? ".bad" : ".bad." + std::to_string(i)] = "earlier " + std::to_string(i);
         return names;
     };
     auto takenAfter = [&](int n, int to) {
