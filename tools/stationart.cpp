@@ -674,9 +674,11 @@ std::string ChimeXml(const std::string& name, const StationType& t) {
                       f * t.width, t.width, t.height, t.width / 2, t.height);
         text += line;
     }
-    // Still until it chimes; one swing per "DoAnim".
+    // Still until it chimes; one swing per "DoAnim", whose script then ends:
+    // the caller swings it again while its chime lasts.
     return text + "  </framelist>\n  <script>\nfunction Static()\n    frames{1};\nend\n"
-                  "function DoAnim()\n    delay(150);\n    frames{1, 2, 3, 4, 1};\nend\n  </script>\n</sequence>\n";
+                  "function DoAnim()\n    delay(150);\n    frames{1, 2, 3, 4, 1};\n    Die();\nend\n"
+                  "  </script>\n</sequence>\n";
 }
 
 // The attention pulse: the glow fades in and out.

@@ -472,9 +472,12 @@ SetStationConfiguration{
         },
     },
     StationAngelCaller = {
+        -- The shop sells the caller at its base state: a chime of twelve
+        -- seconds, during which no customer loses patience (a relaxation
+        -- of 1 stops the drain).
         BaseConfiguration = {
-            baseWorkingTime = 0,
-            baseRelaxationFactor = 0.2,
+            baseWorkingTime = 12000,
+            baseRelaxationFactor = 1.0,
         },
         Upgrades = {
             {

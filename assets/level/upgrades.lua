@@ -16,9 +16,10 @@ RegisterUpgrade{ EntityName = "shiatsumat1", UpgradeState = "2", Title = "upgrad
                  Level = 1, SubLevel = 2, Cost = 250, Priority = 3,
                  Eco = { Title = "upgrade_shiatsumat_2_eco", Cost = 300 } }
 
--- The food helper only serves a tea table that was upgraded first.
+-- The food helper only serves a tea table that was upgraded first, so it is
+-- sold from the day the table's upgrade is: the same shop sells both.
 RegisterUpgrade{ EntityName = "foodhelper", UpgradeState = "1", Title = "upgrade_foodhelper",
-                 Level = 1, SubLevel = 2, Cost = 200, Priority = 0,
+                 Level = 2, SubLevel = 1, Cost = 200, Priority = 0,
                  DependentOn = "foodtable1", DependentMsg = "food_helper_upgrade_1_depends_on_table" }
 
 -- The tea table's second state, in the second demo level.

@@ -7,6 +7,8 @@
 // C strings, not literals: join them with std::string, not by juxtaposition.
 // Every test file has them through the precompiled test headers.
 
+#include <string>
+
 namespace qvrtest {
 
 // The checkout itself.
@@ -14,6 +16,9 @@ const char* SourceDir();
 const char* AssetsDir();
 const char* TestDataDir();
 const char* BinaryDir();
+// A file of the build given by its place in the build folder (the probes
+// and plug-ins the tests' CMakeLists name that way).
+std::string InBuild(const char* relative);
 
 }  // namespace qvrtest
 

@@ -4,10 +4,13 @@
 -- bottle of each bath additive; a second incense and the angel caller are
 -- for sale in the upgrade shop.
 
+-- A batch takes the first places: three cups along the back of the plain
+-- table, a fourth in front on the larger one the shop sells, and room for
+-- six in two rows.
 StationFoodTable{
     EntityName = "foodtable1", node = 26, dispX = 0, dispY = 0, UpgradeState = "1", zLayer = 470,
     workingBarOffsetX = 0, tableOffsetX = 0, tableOffsetY = -4,
-    cupsPositions = { { -36, -70 }, { 0, -70 }, { 36, -70 } },
+    cupsPositions = { { -36, -70 }, { 0, -70 }, { 36, -70 }, { 0, -38 }, { -36, -38 }, { 36, -38 } },
 }
 
 -- Lit from the heroine's rest point, to its left.

@@ -101,6 +101,7 @@ void MassageTableMinigame::FinishRound() {
 }
 
 bool MassageTableMinigame::OnMouseDown(const TPoint& point) {
+    if (IsEarlyPress()) return false;
     Core::BaseActivity::OnMouseDown(point);
     if (!HitsGame(point)) return false;
     if (mRoundsLeft > 1) {

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "base/DebugLog.h"
+#include "base/TClock.h"
 #include "fs/TStringTable.h"
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/drawing/TextSprite.h"
+#include "game/core/entities/TopModalClock.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/scripting/GuiScript.h"
 #include "game/core/widgets/WindowHelpers.h"
@@ -65,6 +67,7 @@ bool StationMinigameActivity::Start() {
         if (mWindow) {
             mWindow->SetGame(this);
             mHostWindow = mWindow;
+            mPressGuardTime = mWindow->GetPressGuardTime();
         }
         else
             DebugLog("[QVR]: StationMinigameActivity: no \"%s\" under \"%s\"; the level ends the game", kWindowName,
@@ -77,6 +80,9 @@ bool StationMinigameActivity::Start() {
         OnOptionsReady();
     }
     LayoutForAspect();
+    // First drawn at the end of this frame: the guard counts from here. The
+    // clock stands still while a window covers the game.
+    mOpenedAt = PanelTime();
     return true;
 }
 
@@ -92,6 +98,13 @@ void StationMinigameActivity::Update() { GetMainLayer()->UpdateTree(); }
 
 void StationMinigameActivity::Draw() { GetMainLayer()->Draw(TDrawParams()); }
 
+int StationMinigameActivity::PanelTime() {
+    const TClock* clock = Core::GetTopModalClock();
+    return clock ? clock->GetTime() : 0;
+}
+
+bool StationMinigameActivity::IsEarlyPress() const { return PanelTime() - mOpenedAt < mPressGuardTime; }
+
 Core::Entity* StationMinigameActivity::GetCustomerEntity() const { return mCustomer; }
 
 bool StationMinigameActivity::HitsGame(const TPoint& point) const {
@@ -101,7 +114,7 @@ bool StationMinigameActivity::HitsGame(const TPoint& point) const {
 }
 
 bool StationMinigameActivity::OnMouseDown(const TPoint& point) {
-    if (!HitsGame(point)) return false;
+    if (IsEarlyPress() || !HitsGame(point)) return false;
     if (!CanFinishRound()) return true;
     EndGame();
     return true;

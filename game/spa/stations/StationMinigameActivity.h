@@ -38,6 +38,10 @@ class StationMinigameActivity : public Core::BaseActivity {
     static constexpr int kHintFontSize = 16;
     static constexpr int kHintWidth = 400;
     static constexpr int kHintHeight = 40;
+    // Milliseconds after the panel opens in which a press does not answer
+    // it: the player aimed that press at the floor before the panel was
+    // there. The host window's "pressGuardTime" sets it.
+    static constexpr int kPressGuardTime = 250;
 
     // Binds "CreateBackground" to this game (the newest game wins).
     StationMinigameActivity(Customer* customer, Station* station);
@@ -54,7 +58,8 @@ class StationMinigameActivity : public Core::BaseActivity {
     Core::LeaveLoss GetLeaveLoss() const override;
     void Draw() override;
     // A press on the background or the customer ends the round (true); any
-    // other press is the level's (false).
+    // other press, and one in the panel's first moments, is the level's
+    // (false).
     bool OnMouseDown(const TPoint& point) override;
 
     // ---- the games' operations
@@ -100,6 +105,9 @@ protected:
     virtual void OnGameFinished() {}
     // The press is on the background or the customer.
     bool HitsGame(const TPoint& point) const;
+    // A press now began before the panel was drawn, or within the guard time
+    // after: it does not answer the panel.
+    bool IsEarlyPress() const;
     // The last round: closes the window, finishes the round, hands the
     // result to the level.
     void EndGame();
@@ -113,6 +121,8 @@ private:
     void BindScriptFunctions(lua_State* L);
     void AddHint(TLuaTable& table);
     int GetLevelNumber() const;
+    // The clock of the panel's time and motion: the top modal window's.
+    static int PanelTime();
 
     Core::Entity* mBackground;  // owned by the main layer
     Core::Entity* mHint = nullptr;  // the background's child, or null
@@ -125,6 +135,8 @@ private:
     // The window hosting this game until its deletion, also once closed.
     WndStationMinigame* mHostWindow = nullptr;
     bool mEndOverlayPending = false;
+    int mPressGuardTime = kPressGuardTime;
+    int mOpenedAt = 0;  // the panel's time when it opened
     std::unique_ptr<TLuaBindings> mBindings;
 };
 

@@ -1,10 +1,12 @@
 #include "game/spa/windows/WndStationMinigame.h"
 
+#include "base/DebugLog.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/spa/stations/StationMinigameActivity.h"
 #include "gui/TWindowManager.h"
+#include "gui/TWindowStyle.h"
 
 namespace QVR::Tovereld2 {
 
@@ -15,6 +17,8 @@ TWindow* WndStationMinigame::Create() { return new WndStationMinigame(); }
 namespace {
 const Core::GameWindowClass kBind("WndStationMinigame", &WndStationMinigame::kClass);
 }
+
+WndStationMinigame::WndStationMinigame() : mPressGuardTime(StationMinigameActivity::kPressGuardTime) {}
 
 WndStationMinigame::~WndStationMinigame() {
     Core::BaseGame* game = Core::BaseGame::Instance();
@@ -35,6 +39,12 @@ void WndStationMinigame::SetGame(StationMinigameActivity* game) {
 
 void WndStationMinigame::PostChildrenInit(TWindowStyle& style) {
     WndQvr::PostChildrenInit(style);
+    mPressGuardTime = style.GetInt("pressGuardTime", StationMinigameActivity::kPressGuardTime);
+    if (mPressGuardTime < 0) {
+        DebugLog("ERROR: WndStationMinigame: pressGuardTime %d is below 0; presses answer the panel at once",
+                 mPressGuardTime);
+        mPressGuardTime = 0;
+    }
     StartAnimation(8, true, true, false);
     if (TWindowManager* wm = GetWindowManager()) wm->SetFocus(this);
     // The panel covers the floor and its presses are the station game's: a

@@ -13,6 +13,7 @@ public:
     static const TWindowClass kClass;
     static TWindow* Create();
 
+    WndStationMinigame();
     // Ends the game object's overlay activity, when there is a game object:
     // only its own game once one was set (none after SetGame(null)).
     ~WndStationMinigame() override;
@@ -20,6 +21,10 @@ public:
     // The game this window hosts; null: the game let it go.
     void SetGame(StationMinigameActivity* game);
     StationMinigameActivity* GetGame() const { return mGame; }
+    // "pressGuardTime": the milliseconds after the panel shows in which a
+    // press does not answer it (StationMinigameActivity::kPressGuardTime
+    // without the key).
+    int GetPressGuardTime() const { return mPressGuardTime; }
 
     const char* GetClassName() const override { return "WndStationMinigame"; }
     bool IsKindOf(TWindowClassId id) const override { return id == &kClass || WndQvr::IsKindOf(id); }
@@ -29,6 +34,7 @@ public:
 private:
     StationMinigameActivity* mGame = nullptr;
     bool mGameSet = false;
+    int mPressGuardTime;
 };
 
 }  // namespace QVR::Tovereld2

@@ -23,6 +23,7 @@
 
 #include "app/PlatformMain.h"
 #include "app/TPlatformData.h"
+#include "base/TClock.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
 #include "fs/TStringTable.h"
@@ -1816,6 +1817,10 @@ protected:
             if (!wrap || wrap != mGame || !root->FindChild("WndStationMinigame", -1)) return false;
             mSeen->opened = true;
             mSeen->options = wrap->GetBar() ? static_cast<int>(wrap->GetBar()->GetOptions().size()) : 0;
+            // The player has looked at the panel before pressing: its clock
+            // moves on by the time in which a press does not answer it.
+            TClock& clock = top->GetClock();
+            clock.SetTime(clock.GetTime() + QVR::Tovereld2::StationMinigameActivity::kPressGuardTime);
             const TVec3 at = wrap->GetBackgroundPosition();
             game->OnMouseDown(TPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
             return true;

@@ -13,6 +13,7 @@
 #include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 #include "graphics/TTexture.h"
 #include "support/DemoLevelGame.h"
 #include "support/FakeTimer.h"
@@ -63,6 +64,14 @@ protected:
             level->Update();
         }
         return done();
+    }
+    // Frames for as long as a station panel just opened takes no press: the
+    // player has seen it.
+    void SeePanel() {
+        for (int ms = 0; ms < QVR::Tovereld2::StationMinigameActivity::kPressGuardTime; ms += 20) {
+            timer.Advance(20);
+            level->Update();
+        }
     }
 
     FakeTimer timer;

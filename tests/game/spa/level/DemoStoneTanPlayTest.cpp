@@ -79,7 +79,8 @@ protected:
         level->GetCustomerLevel().GetDispatcher().Send(0, static_cast<QVR::Core::Entity*>(&station),
                                                        level->GetRegistry().GetVeza(), 0);
     }
-    // The heroine is called and the customer's game comes up over the level.
+    // The heroine is called and the customer's game comes up over the level,
+    // where the player sees it.
     template <class G>
     G* CallHeroineForGame(Station& station) {
         CallHeroine(station);
@@ -87,6 +88,7 @@ protected:
             ADD_FAILURE() << "no game came up";
             return nullptr;
         }
+        SeePanel();
         return dynamic_cast<G*>(game.activities->GetOverlayActivity());
     }
     // The ending press, on the game's background; the level offers it to

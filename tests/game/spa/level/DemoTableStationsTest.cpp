@@ -83,11 +83,13 @@ protected:
         return customer;
     }
 
-    // The game the level started as its overlay at its next frame.
+    // The game the level started as its overlay at its next frame, once the
+    // player has seen it.
     template <class T>
     T* StartedGame() {
         if (!level->GetStationMinigame()) return nullptr;
         level->Update();
+        SeePanel();
         return dynamic_cast<T*>(game.activities->GetOverlayActivity());
     }
 

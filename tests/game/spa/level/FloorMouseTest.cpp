@@ -21,7 +21,9 @@
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/reminders/FirstTimeHints.h"
 #include "game/spa/reminders/ReminderManager.h"
+#include "game/spa/stations/MassageTableMinigame.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationMinigameActivity.h"
 #include "game/spa/stations/StationTreatmentTable.h"
 #include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/windows/WndGame.h"
@@ -396,6 +398,71 @@ TEST_F(FloorMouseTest, AClickOnAWindowOverTheFloorReachesNothingBeneath) {
         EXPECT_TRUE(station->IsPressed()) << "a click of its own reaches the floor";
         EXPECT_EQ(probe->presses, 1);
         EXPECT_EQ(probe->releases, 1);
+    }
+}
+
+// The heroine already stands at the station when a customer is dragged
+// onto it: the customer's panel opens at once. The player's usual click on
+// the station to call the heroine, a moment after the drop, lands on the
+// customer lying there, whose figure counts as the panel: that click is the
+// floor's, pressed and released, and no round ends unseen. A click of the
+// player's own once the panel is in sight answers it.
+TEST_F(FloorMouseTest, AClickJustAfterADropOpensAPanelDoesNotAnswerIt) {
+    for (int kind : {Station::kStoneMassage, Station::kMassageTable}) {
+        SCOPED_TRACE(kind);
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kSlow);
+        BaseLevel* level = StartPlay(player);
+        ASSERT_NE(level, nullptr) << log.Text();
+        Station* station = level->GetRegistry().FindStation(kind);
+        ASSERT_NE(station, nullptr);
+        const TPoint onStation = Centre(FloorPlayer::StationBounds(*station));
+        HandClick(onStation);
+        ASSERT_TRUE(FramesUntil(player, [&] { return station->GetWorker() && station->IsWorkerReady(); }, 3000))
+            << "the heroine never stood at the station";
+        Customer* customer =
+            WaitingCustomer(player, level, [](Customer* c) { return c->IsDraggable() && !c->IsActingMole(); });
+        ASSERT_NE(customer, nullptr);
+        customer->SetWishedKind(kind);
+        FloorProbe* probe = AddProbe(*level);
+
+        // The drag, and frames until about 100 ms after the drop.
+        const TPoint from = Centre(FloorPlayer::FigureBounds(*customer));
+        Hand(kEventMouseMove, from);
+        Hand(kEventLeftDown, from);
+        Hand(kEventMouseMove, onStation);
+        Frame();
+        Hand(kEventLeftUp, onStation);
+        ASSERT_EQ(customer->GetStation(), station) << "the drop was taken";
+        for (unsigned ms = 0; ms < 100; ms += kFrameMs) Frame();
+        auto* panel = dynamic_cast<QVR::Tovereld2::StationMinigameActivity*>(level->GetStationMinigame());
+        ASSERT_NE(panel, nullptr) << "the panel opened on the drop";
+        ASSERT_NE(panel->GetWindow(), nullptr);
+        ASSERT_NE(customer->HitTest(onStation, customer->GetParentWorldTransform(), -1), nullptr)
+            << "the click lands on the customer";
+        const int presses = probe->presses, releases = probe->releases;
+        const auto* massage = dynamic_cast<QVR::Tovereld2::MassageTableMinigame*>(panel);
+        const int rounds = massage ? massage->GetRoundsLeft() : 0;
+
+        HandClick(onStation);
+        Frame();
+        ASSERT_EQ(level->GetStationMinigame(), panel) << "the round ended unseen";
+        EXPECT_NE(panel->GetWindow(), nullptr);
+        if (massage) {
+            EXPECT_EQ(massage->GetRoundsLeft(), rounds);
+        }
+        EXPECT_EQ(probe->presses, presses + 1) << "the floor has the press";
+        EXPECT_EQ(probe->releases, releases + 1) << "and its release";
+
+        AfterADoubleClick();
+        const TRect area = panel->GetBackground()->GetBounds(panel->GetBackground()->GetParentWorldTransform());
+        HandClick(Centre(area));
+        Frame();
+        if (massage) {
+            EXPECT_EQ(massage->GetRoundsLeft(), rounds - 1) << "the click answers the round";
+        } else {
+            EXPECT_EQ(level->GetStationMinigame(), nullptr) << "the click answers the panel";
+        }
+        EXPECT_EQ(probe->presses, presses + 1);
     }
 }
 

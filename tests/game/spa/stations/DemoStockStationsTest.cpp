@@ -77,7 +77,7 @@ TEST_F(DemoStockStationsTest, ScriptPlacesTheStationsAndABottleOfEachType) {
 
     auto* table = Find<StationFoodTable>();
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->GetCupPositions().size(), 3u);
+    EXPECT_EQ(table->GetCupPositions().size(), 6u) << "room for two rows of three";
     EXPECT_EQ(stock.foodTable, table);
     auto* incense = Find<StationIncense>();
     ASSERT_TRUE(incense);

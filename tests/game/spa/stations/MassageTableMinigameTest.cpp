@@ -58,6 +58,7 @@ protected:
 TEST_F(MassageTableMinigameTest, EachPressButTheLastLaysOutAFreshBarBelowTheFrozenOne) {
     MassageTableMinigame* minigame = Start(", repeatCount = 3");
     ASSERT_EQ(game->GetActivityManager().GetOverlayActivity(), minigame);
+    PassPressGuard();
     ASSERT_NE(minigame->GetBar(), nullptr);
     EXPECT_EQ(minigame->GetRoundsLeft(), 3);
     StationMinigameBar* first = minigame->GetBar();
@@ -89,11 +90,33 @@ TEST_F(MassageTableMinigameTest, EachPressButTheLastLaysOutAFreshBarBelowTheFroz
     EXPECT_EQ(bars, 4);
 }
 
+// The first round waits until the panel has been in sight for the guard
+// time: a press before, however it hits, is the level's and ends no round.
+TEST_F(MassageTableMinigameTest, APressBeforeThePanelIsSeenEndsNoRound) {
+    MassageTableMinigame* minigame = Start(", repeatCount = 2");
+    StationMinigameBar* first = minigame->GetBar();
+    ASSERT_NE(first, nullptr);
+    PressAt(*level, *minigame, 4.0f);
+    timer.Advance(StationMinigameActivity::kPressGuardTime - 1);
+    level->Update();
+    PressAt(*level, *minigame, 4.0f);
+    EXPECT_EQ(level->levelPresses, 2);
+    EXPECT_EQ(minigame->GetBar(), first);
+    EXPECT_EQ(minigame->GetRoundsLeft(), 2);
+
+    timer.Advance(1);
+    PressAt(*level, *minigame, 4.0f);
+    EXPECT_EQ(level->levelPresses, 2);
+    EXPECT_NE(minigame->GetBar(), first);
+    EXPECT_EQ(minigame->GetRoundsLeft(), 1);
+}
+
 TEST_F(MassageTableMinigameTest, ARepeatCountBelowOneCountsAsOneRound) {
     for (const char* entry : {"", ", repeatCount = 0", ", repeatCount = -2", ", repeatCount = 0.5"}) {
         SCOPED_TRACE(entry);
         events.clear();
         MassageTableMinigame* minigame = Start(entry);
+        PassPressGuard();
         EXPECT_EQ(minigame->GetRepeatCount(), 1);
         PressAt(*level, *minigame, 20.0f);
         EXPECT_EQ(level->game, nullptr) << "the first press is the last";

@@ -5,6 +5,8 @@
 #include "StationMinigameTestSupport.h"
 #include "game/core/widgets/WindowHelpers.h"
 #include "graphics/TSprite.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
 
 using namespace QVR::Core;
 using namespace QVR::Tovereld2;
@@ -85,6 +87,7 @@ TEST_F(StationMinigameActivityTest, PressesOffTheGameReachTheLevelAndOneOnTheCus
     TestGame* minigame = StartLevelWithGame(1);
     level->Update();
     ASSERT_EQ(Overlay(), minigame);
+    PassPressGuard();
     StationMinigameBar& bar = *minigame->bar;
     bar.GetGauge()->SetSpeed(30.0f);
 
@@ -120,6 +123,92 @@ TEST_F(StationMinigameActivityTest, PressesOffTheGameReachTheLevelAndOneOnTheCus
     EXPECT_EQ(level->updates, 2);
 }
 
+// A press in the frame that opens the panel, before it is drawn, or within
+// the guard time after was aimed at the floor: the level gets it and the
+// round goes on. From the guard's end a press on the customer or the
+// background answers the panel as before; updates and drawings meanwhile do
+// not restart the guard.
+TEST_F(StationMinigameActivityTest, APressBeforeThePanelShowsOrJustAfterIsTheLevels) {
+    for (const TPoint at : {TPoint{100, 600}, TPoint{500, 300}}) {
+        SCOPED_TRACE(at.x);
+        events.clear();
+        TestGame* minigame = StartLevelWithGame(0);
+        level->Update();
+        ASSERT_EQ(Overlay(), minigame);
+        StationMinigameBar& bar = *minigame->bar;
+        bar.GetGauge()->SetPosition(bar.GetSlotPosition(SlotWith(bar, true)));
+        ASSERT_EQ(minigame->GetWindow()->GetPressGuardTime(), StationMinigameActivity::kPressGuardTime);
+
+        const struct {
+            int ms;  // since the update that opened the panel
+            bool answers;
+        } steps[] = {{0, false}, {16, false}, {120, false}, {StationMinigameActivity::kPressGuardTime - 1, false},
+                     {StationMinigameActivity::kPressGuardTime, true}};
+        int elapsed = 0;
+        for (const auto& step : steps) {
+            timer.Advance(step.ms - elapsed);
+            elapsed = step.ms;
+            const bool answered = level->Press(at.x, at.y);
+            EXPECT_EQ(answered, step.answers) << step.ms << " ms";
+            if (answered) break;
+            level->Update();
+            minigame->Draw();
+        }
+        EXPECT_EQ(level->levelPresses, 4);
+        EXPECT_EQ(events.size(), 2u) << "one round, then the result";
+        EXPECT_EQ(level->game, nullptr);
+        Send(MakeEvent(kEventIdle));
+        EXPECT_EQ(Overlay(), nullptr);
+        game->GetActivityManager().PopActivity();
+    }
+}
+
+// The host window's "pressGuardTime" sets the guard (below 0 it is none,
+// said in the log). A window that covers the game as the panel opens (a
+// lesson) stops the panel's clock: the guard runs once it is gone.
+TEST_F(StationMinigameActivityTest, TheGuardTimeIsTheWindowsAndRunsWhileThePanelIsInSight) {
+    const struct {
+        const char* key;  // the window's entry
+        int guard;
+        const char* logged;
+    } cases[] = {{"pressGuardTime = 40", 40, nullptr},
+                 {"pressGuardTime = -5", 0, "pressGuardTime -5 is below 0"},
+                 {"pressGuardTime = 0", 0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        events.clear();
+        PutFile(StationMinigameActivity::kWindowScript,
+                std::string("MakeDialog{ WndStationMinigame { name = 'WndStationMinigame', w = kMax, h = kMax, ") +
+                    c.key + " } }\n");
+        TestGame* minigame = StartLevelWithGame(0);
+        level->Update();
+        ASSERT_NE(minigame->GetWindow(), nullptr);
+        EXPECT_EQ(minigame->GetWindow()->GetPressGuardTime(), c.guard);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
+        StationMinigameBar& bar = *minigame->bar;
+        bar.GetGauge()->SetPosition(bar.GetSlotPosition(SlotWith(bar, true)));
+
+        auto* lesson = new TModalWindow();
+        lesson->SetName("lesson");
+        wm->PushModal(lesson);
+        timer.Advance(1000);
+        wm->DoPopModal("lesson");
+        wm->DeleteScheduledWindows();
+        if (c.guard > 0) {
+            EXPECT_FALSE(level->Press(500, 300)) << "in sight for no time yet";
+            timer.Advance(c.guard - 1);
+            EXPECT_FALSE(level->Press(500, 300));
+            timer.Advance(1);
+        }
+        ASSERT_TRUE(level->Press(500, 300));
+        EXPECT_EQ(level->game, nullptr);
+        Send(MakeEvent(kEventIdle));
+        game->GetActivityManager().PopActivity();
+    }
+}
+
 TEST_F(StationMinigameActivityTest, WithoutAHostWindowTheLevelEndsTheGameAfterItsPress) {
     parent->SetName("elsewhere");
     TestGame* minigame = StartLevelWithGame(0);
@@ -128,6 +217,7 @@ TEST_F(StationMinigameActivityTest, WithoutAHostWindowTheLevelEndsTheGameAfterIt
     EXPECT_EQ(minigame->GetWindow(), nullptr);
     level->Update();
     EXPECT_EQ(Overlay(), minigame);
+    PassPressGuard();
 
     minigame->bar->GetGauge()->SetPosition(minigame->bar->GetSlotPosition(SlotWith(*minigame->bar, true)));
     EXPECT_TRUE(level->Press(500, 300));
@@ -149,6 +239,7 @@ TEST_F(StationMinigameActivityTest, NoBarFromTheScriptEndsTheGameWithoutVerdict)
     TestGame* minigame = StartLevelWithGame(0);
     level->Update();
     EXPECT_EQ(minigame->bar, nullptr);
+    PassPressGuard();
     EXPECT_TRUE(level->Press(500, 300));
     EXPECT_EQ(events, (Log{"no verdict", "result "}));
     Send(MakeEvent(kEventIdle));

@@ -151,6 +151,10 @@ protected:
         SetTextureDataFactory(nullptr);
     }
 
+    // The panel has been in sight for the time in which a press does not
+    // answer it.
+    void PassPressGuard() { timer.Advance(QVR::Tovereld2::StationMinigameActivity::kPressGuardTime); }
+
     // Advances the clock and runs the entity's update.
     void Step(QVR::Core::Entity& entity, int ms) {
         timer.Advance(ms);

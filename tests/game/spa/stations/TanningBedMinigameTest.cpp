@@ -89,6 +89,7 @@ TEST_F(TanningBedMinigameTest, ButtonsFillTheBarAndAPressOverAnEmptySlotIsIgnore
     EXPECT_EQ(minigame->GetOptionTexture(5), nullptr);
     EXPECT_EQ(TanningBedMinigame::OptionTextureName(2), TString("common/stations/minigames/tanningbed/high"));
 
+    PassPressGuard();
     bar->GetGauge()->SetPosition(bar->GetSlotPosition(empty));
     EXPECT_TRUE(level->Press(500, 300));
     EXPECT_NE(minigame->GetWindow(), nullptr);

@@ -75,9 +75,9 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
         ASSERT_NE(shop->GetPriceText(entity), nullptr) << entity->GetName().CStr();
         EXPECT_TRUE(shop->GetGlowColour(entity).has_value()) << entity->GetName().CStr();
     }
-    // The food helper too: its window will tell it waits for the tea table.
-    const std::set<std::string> expected = {"angelcaller1", "shower1",       "shiatsumat1",
-                                            "foodhelper",   "massagehelper", "incense2"};
+    // Not the food helper: it waits for the larger tea table, sold from the
+    // second level on, and is sold with it.
+    const std::set<std::string> expected = {"angelcaller1", "shower1", "shiatsumat1", "massagehelper", "incense2"};
     EXPECT_EQ(offered, expected);
     // The helper for hire and the small station for sale wear the small tag;
     // only the station sparkles.
