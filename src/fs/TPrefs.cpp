@@ -112,6 +112,20 @@ TString KeptName(const TString& path, int n) {
     return n == 1 ? path + TPrefs::kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), TPrefs::kDamagedSuffix, n);
 }
 
+// Once every other kept name is taken the last one holds the latest copy,
+// whatever an earlier run left there. A rename replaces only an entry of its
+// own kind, so one of the other kind (a file where a folder goes, a folder
+// where a file goes) is cleared first. A folder that holds anything is never
+// removed: that save fails, and says so.
+void ClearForLatest(const TString& keptPath, bool folderComing) {
+    struct stat st;
+    if (lstat(keptPath.CStr(), &st) != 0 || S_ISDIR(st.st_mode) == folderComing) return;
+    if (S_ISDIR(st.st_mode))
+        rmdir(keptPath.CStr());
+    else
+        unlink(keptPath.CStr());
+}
+
 }  // namespace
 
 struct TPrefs::Image {
@@ -634,21 +648,22 @@ bool TPrefs::KeepDamaged(const TString& path) {
     }
     // Every other name is taken: the last one holds the latest copy, so no
     // save waits for the old ones to be cleared away. A copy that fails
-    // leaves the one it would have replaced.
+    // leaves a kept file it would have replaced.
     const TString latest = KeptName(path, kMaxKeptCopies);
-    return keeps(latest) || write(latest);
+    if (keeps(latest)) return true;
+    ClearForLatest(latest, false);
+    return write(latest);
 }
 
 // What cannot be read cannot be copied: the entry itself goes aside, under
 // the first free kept-copy name (the last once all are taken), and the save
 // writes a file in its place.
 bool TPrefs::MoveAside(const TString& path, int readError) {
-    TString keptPath;
-    for (int n = 1; keptPath.IsEmpty(); ++n) {
-        const TString name = KeptName(path, n);
-        struct stat st;
-        if (n == kMaxKeptCopies || (lstat(name.CStr(), &st) != 0 && errno == ENOENT)) keptPath = name;
-    }
+    struct stat st;
+    int n = 1;
+    while (n < kMaxKeptCopies && !(lstat(KeptName(path, n).CStr(), &st) != 0 && errno == ENOENT)) ++n;
+    const TString keptPath = KeptName(path, n);
+    if (n == kMaxKeptCopies) ClearForLatest(keptPath, lstat(path.CStr(), &st) == 0 && S_ISDIR(st.st_mode));
     if (rename(path.CStr(), keptPath.CStr()) != 0) {
         mSaveError = errno;
         DebugLog("ERROR: TPrefs: could not move the unreadable preferences entry %s (%s) aside as %s: %s",

@@ -39,7 +39,8 @@ public:
     static constexpr const char kBackupSuffix[] = ".bak";
     // A damaged file is kept as "<file>.bad", or "<file>.bad.2" and so on
     // when that name holds an earlier copy; the last of this many names
-    // holds the latest copy once all the others are taken.
+    // holds the latest copy once all the others are taken, whatever an
+    // earlier run left there short of a folder that holds anything.
     static constexpr const char kDamagedSuffix[] = ".bad";
     static constexpr int kMaxKeptCopies = 100;
     // The cipher's fixed key tail comes from this setting (default: the

@@ -604,31 +604,85 @@ TEST_F(PrefsTest, AnEntryThatIsNoFileIsMovedAsideAndSavingWorksAgain) {
     EXPECT_NE(Log().find("was moved aside as"), std::string::npos) << Log();
 }
 
-// An entry moved aside takes the first free kept-copy name, as a copy does;
-// once every other name is taken the last one holds it.
-TEST_F(PrefsTest, AnEntryMovedAsideTakesTheFirstFreeKeptName) {
+// A damaged file's copy, or an entry moved aside, takes the first free
+// kept-copy name; once every other name is taken the last one holds it,
+// whatever kind of entry an earlier run left there, short of a folder that
+// holds anything: then the save fails and says so, and every entry stays as
+// it was.
+TEST_F(PrefsTest, DamagedEntriesTakeTheFirstFreeKeptName) {
     namespace fs = std::filesystem;
     auto keptSuffix = [](int n) { return n == 1 ? std::string(".bad") : ".bad." + std::to_string(n); };
+    enum Kind { kFile, kLink, kEmptyFolder, kFolder };
+    const char* const kindNames[] = {"a file", "a link", "an empty folder", "a folder"};
+    // An entry of a kind that holds `mark`, and whether one is there.
+    auto make = [&](Kind kind, const std::string& at, const std::string& mark) {
+        const std::string relative = at.substr(tmp.Path().size() + 1);
+        if (kind == kFile) {
+            tmp.Write(relative, mark);
+        } else if (kind == kLink) {
+            ASSERT_EQ(symlink(mark.c_str(), at.c_str()), 0);
+        } else {
+            ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+            if (kind == kFolder) tmp.Write(relative + "/inside", mark);
+        }
+    };
+    auto is = [](Kind kind, const std::string& at, const std::string& mark) {
+        const fs::file_status status = fs::symlink_status(at);
+        switch (kind) {
+            case kFile: return fs::is_regular_file(status) && ReadFile(at) == mark;
+            case kLink: return fs::is_symlink(status) && fs::read_symlink(at) == mark;
+            case kEmptyFolder: return fs::is_directory(status) && fs::is_empty(at);
+            case kFolder: return fs::is_directory(status) && ReadFile(at + "/inside") == mark;
+        }
+        return false;
+    };
+    const int last = TPrefs::kMaxKeptCopies;
     const struct {
-        int taken;  // names 1 to this are held by earlier copies
-        int expected;
-    } cases[] = {{0, 1}, {1, 2}, {TPrefs::kMaxKeptCopies - 2, TPrefs::kMaxKeptCopies - 1},
-                 {TPrefs::kMaxKeptCopies - 1, TPrefs::kMaxKeptCopies},
-                 {TPrefs::kMaxKeptCopies, TPrefs::kMaxKeptCopies}};
+        Kind entry;   // in the file's place (a file there holds no chunks)
+        int taken;    // names 1 to this are held by earlier copies, files but the last
+        Kind atLast;  // what holds the last name when every name is taken
+        int expected;  // the name the entry goes to; 0: the save fails
+    } cases[] = {
+        {kLink, 0, kFile, 1},
+        {kLink, 1, kFile, 2},
+        {kLink, last - 2, kFile, last - 1},
+        {kLink, last - 1, kFile, last},
+        {kLink, last, kFile, last},
+        {kFolder, last - 2, kFile, last - 1},
+        {kFolder, last, kFile, last},
+        {kLink, last, kEmptyFolder, last},
+        {kFolder, last, kEmptyFolder, last},
+        {kLink, last, kFolder, 0},
+        {kFolder, last, kFolder, 0},
+        {kFile, last - 2, kFile, last - 1},
+        {kFile, last, kFile, last},
+        {kFile, last, kEmptyFolder, last},
+        {kFile, last, kFolder, 0},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.taken) + " names taken");
+        SCOPED_TRACE(testing::Message() << kindNames[c.entry] << " in the file's place, " << c.taken
+                                        << " names taken, the last by " << kindNames[c.atLast]);
         fs::remove_all(tmp / "user");
         tmp.MakeFolder("user");
-        for (int n = 1; n <= c.taken; ++n) tmp.Write("user/prefs.dat" + keptSuffix(n), "earlier");
-        ASSERT_EQ(symlink("gone", PrefsPath().c_str()), 0);
+        auto earlier = [&](int n) { return n == last ? c.atLast : kFile; };
+        for (int n = 1; n <= c.taken; ++n) make(earlier(n), PrefsPath() + keptSuffix(n), "earlier");
+        make(c.entry, PrefsPath(), "entry");
         TPrefs prefs(true);
-        ASSERT_TRUE(prefs.Save()) << Log();
-        for (int n = 1; n <= TPrefs::kMaxKeptCopies; ++n) {
+        ASSERT_TRUE(prefs.IsDamaged());
+        EXPECT_EQ(prefs.Save(), c.expected != 0) << Log();
+        EXPECT_EQ(prefs.GetSaveError() != 0, c.expected == 0);
+        if (c.expected == 0)
+            EXPECT_TRUE(is(c.entry, PrefsPath(), "entry")) << "nothing is lost";
+        else
+            EXPECT_FALSE(TPrefs(false).IsDamaged()) << "a sound file took its place";
+        for (int n = 1; n <= last; ++n) {
             const std::string kept = PrefsPath() + keptSuffix(n);
             if (n == c.expected)
-                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(kept))) << n;
+                EXPECT_TRUE(is(c.entry, kept, "entry")) << n;
+            else if (n <= c.taken)
+                EXPECT_TRUE(is(earlier(n), kept, "earlier")) << n;
             else
-                EXPECT_EQ(ReadFile(kept), n <= c.taken ? "earlier" : "<missing>") << n;
+                EXPECT_FALSE(fs::exists(fs::symlink_status(kept))) << n;
         }
     }
 }
