@@ -42,6 +42,7 @@
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
 #include "support/AssetOverlay.h"
+#include "support/CheatSwitch.h"
 #include "support/FloorPlayer.h"
 #include "support/VfsFixture.h"
 
@@ -382,6 +383,10 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), c
     TPlatformData::SetClockForTest(SteppedTicks, SteppedSleep);
     const int status = PlatformMain(commandLine.c_str(), DrivenGameMain, true);
     TPlatformData::SetClockForTest(nullptr, nullptr);
+    // The next start in this process begins as a fresh program would: cheats
+    // off, the shop's catalogue not read yet (the game window reads it).
+    SwitchCheatsOff();
+    QVR::Tovereld2::UpgradeRegistry::Instance().Clear();
     return status;
 }
 
