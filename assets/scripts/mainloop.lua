@@ -68,17 +68,17 @@ end
 -- The level selector's way back to the menu. Before the first launch the
 -- selector stands in the menu's own level: the menu comes back in its
 -- place. After a launch it stands in the game window's level, inside whose
--- wait the flow then is: that level closes, and the flow opens the menu
--- again once it is back in its own loop.
+-- wait the flow then is: that level closes (with whatever stands over it),
+-- and the flow opens the menu again once it is back in its own loop. A game
+-- window that could not be opened left no level to close.
 function BackToMainMenu()
-  local close = CreateCloseMessage()
-  if close.name == gMenuLevel then
+  if CreateCloseMessage().name == gMenuLevel then
     SwapToModalWithTransition("wndmainmenu.lua")
     return
   end
   gReopenMenu = true
   FadeOut()
-  PostMessage(close)
+  PostMessage(CreateNamedMessage(kCloseWindow, kGameWindow))
 end
 
 -- ---- screens whose script fails
@@ -91,9 +91,11 @@ local function CloseWindowsOverScreen()
 end
 
 -- Back to the menu: it stays where it stands, and comes back where
--- another screen took its place.
+-- another screen took its place. A day or round still running behind (its
+-- game screen failed) ends as leaving it does: nothing runs behind the menu.
 local function BackToMenu()
   CloseWindowsOverScreen()
+  EndActivities()
   if not OnMenu() then BackToMainMenu() end
 end
 
@@ -147,6 +149,7 @@ local kWithoutShop = Way("The day begins without the shop; everything bought bef
 -- that cannot be opened brings its own failure back to the menu, and a menu
 -- that cannot come back closes the game.
 function OnScreenScriptFailed(file, err, loading, failed)
+  gScreenFailures = (gScreenFailures or 0) + 1
   local way = kToTheMenu
   if file == kQuitQuestion then
     way = kQuitting
@@ -165,8 +168,11 @@ end
 -- ---- the menu
 
 -- The player change; it opens again after a deletion or a new player, and
--- asks for a name when the last player went.
+-- asks for a name when the last player went. A screen of it that fails took
+-- its way on (the menu): it does not open again, though a name is still
+-- asked for while nobody plays.
 local function ChangePlayer()
+  local failures = gScreenFailures
   while true do
     local answer = DoModal(kChangePlayer)
     if answer == "new" then
@@ -177,6 +183,7 @@ local function ChangePlayer()
     while UserCount() == 0 do
       DoModal(kRequestName)
     end
+    if gScreenFailures ~= failures then break end
   end
   -- The menu greets whoever plays now.
   if ShowMenuWelcome then ShowMenuWelcome() end

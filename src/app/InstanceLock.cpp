@@ -8,15 +8,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "base/DebugLog.h"
 
 namespace {
 
-constexpr char kLockSuffix[] = "_MUTEX";
+constexpr char kLockName[] = "instance_MUTEX";
 constexpr char kSocketSuffix[] = "_WNDCLASS";
 constexpr char kShowRequest[] = "show";
 constexpr char kShownAnswer[] = "shown";
@@ -25,28 +27,17 @@ constexpr size_t kMaxWaiting = 32;
 
 // Room for a socket's path, its terminating zero included.
 constexpr size_t kSocketPathRoom = sizeof(sockaddr_un::sun_path);
-// A name too long for the room left is replaced by its hash in this many
-// hexadecimal digits.
-constexpr size_t kHashedNameLength = 16;
+// The socket's name: the hash of the data folder in this many hexadecimal
+// digits, then the suffix.
+constexpr size_t kHashLength = 16;
+constexpr size_t kSocketNameLength = kHashLength + sizeof kSocketSuffix - 1;
 
-size_t SocketPathLength(const TString& folder, size_t nameLength) {
-    return static_cast<size_t>(folder.Length()) + 1 + nameLength + sizeof kSocketSuffix;  // suffix and zero
+// Whether a socket's path fits in the folder.
+bool RoomForSocket(const TString& folder) {
+    return static_cast<size_t>(folder.Length()) + 1 + kSocketNameLength < kSocketPathRoom;
 }
 
-// Whether the socket fits in the folder, with the name hashed if need be.
-bool RoomForSocket(const TString& folder) { return SocketPathLength(folder, kHashedNameLength) <= kSocketPathRoom; }
-
-// The instance's file name without its suffix.
-TString InstanceKey(const TString& folder, const TString& instanceName) {
-    if (SocketPathLength(folder, static_cast<size_t>(instanceName.Length())) <= kSocketPathRoom) return instanceName;
-    return TString::Format("%016zx", std::hash<std::string_view>()(instanceName.View()));
-}
-
-TString InstanceFile(const TString& folder, const TString& instanceName, const char* suffix) {
-    if (folder.IsEmpty()) return TString();
-    return folder + "/" + InstanceKey(folder, instanceName) + suffix;
-}
-
+// False for a path a socket's address cannot hold.
 bool SocketAddress(const TString& path, sockaddr_un* address) {
     if (path.IsEmpty() || static_cast<size_t>(path.Length()) >= kSocketPathRoom) return false;
     memset(address, 0, sizeof *address);
@@ -77,15 +68,27 @@ bool MakePrivateFolder(const TString& path) {
     return ok;
 }
 
+// The user's own folder "qvr-<uid>" in a temporary folder, made when need
+// be; "" when the temporary folder is not an absolute one, is the root or
+// cannot be had, or leaves no room for a socket's path. The sticky bit of a
+// shared temporary folder keeps others from replacing the folder once it is
+// ours; one made by someone else first is not used.
+TString PrivateFolderIn(const TString& tempFolder) {
+    const TString temp = AbsoluteFolder(tempFolder);
+    char real[PATH_MAX];
+    if (temp.IsEmpty() || !realpath(temp.CStr(), real) || strcmp(real, "/") == 0) return TString();
+    const TString folder = TString(real) + TString::Format("/qvr-%u", static_cast<unsigned>(getuid()));
+    if (!RoomForSocket(folder) || !MakePrivateFolder(folder)) return TString();
+    return folder;
+}
+
 }  // namespace
 
-TString MakeInstanceName(const TString& exePath) {
-    TString name = exePath;
-    name.ToLower();
-    name.Replace("\\", "", TString::kAll);
-    name.Replace("/", "", TString::kAll);
-    name.Replace(":", "", TString::kAll);
-    return name;
+TString InstanceLockPath(const TString& dataFolder) {
+    if (dataFolder.IsEmpty()) return TString();
+    int length = dataFolder.Length();
+    while (length > 0 && dataFolder.CharAt(length - 1) == '/') --length;
+    return dataFolder.Substr(0, length) + "/" + kLockName;
 }
 
 bool IsPrivateFolder(const TString& path) {
@@ -93,21 +96,14 @@ bool IsPrivateFolder(const TString& path) {
     return lstat(path.CStr(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
-TString InstanceFolder(const TString& runtimeFolder, const TString& tempFolder) {
+TString InstanceFolder(const TString& runtimeFolder, const TString& tempFolder, const TString& systemTemp) {
     // The runtime folder is the user's own by its definition; one that is
     // not (another user's, passed on in the environment) is not used.
     const TString runtime = AbsoluteFolder(runtimeFolder);
-    const bool runtimeUsable = !runtime.IsEmpty() && IsPrivateFolder(runtime);
-    if (runtimeUsable && RoomForSocket(runtime)) return runtime;
-    // A folder of the user's own in the temporary folder. The sticky bit of
-    // a shared one keeps others from replacing the folder once it is ours;
-    // one made by someone else first is not used.
-    TString temp = AbsoluteFolder(tempFolder);
-    if (temp.IsEmpty()) temp = "/tmp";
-    if (temp == "/") temp = TString();
-    const TString fallback = temp + TString::Format("/qvr-%u", static_cast<unsigned>(getuid()));
-    if (MakePrivateFolder(fallback)) return fallback;
-    return runtimeUsable ? runtime : TString();
+    if (!runtime.IsEmpty() && IsPrivateFolder(runtime) && RoomForSocket(runtime)) return runtime;
+    TString folder = PrivateFolderIn(tempFolder);
+    if (folder.IsEmpty()) folder = PrivateFolderIn(systemTemp);
+    return folder;
 }
 
 TString InstanceFolder() {
@@ -116,25 +112,26 @@ TString InstanceFolder() {
     return InstanceFolder(runtime ? runtime : "", temp ? temp : "");
 }
 
-TString InstanceLockPath(const TString& folder, const TString& instanceName) {
-    return InstanceFile(folder, instanceName, kLockSuffix);
-}
-
-TString InstanceSocketPath(const TString& folder, const TString& instanceName) {
-    return InstanceFile(folder, instanceName, kSocketSuffix);
+TString InstanceSocketPath(const TString& socketFolder, const TString& dataFolder) {
+    if (socketFolder.IsEmpty()) return TString();
+    // One spelling of the data folder or another, one name.
+    char real[PATH_MAX];
+    const std::string_view key = realpath(dataFolder.CStr(), real) ? std::string_view(real) : dataFolder.View();
+    return socketFolder + TString::Format("/%016zx", std::hash<std::string_view>()(key)) + kSocketSuffix;
 }
 
 InstanceLockResult AcquireInstanceLock(const TString& path, int* fd) {
     *fd = -1;
-    if (path.IsEmpty()) return InstanceLockResult::kUnavailable;
-    const int f = open(path.CStr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (f < 0) {
-        DebugLog("Instance lock %s not available: errno %d", path.CStr(), errno);
+    if (path.IsEmpty()) {
+        errno = ENOENT;
         return InstanceLockResult::kUnavailable;
     }
+    const int f = open(path.CStr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (f < 0) return InstanceLockResult::kUnavailable;
     if (flock(f, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         close(f);
+        errno = err;
         return err == EWOULDBLOCK ? InstanceLockResult::kHeldElsewhere : InstanceLockResult::kUnavailable;
     }
     *fd = f;
@@ -145,6 +142,31 @@ void ReleaseInstanceLock(int* fd) {
     if (*fd < 0) return;
     close(*fd);  // closing drops the lock; the file stays for the next start
     *fd = -1;
+}
+
+bool NoteInstanceSocket(int lockFd, const TString& socketPath) {
+    // What an earlier holder noted goes first. A start that reads before the
+    // note is whole finds no line's end and knocks nowhere.
+    if (ftruncate(lockFd, 0) != 0) return false;
+    if (socketPath.IsEmpty()) return true;
+    const TString line = socketPath + "\n";
+    return pwrite(lockFd, line.CStr(), static_cast<size_t>(line.Length()), 0) == line.Length();
+}
+
+TString NotedInstanceSocket(const TString& lockPath) {
+    if (lockPath.IsEmpty()) return TString();
+    const int fd = open(lockPath.CStr(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return TString();
+    char buf[kSocketPathRoom + 1];
+    const ssize_t n = pread(fd, buf, sizeof buf, 0);
+    close(fd);
+    const void* end = n > 0 ? memchr(buf, '\n', static_cast<size_t>(n)) : nullptr;
+    if (!end) return TString();
+    const size_t length = static_cast<size_t>(static_cast<const char*>(end) - buf);
+    // Only a path of a file: no zero byte that would end it early or name
+    // the abstract namespace.
+    if (length == 0 || buf[0] != '/' || memchr(buf, '\0', length) || length >= kSocketPathRoom) return TString();
+    return TString(buf, static_cast<int>(length));
 }
 
 ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answerWaitMs) {
@@ -206,20 +228,20 @@ bool InstanceListener::Open(const TString& path) {
     return true;
 }
 
-bool InstanceListener::TakeShowRequest() {
-    if (mFd < 0) return false;
-    bool knocked = false;
+int InstanceListener::TakeShowRequest() {
+    if (mFd < 0) return 0;
+    int knocks = 0;
     char buf[16];
     Knock knock;
     for (;;) {
         knock.length = sizeof knock.address;
         auto* from = reinterpret_cast<sockaddr*>(&knock.address);
         if (recvfrom(mFd, buf, sizeof buf, MSG_DONTWAIT, from, &knock.length) < 0) break;
-        knocked = true;
+        ++knocks;
         // A start without an address of its own waits for no answer.
         if (knock.length > sizeof(sa_family_t) && mWaiting.size() < kMaxWaiting) mWaiting.push_back(knock);
     }
-    return knocked;
+    return knocks;
 }
 
 void InstanceListener::AnswerShowRequests() {

@@ -34,6 +34,19 @@ TPlatformData* CreatePlatformData(const TString& commandLine, bool allowMultiple
     return new (std::nothrow) TPlatformData(commandLine, allowMultiple);
 }
 
+namespace {
+
+// The platform data of a start that ends before the facade took it over.
+void DeleteBarePlatformData(TPlatformData* data) {
+    delete data->windowManager;
+    data->windowManager = nullptr;
+    delete data->stringTable;
+    delete data->assetManager;
+    delete data;
+}
+
+}  // namespace
+
 int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMultiple) {
     TGLDisplayDevice::PrepareProcess();
     const TString commandLine(commandLineText ? commandLineText : "");
@@ -51,11 +64,7 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
         data->mEmbedded = true;
         TPlatform::SetConfig("activex", "1");
         fprintf(stderr, "-wnd=: no such window\n");
-        delete data->windowManager;
-        data->windowManager = nullptr;
-        delete data->stringTable;
-        delete data->assetManager;
-        delete data;
+        DeleteBarePlatformData(data);
         exit(-1);
     }
 
@@ -65,6 +74,12 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
     }
 
     data->SetupDataFolders(data->mGameName);
+    // A second start on the same player data leaves before any window or
+    // log exists.
+    if (!data->TakeInstanceLock()) {
+        DeleteBarePlatformData(data);
+        exit(0);
+    }
     if (!data->mEmbedded || IsHarnessMode()) InitLog(data->userFolder.CStr());
 
     TPlatform* platform = new TPlatform(data);

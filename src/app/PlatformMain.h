@@ -12,6 +12,8 @@ using TGameMainFn = int (*)(TPlatform* platform, const char* commandLine);
 
 // Runs the engine around `gameMain`. Returns the process status: 0, or 1
 // when the main window could not be opened (the callback is then not run).
+// A second start on the player data of a running one (unless allowMultiple)
+// ends the process with status 0 before any log or window.
 int PlatformMain(const char* commandLine, TGameMainFn gameMain, bool allowMultiple);
 
 // Seeds the C library's generator from the clock and builds the platform

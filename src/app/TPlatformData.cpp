@@ -82,15 +82,16 @@ void TPlatformData::SleepMs(unsigned ms) { PlatformSleep(ms); }
 
 void TPlatformData::SetClockForTest(TickSource ticks, SleepFunction sleep) { SetPlatformClock(ticks, sleep); }
 
-void TPlatformData::TakeInstanceLock(const TString& program) {
-    const TString instanceName = MakeInstanceName(ToShortPath(exePath));
-    const TString folder = InstanceFolder();
-    const TString socketPath = InstanceSocketPath(folder, instanceName);
-    switch (AcquireInstanceLock(InstanceLockPath(folder, instanceName), &instanceLock)) {
+bool TPlatformData::TakeInstanceLock() {
+    if (mAllowMultiple) return true;
+    const int slash = exePath.Find('/', TString::kBackwards);
+    const TString program = slash >= 0 ? exePath.Substr(slash + 1) : exePath;
+    const TString lockPath = InstanceLockPath(userFolder);
+    switch (AcquireInstanceLock(lockPath, &instanceLock)) {
     case InstanceLockResult::kHeldElsewhere:
-        // Another copy of this user's runs: it keeps the player's data and
-        // comes to the front; this one says what it knows of that and leaves.
-        switch (AskRunningInstanceToShow(socketPath, kShowAnswerWaitMs)) {
+        // Another copy runs on this player data: it keeps it and comes to
+        // the front; this one says what it knows of that and leaves.
+        switch (AskRunningInstanceToShow(NotedInstanceSocket(lockPath), kShowAnswerWaitMs)) {
         case ShowRequestResult::kAnswered:
             fprintf(stderr, "%s: the game is already running; its window was brought to the front.\n",
                     program.CStr());
@@ -103,21 +104,32 @@ void TPlatformData::TakeInstanceLock(const TString& program) {
             fprintf(stderr, "%s: the game is already running.\n", program.CStr());
             break;
         }
-        exit(0);
+        return false;
     case InstanceLockResult::kUnavailable:
-        fprintf(stderr, "%s: no private folder for the instance lock; a second start is not stopped.\n",
-                program.CStr());
-        break;
+        fprintf(stderr, "%s: no instance lock at %s (%s); a second start is not stopped.\n", program.CStr(),
+                lockPath.CStr(), strerror(errno));
+        return true;
     case InstanceLockResult::kAcquired:
-        // Told here: the log is not open yet.
-        if (!instanceListener.Open(socketPath))
-            fprintf(stderr, "%s: a later start cannot bring this window forward: no socket at %s (%s).\n",
-                    program.CStr(), socketPath.CStr(), strerror(errno));
         break;
     }
+    // What an earlier run noted goes: until this one listens, a later start
+    // knocks nowhere. Told here: the log is not open yet.
+    NoteInstanceSocket(instanceLock, TString());
+    const TString socketPath = InstanceSocketPath(InstanceFolder(), userFolder);
+    if (socketPath.IsEmpty())
+        fprintf(stderr, "%s: a later start cannot bring this window forward: no private folder for its socket.\n",
+                program.CStr());
+    else if (!instanceListener.Open(socketPath))
+        fprintf(stderr, "%s: a later start cannot bring this window forward: no socket at %s (%s).\n",
+                program.CStr(), socketPath.CStr(), strerror(errno));
+    else if (!NoteInstanceSocket(instanceLock, socketPath))
+        fprintf(stderr, "%s: a later start cannot bring this window forward: %s cannot say where it listens (%s).\n",
+                program.CStr(), lockPath.CStr(), strerror(errno));
+    return true;
 }
 
 TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : window(&TPlatformData::Ticks) {
+    mAllowMultiple = allowMultiple;
     mWideApi = TPlatform::IsEnabled("utf8mode");
     SetProcessCommandLine(commandLine);
     mouseMode = 0;
@@ -137,8 +149,6 @@ TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : w
 
     // From here on relative paths start at the program's folder.
     if (chdir(exeFolder.CStr()) != 0) DebugLog("Could not change to %s", exeFolder.CStr());
-
-    if (!allowMultiple) TakeInstanceLock(slash >= 0 ? exePath.Substr(slash + 1) : exePath);
 
     assetsFolder = exeFolder + "assets/";
     startTime = Ticks();

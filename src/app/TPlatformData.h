@@ -30,10 +30,8 @@ public:
     using TickSource = uint32_t (*)();
     using SleepFunction = void (*)(unsigned ms);
 
-    // Builds the platform; a second start of the same program by the same
-    // user (unless allowMultiple) asks the first to bring its window to the
-    // front, says on standard error what it knows of that (the answer is
-    // waited for a moment) and ends the process with status 0.
+    // Builds the platform; allowMultiple lets a start run beside another
+    // on the same player data (see TakeInstanceLock).
     TPlatformData(const TString& commandLine, bool allowMultiple);
     ~TPlatformData();
     TPlatformData(const TPlatformData&) = delete;
@@ -42,6 +40,12 @@ public:
     // The user, common and desktop folders for a game name; "-wd=" changes
     // the working folder.
     void SetupDataFolders(const TString& gameName);
+    // The single-instance check of a start, once the data folders are set:
+    // false when another copy runs on the same player data (unless multiple
+    // starts are allowed). This start has then asked it to bring its window
+    // to the front and said on standard error what it knows of that (the
+    // answer is waited for a moment); it is to end with status 0.
+    bool TakeInstanceLock();
 
     bool CreateMainWindow();
     // The event pump: fills the record with exactly one event.
@@ -139,6 +143,7 @@ public:
     TString mVersion;
     TString mBuildTag;
     bool mWideApi = false;
+    bool mAllowMultiple = false;
     int instanceLock = -1;
     InstanceListener instanceListener;
     int screenWidth = 0;
@@ -148,8 +153,6 @@ public:
     bool harnessFullScreen = false;
 
 private:
-    // The single-instance check of a start (program: the name it is told by).
-    void TakeInstanceLock(const TString& program);
     void MapMessage(const TPlatformMessage& msg, TEvent* event);
     void MapMouseButton(const TPlatformMessage& msg, TEvent* event);
     int KeyFlags(const TPlatformMessage& msg) const;

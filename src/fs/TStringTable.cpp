@@ -100,7 +100,17 @@ bool TStringTable::LoadStartupStrings() {
 
 TString TStringTable::GetString(const TString& label, const TString& a1, const TString& a2, const TString& a3,
                                 const TString& a4, const TString& a5) const {
-    const TString* args[5] = {&a1, &a2, &a3, &a4, &a5};
+    const TString* const args[5] = {&a1, &a2, &a3, &a4, &a5};
+    return Expand(label, args, false);
+}
+
+TString TStringTable::GetStringWithText(const TString& label, const TString& a1, const TString& a2,
+                                        const TString& a3, const TString& a4, const TString& a5) const {
+    const TString* const args[5] = {&a1, &a2, &a3, &a4, &a5};
+    return Expand(label, args, true);
+}
+
+TString TStringTable::Expand(const TString& label, const TString* const (&args)[5], bool argumentsAreText) const {
     auto found = mLabels.find(label);
     bool ok = found != mLabels.end();
     std::string result;
@@ -131,7 +141,7 @@ TString TStringTable::GetString(const TString& label, const TString& a1, const T
                 }
                 const TString& arg = *args[n - 1];
                 const int len = arg.Length();
-                if (arg.CharAt(0) != '%') {
+                if (argumentsAreText || arg.CharAt(0) != '%') {
                     result += arg.CStr();
                 } else if (len == 2 && arg.CharAt(1) == '%') {
                     result += '%';

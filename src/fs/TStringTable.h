@@ -26,6 +26,12 @@ public:
     TString GetString(const TString& label, const TString& a1 = TString(), const TString& a2 = TString(),
                       const TString& a3 = TString(), const TString& a4 = TString(),
                       const TString& a5 = TString()) const;
+    // GetString for arguments that are outside text (a player's name, a
+    // typed letter): each goes in as it stands. GetString reads an argument
+    // that begins with "%" as a label, or fails on it.
+    TString GetStringWithText(const TString& label, const TString& a1 = TString(), const TString& a2 = TString(),
+                              const TString& a3 = TString(), const TString& a4 = TString(),
+                              const TString& a5 = TString()) const;
 
     // Appends the labels meant for movies: those beginning "FLASH_", or
     // without any, those of the form flash<n>_<m>.
@@ -35,5 +41,6 @@ public:
 
 private:
     void Scan(const char* text);
+    TString Expand(const TString& label, const TString* const (&args)[5], bool argumentsAreText) const;
     TStringMap mLabels;
 };

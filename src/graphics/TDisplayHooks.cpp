@@ -191,6 +191,35 @@ private:
 
 const char* SignalName(int signalNumber) { return signalNumber == SIGINT ? "SIGINT" : "SIGTERM"; }
 
+// A box takes the keyboard focus from the game's window, as a desktop gives
+// a new window the focus; the game hears of it only once the box is answered.
+// That loss is the box's, not the player's leaving the game: it must not
+// pause the game over where the answer leads. The window had the focus: it
+// gets it back, and the loss is forgotten.
+class FocusLentToTheBox {
+public:
+    explicit FocusLentToTheBox(SDL_Window* window)
+        : mWindow(window), mHadFocus((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) {}
+
+    void GiveBack() {
+        if (!mHadFocus) return;
+        SDL_PumpEvents();
+        Uint32 id = SDL_GetWindowID(mWindow);
+        SDL_FilterEvents(
+            [](void* window, SDL_Event* event) -> int {
+                return !(event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+                         event->window.windowID == *static_cast<Uint32*>(window));
+            },
+            &id);
+        SDL_RaiseWindow(mWindow);
+        SDL_SetWindowInputFocus(mWindow);
+    }
+
+private:
+    SDL_Window* mWindow;
+    bool mHadFocus;
+};
+
 // A real, blocking box while the game shows a window on a real display;
 // otherwise (no window, the dummy video driver) only the log line.
 void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
@@ -215,7 +244,9 @@ void ShowMessageBox(const char* caption, const char* text, unsigned flags) {
         DebugLog("%s: a quit came before the box; the game quits", caption);
         return;
     }
+    FocusLentToTheBox focus(window);
     const bool boxShown = DisplayHooks().systemBox(window, caption, text, flags);
+    if (boxShown) focus.GiveBack();
     if (const int signalNumber = signals->Received()) {
         DebugLog("%s: the box was closed by %s; the game quits", caption, SignalName(signalNumber));
     } else if (!boxShown) {

@@ -60,7 +60,9 @@ struct TDisplayHooks {
     // Blocking message box; flags as the system's (0x10 error, 0x30 warning).
     // Default: the window system's box (below) over the main window, or the
     // log line alone without a window on a real display; SIGTERM and SIGINT
-    // close it (see signalsQuitTheGame), unless the program ignores them.
+    // close it (see signalsQuitTheGame), unless the program ignores them. The
+    // keyboard focus the box takes from the window comes back to it, and the
+    // game hears of no loss.
     std::function<void(const char* caption, const char* text, unsigned flags)> messageBox;
     // The window system's own box, which waits for its button; false when
     // none can be shown. Default: SDL's.

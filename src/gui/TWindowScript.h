@@ -124,6 +124,9 @@ private:
     int PostMessage(lua_State* L);
     int PostMessageToParent(lua_State* L);
     TString GetStringBinding(TString label, TString a1, TString a2, TString a3, TString a4, TString a5);
+    // "GetStringWithText": as _GetString, the arguments put in as they
+    // stand (a player's name that begins with "%" is no label).
+    TString GetStringWithTextBinding(TString label, TString a1, TString a2, TString a3, TString a4, TString a5);
     bool StartMovie(TString path, bool translate, bool allowInput);
     bool IsMoviePlaying();
     void StopMovie();

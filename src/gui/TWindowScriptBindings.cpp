@@ -123,6 +123,7 @@ void TWindowScript::RegisterBindings() {
     mBindings.Global(L, "PostMessage", this, &S::PostMessage);
     mBindings.Global(L, "PostMessageToParent", this, &S::PostMessageToParent);
     mBindings.Global(L, "_GetString", this, &S::GetStringBinding);
+    mBindings.Global(L, "GetStringWithText", this, &S::GetStringWithTextBinding);
     mBindings.Global(L, "StartMovie", this, &S::StartMovie);
     mBindings.Global(L, "IsMoviePlaying", this, &S::IsMoviePlaying);
     mBindings.Global(L, "StopMovie", this, &S::StopMovie);
@@ -373,10 +374,27 @@ int TWindowScript::PostWrapped(lua_State* L, bool toParent) {
 int TWindowScript::PostMessage(lua_State* L) { return PostWrapped(L, false); }
 int TWindowScript::PostMessageToParent(lua_State* L) { return PostWrapped(L, true); }
 
-TString TWindowScript::GetStringBinding(TString label, TString a1, TString a2, TString a3, TString a4, TString a5) {
+namespace {
+
+// A label beginning with "#" is its own text.
+TString LookUpLabel(const TString& label, bool argumentsAreText, const TString& a1, const TString& a2,
+                    const TString& a3, const TString& a4, const TString& a5) {
     if (label.CharAt(0) == '#') return label.Substr(1);
     const TStringTable* strings = WidgetStringTable();
-    return strings ? strings->GetString(label, a1, a2, a3, a4, a5) : label;
+    if (!strings) return label;
+    return argumentsAreText ? strings->GetStringWithText(label, a1, a2, a3, a4, a5)
+                            : strings->GetString(label, a1, a2, a3, a4, a5);
+}
+
+}  // namespace
+
+TString TWindowScript::GetStringBinding(TString label, TString a1, TString a2, TString a3, TString a4, TString a5) {
+    return LookUpLabel(label, false, a1, a2, a3, a4, a5);
+}
+
+TString TWindowScript::GetStringWithTextBinding(TString label, TString a1, TString a2, TString a3, TString a4,
+                                                TString a5) {
+    return LookUpLabel(label, true, a1, a2, a3, a4, a5);
 }
 
 bool TWindowScript::StartMovie(TString path, bool translate, bool allowInput) {

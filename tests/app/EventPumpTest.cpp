@@ -572,7 +572,7 @@ TEST_F(EventPumpTest, MinimisingHidesAndRestoringShows) {
 // step, once the pump's look comes round.
 TEST_F(EventPumpTest, AKnockFromASecondStartShowsTheWindow) {
     Start();
-    vfstest::TempFolder folder;
+    vfstest::TempFolder folder(sizeof "/knock");
     const TString socket = (folder / "knock").c_str();
     ASSERT_TRUE(data->instanceListener.Open(socket));
     SDL_Window* window = data->window.GetWindow();

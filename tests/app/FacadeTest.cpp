@@ -5,6 +5,7 @@
 #include "graphics/TPlatformDisplay.h"
 #include "support/PlatformFixture.h"
 #include "support/WaitFor.h"
+#include "support/TempRoot.h"
 
 namespace platform_test {
 namespace {
@@ -214,8 +215,9 @@ TEST_F(UrlTest, NotEmbeddedIgnoresTheHostSwitch) {
 TEST(UrlLauncherTest, RealLauncherRunsTheProgramWithoutAShell) {
     // A program that writes its arguments into a file: the address must be
     // one argument, with shell characters untouched.
-    char dir[] = "/tmp/qvr-url-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string made = testsupport::MakeTempFolder("qvr-url-");
+    ASSERT_FALSE(made.empty());
+    const char* dir = made.c_str();
     const std::string script = std::string(dir) + "/record";
     const std::string out = std::string(dir) + "/args";
     FILE* f = fopen(script.c_str(), "w");

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,66 +10,85 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/InstanceLock.h"
-#include "app/PlatformMain.h"
-#include "app/TPlatformData.h"
-#include "base/TEvent.h"
-#include "base/TPlatform.h"
+#include "support/TempRoot.h"
 
 namespace platform_test {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-// Only bounds a start that hangs: a loaded machine needs far less.
-constexpr auto kStartBound = std::chrono::seconds(20);
+// Only bounds a start that hangs: a start of the sanitizer build on a
+// machine loaded many times over needs far less.
+constexpr auto kStartBound = std::chrono::seconds(120);
+constexpr int kStartBoundMs = 120000;
+// The longest path a socket's address holds.
+constexpr size_t kLongestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+// A socket's name in its folder: a 16-digit hash and "_WNDCLASS".
+constexpr size_t kSocketNameLength = 16 + 9;
+// The longest folder a socket's path fits in.
+constexpr size_t kWidestSocketFolder = kLongestSocketPath - 1 - kSocketNameLength;
 
-TString ThisProgramsName() {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return MakeInstanceName(ToShortPath(TString(buf, static_cast<int>(n))));
-}
-
-TString LockPathOfThisProgram() { return InstanceLockPath(InstanceFolder(), ThisProgramsName()); }
-TString SocketPathOfThisProgram() { return InstanceSocketPath(InstanceFolder(), ThisProgramsName()); }
+const std::string kRunning = "tovereld2: the game is already running.\n";
+const std::string kAsked = "tovereld2: the game is already running; it was asked to bring its window to the front.\n";
+const std::string kBrought = "tovereld2: the game is already running; its window was brought to the front.\n";
 
 mode_t ModeOf(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-// Reads fd to its end into *out, or until the deadline; false at the
-// deadline. `meanwhile` runs every few milliseconds while it waits.
-bool ReadToEnd(int fd, std::string* out, std::chrono::steady_clock::time_point deadline,
+// A path of exactly `length` characters: the folder, "/" and a name of `fill`.
+std::string PathOfLength(const std::string& folder, size_t length, char fill = 'n') {
+    return folder + "/" + std::string(length - folder.size() - 1, fill);
+}
+
+// A socket's address for a path; a failure for one the address cannot hold.
+::testing::AssertionResult AddressOf(const std::string& path, sockaddr_un* address) {
+    if (path.empty() || path.size() > kLongestSocketPath)
+        return ::testing::AssertionFailure() << path.size() << " characters do not fit a socket's address: " << path;
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    memcpy(address->sun_path, path.data(), path.size());
+    return ::testing::AssertionSuccess();
+}
+
+// Reads fd into *out until `token` is in it (true), the writer closes it
+// (true for an empty token) or the deadline passes. `meanwhile` runs every
+// few milliseconds while it waits.
+bool ReadUntil(int fd, std::string* out, const std::string& token, Clock::time_point deadline,
                const std::function<void()>& meanwhile = {}) {
     char buf[512];
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (!token.empty() && out->find(token) != std::string::npos) return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         const int ready = poll(&p, 1, meanwhile ? std::min<int>(static_cast<int>(left), 2) : static_cast<int>(left));
         if (meanwhile) meanwhile();
         if (ready <= 0) continue;
         const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return true;
+        if (n <= 0) return token.empty();
         out->append(buf, static_cast<size_t>(n));
     }
 }
 
 // The status of a child that ends before the deadline; killed after it: -2.
-int WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+int WaitForChild(pid_t pid, Clock::time_point deadline) {
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (Clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return -2;
@@ -79,169 +98,108 @@ int WaitForChild(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Builds the platform in a child process, as a start of the program does,
-// and takes it down again; 42 when construction returned. What it wrote on
-// standard error goes to *said; `meanwhile` runs here as it goes. A start
-// still going after the bound is killed: -2.
-int StartInChild(const char* commandLine, bool allowMultiple, std::string* said,
-                 const std::function<void()>& meanwhile = {}) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], STDERR_FILENO);
-        { TPlatformData data(commandLine, allowMultiple); }
-        _exit(42);
-    }
-    close(pipeFds[1]);
-    said->clear();
-    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-    ReadToEnd(pipeFds[0], said, deadline, meanwhile);
-    close(pipeFds[0]);
-    const int status = WaitForChild(pid, deadline);
-    if (status == -2) *said += "(the start did not end within the bound)";
-    return status;
-}
+// Changes to a start's environment: a variable set, or unset (nullopt).
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-// Every test keeps its instance files in folders of its own: a runtime
-// folder and a temporary folder inside one it makes and removes.
-class InstanceLockTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && base[0] == '/' ? base : "/tmp") + "/qvr-lock-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        runtime = root + "/run";
-        temp = root + "/tmp";
-        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
-        for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const char* value = getenv(name);
-            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+// A start of the probe program (probe/StartProbe.cpp: the engine started as
+// the game is) in a process of its own, in the test's environment changed
+// as given. What it writes on standard output and standard error is read
+// into one text. It ends when its input is closed; one still going the bound
+// after that is killed.
+class ProgramStart {
+public:
+    ProgramStart(const std::string& program, const std::string& argument, const Environment& changes) {
+        int input[2], output[2];
+        if (pipe2(input, O_CLOEXEC) != 0) return;
+        if (pipe2(output, O_CLOEXEC) != 0) {
+            close(input[0]);
+            close(input[1]);
+            return;
         }
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("TMPDIR", temp.c_str(), 1);
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : saved) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
+        mPid = fork();
+        if (mPid == 0) {
+            dup2(input[0], STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
+            dup2(output[1], STDERR_FILENO);
+            for (const auto& [name, value] : changes) {
+                if (value)
+                    setenv(name.c_str(), value->c_str(), 1);
+                else
+                    unsetenv(name.c_str());
+            }
+            std::vector<char*> args{const_cast<char*>(program.c_str())};
+            if (!argument.empty()) args.push_back(const_cast<char*>(argument.c_str()));
+            args.push_back(nullptr);
+            execv(program.c_str(), args.data());
+            _exit(127);
         }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        close(input[0]);
+        close(output[1]);
+        mInput = input[1];
+        mOutput = output[0];
     }
+    ~ProgramStart() { End(); }
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
 
-    // The names in the runtime folder.
-    std::vector<std::string> RuntimeFiles() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(runtime)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
+    bool Started() const { return mPid > 0; }
+    // Reads what it writes until `token` comes; false when it ended first.
+    bool WaitFor(const std::string& token) {
+        return mOutput >= 0 && ReadUntil(mOutput, &mSaid, token, Clock::now() + kStartBound);
     }
+    // Closes its input, reads what it writes to its end, running `meanwhile`
+    // while it waits, and returns its exit status (-2: killed at the bound).
+    int End(const std::function<void()>& meanwhile = {}) {
+        const auto deadline = Clock::now() + kStartBound;
+        if (mInput >= 0) close(mInput);
+        mInput = -1;
+        if (mOutput >= 0) {
+            ReadUntil(mOutput, &mSaid, "", deadline, meanwhile);
+            close(mOutput);
+            mOutput = -1;
+        }
+        if (mPid > 0) mStatus = WaitForChild(mPid, deadline);
+        mPid = -1;
+        return mStatus;
+    }
+    const std::string& Said() const { return mSaid; }
 
-    std::string root, runtime, temp;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+private:
+    pid_t mPid = -1;
+    int mInput = -1;
+    int mOutput = -1;
+    int mStatus = -1;
+    std::string mSaid;
 };
 
-TEST_F(InstanceLockTest, NameIsThePathLowerCasedWithoutSeparators) {
-    EXPECT_STREQ(MakeInstanceName("/Opt/Games/Spa:2/Tovereld2").CStr(), "optgamesspa2tovereld2");
-    const TString folder = InstanceFolder();
-    EXPECT_STREQ(folder.CStr(), runtime.c_str());
-    EXPECT_STREQ(InstanceLockPath(folder, "abc").CStr(), (runtime + "/abc_MUTEX").c_str());
-    EXPECT_STREQ(InstanceSocketPath(folder, "abc").CStr(), (runtime + "/abc_WNDCLASS").c_str());
-    EXPECT_STREQ(InstanceLockPath("", "abc").CStr(), "") << "no folder, no lock";
-    const TString longName = TString::Format("%0300d", 7);
-    const TString longPath = InstanceLockPath(folder, longName);
-    EXPECT_LT(longPath.Length() - longPath.Find('/', TString::kBackwards), 40) << "long names are shortened";
-    EXPECT_LT(InstanceSocketPath(folder, longName).Length(), 108) << "the socket's path fits its address";
+struct Ended {
+    int status;
+    std::string said;
+};
+
+// A start run to its end: a second start leaves by itself; one that runs
+// the game ends at once, its input closed.
+Ended RunStart(const std::string& program, const std::string& argument, const Environment& changes = {},
+               const std::function<void()>& meanwhile = {}) {
+    ProgramStart start(program, argument, changes);
+    const int status = start.End(meanwhile);
+    return {status, start.Said()};
 }
 
-// The runtime folder when it is the user's own, private and has room for the
-// socket; else a folder of hers in the temporary folder, made private when
-// others can only look into it, never one others could write into or a
-// link; the runtime folder without room still holds the lock.
-TEST_F(InstanceLockTest, TheFolderIsTheUsersOwnAndPrivate) {
-    const std::string fallback = temp + "/qvr-" + std::to_string(getuid());
-    const std::string longRuntime = root + "/" + std::string(100, 'r');
-    const struct {
-        const char* what;
-        std::string runtimeVariable;
-        std::function<void()> setUp;
-        std::string expected;
-        mode_t fallbackMode;  // after the choice; 0: none there
-    } cases[] = {
-        {"a private runtime folder", runtime, [] {}, runtime, 0},
-        {"a runtime folder others may enter", runtime, [&] { chmod(runtime.c_str(), 0755); }, fallback, 0700},
-        {"a runtime folder too long for a socket", longRuntime, [&] { mkdir(longRuntime.c_str(), 0700); }, fallback,
-         0700},
-        {"a relative runtime folder", "run", [] {}, fallback, 0700},
-        {"no runtime folder", "", [] {}, fallback, 0700},
-        {"her fallback, open to looking in", "", [&] { mkdir(fallback.c_str(), 0700), chmod(fallback.c_str(), 0755); },
-         fallback, 0700},
-        {"her fallback, open to writing in", "", [&] { mkdir(fallback.c_str(), 0700), chmod(fallback.c_str(), 0777); },
-         "", 0777},
-        {"a fallback that is a link", "", [&] { symlink(runtime.c_str(), fallback.c_str()); }, "", 0777},
-        {"a runtime folder too long and no fallback", longRuntime,
-         [&] {
-             mkdir(longRuntime.c_str(), 0700);
-             symlink(runtime.c_str(), fallback.c_str());
-         },
-         longRuntime, 0777},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(fallback);
-        fs::remove_all(longRuntime);
-        chmod(runtime.c_str(), 0700);
-        c.setUp();
-        EXPECT_STREQ(InstanceFolder(TString(c.runtimeVariable.c_str()), TString(temp.c_str())).CStr(),
-                     c.expected.c_str());
-        EXPECT_EQ(ModeOf(fallback) & 0777, c.fallbackMode);
-    }
-    // Without room for its socket the lock still holds; the listener says why
-    // it cannot be.
-    const TString socket = InstanceSocketPath(TString(longRuntime.c_str()), "abc");
-    InstanceListener listener;
-    EXPECT_FALSE(listener.Open(socket));
-    EXPECT_EQ(errno, ENAMETOOLONG);
-    EXPECT_EQ(AskRunningInstanceToShow(socket, 0), ShowRequestResult::kNotSent);
-    // From the environment: the temporary folder is $TMPDIR.
-    fs::remove_all(fallback);
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_STREQ(InstanceFolder().CStr(), fallback.c_str());
-    EXPECT_STREQ(InstanceFolder("", (temp + "//").c_str()).CStr(), fallback.c_str());
-}
-
-TEST_F(InstanceLockTest, OnlyOneHolderAtATime) {
-    const TString path = InstanceLockPath(InstanceFolder(), "qvr-lock-test");
-    int first = -1, second = -1;
-    ASSERT_EQ(AcquireInstanceLock(path, &first), InstanceLockResult::kAcquired);
-    EXPECT_EQ(AcquireInstanceLock(path, &second), InstanceLockResult::kHeldElsewhere);
-    EXPECT_EQ(second, -1);
-    ReleaseInstanceLock(&first);
-    EXPECT_EQ(first, -1);
-    ASSERT_EQ(AcquireInstanceLock(path, &second), InstanceLockResult::kAcquired);
-    ReleaseInstanceLock(&second);
-}
-
-TEST_F(InstanceLockTest, ALockFileThatIsALinkIsNotFollowed) {
-    const TString path = InstanceLockPath(InstanceFolder(), "qvr-link-test");
-    const TString target = path + ".target";
-    ASSERT_EQ(symlink(target.CStr(), path.CStr()), 0);
-    int fd = -1;
-    EXPECT_EQ(AcquireInstanceLock(path, &fd), InstanceLockResult::kUnavailable);
-    EXPECT_NE(access(target.CStr(), F_OK), 0) << "the link's target must not be created";
+// Leaves a socket file at the path, as a run that ended without closing.
+void LeaveStaleSocket(const std::string& path) {
+    sockaddr_un address;
+    ASSERT_TRUE(AddressOf(path, &address));
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
 }
 
 // Fills the queue of a socket that is never read until no more knocks fit.
-void FillQueue(const TString& socketPath) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, socketPath.CStr(), static_cast<size_t>(socketPath.Length()));
+void FillQueue(const std::string& socketPath) {
+    sockaddr_un address;
+    ASSERT_TRUE(AddressOf(socketPath, &address));
     // Each sender has a budget of its own: a fresh one that cannot send
     // finds the queue full.
     for (int senders = 0; senders < 10000; ++senders) {
@@ -256,137 +214,463 @@ void FillQueue(const TString& socketPath) {
     FAIL() << "the queue never filled";
 }
 
-// A second start asks the running copy to show its window, says on standard
-// error what it knows of that and ends with status 0, promptly whatever the
-// running copy does.
-TEST_F(InstanceLockTest, SecondStartSaysWhatItKnowsAndNeverWaitsLong) {
+// Every test keeps its files in folders of its own, inside one it makes
+// under the temporary root (with room for socket paths below it) and
+// removes: a runtime folder, a temporary folder, one standing in for the
+// system's, and the player data of the probe program ("qvr/probe" in the
+// data home).
+class InstanceLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = testsupport::MakeTempFolder("qvr-lock-", 48);
+        ASSERT_FALSE(root.empty());
+        // Folders are compared as the system names them.
+        root = fs::canonical(root);
+        runtime = root + "/run";
+        temp = root + "/tmp";
+        systemTemp = root + "/sys";
+        dataHome = root + "/data";
+        data = dataHome + "/qvr/probe";
+        for (const std::string* folder : {&runtime, &temp, &systemTemp}) ASSERT_EQ(mkdir(folder->c_str(), 0700), 0);
+        fs::create_directories(data);
+        fs::create_directories(root + "/home");
+        const std::pair<const char*, std::string> variables[] = {
+            {"XDG_RUNTIME_DIR", runtime}, {"TMPDIR", temp},           {"HOME", root + "/home"},
+            {"XDG_DATA_HOME", dataHome},  {"XDG_CONFIG_HOME", root + "/config"},
+        };
+        for (const auto& [name, value] : variables) {
+            const char* old = getenv(name);
+            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            setenv(name, value.c_str(), 1);
+        }
+        uid = std::to_string(getuid());
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::error_code ignored;
+        if (!root.empty()) fs::remove_all(root, ignored);
+    }
+
+    // The probe program as a build of the game in a folder of its own:
+    // "<root>/<place>/tovereld2".
+    std::string Program(const std::string& place) const {
+        const std::string path = root + "/" + place + "/tovereld2";
+        if (!fs::exists(path)) {
+            fs::create_directories(root + "/" + place);
+            std::error_code error;
+            fs::create_hard_link(QVR_START_PROBE, path, error);
+            if (error) fs::copy_file(QVR_START_PROBE, path);
+        }
+        return path;
+    }
+
+    static std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TString LockPath() const { return InstanceLockPath(data.c_str()); }
+    std::string SocketPath(const std::string& folder) const {
+        return InstanceSocketPath(folder.c_str(), data.c_str()).CStr();
+    }
+
+    std::string root, runtime, temp, systemTemp, dataHome, data, uid;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST_F(InstanceLockTest, OnlyOneHolderAtATime) {
+    EXPECT_STREQ(InstanceLockPath("/home/her/.local/share/qvr/spa").CStr(),
+                 "/home/her/.local/share/qvr/spa/instance_MUTEX");
+    EXPECT_STREQ(InstanceLockPath("/d//").CStr(), "/d/instance_MUTEX");
+    EXPECT_STREQ(InstanceLockPath("").CStr(), "") << "no folder, no lock";
+
+    const TString path = LockPath();
+    int first = -1, second = -1;
+    ASSERT_EQ(AcquireInstanceLock(path, &first), InstanceLockResult::kAcquired);
+    EXPECT_EQ(AcquireInstanceLock(path, &second), InstanceLockResult::kHeldElsewhere);
+    EXPECT_EQ(second, -1);
+    // The same folder by another path is the same lock.
+    ASSERT_EQ(symlink(data.c_str(), (root + "/same").c_str()), 0);
+    EXPECT_EQ(AcquireInstanceLock(InstanceLockPath((root + "/same/").c_str()), &second),
+              InstanceLockResult::kHeldElsewhere);
+    ReleaseInstanceLock(&first);
+    EXPECT_EQ(first, -1);
+    ASSERT_EQ(AcquireInstanceLock(path, &second), InstanceLockResult::kAcquired);
+    ReleaseInstanceLock(&second);
+    EXPECT_EQ(AcquireInstanceLock(InstanceLockPath((root + "/none").c_str()), &second),
+              InstanceLockResult::kUnavailable);
+}
+
+TEST_F(InstanceLockTest, ALockFileThatIsALinkIsNotFollowed) {
+    const TString path = LockPath();
+    const TString target = path + ".target";
+    ASSERT_EQ(symlink(target.CStr(), path.CStr()), 0);
+    int fd = -1;
+    EXPECT_EQ(AcquireInstanceLock(path, &fd), InstanceLockResult::kUnavailable);
+    EXPECT_NE(access(target.CStr(), F_OK), 0) << "the link's target must not be created";
+}
+
+// The holder notes in its lock where it listens; a later start takes only a
+// whole note of a path a socket's address holds.
+TEST_F(InstanceLockTest, TheLockSaysWhereItsHolderListens) {
+    const TString path = LockPath();
+    const std::string longest = PathOfLength(runtime, kLongestSocketPath);
     int held = -1;
-    ASSERT_EQ(AcquireInstanceLock(LockPathOfThisProgram(), &held), InstanceLockResult::kAcquired);
-    const std::string running = "the game is already running.\n";
-    const std::string asked = "the game is already running; it was asked to bring its window to the front.\n";
-    const std::string brought = "the game is already running; its window was brought to the front.\n";
+    ASSERT_EQ(AcquireInstanceLock(path, &held), InstanceLockResult::kAcquired);
+    EXPECT_STREQ(NotedInstanceSocket(path).CStr(), "") << "nothing noted yet";
+    ASSERT_TRUE(NoteInstanceSocket(held, longest.c_str()));
+    EXPECT_STREQ(NotedInstanceSocket(path).CStr(), longest.c_str());
+    ASSERT_TRUE(NoteInstanceSocket(held, "/r/s"));
+    EXPECT_STREQ(NotedInstanceSocket(path).CStr(), "/r/s") << "a later note replaces a longer one";
+    ASSERT_TRUE(NoteInstanceSocket(held, ""));
+    EXPECT_STREQ(NotedInstanceSocket(path).CStr(), "") << "nowhere";
+    ReleaseInstanceLock(&held);
+
+    // Notes written by something else.
     const struct {
         const char* what;
-        bool listens, answers, full;
-        const std::string& said;
+        std::string text;
+        std::string noted;
     } cases[] = {
-        {"one that answers", true, true, false, brought},
-        {"one that does not answer", true, false, false, asked},
-        {"one that never reads, its queue full", true, false, true, running},
-        {"one that does not listen", false, false, false, running},
+        {"the longest path", longest + "\n", longest},
+        {"more after the line", "/r/s\n/x\n", "/r/s"},
+        {"no line's end yet", "/r/s", ""},
+        {"an empty line", "\n", ""},
+        {"a relative path", "r/s\n", ""},
+        {"a zero byte in the path", std::string("/r\0s\n", 5), ""},
+        {"the abstract namespace", std::string("\0r\n", 3), ""},
+        {"a path one too long for an address", PathOfLength(runtime, kLongestSocketPath + 1) + "\n", ""},
+        {"a long text without a line's end", std::string(5000, '/'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path.CStr(), std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_STREQ(NotedInstanceSocket(path).CStr(), c.noted.c_str());
+    }
+    ASSERT_EQ(unlink(path.CStr()), 0);
+    EXPECT_STREQ(NotedInstanceSocket(path).CStr(), "") << "no lock file";
+    std::ofstream(root + "/note", std::ios::binary) << "/r/s\n";
+    ASSERT_EQ(symlink((root + "/note").c_str(), path.CStr()), 0);
+    EXPECT_STREQ(NotedInstanceSocket(path).CStr(), "") << "a lock file that is a link";
+}
+
+// The runtime folder when it is the user's own, private and has room for a
+// socket; else a folder of hers in the temporary folder, made private when
+// others can only look into it, never one others could write into or a link,
+// never at the root and only with room for a socket; else the same in the
+// system's temporary folder; else none.
+TEST_F(InstanceLockTest, TheSocketFolderIsTheUsersOwnAndPrivate) {
+    const std::string fallback = temp + "/qvr-" + uid;
+    const std::string systemFallback = systemTemp + "/qvr-" + uid;
+    const std::string runtimeAtLimit = PathOfLength(root, kWidestSocketFolder, 'r');
+    const std::string runtimeOver = PathOfLength(root, kWidestSocketFolder + 1, 'r');
+    // Temporary folders whose own folder is at the limit, one over, far over.
+    const size_t ownName = std::string("/qvr-").size() + uid.size();
+    const std::string tempAtLimit = PathOfLength(root, kWidestSocketFolder - ownName, 't');
+    const std::string tempOver = PathOfLength(root, kWidestSocketFolder - ownName + 1, 't');
+    const std::string tempFar = PathOfLength(root, 120, 'f');
+    const std::string rootOwn = "/qvr-" + uid;
+    const bool rootHadOne = access(rootOwn.c_str(), F_OK) == 0;
+    const struct {
+        const char* what;
+        std::string runtimeVariable, tempVariable;
+        std::function<void()> setUp;
+        std::string expected;
+        mode_t fallbackMode;  // after the choice; 0: none there
+    } cases[] = {
+        {"a private runtime folder", runtime, temp, [] {}, runtime, 0},
+        {"a runtime folder others may enter", runtime, temp, [&] { chmod(runtime.c_str(), 0755); }, fallback, 0700},
+        {"a runtime folder at the limit", runtimeAtLimit, temp, [&] { mkdir(runtimeAtLimit.c_str(), 0700); },
+         runtimeAtLimit, 0},
+        {"a runtime folder too long for a socket", runtimeOver, temp, [&] { mkdir(runtimeOver.c_str(), 0700); },
+         fallback, 0700},
+        {"a relative runtime folder", "run", temp, [] {}, fallback, 0700},
+        {"no runtime folder", "", temp, [] {}, fallback, 0700},
+        {"a temporary folder with trailing slashes", "", temp + "//", [] {}, fallback, 0700},
+        {"her fallback, open to looking in", "", temp,
+         [&] { mkdir(fallback.c_str(), 0700), chmod(fallback.c_str(), 0755); }, fallback, 0700},
+        {"her fallback, open to writing in", "", temp,
+         [&] { mkdir(fallback.c_str(), 0700), chmod(fallback.c_str(), 0777); }, systemFallback, 0777},
+        {"a fallback that is a link", "", temp, [&] { symlink(runtime.c_str(), fallback.c_str()); }, systemFallback,
+         0777},
+        {"an empty temporary folder", "", "", [] {}, systemFallback, 0},
+        {"a relative one", "", "tmp", [] {}, systemFallback, 0},
+        {"the root", "", "/", [] {}, systemFallback, 0},
+        {"the root by another name", "", "/.", [] {}, systemFallback, 0},
+        {"the root with slashes", "", "//", [] {}, systemFallback, 0},
+        {"a missing one", "", root + "/missing", [] {}, systemFallback, 0},
+        {"one no folder can be made in", "", "/proc", [] {}, systemFallback, 0},
+        {"a file", "", root + "/file", [&] { std::ofstream(root + "/file") << "x"; }, systemFallback, 0},
+        {"one whose folder is at the limit", "", tempAtLimit, [&] { mkdir(tempAtLimit.c_str(), 0700); },
+         tempAtLimit + "/qvr-" + uid, 0},
+        {"one whose folder is one over the limit", "", tempOver, [&] { mkdir(tempOver.c_str(), 0700); },
+         systemFallback, 0},
+        {"one of 120 characters", "", tempFar, [&] { mkdir(tempFar.c_str(), 0700); }, systemFallback, 0},
+        {"none to be had", "", "", [&] { symlink(runtime.c_str(), systemFallback.c_str()); }, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& folder : {fallback, systemFallback, runtimeAtLimit, runtimeOver, tempAtLimit,
+                                          tempOver, tempFar})
+            fs::remove_all(folder);
+        chmod(runtime.c_str(), 0700);
+        c.setUp();
+        const TString chosen = InstanceFolder(c.runtimeVariable.c_str(), c.tempVariable.c_str(), systemTemp.c_str());
+        EXPECT_STREQ(chosen.CStr(), c.expected.c_str());
+        if (!chosen.IsEmpty()) {
+            EXPECT_TRUE(IsPrivateFolder(chosen));
+        }
+        EXPECT_EQ(ModeOf(fallback) & 0777, c.fallbackMode);
+        // Nothing is made where no socket would fit.
+        for (const std::string& folder : {tempOver, tempFar})
+            EXPECT_FALSE(fs::exists(folder + "/qvr-" + uid)) << folder;
+    }
+    if (!rootHadOne) {
+        EXPECT_NE(access(rootOwn.c_str(), F_OK), 0) << "a folder was made at the root";
+    }
+    // From the environment: the temporary folder is $TMPDIR.
+    fs::remove_all(fallback);
+    fs::remove_all(systemFallback);
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_STREQ(InstanceFolder().CStr(), fallback.c_str());
+}
+
+// A socket's path fits its address up to the last character, and neither
+// side goes near the address with one longer. One data folder by two
+// spellings has one socket; two data folders two.
+TEST_F(InstanceLockTest, SocketPathsFitTheirAddress) {
+    const std::string widest = PathOfLength(root, kWidestSocketFolder, 'w');
+    ASSERT_EQ(mkdir(widest.c_str(), 0700), 0);
+    const TString atLimit = InstanceSocketPath(widest.c_str(), data.c_str());
+    EXPECT_EQ(static_cast<size_t>(atLimit.Length()), kLongestSocketPath);
+    {
+        InstanceListener listener;
+        ASSERT_TRUE(listener.Open(atLimit));
+        EXPECT_EQ(AskRunningInstanceToShow(atLimit, 0), ShowRequestResult::kSent);
+        EXPECT_EQ(listener.TakeShowRequest(), 1);
+    }
+    for (const size_t length : {kLongestSocketPath + 1, size_t{300}}) {
+        SCOPED_TRACE(length);
+        const std::string over = PathOfLength(root, length, 'o');
+        InstanceListener listener;
+        errno = 0;
+        EXPECT_FALSE(listener.Open(over.c_str()));
+        EXPECT_EQ(errno, ENAMETOOLONG);
+        EXPECT_EQ(AskRunningInstanceToShow(over.c_str(), 0), ShowRequestResult::kNotSent);
+    }
+    EXPECT_EQ(FilesIn(root), (std::vector<std::string>{"data", "home", "run", "sys", "tmp", fs::path(widest).filename()}));
+
+    ASSERT_EQ(symlink(data.c_str(), (root + "/same").c_str()), 0);
+    EXPECT_EQ(SocketPath(runtime), InstanceSocketPath(runtime.c_str(), (data + "/").c_str()).CStr());
+    EXPECT_EQ(SocketPath(runtime), InstanceSocketPath(runtime.c_str(), (root + "/same").c_str()).CStr());
+    EXPECT_NE(SocketPath(runtime), InstanceSocketPath(runtime.c_str(), dataHome.c_str()).CStr());
+    EXPECT_EQ(SocketPath(runtime).rfind(runtime + "/", 0), 0u);
+    EXPECT_STREQ(InstanceSocketPath("", data.c_str()).CStr(), "") << "no folder, no socket";
+}
+
+// Every start that knocks and waits hears the answer: two waiting at once,
+// and any number one after another.
+TEST_F(InstanceLockTest, TheRunningCopyAnswersEveryStartThatWaits) {
+    const std::string socket = SocketPath(runtime);
+    InstanceListener listener;
+    ASSERT_TRUE(listener.Open(socket.c_str()));
+    // Starts knocking at once; the running copy answers once every knock
+    // came in.
+    const auto knockAtOnce = [&](int starts) {
+        std::vector<ShowRequestResult> results(static_cast<size_t>(starts), ShowRequestResult::kNotSent);
+        std::vector<std::thread> knocking;
+        for (size_t i = 0; i < results.size(); ++i)
+            knocking.emplace_back([&, i] { results[i] = AskRunningInstanceToShow(socket.c_str(), kStartBoundMs); });
+        const auto deadline = Clock::now() + kStartBound;
+        for (int knocks = 0; knocks < starts && Clock::now() < deadline;) {
+            knocks += listener.TakeShowRequest();
+            usleep(1000);
+        }
+        listener.AnswerShowRequests();
+        for (std::thread& t : knocking) t.join();
+        return std::count(results.begin(), results.end(), ShowRequestResult::kAnswered);
+    };
+    EXPECT_EQ(knockAtOnce(2), 2);
+    for (int start = 0; start < 40; ++start) ASSERT_EQ(knockAtOnce(1), 1) << "start " << start;
+    EXPECT_EQ(listener.TakeShowRequest(), 0);
+}
+
+// A second start asks the running copy to show its window where it noted it
+// listens, says on standard error what it knows of that and ends with
+// status 0, promptly whatever the running copy does. Here the test holds the
+// lock.
+TEST_F(InstanceLockTest, SecondStartSaysWhatItKnowsAndNeverWaitsLong) {
+    const std::string program = Program("a");
+    int held = -1;
+    ASSERT_EQ(AcquireInstanceLock(LockPath(), &held), InstanceLockResult::kAcquired);
+    const std::string socket = SocketPath(runtime);
+    const struct {
+        const char* what;
+        bool listens, noted, answers, full;
+        const std::string& said;
+        int knocksLeft;
+    } cases[] = {
+        {"one that answers", true, true, true, false, kBrought, 0},
+        {"one that does not answer", true, true, false, false, kAsked, 1},
+        {"one that never reads, its queue full", true, true, false, true, kRunning, -1},
+        {"one that does not listen", false, true, false, false, kRunning, -1},
+        {"one that noted nowhere", true, false, false, false, kRunning, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InstanceListener listener;
         if (c.listens) {
-            ASSERT_TRUE(listener.Open(SocketPathOfThisProgram()));
+            ASSERT_TRUE(listener.Open(socket.c_str()));
         }
-        if (c.full) FillQueue(SocketPathOfThisProgram());
+        ASSERT_TRUE(NoteInstanceSocket(held, c.noted ? socket.c_str() : ""));
+        if (c.full) FillQueue(socket);
         std::function<void()> answer;
         if (c.answers)
             answer = [&] {
-                if (listener.TakeShowRequest()) listener.AnswerShowRequests();
+                if (listener.TakeShowRequest() > 0) listener.AnswerShowRequests();
             };
-        std::string said;
-        EXPECT_EQ(StartInChild("", false, &said, answer), 0) << said;
-        EXPECT_TRUE(said.ends_with(": " + c.said)) << said;
-        if (c.listens && !c.full) {
-            EXPECT_EQ(listener.TakeShowRequest(), !c.answers) << "the running copy was asked, once";
-            EXPECT_FALSE(listener.TakeShowRequest());
+        const Ended second = RunStart(program, "", {}, answer);
+        EXPECT_EQ(second.status, 0) << second.said;
+        EXPECT_EQ(second.said, c.said);
+        if (c.knocksLeft >= 0) {
+            EXPECT_EQ(listener.TakeShowRequest(), c.knocksLeft) << "the running copy was asked, once";
         }
     }
 
-    std::string said;
-    EXPECT_EQ(StartInChild("--multiple", true, &said), 42) << "allowed to run beside the first";
+    const Ended beside = RunStart(program, "--multiple");
+    EXPECT_EQ(beside.status, 42) << "allowed to run beside the first";
+    EXPECT_EQ(beside.said, "ready\n");
     ReleaseInstanceLock(&held);
-    EXPECT_EQ(StartInChild("", false, &said), 42) << "the first one has gone";
-    EXPECT_EQ(said, "");
-    EXPECT_NE(access(SocketPathOfThisProgram().CStr(), F_OK), 0) << "its socket went with it";
+    const Ended alone = RunStart(program, "");
+    EXPECT_EQ(alone.status, 42) << "the first one has gone";
+    EXPECT_EQ(alone.said, "ready\n");
+    EXPECT_EQ(FilesIn(runtime), std::vector<std::string>{}) << "its socket went with it";
 }
 
-// A real start listens beside its lock, replacing a socket an earlier run
-// left, and a later start brings its window forward and hears so.
-TEST_F(InstanceLockTest, ARealStartListensAndComesForwardWhenAsked) {
-    {
-        // Left by a run that ended without closing.
-        const TString stale = SocketPathOfThisProgram();
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        memcpy(address.sun_path, stale.CStr(), static_cast<size_t>(stale.Length()));
-        const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        close(fd);
-    }
-    int report[2], control[2];
-    ASSERT_EQ(pipe(report), 0);
-    ASSERT_EQ(pipe(control), 0);
-    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
-    const pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        // The first start: its window hidden, it pumps events until told to
-        // end, and reports when its window is shown.
-        close(report[0]);
-        close(control[1]);
-        auto* platform = new TPlatform(new TPlatformData("", false));
-        if (!platform->CreateMainWindow()) _exit(10);
-        SDL_Window* window = platform->data->window.GetWindow();
-        SDL_HideWindow(window);
-        TEvent e;
-        do platform->GetEvent(&e);
-        while (e.type != kEventIdle);
-        if (write(report[1], "r", 1) != 1) _exit(11);
-        bool shown = false;
-        for (;;) {
-            platform->GetEvent(&e);
-            if (!shown && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN)) {
-                shown = true;
-                if (write(report[1], "s", 1) != 1) _exit(12);
-            }
-            pollfd p{control[0], POLLIN, 0};
-            if (poll(&p, 1, 0) != 0 || std::chrono::steady_clock::now() > deadline) break;
+// Two starts that would write the same player data find each other,
+// whatever their environment and wherever their program lives: the running
+// one, listening in its runtime folder or else in its temporary folder
+// (replacing a socket an earlier run left), comes forward; the later one
+// says so and leaves before its log, window or game. A start on other
+// player data runs beside it.
+TEST_F(InstanceLockTest, StartsOnOnePlayerDataFindEachOtherWhateverTheirEnvironment) {
+    const std::string first = Program("a");
+    const std::string other = Program("b");
+    const std::string tempA = root + "/tmpA";
+    const std::string tempB = root + "/tmpB";
+    const std::string tempFar = PathOfLength(root, 120, 'f');
+    for (const std::string& folder : {tempA, tempB, tempFar}) ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(dataHome.c_str(), (root + "/datalink").c_str()), 0);
+    const std::string rootOwn = "/qvr-" + uid;
+    const bool rootHadOne = access(rootOwn.c_str(), F_OK) == 0;
+
+    const auto withoutRuntime = [](const std::string& tempFolder) {
+        return Environment{{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", tempFolder}};
+    };
+    const struct {
+        const char* what;
+        Environment environment;
+        std::string socketFolder;
+    } holders[] = {
+        {"a running copy with a runtime folder", {}, runtime},
+        {"a running copy without one", withoutRuntime(tempA), tempA + "/qvr-" + uid},
+    };
+    const struct {
+        const char* what;
+        std::string program;
+        Environment environment;
+        int status;
+        std::string said;
+    } seconds[] = {
+        {"the same program in the same environment", first, {}, 0, kBrought},
+        {"another build of the game", other, {}, 0, kBrought},
+        {"another runtime folder", other, {{"XDG_RUNTIME_DIR", tempB}}, 0, kBrought},
+        {"no runtime folder, another temporary folder", other, withoutRuntime(tempB), 0, kBrought},
+        {"an empty temporary folder", other, withoutRuntime(""), 0, kBrought},
+        {"a relative one", other, withoutRuntime("tmp"), 0, kBrought},
+        {"the root", other, withoutRuntime("/"), 0, kBrought},
+        {"a missing one", other, withoutRuntime(root + "/missing"), 0, kBrought},
+        {"one no folder can be made in", other, withoutRuntime("/proc"), 0, kBrought},
+        {"one of 120 characters", other, withoutRuntime(tempFar), 0, kBrought},
+        {"the data folder by another path", other, {{"XDG_DATA_HOME", root + "/datalink"}}, 0, kBrought},
+        {"other player data", other, {{"XDG_DATA_HOME", root + "/otherdata"}}, 42, "ready\n"},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        const std::string socket = SocketPath(h.socketFolder);
+        mkdir(h.socketFolder.c_str(), 0700);
+        LeaveStaleSocket(socket);
+        ProgramStart holder(first, "", h.environment);
+        ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
+        EXPECT_STREQ(NotedInstanceSocket(LockPath()).CStr(), socket.c_str());
+        struct stat log;
+        ASSERT_EQ(stat((data + "/logfile.txt").c_str(), &log), 0);
+        for (const auto& s : seconds) {
+            SCOPED_TRACE(s.what);
+            const Ended second = RunStart(s.program, "", s.environment);
+            EXPECT_EQ(second.status, s.status) << second.said;
+            EXPECT_EQ(second.said, s.said);
         }
-        delete platform;
-        _exit(shown ? 0 : 13);
+        // Leaving before its log and window, no later start put the running
+        // copy's log aside.
+        struct stat logAfter;
+        ASSERT_EQ(stat((data + "/logfile.txt").c_str(), &logAfter), 0);
+        EXPECT_EQ(logAfter.st_ino, log.st_ino);
+        EXPECT_TRUE(holder.WaitFor("shown\n")) << holder.Said();
+        EXPECT_EQ(holder.End(), 42) << holder.Said();
+        EXPECT_EQ(holder.Said(), "ready\nshown\n");
+        EXPECT_EQ(FilesIn(h.socketFolder), std::vector<std::string>{}) << "the socket went with the running copy";
     }
-    close(report[1]);
-    close(control[0]);
-    char ready = 0;
-    ASSERT_EQ(read(report[0], &ready, 1), 1) << "the first start did not get going";
-    EXPECT_EQ(RuntimeFiles().size(), 2u) << "its lock and its socket";
-
-    std::string said;
-    EXPECT_EQ(StartInChild("", false, &said), 0) << said;
-    EXPECT_NE(said.find("its window was brought to the front."), std::string::npos) << said;
-    close(control[1]);
-    std::string reported;
-    ReadToEnd(report[0], &reported, deadline);
-    close(report[0]);
-    EXPECT_EQ(reported, "s") << "the window was shown";
-    EXPECT_EQ(WaitForChild(first, deadline), 0);
-    EXPECT_EQ(RuntimeFiles(), std::vector<std::string>{fs::path(LockPathOfThisProgram().CStr()).filename()})
-        << "the socket went with the first start";
+    for (const std::string& folder : {tempB, tempFar, root + "/missing"})
+        EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a later start makes nothing: " << folder;
+    if (!rootHadOne) {
+        EXPECT_NE(access(rootOwn.c_str(), F_OK), 0) << "a folder was made at the root";
+    }
 }
 
-// Each user has a lock of her own: never in a folder others can enter or
-// replace, never through a link, so another user's game neither blocks nor
-// is blocked. Needs to be root to act as other users; everything happens in
-// the test's own folders.
+// A running copy that cannot listen says so and takes back what an earlier
+// run noted: later starts knock nowhere, and still leave.
+TEST_F(InstanceLockTest, ARunningCopyThatCannotListenSaysSo) {
+    const std::string program = Program("a");
+    const std::string socket = SocketPath(runtime);
+    ASSERT_EQ(mkdir(socket.c_str(), 0700), 0) << "a folder where the socket would be";
+    std::ofstream(LockPath().CStr()) << root << "/stale_WNDCLASS\n";
+    ProgramStart holder(program, "", {});
+    ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
+    EXPECT_EQ(holder.Said(), "tovereld2: a later start cannot bring this window forward: no socket at " + socket +
+                                 " (" + strerror(EADDRINUSE) + ").\nready\n");
+    EXPECT_STREQ(NotedInstanceSocket(LockPath()).CStr(), "");
+    const Ended second = RunStart(program, "");
+    EXPECT_EQ(second.status, 0) << second.said;
+    EXPECT_EQ(second.said, kRunning);
+    EXPECT_EQ(holder.End(), 42) << holder.Said();
+}
+
+// Each user has a socket folder of her own: never one others can enter or
+// replace, never through a link, so another user's game can neither knock
+// on hers nor stand in her way. Needs to be root to act as other users;
+// everything happens in the test's own folders.
 TEST_F(InstanceLockTest, EachUserHasAFolderOfHerOwn) {
     if (getuid() != 0) GTEST_SKIP() << "needs root to act as other users";
-    // The temporary folder is shared as the system's is.
+    // The temporary folders are shared as the system's is.
     ASSERT_EQ(chmod(root.c_str(), 0755), 0);
     ASSERT_EQ(chmod(temp.c_str(), 01777), 0);
-    const TString name = "qvr-user-test";
-    int held = -1;
-    ASSERT_EQ(AcquireInstanceLock(InstanceLockPath(InstanceFolder(), name), &held), InstanceLockResult::kAcquired);
+    ASSERT_EQ(chmod(systemTemp.c_str(), 01777), 0);
 
     const std::string hers = root + "/hers";
     const struct {
         const char* what;
         uid_t uid;
         std::function<void(const std::string& fallback)> setUp;
-        bool lockedApart;  // false: the start is not stopped, but never through another's folder
+        bool inTemp;  // false: her own folder in the system's temporary folder
     } cases[] = {
         {"another user without a runtime folder", 54321, [](const std::string&) {}, true},
         {"another user's own runtime folder", 54321,
@@ -419,28 +703,29 @@ TEST_F(InstanceLockTest, EachUserHasAFolderOfHerOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string fallback = temp + "/qvr-" + std::to_string(c.uid);
+        const std::string own = "/qvr-" + std::to_string(c.uid);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             unsetenv("XDG_RUNTIME_DIR");
-            c.setUp(fallback);
+            c.setUp(temp + own);
             if (::testing::Test::HasFailure()) _exit(10);
             if (setgid(c.uid) != 0 || setuid(c.uid) != 0) _exit(11);
-            const TString folder = InstanceFolder();
-            const TString path = InstanceLockPath(folder, name);
-            if (!c.lockedApart) _exit(path.IsEmpty() ? 0 : 12);
-            if (!IsPrivateFolder(folder) || path.Find(folder + "/") != 0) _exit(13);
-            int fd = -1;
-            _exit(AcquireInstanceLock(path, &fd) == InstanceLockResult::kAcquired ? 0 : 14);
+            const char* runtimeVariable = getenv("XDG_RUNTIME_DIR");
+            const TString folder = InstanceFolder(runtimeVariable ? runtimeVariable : "", temp.c_str(),
+                                                  systemTemp.c_str());
+            if (!c.inTemp && folder != TString((systemTemp + own).c_str())) _exit(12);
+            if (folder == TString(runtime.c_str()) || !IsPrivateFolder(folder)) _exit(13);
+            InstanceListener listener;
+            _exit(listener.Open(InstanceSocketPath(folder, data.c_str())) ? 0 : 14);
         }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        fs::remove_all(fallback);
+        fs::remove_all(temp + own);
+        fs::remove_all(systemTemp + own);
         fs::remove_all(hers);
     }
-    ReleaseInstanceLock(&held);
 }
 
 }  // namespace

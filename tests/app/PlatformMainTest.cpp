@@ -16,6 +16,7 @@
 #include "gui/TGameState.h"
 #include "sound/TSoundManager.h"
 #include "support/PlatformFixture.h"
+#include "support/TempRoot.h"
 
 namespace platform_test {
 namespace {
@@ -109,9 +110,8 @@ protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         gSeen = Seen();
-        char dir[] = "/tmp/qvr-main-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        mRoot = dir;
+        mRoot = testsupport::MakeTempFolder("qvr-main-");
+        ASSERT_FALSE(mRoot.empty());
         for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
             const char* old = getenv(var);
             mSaved.emplace_back(var, old ? old : "");
@@ -241,8 +241,9 @@ TEST_F(PlatformMainTest, TeardownOrder) {
 }
 
 TEST_F(PlatformMainTest, WorkingFolderSwitchChangesTheFolder) {
-    char dir[] = "/tmp/qvr wd XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string made = testsupport::MakeTempFolder("qvr wd ");
+    ASSERT_FALSE(made.empty());
+    const char* dir = made.c_str();
     char resolved[PATH_MAX];
     ASSERT_NE(realpath(dir, resolved), nullptr);
     const std::string line = std::string("--multiple -wd=\"") + dir + "\" options=a=1";

@@ -14,6 +14,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TFailure.h"
+#include "support/TempRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +30,9 @@ std::string ReadAll(const fs::path& p) {
 class DebugLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qvr_logtest_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        mRoot = tmpl;
+        const std::string made = testsupport::MakeTempFolder("qvr_logtest_");
+        ASSERT_FALSE(made.empty());
+        mRoot = made;
         mDir = mRoot / "data";  // not there yet: InitLog creates it
         mFile = mDir / "logfile.txt";
     }

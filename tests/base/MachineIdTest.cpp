@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/MachineId.h"
+#include "support/TempRoot.h"
 
 namespace fs = std::filesystem;
 
@@ -68,9 +69,9 @@ TEST(MachineIdTest, GuidsAreRandomVersionFour) {
 class AdapterFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/qvr_net_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        mRoot = tmpl;
+        const std::string made = testsupport::MakeTempFolder("qvr_net_");
+        ASSERT_FALSE(made.empty());
+        mRoot = made;
     }
     void TearDown() override { fs::remove_all(mRoot); }
     void Interface(const std::string& name, const std::string& type, const std::string& address, bool device) {

@@ -58,6 +58,9 @@ TEST_F(StringTableTest, ReadsLabelAndTextCellsOfEachRow) {
     EXPECT_EQ(table.Labels().size(), 6u);
 }
 
+// GetString reads an argument that begins with "%" as a label;
+// GetStringWithText puts every argument in as it stands (a player's name),
+// and expands the label's own escapes alike.
 TEST_F(StringTableTest, ExpandsEscapes) {
     ASSERT_TRUE(table.Load(Write("strings.xml", Sheet(Row("COINS", "You have %1% coins") + Row("THIRD", "a%3%b") +
                                                       Row("SIXTH", "x%6%") + Row("ZERO", "%0%") +
@@ -65,37 +68,43 @@ TEST_F(StringTableTest, ExpandsEscapes) {
                                                       Row("TRAIL", "100%") + Row("HELLO", "Hello %NAME%") +
                                                       Row("NAME", "Ann %1%") + Row("BADREF", "%NOPE%") +
                                                       Row("GOT", "Got %1%") + Row("OPEN", "Score %1") +
-                                                      Row("EMPTY", "")))));
+                                                      Row("EMPTY", "") + Row("BOTH", "%1% and %1%, %HELLO%")))));
     struct Case {
         const char* label;
         std::vector<const char*> args;
         const char* result;
+        const char* withText;  // null: as result
     };
     const Case cases[] = {
-        {"COINS", {"12"}, "You have 12 coins"},
-        {"COINS", {}, "You have  coins"},
-        {"THIRD", {"1", "2"}, "ab"},
-        {"SIXTH", {"1"}, "#####"},
-        {"ZERO", {"1"}, "#####"},
-        {"LEADING", {"one"}, "one"},
-        {"PCT", {}, "100%"},
-        {"TRAIL", {}, "100%"},
-        {"HELLO", {"Bob"}, "Hello Ann %1%"},  // substituted texts are not expanded again
-        {"BADREF", {}, "#####"},
-        {"GOT", {"%NAME%"}, "Got Ann %1%"},
-        {"GOT", {"%%"}, "Got %"},
-        {"GOT", {"%NOPE%"}, "#####"},
-        {"GOT", {"%x"}, "#####"},
-        {"GOT", {"%"}, "#####"},
-        {"OPEN", {"12"}, "Score 121"},  // unmatched: substituted, then the digits as text
-        {"EMPTY", {}, ""},
-        {"ABSENT", {}, "#####"},
+        {"COINS", {"12"}, "You have 12 coins", nullptr},
+        {"COINS", {}, "You have  coins", nullptr},
+        {"THIRD", {"1", "2"}, "ab", nullptr},
+        {"SIXTH", {"1"}, "#####", nullptr},
+        {"ZERO", {"1"}, "#####", nullptr},
+        {"LEADING", {"one"}, "one", nullptr},
+        {"PCT", {}, "100%", nullptr},
+        {"TRAIL", {}, "100%", nullptr},
+        {"HELLO", {"Bob"}, "Hello Ann %1%", nullptr},  // substituted texts are not expanded again
+        {"BADREF", {}, "#####", nullptr},
+        {"GOT", {"%NAME%"}, "Got Ann %1%", "Got %NAME%"},
+        {"GOT", {"%%"}, "Got %", "Got %%"},
+        {"GOT", {"%NOPE%"}, "#####", "Got %NOPE%"},
+        {"GOT", {"%x"}, "#####", "Got %x"},
+        {"GOT", {"%"}, "#####", "Got %"},
+        {"GOT", {"50%"}, "Got 50%", nullptr},
+        {"BOTH", {"%x"}, "#####", "%x and %x, Hello %NAME%"},
+        {"OPEN", {"12"}, "Score 121", nullptr},  // unmatched: substituted, then the digits as text
+        {"EMPTY", {}, "", nullptr},
+        {"ABSENT", {}, "#####", nullptr},
     };
     for (const Case& c : cases) {
         TString a[5];
         for (size_t i = 0; i < c.args.size(); ++i) a[i] = c.args[i];
-        EXPECT_EQ(std::string(table.GetString(c.label, a[0], a[1], a[2], a[3], a[4]).CStr()), c.result)
-            << c.label << " with " << c.args.size() << " arguments";
+        const std::string what = std::string(c.label) + " with " + std::to_string(c.args.size()) + " arguments";
+        EXPECT_EQ(std::string(table.GetString(c.label, a[0], a[1], a[2], a[3], a[4]).CStr()), c.result) << what;
+        EXPECT_EQ(std::string(table.GetStringWithText(c.label, a[0], a[1], a[2], a[3], a[4]).CStr()),
+                  c.withText ? c.withText : c.result)
+            << what << " as text";
     }
 }
 

@@ -405,6 +405,7 @@ TEST_F(WindowScriptTest, LabelsHotKeysAndLookups) {
         {"TagHotKey('', 'Open', '')", "Open"},
         {"TagHotKey('@z', 'Open', '')", "Open"},
         {"_GetString('#Literal', '', '', '', '', '')", "Literal"},
+        {"GetStringWithText('#Literal')", "Literal"},
         {"GetButtonToggleState('btn')", "false"},
         {"EnableWindow('nothing', true)", "false"},
         {"GetWindowDepth()", "2"},

@@ -134,8 +134,8 @@ public:
         trace.push_back("bin " + Name(b));
     }
     bool IsTutorialRunning() override { return tutorial; }
-    void TriggerReminder(int event, Entity* entity) override {
-        trace.push_back("reminder " + std::to_string(event) + " " + Name(entity));
+    void TriggerReminder(QVR::Tovereld2::ReminderEvent event, Entity* entity) override {
+        trace.push_back("reminder " + std::to_string(static_cast<int>(event)) + " " + Name(entity));
     }
     bool IsTreatmentTableWaiting() override { return tableWaiting; }
     std::vector<CupTarget> GetCupTargets() override { return cupTargets; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fs/FileIndex.h"
+#include "support/TempRoot.h"
 
 namespace fuzzsupport {
 
@@ -32,9 +33,7 @@ inline const std::string& ScratchFolder() {
     struct Folder {
         std::string path;
         Folder() {
-            const char* base = std::getenv("TMPDIR");
-            std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvrfuzz.XXXXXX";
-            if (mkdtemp(pattern.data())) path = pattern.c_str();
+            path = testsupport::MakeTempFolder("qvrfuzz.");
         }
         ~Folder() {
             std::error_code ignored;

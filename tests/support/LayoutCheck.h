@@ -10,6 +10,9 @@
 //   draws on its layers: CheckEntityTexts);
 // - a text or button that straddles the edge of a picture it stands on (a
 //   panel drawn as a sibling under it);
+// - with Options::overlaps, a button that lies on another shown button or
+//   text of its parent (a press meant for one reaches the other, or a label
+//   hides under it);
 // - a picture of a framework button or bitmap larger than its window;
 // - a text that shows the string table's missing-label mark;
 // - a text or button in a corner kept clear for something drawn over every
@@ -48,6 +51,10 @@ struct Options {
     std::vector<std::string> overhang;
     // In screen coordinates; empty: none.
     TRect keepClear{0, 0, 0, 0};
+    // Buttons checked against the buttons and texts beside them (off where
+    // pictures with clear corners stand closer than their boxes, as the
+    // map's sublevel buttons do).
+    bool overlaps = false;
 };
 
 namespace detail {
@@ -138,6 +145,7 @@ public:
         if (!(w->GetFlags() & TWindow::kVisible)) return;
         CheckPlace(w, path);
         CheckOnPicture(w, path);
+        CheckOverlaps(w, path);
         CheckContent(w, path);
         for (TWindow* child : w->GetChildren()) Walk(child, path + "/" + NameOf(child));
     }
@@ -193,6 +201,25 @@ private:
             if (!Empty(TRect::Intersect(w->GetRect(), picture->GetRect())) && !Inside(w->GetRect(), picture->GetRect()))
                 Fault(path, "at " + Box(w->GetRect()) + " stands partly off the picture " + NameOf(picture) + " at " +
                                 Box(picture->GetRect()));
+        }
+    }
+
+    static bool IsButton(TWindow* w) { return TButtonRole::Of(w) || QVR::Core::QvrButton::Cast(w); }
+
+    // A button and the shown buttons and texts among its siblings behind
+    // it (each pair once: the front one names the fault).
+    void CheckOverlaps(TWindow* w, const std::string& path) {
+        TWindow* parent = w->GetParent();
+        if (!mOptions.overlaps || !parent || Empty(w->GetRect()) || !StandsOnPanels(w)) return;
+        const std::vector<TWindow*>& siblings = parent->GetChildren();
+        const auto self = std::find(siblings.begin(), siblings.end(), w);
+        for (auto it = self == siblings.end() ? self : self + 1; it != siblings.end(); ++it) {
+            TWindow* other = *it;
+            if (!(other->GetFlags() & TWindow::kVisible) || !StandsOnPanels(other) ||
+                (!IsButton(w) && !IsButton(other)))
+                continue;
+            if (!Empty(TRect::Intersect(w->GetRect(), other->GetRect())))
+                Fault(path, "at " + Box(w->GetRect()) + " lies on " + NameOf(other) + " at " + Box(other->GetRect()));
         }
     }
 

@@ -146,8 +146,9 @@ public:
         greenPoints += points;
         mTrace->Add("green " + Number(points));
     }
-    void ReportReminder(int event, Station* station) override {
-        mTrace->Add("reminder " + std::to_string(event) + " " + mTrace->Name(static_cast<Entity*>(station)));
+    void ReportReminder(QVR::Tovereld2::ReminderEvent event, Station* station) override {
+        mTrace->Add("reminder " + std::to_string(static_cast<int>(event)) + " " +
+                    mTrace->Name(static_cast<Entity*>(station)));
     }
     void ReportTutorialEvent(int event, Station* station) override {
         mTrace->Add("tutorial " + std::to_string(event) + " " + mTrace->Name(static_cast<Entity*>(station)));

@@ -18,6 +18,7 @@
 
 #include "base/DebugLog.h"
 #include "fs/FileIndex.h"
+#include "support/TempRoot.h"
 
 namespace vfstest {
 
@@ -37,13 +38,11 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 // A file of the shipped assets, by its name under assets/.
 inline std::string AssetText(const std::string& name) { return ReadFile(std::string(QVR_ASSETS_DIR) + "/" + name); }
 
+// A folder of its own under the temporary root; `socketRoom`: the length
+// of the longest path below it that must fit a socket's address.
 class TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/qvr_vfs_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "";
-    }
+    explicit TempFolder(size_t socketRoom = 0) : path_(testsupport::MakeTempFolder("qvr_vfs_", socketRoom)) {}
     ~TempFolder() {
         if (!path_.empty())
             nftw(path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return remove(p); }, 16,

@@ -9,11 +9,13 @@ local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "comm
 -- Named apart from the library's kRadio, the button type these rows use.
 local kRadioFaces = { "widgets/radio0", "widgets/radio1", "widgets/radio2", "widgets/radio3" }
 
--- Where the first button and label go, and the spacing of the rows: six
--- players fit above the buttons.
+-- Where the first button and label go, the spacing of the rows, and how
+-- many rows fit above the buttons: a longer list scrolls by the slider
+-- beside it (and the mouse wheel).
 cbxPy = 84
 lblPy = 85
 space = 40
+rowsShown = 6
 
 local function Choose()
   local slot = GetSelectedPlayer()
@@ -28,7 +30,8 @@ end
 local function Delete()
   local slot = GetSelectedPlayer()
   if slot < 0 then return end
-  gQuestionText = GetString("changeplayer_delete_question", GetUserName(slot))
+  -- The name as typed, also one that begins with "%".
+  gQuestionText = GetStringWithText("changeplayer_delete_question", GetUserName(slot))
   if DoModal("scripts/windows/dialogs/question.lua") ~= true then return end
   DeleteUser(slot)
   LoadUserData()
@@ -67,6 +70,13 @@ MakeDialog
       flags = kHAlignCenter + kVAlignCenter, font = { "fonts/arial_rounded.mvec", 30, kInk },
     },
     Group(rows),
+    -- Beside the rows, from the first one's top to the last one's bottom.
+    Slider
+    {
+      name = "playerScroll", x = 612, y = cbxPy, w = 28, h = (rowsShown - 1) * space + 32, hslider = false,
+      railtop = "common/gui/rail_top", railmid = "common/gui/rail_mid", railbot = "common/gui/rail_bot",
+      sliderimage = "common/gui/slider_thumb", sliderrollimage = "common/gui/slider_thumb_over",
+    },
     ActionButton("btnOK", 18, "dialog_ok", Choose),
     ActionButton("btnDelete", 234, "changeplayer_delete", Delete),
     ActionButton("btnNew", 450, "changeplayer_new", function() CloseWindow("new") end),

@@ -71,6 +71,7 @@ MakeDialog
       },
 
       Mark("bmpStatusMoney", 180, "common/screens/stats/checkmark"),
+      -- The level says here whether the cash keeps the day's money.
       Label("lblTotal", kLabelX, 190, "stats_total"),
       Value("txtTotal", 190),
 

@@ -153,6 +153,10 @@ void ActivityManager::PopActivity() {
     delete activity;
 }
 
+void ActivityManager::PopAllActivities() {
+    while (GetCurrentActivity()) PopActivity();
+}
+
 bool ActivityManager::GetActivityInfo(const BaseActivity* activity, TString* name, int* levelIndex,
                                       int* sublevel) const {
     auto it = mRecords.find(activity);

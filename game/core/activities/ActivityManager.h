@@ -46,6 +46,8 @@ public:
     void PushActivity(BaseActivity* activity);
     // Exits and deletes the current activity; nothing on an empty list.
     void PopActivity();
+    // Pops every running activity, the current one first.
+    void PopAllActivities();
     BaseActivity* GetCurrentActivity() const { return mRunning.empty() ? nullptr : mRunning.front(); }
     // Copies the activity's running record; false, outputs untouched, without one.
     bool GetActivityInfo(const BaseActivity* activity, TString* name, int* levelIndex, int* sublevel) const;

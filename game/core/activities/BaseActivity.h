@@ -49,10 +49,11 @@ public:
     static constexpr const char* kFadeTexture = "common/screens/fadebackground";
     static constexpr const char* kClothesScript = "level/vezasclothes.lua";
     static constexpr const char* kStoryWindow = "wndstoryactivity.lua";
-    // The pause windows, the only place they are named: the spa level's,
-    // and a minigame's (also the level's while its tutorial or shop runs),
-    // under kWindowFolder.
-    static constexpr const char* kWindowFolder = "scripts/windows/";
+    // The pause windows the game's code opens (under the openers' folder,
+    // kWindowFolder): the spa level's, and a minigame's (also the level's
+    // while its tutorial or shop runs). Window scripts name them too: the
+    // game window's Menu button opens the minigame's, which reads the spa
+    // level's; IsPauseWindow knows both.
     static constexpr const char* kPauseWindow = "wndpause.lua";
     static constexpr const char* kPauseMinigameWindow = "wndpauseminigame.lua";
     // Whether the script (a path under kWindowFolder) is a pause window: the

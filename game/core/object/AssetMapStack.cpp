@@ -24,4 +24,10 @@ void AssetMapStack::ReleaseOldest() {
     mMaps.pop_back();
 }
 
+void AssetMapStack::ReleaseNewest() {
+    if (mMaps.empty()) return;
+    mMaps.front()->Clear();
+    mMaps.pop_front();
+}
+
 }  // namespace QVR::Core

@@ -25,6 +25,9 @@ public:
     TAssetMap* Current() const;
     // With two maps or more, clears and deletes the oldest; else nothing.
     void ReleaseOldest();
+    // Clears and deletes the newest map (a launch that starts nothing);
+    // nothing without one.
+    void ReleaseNewest();
     std::size_t GetCount() const { return mMaps.size(); }
 
 private:

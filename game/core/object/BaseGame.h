@@ -93,6 +93,9 @@ public:
     bool ShowLevelSelector();
     // "ReturnToLevelSelector": honoured at the next Update.
     void RequestReturnToLevelSelector() { mReturnRequested = true; }
+    // "EndActivities": every running activity ends (each one's Exit runs,
+    // then it is deleted), as on the way back to the level selector.
+    void EndActivities() { mActivities.PopAllActivities(); }
     bool IsReturnRequested() const { return mReturnRequested; }
 
     // ---- activity classes

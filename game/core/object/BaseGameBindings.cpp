@@ -10,6 +10,7 @@ namespace QVR::Core {
 
 void BaseGame::BindScriptFunctions(lua_State* L) {
     mBindings->Global(L, "ReturnToLevelSelector", this, &BaseGame::RequestReturnToLevelSelector);
+    mBindings->Global(L, "EndActivities", this, &BaseGame::EndActivities);
     mBindings->Global(L, "SwapToModalWithTransition", this, &BaseGame::SwapToModalWithTransition);
     mBindings->Global(L, "DoModalWithTransition", this, &BaseGame::DoModalWithTransition);
     mBindings->Global(L, "FadeOut", this, &BaseGame::FadeOut);

@@ -6,6 +6,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/MousePosition.h"
 #include "game/core/object/ScreenTransitions.h"
+#include "game/core/widgets/WindowHelpers.h"
 
 namespace QVR::Core {
 
@@ -34,8 +35,7 @@ void GameEventLoop::OnActivate(bool active) {
     if (game->IsSpaLevel(activity))
         activity->Pause();
     else
-        mHost.RunScriptString(TString("DoModal('") + BaseActivity::kWindowFolder +
-                              BaseActivity::kPauseMinigameWindow + "')");
+        mHost.RunScriptString(TString("DoModal('") + kWindowFolder + BaseActivity::kPauseMinigameWindow + "')");
 }
 
 bool GameEventLoop::CloseIsAsked() {

@@ -7,10 +7,7 @@
 namespace QVR::Core {
 
 bool TransitionActivityEndCallback::Run() {
-    if (BaseGame* game = BaseGame::Instance()) {
-        ActivityManager& activities = game->GetActivityManager();
-        while (activities.GetCurrentActivity()) activities.PopActivity();
-    }
+    if (BaseGame* game = BaseGame::Instance()) game->EndActivities();
     return true;
 }
 

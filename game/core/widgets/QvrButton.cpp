@@ -1,6 +1,7 @@
 #include "game/core/widgets/QvrButton.h"
 
 #include "base/DebugLog.h"
+#include "base/TTaskList.h"
 #include "fs/TFile.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/entities/TransformMath.h"
@@ -47,6 +48,18 @@ void PlaySound(const std::shared_ptr<TSound>& sound) {
 }
 
 TVec4 Modulate(const TVec4& a, const TVec4& b) { return TVec4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w); }
+
+// Closes a level that a click closes once it is on top again: a level's
+// tasks run only while it is the top one, so the windows opened over it went
+// first.
+class CloseWhenOnTop : public TTask {
+public:
+    bool Run() override {
+        TWindowManager* wm = GetWindowManager();
+        if (TModalWindow* level = wm ? wm->GetTopModal() : nullptr) wm->RunScriptString(level, "CloseWindow();");
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -357,7 +370,9 @@ bool QvrButton::RunAction(int event) {
     // The window a click closes is the button's own, named before its command
     // runs: the command may close it itself or open another over it, and one
     // that fails is told and its way on closes what must go. Whatever stands
-    // on top afterwards is not the button's to close.
+    // on top afterwards is not the button's to close: a window the command
+    // opened over it stays until it is answered, and the button's own closes
+    // then (closing a level closes every level above it).
     const bool close = mClose;
     TModalWindow* modal = close && event == kRelease && wm ? GetModalParent() : nullptr;
     const TString own = modal ? modal->GetIdText() : TString();
@@ -366,7 +381,10 @@ bool QvrButton::RunAction(int event) {
         if (own.IsEmpty()) {
             if (TWindowScript* script = wm->GetWindowScript()) script->DoLuaString("CloseWindow();");
         } else if (TModalWindow* level = FindOpenLevel(own)) {
-            wm->RunScriptString(level, "CloseWindow();");
+            if (level == wm->GetTopModal())
+                wm->RunScriptString(level, "CloseWindow();");
+            else
+                level->AddTask(new CloseWhenOnTop());
         }
     }
     return close;

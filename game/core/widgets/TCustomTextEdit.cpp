@@ -184,7 +184,7 @@ void TCustomTextEdit::TellRefusal(Refusal why, int codePoint) {
     TString line;
     switch (why) {
     case Refusal::kFull: line = strings->GetString(kFullLine); break;
-    case Refusal::kIgnored: line = strings->GetString(kIgnoredLine, Literal(codePoint)); break;
+    case Refusal::kIgnored: line = strings->GetStringWithText(kIgnoredLine, Literal(codePoint)); break;
     case Refusal::kNotDrawn: line = strings->GetString(kNotDrawnLine); break;
     }
     status->SetLabel(line);

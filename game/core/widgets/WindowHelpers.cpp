@@ -28,7 +28,7 @@ TScript* RunWindowCall(const char* function, const TString& file) {
     script->PushParent(wm->GetTopModal());
     LuaSafeGetGlobal(L, function);
     if (lua_isfunction(L, -1)) {
-        PushLuaString(L, TString("scripts/windows/") + file);
+        PushLuaString(L, TString(kWindowFolder) + file);
         if (script->RunFunction(1, 0) != 0)
             DebugLog("%s: could not open %s", function, file.CStr());
     } else {

@@ -16,10 +16,13 @@ namespace QVR::Core {
 
 class QvrButton;
 
-// Calls the GUI script's DoModal with "scripts/windows/<file>" as its
-// argument (the name is never read as Lua text), the top modal window as
-// parent, and answers that script; null, doing nothing, without a window
-// manager script.
+// The folder of the window scripts the openers below open by file name.
+inline constexpr const char* kWindowFolder = "scripts/windows/";
+
+// Calls the GUI script's DoModal with kWindowFolder + file as its argument
+// (the name is never read as Lua text), the top modal window as parent, and
+// answers that script; null, doing nothing, without a window manager
+// script.
 TScript* DoModalScript(const TString& file);
 // The same with SwapToModal.
 TScript* SwapToModalScript(const TString& file);

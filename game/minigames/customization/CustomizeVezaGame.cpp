@@ -21,6 +21,7 @@
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/minigames/customization/CustomizableVeza.h"
 #include "game/minigames/customization/Garment.h"
+#include "game/spa/windows/WndLevelSelectorX.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 #include "gui/TModalWindow.h"
@@ -240,8 +241,11 @@ TString CustomizeVezaGame::LockedNote(int id) {
     const QVR::Tovereld2::GameUserData* record = GetUserData();
     if (!FindWinningDay(id, &level, &day) || (record && record->IsSublevelPassed(level, day)))
         return strings->GetString(kLockedLabel);
-    // Days and cities count from 1 for the player, cities in the map's order.
-    return strings->GetString(kLockedWonByLabel, TString::Format("%d", day + 1), TString::Format("%d", level + 1));
+    // The city by the name the map shows (the map winds, so no count finds
+    // it); days count from 1 for the player.
+    const TString city = QVR::Core::WndLevelSelectorX::CityNameLabel(level);
+    if (city.IsEmpty()) return strings->GetString(kLockedLabel);
+    return strings->GetString(kLockedWonByLabel, TString::Format("%d", day + 1), TString("%") + city + TString("%"));
 }
 
 void CustomizeVezaGame::LayoutButtons() {

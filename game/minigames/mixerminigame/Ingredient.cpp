@@ -133,13 +133,13 @@ void Ingredient::DropOnSlot(const TPoint& point) {
                 break;
             }
         if (!hit) continue;
-        mHost->TriggerReminder(31);
-        mHost->TriggerReminder(33);
+        mHost->TriggerReminder(Tovereld2::ReminderEvent::kSpoonfulUsed);
+        mHost->TriggerReminder(Tovereld2::ReminderEvent::kColourUsed);
         if (hit->GetWantedColour() == mColour) {
             mHost->TutorialEvent(62, nullptr);
             mHost->TutorialEvent(63, nullptr);
             mHost->StartTutorialEndClock();
-            mHost->TriggerReminder(29);
+            mHost->TriggerReminder(Tovereld2::ReminderEvent::kRightSlot);
             wheels.RemoveWanted(hit->GetWantedColour());
             hit->Fill();
             if (WheelContainer* container = wheel->GetContainer()) container->IncreaseSpeed();
@@ -156,7 +156,8 @@ void Ingredient::DropOnSlot(const TPoint& point) {
         } else {
             mHost->TutorialEvent(60, nullptr);
             mHost->TutorialEvent(62, nullptr);
-            mHost->TriggerReminder(28);
+            mHost->TutorialEvent(kWrongSlotTutorialEvent, nullptr);
+            mHost->TriggerReminder(Tovereld2::ReminderEvent::kWrongSlot);
             PlaySound(kFailSound);
             wheel->Refill(wheels);
             PlaySound(kResetSound);
@@ -181,7 +182,7 @@ void Ingredient::DropOnJar(const TPoint& point) {
         for (Jar* jar : mMixingTool->jars) {
             if (!SpriteHit(jar, at)) continue;
             if (mHost) {
-                mHost->TriggerReminder(31);
+                mHost->TriggerReminder(Tovereld2::ReminderEvent::kSpoonfulUsed);
                 mHost->TutorialEvent(60, nullptr);
             }
             const TVec3 offset = dispenser ? dispenser->GetSpoonOffset() : TVec3(0, 0, 1);
@@ -200,12 +201,13 @@ void Ingredient::DropOnJar(const TPoint& point) {
                 mMixFinal->SetColor(TVec4(rgba.x, rgba.y, rgba.z, 0.0f));
                 if (mixed == TString("black")) {
                     mHost->TutorialEvent(62, nullptr);
-                    mHost->TriggerReminder(26);
-                    mHost->TriggerReminder(33);
+                    mHost->TutorialEvent(kBlackMixTutorialEvent, nullptr);
+                    mHost->TriggerReminder(Tovereld2::ReminderEvent::kMixTurnedBlack);
+                    mHost->TriggerReminder(Tovereld2::ReminderEvent::kColourUsed);
                     UseUp();
                 } else {
-                    mHost->TriggerReminder(27);
-                    mHost->TriggerReminder(32);
+                    mHost->TriggerReminder(Tovereld2::ReminderEvent::kMixWorked);
+                    mHost->TriggerReminder(Tovereld2::ReminderEvent::kColourMixed);
                     mHost->TutorialEvent(61, nullptr);
                 }
             }

@@ -29,6 +29,11 @@ public:
     static constexpr const char* kMixParticles = "level/mixer/texture/ingredientmixingparticle.lua";
     static constexpr const char* kSlotParticles = "level/mixer/texture/ingredient_on_slot_particle.lua";
     static constexpr const char* kWheelParticles = "level/mixer/texture/wheel_completed_particle.lua";
+    // Tutorial events that say why a spoonful is gone: dropped on a slot
+    // that wants another colour (the wheel empties), mixed to black. The
+    // tutorial's hint for each stays until the next spoonful is taken.
+    static constexpr int kWrongSlotTutorialEvent = 86;
+    static constexpr int kBlackMixTutorialEvent = 87;
 
     Ingredient(IngredientDispenser* dispenser, MixingTool* tool);
     ~Ingredient() override;

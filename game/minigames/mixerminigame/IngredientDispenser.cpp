@@ -57,7 +57,7 @@ void IngredientDispenser::NewIngredient() {
         TVec4 rgba;
         if (colours.GetBaseRgba(base, &rgba)) mPaint->GetSprite()->params.colour = rgba;
         mHost->AddToMainLayer(mCurrent);
-        mHost->TriggerReminder(30);
+        mHost->TriggerReminder(Tovereld2::ReminderEvent::kSpoonfulOffered);
         mHost->TutorialEvent(57, mCurrent);
         return;
     }

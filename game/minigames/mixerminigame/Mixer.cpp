@@ -199,7 +199,7 @@ void Mixer::FinishTutorial() {
     DeleteRemovedEntities();
 }
 
-void Mixer::TriggerReminder(int event) {
+void Mixer::TriggerReminder(Tovereld2::ReminderEvent event) {
     if (mReminders) mReminders->Trigger(event, nullptr);
 }
 

@@ -70,7 +70,7 @@ public:
     // ---- for the mixer's objects (MixerHost)
     // A wheel is complete: the band fills a bottle; nothing without a band.
     void ProduceBottle() override;
-    void TriggerReminder(int event) override;
+    void TriggerReminder(Tovereld2::ReminderEvent event) override;
     // The first right slot of the tutorial: it ends kTutorialEndDelay later.
     void StartTutorialEndClock() override;
     void TutorialEvent(int event, Core::Entity* parameter) override { BaseMiniGame::TutorialEvent(event, parameter); }

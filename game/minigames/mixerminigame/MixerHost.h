@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/TMath.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 class MersenneTwister;
 class TLuaParticleSystem;
@@ -50,7 +51,7 @@ public:
     virtual int GetHighestLevel() const = 0;
     // The mixer's reports of what the player did.
     virtual void TutorialEvent(int event, Core::Entity* parameter) = 0;
-    virtual void TriggerReminder(int event) = 0;
+    virtual void TriggerReminder(Tovereld2::ReminderEvent event) = 0;
     virtual void StartTutorialEndClock() = 0;
     // A wheel is complete.
     virtual void ProduceBottle() = 0;

@@ -142,11 +142,11 @@ bool Customer::HandleMessage(const Core::EntityMessage& message) {
     return mStateMachine.HandleMessage(message);
 }
 
-void Customer::ReportEvent(int tutorialEvent, int reminderEvent) {
+void Customer::ReportEvent(int tutorialEvent, std::optional<ReminderEvent> reminderEvent) {
     if (mLevel.IsTutorialRunning()) {
         if (tutorialEvent >= 0) mLevel.OnTutorialEvent(tutorialEvent, this);
-    } else if (reminderEvent >= 0) {
-        mLevel.TriggerReminder(reminderEvent, this);
+    } else if (reminderEvent) {
+        mLevel.TriggerReminder(*reminderEvent, this);
     }
 }
 
@@ -298,13 +298,13 @@ void Customer::ReceiveTreatment(Treatment* jar) {
     mItemCharge = static_cast<float>(mItemCostFactor) * mLevel.GetTreatmentCost(type);
     if (mLikedTreatments.count(type)) {
         AddHearts(mHeartBonus + 1);
-        ReportEvent(20, 15);
+        ReportEvent(20, ReminderEvent::kTreatmentLiked);
         mLikedTreatmentServed = true;
     } else if (mHatedTreatments.count(type)) {
         RemoveHearts(1);
-        ReportEvent(22, 14);
+        ReportEvent(22, ReminderEvent::kTreatmentDisliked);
     } else {
-        ReportEvent(23, -1);
+        ReportEvent(23);
     }
     OnTreatmentApplied(jar);
 }
@@ -316,11 +316,11 @@ void Customer::ReceiveStone(StoneMassagePot* pot) {
     mStoneMatched = false;
     if (type == mStonePreference) {
         AddHearts(1 + mHeartBonus + (heated ? 1 : 0));
-        ReportEvent(45, 17);
+        ReportEvent(45, ReminderEvent::kRightStones);
         mStoneMatched = true;
     } else {
         RemoveHearts(heated ? 2 : 1);
-        ReportEvent(46, 16);
+        ReportEvent(46, ReminderEvent::kWrongStones);
     }
     OnStoneApplied(pot);
 }

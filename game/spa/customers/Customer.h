@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "base/TMath.h"
@@ -19,6 +20,7 @@
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/entities/StateMachine.h"
 #include "game/spa/customers/IdeaBubble.h"
+#include "game/spa/reminders/ReminderEvents.h"
 #include "game/spa/stations/StationLinks.h"
 
 class TAnimatedSprite;
@@ -390,7 +392,7 @@ protected:
     void StartParticles(TLuaParticleSystem& system, const char* file);
     uint32_t Now() const;
     // A guidance event: the tutorial's while one runs, else the reminder's.
-    void ReportEvent(int tutorialEvent, int reminderEvent);
+    void ReportEvent(int tutorialEvent, std::optional<ReminderEvent> reminderEvent = std::nullopt);
 
     CustomerLevel& mLevel;
 

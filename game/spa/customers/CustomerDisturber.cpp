@@ -16,8 +16,10 @@ const CustomerKindData kPregnantWoman{"common/characters/pregnantwoman/pregnant"
                                       2, 0.04f, 1.0f, 1.0f, k2, k0, 0, 0,
                                       CustomerKindData::RandomTaste::kNone, false, k0};
 
-const CustomerDisturber::Noise kSnoring{"audio/sfx/core/core_snoring.ogg", 10, 11, false};
-const CustomerDisturber::Noise kCrying{"audio/sfx/core/core_crying.ogg", 12, 13, true};
+const CustomerDisturber::Noise kSnoring{"audio/sfx/core/core_snoring.ogg", ReminderEvent::kMotherSnores,
+                                          ReminderEvent::kMotherCalmed, false};
+const CustomerDisturber::Noise kCrying{"audio/sfx/core/core_crying.ogg", ReminderEvent::kMotherToBeCries,
+                                         ReminderEvent::kMotherToBeCalmed, true};
 
 }  // namespace
 

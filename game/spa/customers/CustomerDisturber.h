@@ -16,8 +16,8 @@ class CustomerDisturber : public CustomerKind {
 public:
     struct Noise {
         const char* sound;
-        int startReminder;
-        int stopReminder;
+        ReminderEvent startReminder;
+        ReminderEvent stopReminder;
         // The pregnant woman reports her crying before it shows.
         bool reportFirst;
     };

@@ -14,6 +14,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 class TAnimatedTexture;
 class TLuaParticleSystem;
@@ -57,7 +58,7 @@ public:
     // Tutorial event (while a tutorial runs) and reminder event (while none
     // does), with the entity they concern or null.
     virtual void OnTutorialEvent(int event, Core::Entity* entity) = 0;
-    virtual void TriggerReminder(int event, Core::Entity* entity) = 0;
+    virtual void TriggerReminder(ReminderEvent event, Core::Entity* entity) = 0;
     // A payment; the level ignores it while a tutorial runs.
     virtual void AddMoney(float bill, float tip) = 0;
     // A customer paid; furious when she had turned furious before.

@@ -2,6 +2,7 @@
 // step along the navigation graph.
 
 #include <cmath>
+#include <optional>
 
 #include "game/core/entities/EntityMessage.h"
 #include "game/core/entities/MessageDispatcher.h"
@@ -154,22 +155,22 @@ int Customer::ChooseMassageKind() {
 
 bool Customer::ReportBusyStation(Station* station) {
     const bool tutorial = mLevel.IsTutorialRunning();
-    int reminder = -1;
+    std::optional<ReminderEvent> reminder;
     switch (mWishedKind) {
         case kRoomIn:
-            if (mLevel.GetStationSupply(*station) == 0) reminder = 20;
+            if (mLevel.GetStationSupply(*station) == 0) reminder = ReminderEvent::kRoomOutOfRobes;
             break;
         case kTreatmentTable:
-            if (mLevel.IsStationWaitingSetup(*station)) reminder = 18;
+            if (mLevel.IsStationWaitingSetup(*station)) reminder = ReminderEvent::kTableNotReady;
             break;
         case kJacuzzi:
-            if (mLevel.IsStationWaitingSetup(*station)) reminder = 8;
+            if (mLevel.IsStationWaitingSetup(*station)) reminder = ReminderEvent::kJacuzziNotReady;
             break;
         default:
             break;
     }
-    if (reminder < 0) return false;
-    if (!tutorial) mLevel.TriggerReminder(reminder, this);
+    if (!reminder) return false;
+    if (!tutorial) mLevel.TriggerReminder(*reminder, this);
     return true;
 }
 
@@ -262,7 +263,7 @@ void Customer::OnDrop(const TPoint& /*point*/) {
         ShowArrivalPosture();
         mLevel.GetDispatcher().Send(0, this, this, kMsgSeated, reinterpret_cast<intptr_t>(accepted));
         mLevel.NotifyCustomerMoved(this);
-        if (!tutorial) mLevel.TriggerReminder(1, this);
+        if (!tutorial) mLevel.TriggerReminder(ReminderEvent::kSeated, this);
         return;
     }
     // A click is let go where it was pressed: the player only clicked the
@@ -273,7 +274,8 @@ void Customer::OnDrop(const TPoint& /*point*/) {
     GoBackUnseated(tutorial);
     // After 37, so that the tutorial's step on the rooms stays.
     const bool roomExplained = !clickOnly && ReportOtherChangingRoom(figure);
-    if (!busyExplained && !roomExplained && !tutorial && !clickOnly) mLevel.TriggerReminder(0, this);
+    if (!busyExplained && !roomExplained && !tutorial && !clickOnly)
+        mLevel.TriggerReminder(ReminderEvent::kBadDrop, this);
     ReportWishToTutorial();
 }
 

@@ -31,9 +31,6 @@ float ShareToSteal(double percent) {
     return static_cast<float>(kept);
 }
 
-// A random position among n.
-int RandomPosition(MersenneTwister& random, size_t n) { return random.RandomInt(0, static_cast<int>(n) - 1); }
-
 }  // namespace
 
 CustomerSpawner::CustomerSpawner() : mOwnRandom(std::make_unique<MersenneTwister>()), mRandom(mOwnRandom.get()) {}
@@ -43,6 +40,12 @@ CustomerSpawner::~CustomerSpawner() = default;
 void CustomerSpawner::FillStationRequests(TLuaTable* requests) { mStationRequests.Fill(requests); }
 
 Customer* CustomerSpawner::GetPendingTwin() const { return mPendingTwin; }
+
+int CustomerSpawner::DrawPosition(Draw what, size_t n) {
+    const int last = static_cast<int>(n) - 1;
+    if (!mForcedDraws) return mRandom->RandomInt(0, last);
+    return std::clamp(static_cast<int>(mForcedDraws(what, n) * static_cast<double>(n)), 0, last);
+}
 
 bool CustomerSpawner::IsTwins(const CustomerRegistration& registration) const {
     return registration.kindClassId == CustomerHollywoodTwins::ClassId();
@@ -91,7 +94,7 @@ void CustomerSpawner::ChooseMoleNumbers(CustomerRegistration& r) {
     for (int i = 1; i <= r.count; ++i) candidates.push_back(static_cast<uint16_t>(i));
     // A mole count above the kind's count ends when the candidates do.
     while (r.moleNumbers.size() < r.moleCount && !candidates.empty()) {
-        const int p = RandomPosition(*mRandom, candidates.size());
+        const int p = DrawPosition(Draw::kMoleNumber, candidates.size());
         r.moleNumbers.push_back(candidates[static_cast<size_t>(p)]);
         candidates.erase(candidates.begin() + p);
     }
@@ -107,7 +110,7 @@ void CustomerSpawner::SetSpawnTimeRanges(int base, int spread) {
 // Spawning
 
 void CustomerSpawner::DrawDelay() {
-    const double u = mRandom->RandomReal53();
+    const double u = mForcedDraws ? mForcedDraws(Draw::kDelay, 0) : mRandom->RandomReal53();
     const int delay = mBaseDelay + static_cast<int>(u * (2.0 * mSpread + 1.0)) - mSpread;
     // A spread above the base must not stop spawning with a huge delay.
     mCurrentDelay = std::max(0, delay);
@@ -175,7 +178,7 @@ Customer* CustomerSpawner::PickCustomer(SpawnerLevel& level, int freeChairs) {
         if (mKindBag.size() > 1) {
             const bool held = mHeldTwinPosition >= 0 && static_cast<size_t>(mHeldTwinPosition) < mKindBag.size();
             p = held ? static_cast<size_t>(mHeldTwinPosition)
-                     : static_cast<size_t>(RandomPosition(*mRandom, mKindBag.size()));
+                     : static_cast<size_t>(DrawPosition(Draw::kKind, mKindBag.size()));
             if (freeChairs < 2 && IsTwins(mRegistrations[static_cast<size_t>(mKindBag[p])])) {
                 mHeldTwinPosition = static_cast<int>(p);
                 return nullptr;

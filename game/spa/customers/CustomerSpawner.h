@@ -8,10 +8,14 @@
 // second twin 2000 ms after the first.
 //
 // Every draw uses the generator handed in with SetRandom (the game object's);
-// until then the spawner draws from a generator of its own.
+// until then the spawner draws from a generator of its own. A test may force
+// the spawner's own draws (ForceDraws).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/TString.h"
@@ -73,6 +77,15 @@ public:
     void SetRandom(MersenneTwister& random) { mRandom = &random; }
     MersenneTwister& GetRandom() { return *mRandom; }
 
+    // What a draw of the spawner's own decides: a mole's creation number, the
+    // kind of the next customer, the delay before the next attempt.
+    enum class Draw { kMoleNumber, kKind, kDelay };
+    // Takes the spawner's own draws from the source instead of the generator
+    // (a test drives it with the draws it wants): a real in [0, 1) for what
+    // is drawn, and among how many positions (0 for the delay).
+    using DrawSource = std::function<double(Draw what, size_t among)>;
+    void ForceDraws(DrawSource source) { mForcedDraws = std::move(source); }
+
     // The sublevel's "customerStationsRequests" list (null when absent),
     // read once when the level's tables are read.
     void FillStationRequests(TLuaTable* requests);
@@ -122,6 +135,8 @@ public:
     static const CustomerKindInfo* FindKind(const TString& className);
 
 private:
+    // A position among n (n > 0), drawn as the generator's RandomInt does.
+    int DrawPosition(Draw what, size_t n);
     void ChooseMoleNumbers(CustomerRegistration& registration);
     void DrawDelay();
     void RefillKindBag();
@@ -145,6 +160,7 @@ private:
 
     std::unique_ptr<MersenneTwister> mOwnRandom;
     MersenneTwister* mRandom;
+    DrawSource mForcedDraws;
     // Last: the published functions die first.
     TLuaBindings mBindings;
 };

@@ -85,9 +85,9 @@ void StateCustomerWaiting::Execute(Customer* c) {
             c->SendToStation(place, kToStationReserved);
             c->WalkTo(place);
             c->UpdateMoodAnimation(false);
-            c->ReportEvent(-1, 7);
+            c->ReportEvent(-1, ReminderEvent::kPlaceToPay);
         } else {
-            c->ReportEvent(-1, 6);
+            c->ReportEvent(-1, ReminderEvent::kNoPlaceToPay);
         }
         return;
     }
@@ -399,7 +399,7 @@ bool StateCustomerServing::OnMessage(Customer* c, const Core::EntityMessage& mes
 
 void StateCustomerDestroyed::Enter(Customer* c) {
     c->GetLevel().RemoveCustomer(c);
-    c->ReportEvent(36, -1);
+    c->ReportEvent(36);
 }
 
 void StateCustomerDestroyed::Execute(Customer* /*c*/) {}
@@ -479,11 +479,11 @@ StateCustomerThrowingRobes* StateCustomerThrowingRobes::Instance() {
     return &instance;
 }
 
-void StateCustomerThrowingRobes::EnterMore(Customer* c) { c->ReportEvent(48, -1); }
+void StateCustomerThrowingRobes::EnterMore(Customer* c) { c->ReportEvent(48); }
 
 void StateCustomerThrowingRobes::Execute(Customer* c) {
     if (!ActionDone(c, &Customer::PlayThrowRobesAnimation)) return;
-    c->ReportEvent(50, -1);
+    c->ReportEvent(50);
     c->StopActionParticles();
     if (c->mStation) c->GetLevel().EmptyChangingRoom(*c->mStation);
     c->ShowAfterServicePosture();
@@ -613,7 +613,7 @@ StateCustomerStealingTreatments* StateCustomerStealingTreatments::Instance() {
 void StateCustomerStealingTreatments::EnterMore(Customer* c) {
     c->SendToStation(c->mStation, kToStationReady);
     c->SetAvailable(false);
-    c->ReportEvent(49, -1);
+    c->ReportEvent(49);
 }
 
 void StateCustomerStealingTreatments::ExitMore(Customer* c) { c->SetAvailable(true); }
@@ -653,9 +653,9 @@ void StateCustomerStealingTreatments::Execute(Customer* c) {
 
 void StateCustomerStealingTreatments::OnStopped(Customer* c) {
     c->PlayLayingRobed();
-    c->ReportEvent(54, -1);
+    c->ReportEvent(54);
     c->mStateMachine.ChangeState(AfterTreatmentTheft(c, c->mStation, true));
-    c->ReportEvent(53, -1);
+    c->ReportEvent(53);
     c->GetLevel().CountMoleCaught();
 }
 

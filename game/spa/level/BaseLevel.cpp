@@ -117,8 +117,9 @@ bool WorkerIsIdle(Worker* worker) {
 
 BaseLevel::BaseLevel() {
     mReminders = std::make_unique<ReminderManager>(GetClock());
-    mReminders->SetSituation(
-        [this](int event, const Core::Entity* entity) { return ReminderSituationHolds(mRegistry, event, entity); });
+    mReminders->SetSituation([this](ReminderEvent event, const Core::Entity* entity) {
+        return ReminderSituationHolds(mRegistry, event, entity);
+    });
     mHosts = std::make_unique<LevelHosts>(*this);
     if (LevelGame* game = LevelGame::Get())
         if (MersenneTwister* random = game->GetRandom()) mSpawner.SetRandom(*random);
@@ -762,7 +763,7 @@ void BaseLevel::CountMoleCaught() {
     ShowCaughtMole(day->molesCaught);
 }
 
-bool BaseLevel::TeachChangingRooms(int wishedKind, const Customer* customer) {
+bool BaseLevel::TeachChangingRooms(const Customer& customer, int wishedKind) {
     if (mFlow.IsPassedBefore() || mFirstTimeHints.IsShown(FirstTimeHints::kChangingRooms)) return false;
     if (mTutorial) {
         Station* room = mRegistry.FindFreeStation(wishedKind);
@@ -770,7 +771,7 @@ bool BaseLevel::TeachChangingRooms(int wishedKind, const Customer* customer) {
         mTutorial->OnEvent(LevelTutorial::kOtherChangingRoomEvent, room ? room : mRegistry.FindStation(wishedKind));
     } else {
         mFirstTimeHints.Meet(FirstTimeHints::kChangingRooms);
-        mRoomsLesson = RoomsLesson{customer, wishedKind};
+        mRoomsLesson = RoomsLesson{&customer, wishedKind};
     }
     return true;
 }

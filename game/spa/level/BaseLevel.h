@@ -144,8 +144,8 @@ class BaseLevel : public Core::BaseActivity,
     // where she can go is said once a day not passed before, by the
     // tutorial's pop-up (pointing at the room) while one runs, else by a
     // first-time hint, which goes once she is in the room she wants (or no
-    // longer wants it). True when it is said.
-    bool TeachChangingRooms(int wishedKind, const Customer* customer = nullptr);
+    // longer wants it, or has left). True when it is said.
+    bool TeachChangingRooms(const Customer& customer, int wishedKind);
     // The day's counts (and its money) go through CountedDay: the
     // tutorial's customers are practice, and nothing they do counts.
     void CountMoleAction(bool* moleCounted);

@@ -86,7 +86,7 @@ public:
     void AddStation(Station* station) override { mLevel.GetRegistry().AddStation(station); }
     StationWorker* GetHeroine() override { return mLevel.GetRegistry().GetVeza(); }
     void AddGreenPoints(float points) override { mLevel.AddGreenPoints(points); }
-    void ReportReminder(int event, Station* station) override {
+    void ReportReminder(ReminderEvent event, Station* station) override {
         if (!mLevel.IsTutorialRunning()) mLevel.GetReminders()->Trigger(event, station);
     }
     void ReportTutorialEvent(int event, Station* station) override {
@@ -224,7 +224,7 @@ public:
     void OnTutorialEvent(int event, Core::Entity* entity) override {
         if (LevelTutorial* tutorial = mLevel.GetTutorial()) tutorial->OnEvent(event, entity);
     }
-    void TriggerReminder(int event, Core::Entity* entity) override {
+    void TriggerReminder(ReminderEvent event, Core::Entity* entity) override {
         if (!mLevel.IsTutorialRunning()) mLevel.GetReminders()->Trigger(event, entity);
     }
     void AddMoney(float bill, float tip) override { mLevel.AddMoney(bill, tip); }
@@ -343,7 +343,7 @@ public:
     }
     void NotifyCustomerMoved(Customer* customer) override { mLevel.NotifyCustomerMoved(customer); }
     bool TeachChangingRooms(const Customer& customer, int wishedKind) override {
-        return mLevel.TeachChangingRooms(wishedKind, &customer);
+        return mLevel.TeachChangingRooms(customer, wishedKind);
     }
     void SetGreenPointsArrowVisible(bool visible) override {
         if (visible) mLevel.ShowGreenPointsTutorialArrow();
@@ -426,7 +426,7 @@ public:
     void AddTreatment(Treatment* jar) override { mLevel.GetRegistry().AddTreatment(jar); }
     void SetTreatmentBin(TreatmentBin* bin) override { mLevel.GetRegistry().SetTreatmentBin(bin); }
     bool IsTutorialRunning() override { return mLevel.IsTutorialRunning(); }
-    void TriggerReminder(int event, Core::Entity* entity) override {
+    void TriggerReminder(ReminderEvent event, Core::Entity* entity) override {
         if (!mLevel.IsTutorialRunning()) mLevel.GetReminders()->Trigger(event, entity);
     }
     // A treatment table whose worker and customer wait for the jar.

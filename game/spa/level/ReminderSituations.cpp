@@ -8,18 +8,6 @@ namespace QVR::Tovereld2 {
 
 namespace {
 
-// The reminder events whose hints name a situation that can end.
-enum : int {
-    kTableWaitsForJar = 2,
-    kStonesWaitForPot = 4,
-    kNoPlaceToPay = 6,
-    kJacuzziEmpty = 8,
-    kMotherSnores = 10,
-    kMotherToBeCries = 12,
-    kRoomOutOfRobes = 20,
-    kRegisterCalls = 22,
-};
-
 Station* StationOf(const BaseLevel::Registry& floor, const Core::Entity* entity) {
     for (Station* station : floor.GetStations())
         if (entity && static_cast<const Core::Entity*>(station) == entity) return station;
@@ -34,27 +22,27 @@ Customer* CustomerOf(const BaseLevel::Registry& floor, const Core::Entity* entit
 
 }  // namespace
 
-bool ReminderSituationHolds(const BaseLevel::Registry& floor, int event, const Core::Entity* entity) {
+bool ReminderSituationHolds(const BaseLevel::Registry& floor, ReminderEvent event, const Core::Entity* entity) {
     switch (event) {
-    case kTableWaitsForJar:
-    case kStonesWaitForPot: {
+    case ReminderEvent::kTableWaitsForJar:
+    case ReminderEvent::kStonesWaitForPot: {
         Station* station = StationOf(floor, entity);
         return station && station->IsReadyForItem();
     }
-    case kNoPlaceToPay: {
+    case ReminderEvent::kNoPlaceToPay: {
         const Customer* customer = CustomerOf(floor, entity);
         return customer && customer->IsReadyToPay() && customer->GetStationKind() == Station::kChangingRoomOut;
     }
-    case kJacuzziEmpty:
+    case ReminderEvent::kJacuzziNotReady:
         return floor.FindStationAwaitingCall(Station::kJacuzzi) != nullptr;
-    case kMotherSnores:
-    case kMotherToBeCries: {
+    case ReminderEvent::kMotherSnores:
+    case ReminderEvent::kMotherToBeCries: {
         const auto* mother = dynamic_cast<const CustomerDisturber*>(CustomerOf(floor, entity));
         return mother && mother->IsActive();
     }
-    case kRoomOutOfRobes:
+    case ReminderEvent::kRoomOutOfRobes:
         return floor.FindStationAwaitingCall(Station::kChangingRoomIn) != nullptr;
-    case kRegisterCalls: {
+    case ReminderEvent::kRegisterCalls: {
         const Station* station = StationOf(floor, entity);
         return station && station->IsPulsePlaying();
     }

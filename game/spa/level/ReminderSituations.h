@@ -5,6 +5,7 @@
 // customer gone), not only at the report that cancels it.
 
 #include "game/spa/level/BaseLevel.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 namespace QVR::Tovereld2 {
 
@@ -12,6 +13,6 @@ namespace QVR::Tovereld2 {
 // entity that reported it. An entity no longer on the floor is never read:
 // what it reported is over. Events that tell of a moment (a bad drop, a jar
 // used up) hold until their hint has lived its time.
-bool ReminderSituationHolds(const BaseLevel::Registry& floor, int event, const Core::Entity* entity);
+bool ReminderSituationHolds(const BaseLevel::Registry& floor, ReminderEvent event, const Core::Entity* entity);
 
 }  // namespace QVR::Tovereld2

@@ -15,6 +15,7 @@
 #include "base/TMath.h"
 #include "base/TString.h"
 #include "graphics/TDrawParams.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 class TLuaParticleSystem;
 class TSprite;
@@ -64,7 +65,7 @@ public:
     // The level has a tutorial manager.
     virtual bool IsTutorialRunning() = 0;
     // A reminder event for the level's reminder manager.
-    virtual void TriggerReminder(int event, Core::Entity* entity) = 0;
+    virtual void TriggerReminder(ReminderEvent event, Core::Entity* entity) = 0;
     // Some treatment table of the level holds a customer and a ready worker
     // and waits, idle, for a treatment.
     virtual bool IsTreatmentTableWaiting() = 0;

@@ -135,7 +135,7 @@ void Treatment::UseOne() {
 void Treatment::RemoveIfEmpty() {
     if (!mEnhanced || mUsesLeft > 0 || !ValidType(static_cast<int>(mType))) return;
     SpaHost* host = SpaHost::Get();
-    if (host && !host->IsTutorialRunning()) host->TriggerReminder(kReminderUsedUp, this);
+    if (host && !host->IsTutorialRunning()) host->TriggerReminder(ReminderEvent::kJarUsedUp, this);
     std::vector<Treatment*>& list = Tables().enhanced[mType];
     if (!list.empty()) list.erase(list.begin());
     if (host) host->RemoveEntity(this);

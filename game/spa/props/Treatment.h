@@ -28,9 +28,6 @@ class Treatment : public Core::Entity {
     static constexpr int kTypes = 3;
     static constexpr const char* kBadgeTexture = "common/stations/overlays/quantity";
     static constexpr const char* kShadowTexture = "common/stations/treatments/shadow";
-    // Reported when an enhanced jar is used up.
-    static constexpr int kReminderUsedUp = 24;
-
     // The picture of the type; an enhanced jar gets its badge. The jar joins
     // the running level (which then owns it).
     Treatment(unsigned type, bool enhanced, int usesLeft);

@@ -15,27 +15,6 @@ namespace QVR::Tovereld2 {
 
 namespace {
 
-struct Row {
-    int32_t event;
-    int32_t repeatCount;
-    int32_t cancelEvent;
-    int32_t delay;
-    const char* label;
-};
-
-// Events with odd numbers (but 25) only cancel; 26 to 33 are the mixer's.
-constexpr Row kRows[] = {
-    {0, 3, 1, 0, "reminder_warning_1"},    {2, 0, 3, 5, "reminder_warning_2"},
-    {4, 0, 5, 5, "reminder_warning_13"},   {6, 0, 7, 10, "reminder_warning_3"},
-    {8, 3, 9, 0, "reminder_warning_4"},    {10, 0, 11, 10, "reminder_warning_5"},
-    {12, 0, 13, 10, "reminder_warning_6"}, {14, 5, 15, 0, "reminder_warning_7"},
-    {16, 5, 17, 0, "reminder_warning_14"}, {18, 3, 19, 0, "reminder_warning_8"},
-    {20, 3, 21, 0, "reminder_warning_9"},  {22, 0, 23, 10, "reminder_warning_11"},
-    {24, 1, 24, 0, "reminder_warning_10"}, {25, 1, 23, 0, "reminder_warning_12"},
-    {26, 3, 27, 0, "reminder_mixer_5"},    {28, 3, 29, 0, "reminder_mixer_6"},
-    {30, 0, 31, 10, "reminder_mixer_2"},   {32, 0, 33, 10, "reminder_mixer_4"},
-};
-
 uint32_t DelayMs(const ReminderDefinition& definition) {
     return static_cast<uint32_t>(definition.delay) * 1000u;
 }
@@ -44,7 +23,7 @@ uint32_t DelayMs(const ReminderDefinition& definition) {
 
 ReminderManager::ReminderManager(TClock* clock) : mClock(clock), mBindings(std::make_unique<TLuaBindings>()) {
     const TStringTable* strings = WidgetStringTable();
-    for (const Row& row : kRows) {
+    for (const ReminderRow& row : kReminderRows) {
         ReminderDefinition& d = mDefinitions[row.event];
         d.text = strings ? strings->GetString(row.label) : TString();
         d.repeatCount = row.repeatCount;
@@ -58,12 +37,12 @@ ReminderManager::~ReminderManager() { mBindings->Revoke(); }
 
 uint32_t ReminderManager::Now() const { return mClock ? static_cast<uint32_t>(mClock->GetTime()) : 0u; }
 
-const ReminderCounter* ReminderManager::GetCounter(int32_t cancelEvent) const {
+const ReminderCounter* ReminderManager::GetCounter(ReminderEvent cancelEvent) const {
     auto it = mCounters.find(cancelEvent);
     return it != mCounters.end() ? &it->second : nullptr;
 }
 
-void ReminderManager::Trigger(int event, const Core::Entity* entity) {
+void ReminderManager::Trigger(ReminderEvent event, const Core::Entity* entity) {
     // A hint whose job this event did goes with it: a table given its jar
     // no longer needs "the table waits".
     TWindow* open = FindReminderWindow();

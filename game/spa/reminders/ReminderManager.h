@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "base/TString.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 class TClock;
 class TLuaBindings;
@@ -27,25 +28,26 @@ class Entity;
 
 namespace QVR::Tovereld2 {
 
+// A row of the events' table with its text.
 struct ReminderDefinition {
     TString text;
     // Above 0: a counting reminder shown on its repeatCount-th report; 0: timed.
     int32_t repeatCount = 0;
-    int32_t cancelEvent = 0;
+    ReminderEvent cancelEvent{};
     // Seconds, timed reminders only.
     int32_t delay = 0;
 };
 
 struct PendingReminder {
     const Core::Entity* entity = nullptr;  // may be null
-    int32_t event = 0;
-    int32_t cancelEvent = 0;
+    ReminderEvent event{};
+    ReminderEvent cancelEvent{};
     // Milliseconds of the owner's activity clock.
     uint32_t dueTime = 0;
 };
 
 struct ReminderCounter {
-    int32_t event = 0;
+    ReminderEvent event{};
     int32_t count = 0;
 };
 
@@ -56,8 +58,9 @@ public:
     static constexpr const char* kTextName = "txtReminder";
 
     // The clock is the owner's activity clock (not owned; null: time 0).
-    // Builds the definitions with their texts from the string table and
-    // binds "DestroyReminderWindow" in the GUI script to this manager.
+    // Builds the definitions of kReminderRows with their texts from the
+    // string table and binds "DestroyReminderWindow" in the GUI script to
+    // this manager.
     explicit ReminderManager(TClock* clock);
     // The script function stops working.
     ~ReminderManager();
@@ -67,11 +70,11 @@ public:
     // Reports an event: closes the open hint when the event cancels it,
     // cancels what it cancels for that entity, then counts it or schedules
     // its hint.
-    void Trigger(int event, const Core::Entity* entity);
+    void Trigger(ReminderEvent event, const Core::Entity* entity);
     // Whether what the hint of an event names still holds, for the entity
     // that reported it (or null). Without one every hint holds until its
     // cancel event.
-    using Situation = std::function<bool(int event, const Core::Entity* entity)>;
+    using Situation = std::function<bool(ReminderEvent event, const Core::Entity* entity)>;
     void SetSituation(Situation situation) { mSituation = std::move(situation); }
     // Once per frame with the owner's activity clock time: a hint whose
     // situation is over goes, open or pending; then the first due timed hint
@@ -94,18 +97,18 @@ public:
     // script made none.
     static TWindow* OpenHintWindow(const char* script, const char* name, const TString& text);
 
-    const std::map<int32_t, ReminderDefinition>& GetDefinitions() const { return mDefinitions; }
+    const std::map<ReminderEvent, ReminderDefinition>& GetDefinitions() const { return mDefinitions; }
     const std::list<PendingReminder>& GetPending() const { return mPending; }
     // The counter under a cancel event, or null.
-    const ReminderCounter* GetCounter(int32_t cancelEvent) const;
+    const ReminderCounter* GetCounter(ReminderEvent cancelEvent) const;
 
 private:
     uint32_t Now() const;
     void BindScriptFunctions();
 
-    std::map<int32_t, ReminderDefinition> mDefinitions;
+    std::map<ReminderEvent, ReminderDefinition> mDefinitions;
     std::list<PendingReminder> mPending;
-    std::map<int32_t, ReminderCounter> mCounters;
+    std::map<ReminderEvent, ReminderCounter> mCounters;
     TClock* mClock;
     std::unique_ptr<TLuaBindings> mBindings;
     Situation mSituation;
@@ -114,9 +117,9 @@ private:
     // event it was shown for and the entity that reported that.
     struct ShownHint {
         const TWindow* window = nullptr;
-        int32_t cancelEvent = -1;
+        ReminderEvent cancelEvent{};
         const Core::Entity* entity = nullptr;
-        int32_t event = -1;
+        ReminderEvent event{};
         const Core::Entity* reporter = nullptr;
     } mShown;
 };

@@ -205,7 +205,7 @@ bool Station::SendFrom(void* sender, Core::Entity* receiver, int code, intptr_t 
     return dispatcher && dispatcher->Send(0, sender, receiver, code, extra);
 }
 
-void Station::ReportReminder(int event) {
+void Station::ReportReminder(ReminderEvent event) {
     if (mHost) mHost->ReportReminder(event, this);
 }
 

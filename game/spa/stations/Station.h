@@ -22,6 +22,7 @@
 #include "base/TString.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/entities/StateMachine.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;
@@ -233,7 +234,7 @@ class Station : public Core::Entity {
     // The same from another sender (an item the station hands on).
     bool SendFrom(void* sender, Core::Entity* receiver, int code, intptr_t extra = 0);
     // Reminder and tutorial events of the station.
-    void ReportReminder(int event);
+    void ReportReminder(ReminderEvent event);
     void ReportTutorialEvent(int event);
     StationHost* GetHost() const { return mHost; }
 

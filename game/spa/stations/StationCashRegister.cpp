@@ -199,7 +199,7 @@ bool StationCashRegister::HasNextCustomer() {
 }
 
 void StationCashRegister::StopWork() {
-    ReportReminder(23);
+    ReportReminder(ReminderEvent::kPaymentEnds);
     ReportTutorialEvent(27);
     Station::StopWork();
     Station::SetCustomer(nullptr, false);
@@ -240,7 +240,8 @@ void StationCashRegister::RefreshAttention() {
     PlayPulse(mAttention);
     int level = 0;
     int sublevel = 0;
-    if (GetHost() && GetHost()->GetActivityInfo(&level, &sublevel) && level < 2) ReportReminder(22);
+    if (GetHost() && GetHost()->GetActivityInfo(&level, &sublevel) && level < 2)
+        ReportReminder(ReminderEvent::kRegisterCalls);
 }
 
 void StationCashRegister::StopAttention() {

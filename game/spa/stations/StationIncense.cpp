@@ -26,7 +26,6 @@ namespace {
 const TVec4 kMarkerColour(1, 1, 1, 1);
 // Customer messages with a pointer to the relaxation value as extra.
 constexpr int kMsgLeavesRelaxingArea = 6;
-constexpr int kReminderNoIncense = 25;
 
 StationKindConfig* Config() { return StationKindConfig::ForTable(StationIncense::kConfigTable); }
 
@@ -166,7 +165,7 @@ void StationIncense::BurnOut() {
     if (GetHost())
         if (const std::shared_ptr<TSound> spent = GetHost()->GetSound(kSpentSound)) spent->Play(false);
     const int stock = GetHost() ? GetHost()->GetIncenseStock() : mStock;
-    if (stock == 0) ReportReminder(kReminderNoIncense);
+    if (stock == 0) ReportReminder(ReminderEvent::kIncenseBurntOut);
 }
 
 void StationIncense::Reset() {

@@ -12,6 +12,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
+#include "game/spa/reminders/ReminderEvents.h"
 
 class TLuaParticleSystem;
 class TSound;
@@ -106,7 +107,7 @@ public:
     virtual void AddGreenPoints(float points) = 0;
     // Reminder events go to the reminder manager when no tutorial runs;
     // tutorial events to the tutorial manager while one runs.
-    virtual void ReportReminder(int event, Station* station) = 0;
+    virtual void ReportReminder(ReminderEvent event, Station* station) = 0;
     virtual void ReportTutorialEvent(int event, Station* station) = 0;
     // The level's treatment bin plays "Glowing" (true) or "Idle".
     virtual void PlayTreatmentBin(bool glowing) = 0;

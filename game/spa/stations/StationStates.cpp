@@ -53,9 +53,9 @@ void StateStationIdle::Enter(Station* station) { station->OnIdle(); }
 bool StateStationIdle::HandOver(Station* s) {
     if (s->UsesItem()) {
         if (s->GetKind() == Station::kStoneMassage) {
-            s->ReportReminder(4);
+            s->ReportReminder(ReminderEvent::kStonesWaitForPot);
         } else if (s->GetKind() == Station::kTreatmentTable) {
-            s->ReportReminder(2);
+            s->ReportReminder(ReminderEvent::kTableWaitsForJar);
             if (StationHost* host = s->GetHost()) host->PlayTreatmentBin(true);
         }
         return false;
@@ -126,7 +126,7 @@ bool StateStationIdle::OnMessage(Station* s, const Core::EntityMessage& m) {
                 return false;
             s->SetTreatmentItem(static_cast<Treatment*>(m.sender));
             ChangeTo(s, StateStationWorking::Instance());
-            s->ReportReminder(3);
+            s->ReportReminder(ReminderEvent::kTableGivenJar);
             SettleTreatmentBin(s);
             return true;
 
@@ -136,7 +136,7 @@ bool StateStationIdle::OnMessage(Station* s, const Core::EntityMessage& m) {
             s->SetPotItem(static_cast<StoneMassagePot*>(m.sender));
             s->OnPotChosen(m.message == kMsgPotOnOwnStone);
             ChangeTo(s, StateStationWorking::Instance());
-            s->ReportReminder(5);
+            s->ReportReminder(ReminderEvent::kStonesGivenPot);
             return true;
 
         case kMsgBottlePoured:
@@ -144,7 +144,7 @@ bool StateStationIdle::OnMessage(Station* s, const Core::EntityMessage& m) {
             s->PlayPourSound();
             s->SetBottleItem(static_cast<JacuzziBottle*>(m.sender));
             s->OnItemApplied();
-            s->ReportReminder(5);
+            s->ReportReminder(ReminderEvent::kStonesGivenPot);
             return true;
 
         case kMsgTanningLevelChosen:
@@ -160,11 +160,11 @@ bool StateStationIdle::OnMessage(Station* s, const Core::EntityMessage& m) {
 
         case kMsgServiceCancelled:
             if (s->GetKind() == Station::kTreatmentTable) {
-                s->ReportReminder(3);
+                s->ReportReminder(ReminderEvent::kTableGivenJar);
                 if (s->GetWorker())
                     if (StationHost* host = s->GetHost()) host->PlayTreatmentBin(false);
             } else if (s->GetKind() == Station::kStoneMassage) {
-                s->ReportReminder(5);
+                s->ReportReminder(ReminderEvent::kStonesGivenPot);
             }
             CancelWork(s);
             RemoveCustomer(s);

@@ -51,9 +51,13 @@ constexpr StepRow kLevel1Steps[] = {
     {27, 28, "reminder_tutorial_1_%d_16"}, {85, 1, "reminder_tutorial_1_%d_30"},
 };
 
+// The mixer's 86 (a wrong slot) and 87 (a black mix) say why the spoonful
+// is gone, at once, until the next one is taken (58): the reminders that
+// say it outside the tutorial wait for a third time.
 constexpr StepRow kMinigameSteps[] = {
     {57, 58, "reminder_mixer_1"},    {59, 60, "reminder_mixer_2"},    {61, 62, "reminder_mixer_4"},
-    {63, 62, "reminder_mixer_7"},    {64, 65, "reminder_factory_1"},  {66, 68, "reminder_factory_2"},
+    {63, 62, "reminder_mixer_7"},    {86, 58, "reminder_mixer_6"},    {87, 58, "reminder_mixer_5"},
+    {64, 65, "reminder_factory_1"},  {66, 68, "reminder_factory_2"},
     {69, 73, "reminder_factory_2"},  {67, 73, "reminder_factory_3"},  {71, 74, "reminder_factory_4"},
     {75, 76, "reminder_delivery_1"}, {77, 78, "reminder_delivery_2"}, {79, 80, "reminder_delivery_2"},
     {81, 82, "reminder_delivery_3"}, {83, 84, "reminder_delivery_4"},
@@ -67,6 +71,8 @@ struct FixedArrows {
 const std::vector<FixedArrows>& FixedArrowTable() {
     static const std::vector<FixedArrows> table = {
         {57, {{220, 580}}},
+        {86, {{220, 580}}},
+        {87, {{220, 580}}},
         {59, {{576, 580}, {476, 580}, {676, 580}}},
         {61, {{370, 450}, {120, 300}, {610, 300}}},
         {66, {{704, 240}, {59, 483}}},

@@ -306,6 +306,12 @@ void WndLevelSelectorX::ReadSublevelButtons(TLuaTable* positions) {
     }
 }
 
+TString WndLevelSelectorX::CityNameLabel(int level) {
+    if (level < 0 || level >= kLevelCount) return TString();
+    constexpr size_t kPrefix = sizeof("level_") - 1;
+    return TString("level_name_") + (kLevelNames[level] + kPrefix);
+}
+
 void WndLevelSelectorX::ReadLevelImages(TLuaTable* positions) {
     for (int i = 0; i < kLevelCount; ++i) {
         const TString name = TString(kPictures) + kLevelNames[i];

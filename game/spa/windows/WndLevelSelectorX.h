@@ -84,6 +84,10 @@ public:
         "level_sanfrancisco", "level_honolulu",    "level_holywood",   "level_lasvegas", "level_colorado",
         "level_texas",        "level_neworleans", "level_washington", "level_newyork",  "level_vermont"};
     static constexpr const char* kPictures = "common/screens/level_select/";
+    // The string-table label of the city name the map shows for a level:
+    // "level_name_" and the level's name without "level_" (the window
+    // script's "posTxt" labels); empty for an index outside the map.
+    static TString CityNameLabel(int level);
     static constexpr const char* kCurrentSparkle = "particlesystems/level_select_particle.lua";
 
     WndLevelSelectorX();

@@ -16,6 +16,7 @@
 #include "game/spa/windows/LevelStatsSource.h"
 #include "graphics/TRenderer.h"
 #include "graphics/TTexture.h"
+#include "gui/TText.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
 #include "script/TLuaBinding.h"
@@ -159,6 +160,10 @@ void WndLevelStats::ShowResults(const LevelStatsSource* level, int outcome, floa
     SetText(this, "txtPreviousScoreComparison", comparison);
 
     SetText(this, "txtTotal", Money(level->GetTotalBills() + level->GetTotalTips()));
+    // The cash takes a passed day's money only when it beats the best.
+    const bool kept = won && level->GetMoneyScore() > previousBest;
+    if (TText* label = Core::FindChildText(this, kTotalLabelName))
+        label->SetLabel(Text(kept ? kTotalKeptLabel : kTotalNotKeptLabel));
     SetText(this, "txtGpRequired",
             TString::Format("%s %s", Text("required_green_level").CStr(), level->GetRequiredGreenLevelText().CStr()));
     SetText(this, "txtGpAchieved",

@@ -11,6 +11,7 @@
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/core/scripting/GuiScript.h"
 #include "game/core/widgets/WindowHelpers.h"
+#include "game/spa/windows/WndGame.h"
 #include "graphics/TDrawParams.h"
 #include "graphics/TRenderer.h"
 #include "gui/TModalWindow.h"
@@ -39,6 +40,19 @@ void RunIfExists(TScript* script, const TString& file) {
     if (script && TFile::Exists(file)) script->RunScript(file);
 }
 
+bool HoldsGameWindow(const TWindow* window) {
+    for (const TWindow* child : window->GetChildren())
+        if (child->IsKindOf(&WndGame::kClass) || HoldsGameWindow(child)) return true;
+    return false;
+}
+
+// The game window opened: it waits in the top level.
+bool GameWindowOnTop() {
+    TWindowManager* wm = GetWindowManager();
+    const TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
+    return top && HoldsGameWindow(top);
+}
+
 }  // namespace
 
 WndLoading::WndLoading() : mBar(std::make_unique<ProgressBar>(TString(), ProgressBar::kFromLeft)) {
@@ -53,9 +67,17 @@ WndLoading::~WndLoading() {
     // Deleted with its screen (the game quitting mid-load): nothing starts.
     if (!mClosedByQueue) return;
     DoModalScript(kGameWindow);
-    if (BaseGame* game = BaseGame::Instance()) {
+    BaseGame* game = BaseGame::Instance();
+    // A game window whose script failed was told, and its way on taken:
+    // nothing is started behind it, and its assets go.
+    if (!GameWindowOnTop()) {
+        DebugLog("WndLoading: no game window opened; %s does not start", mActivityName.CStr());
+        if (game && game->GetAssetMaps().Current() == mAssetMap) game->GetAssetMaps().ReleaseNewest();
+        return;
+    }
+    if (game) {
         ActivityManager& activities = game->GetActivityManager();
-        while (activities.GetCurrentActivity()) activities.PopActivity();
+        activities.PopAllActivities();
         activities.StartActivity(mActivityName, mSublevel, mAssetMap);
         game->GetAssetMaps().ReleaseOldest();
         if (mContinue) {

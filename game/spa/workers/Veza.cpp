@@ -170,13 +170,13 @@ void Veza::CancelQueuedTasks() {
         switch (station->GetKind()) {
             case Station::kTreatmentTable:
                 GetStateMachine().ChangeState(WorkerIdle::Instance());
-                station->ReportReminder(3);
+                station->ReportReminder(ReminderEvent::kTableGivenJar);
                 station->SetWorker(nullptr, false);
                 if (StationHost* host = station->GetHost()) host->PlayTreatmentBin(false);
                 break;
             case Station::kStoneMassage:
                 GetStateMachine().ChangeState(WorkerIdle::Instance());
-                station->ReportReminder(5);
+                station->ReportReminder(ReminderEvent::kStonesGivenPot);
                 station->SetWorker(nullptr, false);
                 break;
             case Station::kTanningBed:

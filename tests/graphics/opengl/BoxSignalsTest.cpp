@@ -25,23 +25,10 @@
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TDisplayPlatform.h"
 #include "support/LogCapture.h"
+#include "support/WindowOnlyPlatform.h"
 #include "support/WaitFor.h"
 
 namespace {
-
-// The game's main window, and nothing else of the platform.
-class WindowOnly : public TDisplayPlatform {
-public:
-    explicit WindowOnly(SDL_Window* window) : mWindow(window) {}
-    SDL_Window* GetMainWindow() override { return mWindow; }
-    void ReadEnvironment(TDisplayEnvironment&) override {}
-    void SetDisplay(TPlatformDisplay*) override {}
-    TPlatformDisplay* GetDisplay() override { return nullptr; }
-    void MarkDisplayResetPending() override {}
-
-private:
-    SDL_Window* mWindow;
-};
 
 volatile sig_atomic_t gReceived = 0;
 volatile sig_atomic_t gReceivedCount = 0;
@@ -171,12 +158,9 @@ protected:
             sigaction(signalNumber, nullptr, &current);
             if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) std::signal(signalNumber, SIG_DFL);
         }
-        // Another driver would set up without a display, show no box, and
-        // every case would read as a fault of the signals.
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0)
-            << "cannot open the X display " << (display ? display : "(DISPLAY is not set)") << ": " << SDL_GetError();
+        // Another driver would show no box, and every case would read as a
+        // fault of the signals.
+        ASSERT_TRUE(OpenX11Video());
     }
     void SetUp() override {
         ResetDisplayHooks();

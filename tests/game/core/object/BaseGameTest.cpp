@@ -309,6 +309,21 @@ TEST(AssetMapStackTest, TheOldestGoesOnlyWhileANewerOneIsHeld) {
     (void)second;
 }
 
+// A launch that starts nothing lets its own map go; the one before stays
+// the current one.
+TEST(AssetMapStackTest, TheNewestGoesWhenItsLaunchStartsNothing) {
+    AssetMapStack stack;
+    stack.ReleaseNewest();
+    EXPECT_EQ(stack.GetCount(), 0u);
+    TAssetMap* before = stack.PushNew();
+    stack.PushNew();
+    stack.ReleaseNewest();
+    EXPECT_EQ(stack.GetCount(), 1u);
+    EXPECT_EQ(stack.Current(), before);
+    stack.ReleaseNewest();
+    EXPECT_EQ(stack.Current(), nullptr);
+}
+
 TEST(GameObjectTest, OneGameAtATime) {
     EXPECT_EQ(BaseGame::Instance(), nullptr);
     BaseGame* game = BaseGame::Create();

@@ -126,7 +126,8 @@ TEST_F(TCustomTextEditTest, OtherStepsReachThePlayerNameWindow) {
 }
 
 // The name field of a player dialog: 10 characters of at most maxBytes
-// bytes, "<" and the backslash ignored, its refusals told on a status line.
+// bytes, "<", the backslash and "%" ignored, its refusals told on a status
+// line.
 // ("mono.mvec" draws ASCII, "\xC3\xA9" and the euro sign.)
 class NameFieldTest : public TCustomTextEditTest {
 protected:
@@ -144,7 +145,7 @@ protected:
     TCustomTextEdit* Field(int maxBytes) {
         status = Make<TText>("{ name = 'status', x = 10, y = 50, w = 300, h = 30 }");
         return Edit(", utf8 = true, length = 10, maxbytes = " + std::to_string(maxBytes) +
-                    ", ignore = '<\\\\', statuswindow = 'status', font = { 'mono.mvec', 20, {0, 0, 0, 1} }");
+                    ", ignore = '<\\\\%', statuswindow = 'status', font = { 'mono.mvec', 20, {0, 0, 0, 1} }");
     }
     void Close(TCustomTextEdit* field) {
         for (TWindow* w : {static_cast<TWindow*>(field), static_cast<TWindow*>(status)}) {
@@ -183,6 +184,7 @@ TEST_F(NameFieldTest, RefusalsAreToldOnTheStatusLineAndTheBytesStayWithinTheLimi
         {"a letter no font draws", {'a', 0x4E2D}, {}, "a", "not drawn"},
         {"an ignored character, shown literally", {'a', '<'}, {}, "a", "no \\<"},
         {"the markup's escape", {'\\'}, {}, "", "no \\\\"},
+        {"a percent sign, no label of the string table", {'%'}, {}, "", "no %"},
         {"typing past the length", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k'}, {}, "abcdefghij", "full", 0},
         {"a paste cut at a character", {0}, {"\xC3\xA9\xC3\xA9\xC3\xA9"}, "\xC3\xA9\xC3\xA9", "full"},
         {"a paste goes on to a shorter letter after one with no room", {0}, {"abcd\xC3\xA9" "f"}, "abcdf", "full"},

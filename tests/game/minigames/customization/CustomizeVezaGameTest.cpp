@@ -395,7 +395,7 @@ TEST_F(DressUpTest, ALockedGarmentIsDescribedWithItsLockAndNeverWorn) {
         std::string shown;
     } cases[] = {
         {"a day gives it", [&] { game->winningDays[15] = {5, 4}; },
-         text + "<br>Still locked: pass day 5 of city 6 on the map to win it."},
+         text + "<br>Still locked: pass day 5 in Texas on the map to win it."},
         {"no day gives it", [] {}, text + "<br>Still locked."},
         // Played again, a passed day gives nothing.
         {"the day that gives it is passed",

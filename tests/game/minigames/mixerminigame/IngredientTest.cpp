@@ -183,7 +183,7 @@ TEST_F(IngredientTest, MixingInTheJars) {
     DropOnJar(spoon, 0);
     EXPECT_EQ(spoon->GetColour(), TString("black"));
     EXPECT_EQ(spoon->GetContent()->GetSprite()->params.colour, TVec4(0, 0, 0, 1));
-    EXPECT_EQ(host.events, (Events{"r31", "t60", "t62", "r26", "r33", "r30", "t57*"}));
+    EXPECT_EQ(host.events, (Events{"r31", "t60", "t62", "t87", "r26", "r33", "r30", "t57*"}));
     EXPECT_NE(dispenser->GetCurrentIngredient(), spoon);
     EXPECT_EQ(spoon->GetPosition(), TVec3(100, 540, 1)) << "in the jar, by the spoon offset";
     EXPECT_FALSE(spoon->IsInputEnabled());
@@ -229,7 +229,7 @@ TEST_F(IngredientTest, SlotDrops) {
     Ingredient* spoon = Hand("blue");
     spoon->SetColour("blue");
     DropOnSlot(spoon, slot0);
-    EXPECT_EQ(host.events, (Events{"r31", "r33", "t60", "t62", "r28", "r30", "t57*"}));
+    EXPECT_EQ(host.events, (Events{"r31", "r33", "t60", "t62", "t86", "r28", "r30", "t57*"}));
     EXPECT_FALSE(slot1->IsFilled());
     EXPECT_EQ(host.wheels.GetWanted().size(), 3u);
     EXPECT_FALSE(spoon->IsSpriteVisible());
@@ -266,8 +266,8 @@ TEST_F(IngredientTest, ASlotDropIsTriedOnTheJarsToo) {
     Ingredient* spoon = Hand("yellow");
     spoon->SetColour("yellow");
     DropOnSlot(spoon, slot);
-    EXPECT_EQ(host.events, (Events{"r31", "r33", "t60", "t62", "r28", "r30", "t57*", "r31", "t60", "r27", "r32",
-                                   "t61"}));
+    EXPECT_EQ(host.events, (Events{"r31", "r33", "t60", "t62", "t86", "r28", "r30", "t57*", "r31", "t60", "r27",
+                                   "r32", "t61"}));
     EXPECT_EQ(spoon->GetColour(), TString("orange"));
 }
 

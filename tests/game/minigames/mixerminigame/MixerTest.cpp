@@ -171,7 +171,8 @@ TEST_F(MixerActivityTest, TutorialEndsFourAndAHalfSecondsAfterItsClockStarts) {
     EXPECT_GT(static_cast<FakeTutorial*>(mixer->GetTutorial())->animations, 90);
 
     mixer->TutorialEvent(57, nullptr);
-    mixer->TriggerReminder(26);  // no reminders during the tutorial: nothing
+    // No reminders during the tutorial: nothing.
+    mixer->TriggerReminder(QVR::Tovereld2::ReminderEvent::kMixTurnedBlack);
     mixer->StartTutorialEndClock();
     TClock* clock = mixer->GetTutorialEndClock();
     ASSERT_NE(clock, nullptr);
@@ -213,8 +214,9 @@ TEST_F(MixerActivityTest, TutorialEndsFourAndAHalfSecondsAfterItsClockStarts) {
     Frames(*mixer, 2, 1000);
     EXPECT_TRUE(mixer->IsPlayStarted());
     EXPECT_EQ(mixer->GetSecondsLeft(), 29);
-    mixer->TriggerReminder(26);
-    EXPECT_NE(mixer->GetReminders()->GetCounter(27), nullptr) << "the reminders count the report";
+    mixer->TriggerReminder(QVR::Tovereld2::ReminderEvent::kMixTurnedBlack);
+    EXPECT_NE(mixer->GetReminders()->GetCounter(QVR::Tovereld2::ReminderEvent::kMixWorked), nullptr)
+        << "the reminders count the report";
 }
 
 TEST_F(MixerActivityTest, StartTutorialEndClockNeedsATutorial) {

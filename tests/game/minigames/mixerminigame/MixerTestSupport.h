@@ -66,7 +66,9 @@ public:
     void TutorialEvent(int event, QVR::Core::Entity* parameter) override {
         events.push_back("t" + std::to_string(event) + (parameter ? "*" : ""));
     }
-    void TriggerReminder(int event) override { events.push_back("r" + std::to_string(event)); }
+    void TriggerReminder(QVR::Tovereld2::ReminderEvent event) override {
+        events.push_back("r" + std::to_string(static_cast<int>(event)));
+    }
     void StartTutorialEndClock() override { events.push_back("clock"); }
     void ProduceBottle() override { ++bottles; }
 

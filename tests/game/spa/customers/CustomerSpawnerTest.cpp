@@ -3,8 +3,10 @@
 // station-request bag and the tutorial.
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SpawnerTestSupport.h"
@@ -193,6 +195,35 @@ TEST_F(SpawnerTest, MoleNumbersApplyInTheFirstCycleOnly) {
     EXPECT_EQ(mole->GetClicksLeft(), 4);
     EXPECT_EQ(mole->GetTanningTime(), 2000);
     EXPECT_FLOAT_EQ(spa.moleWait, 7.0f);
+}
+
+// Forced draws decide all the spawner's own choices: the mole numbers, the
+// kind drawn from the bag and the delay, each asked for with what it decides
+// and among how many.
+TEST_F(SpawnerTest, ForcedDrawsDecideTheMoleNumbersTheKindAndTheDelay) {
+    using Draw = CustomerSpawner::Draw;
+    std::vector<std::pair<Draw, size_t>> asked;
+    spawner.ForceDraws([&](Draw what, size_t among) {
+        asked.emplace_back(what, among);
+        // The last position, the longest delay.
+        return std::nextafter(1.0, 0.0);
+    });
+    spa.moleCount = 5;
+    Run("RegisterCustomerHippie{count = 4, moleProperties = {count = 2}} RegisterCustomerMime{count = 1} "
+        "SetSpawnTimeRanges(5000, 1000)");
+    EXPECT_EQ(spawner.GetRegistrations()[0].moleNumbers, (std::vector<uint16_t>{4, 3})) << "the latest two";
+    ASSERT_TRUE(spawner.Update(2000, spa));
+    EXPECT_EQ(ClassOf(spa.Last()), "CustomerMime") << "the bag's last kind";
+    EXPECT_EQ(spawner.GetCurrentDelay(), 6000);
+    const std::vector<std::pair<Draw, size_t>> expected = {
+        {Draw::kMoleNumber, 4}, {Draw::kMoleNumber, 3}, {Draw::kKind, 2}, {Draw::kDelay, 0}};
+    EXPECT_EQ(asked, expected);
+
+    // The first position of the bag.
+    spawner.ForceDraws([](Draw what, size_t) { return what == Draw::kKind ? 0.0 : 0.5; });
+    ASSERT_TRUE(spawner.Update(8000, spa));
+    EXPECT_EQ(ClassOf(spa.Last()), "CustomerHippie");
+    EXPECT_EQ(spawner.GetCurrentDelay(), 5000);
 }
 
 // The share one theft takes is a percentage of the money: level data

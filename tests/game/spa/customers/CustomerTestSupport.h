@@ -123,7 +123,9 @@ public:
     float GetCustomerPatience() const override { return patience; }
     bool IsTutorialRunning() const override { return tutorial; }
     void OnTutorialEvent(int event, Entity* entity) override { tutorialEvents.emplace_back(event, entity); }
-    void TriggerReminder(int event, Entity* entity) override { reminders.emplace_back(event, entity); }
+    void TriggerReminder(ReminderEvent event, Entity* entity) override {
+        reminders.emplace_back(static_cast<int>(event), entity);
+    }
     // As the level's: nothing while a tutorial runs.
     void AddMoney(float bill, float tip) override {
         payments.emplace_back(bill, tip);

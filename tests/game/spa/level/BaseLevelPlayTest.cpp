@@ -15,6 +15,7 @@
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/profiles/GameUserData.h"
+#include "game/spa/customers/Customer.h"
 #include "game/spa/hud/AnimatedProgressBar.h"
 #include "game/spa/hud/ScoreBar.h"
 #include "game/spa/level/BaseLevel.h"
@@ -438,7 +439,9 @@ TEST_F(BaseLevelPlayTest, TheChangingRoomsAreTaughtOnceADayNotPassed) {
         ASSERT_TRUE(level->IsPlayStarted());
         std::vector<int> events;
         if (c.tutorial) level->SetTutorial(std::make_unique<Tutorial>(events));
-        EXPECT_EQ(level->TeachChangingRooms(Station::kChangingRoomOut), c.taught);
+        auto customer = std::make_unique<Customer>(level->GetCustomerLevel());
+        customer->SetWishedKind(Station::kChangingRoomOut);
+        EXPECT_EQ(level->TeachChangingRooms(*customer, Station::kChangingRoomOut), c.taught);
         const FirstTimeHints& hints = level->GetFirstTimeHints();
         EXPECT_EQ(hints.IsDue(FirstTimeHints::kChangingRooms), c.taught && !c.tutorial);
         EXPECT_EQ(events, c.taught && c.tutorial ? std::vector<int>{LevelTutorial::kOtherChangingRoomEvent}
@@ -446,8 +449,9 @@ TEST_F(BaseLevelPlayTest, TheChangingRoomsAreTaughtOnceADayNotPassed) {
         level->SetTutorial(nullptr);
         level->Update();  // the hint shows
         EXPECT_EQ(hints.IsShown(FirstTimeHints::kChangingRooms), c.taught);
-        EXPECT_FALSE(level->TeachChangingRooms(Station::kChangingRoomIn)) << "once";
+        EXPECT_FALSE(level->TeachChangingRooms(*customer, Station::kChangingRoomIn)) << "once";
         EXPECT_EQ(events.size(), c.taught && c.tutorial ? 1u : 0u);
+        customer.reset();
         game.activities->PopActivity();
     }
 }

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../core/activities/ActivityTestSupport.h"
+#include "../customers/SpawnerTestSupport.h"
 #include "base/MersenneTwister.h"
 #include "fs/FileIndex.h"
 #include "game/core/activities/ActivityManager.h"
@@ -152,11 +158,107 @@ TEST_F(BaseLevelTest, TheDemoSpasSecondSublevelAsksForGreenPointsAndMoles) {
     EXPECT_GT(level.GetScoreCounter().GetExpertScore(), level.GetScoreCounter().GetMinimumScore());
 }
 
+// The time of a day's first mole (ms of the spawner's clock, -1: none
+// before closing), with the spawner driven through the day's registrations
+// at its worst: each mole as late a creation of its kind as the draw can
+// make it, the longest delay between customers, and every kind drawn so
+// that a mole comes only when no other customer is left to come first. Which
+// kind's next customer is a mole is learned as the spawner makes it, and the
+// day is played again avoiding it. A waiting chair is always free.
+class WorstDay {
+public:
+    // `registerKinds` runs the day's script with the spawner's functions.
+    using Script = std::function<void(CustomerSpawner& spawner)>;
+    WorstDay(Script registerKinds, int moleCount, bool tutorial, uint32_t closing)
+        : mRegisterKinds(std::move(registerKinds)), mMoleCount(moleCount), mTutorial(tutorial), mClosing(closing) {}
+
+    long FirstMole() {
+        for (;;) {
+            bool replay = false;
+            const long at = Play(replay);
+            if (!replay) return at;
+        }
+    }
+
+private:
+    using Draw = CustomerSpawner::Draw;
+    // Which of its kind's customers (0 the first) a registration's next one is.
+    using Next = std::pair<int, int>;
+
+    // Notes every customer the spawner hands the level.
+    class Floor : public customertest::FakeSpawnerLevel {
+    public:
+        Floor(customertest::KindFloor& kinds, std::function<void(Customer*)> added)
+            : FakeSpawnerLevel(kinds), mAdded(std::move(added)) {}
+        void AddCustomer(Customer* customer) override {
+            FakeSpawnerLevel::AddCustomer(customer);
+            mAdded(customer);
+        }
+
+    private:
+        std::function<void(Customer*)> mAdded;
+    };
+
+    // One play of the day; `replay` set when a drawn kind brought a mole
+    // that another kind could have put off.
+    long Play(bool& replay) {
+        CustomerSpawner spawner;
+        std::optional<Next> drawn;
+        bool avoidable = false;
+        spawner.ForceDraws([&](Draw what, size_t among) {
+            // The largest real below 1: the last position, the longest delay.
+            const double worst = std::nextafter(1.0, 0.0);
+            if (what != Draw::kKind) return worst;
+            const std::vector<int>& bag = spawner.GetKindBag();
+            const std::vector<CustomerRegistration>& kinds = spawner.GetRegistrations();
+            auto next = [&](size_t p) { return Next(bag[p], kinds[static_cast<size_t>(bag[p])].created); };
+            size_t p = among;
+            while (p > 0 && mMoles.count(next(p - 1))) --p;
+            avoidable = p > 0;
+            if (!avoidable) p = among;
+            drawn = next(p - 1);
+            return (static_cast<double>(p - 1) + 0.5) / static_cast<double>(among);
+        });
+        mRegisterKinds(spawner);
+        customertest::KindFloor kinds;
+        long firstMole = -1;
+        uint32_t now = 0;
+        bool playing = !mTutorial;
+        Floor floor(kinds, [&](Customer* customer) {
+            if (playing && customer->IsMole() && firstMole < 0) {
+                if (drawn && avoidable) {
+                    mMoles.insert(*drawn);
+                    replay = true;
+                }
+                firstMole = now;
+            }
+            drawn.reset();
+        });
+        floor.moleCount = mMoleCount;
+        if (mTutorial) {
+            // The tutorial's customer comes first; play starts after it with
+            // a new cycle and no wait.
+            kinds.tutorial = true;
+            spawner.SpawnNext(floor);
+            kinds.tutorial = false;
+            spawner.Reset(floor);
+            spawner.ClearNextSpawnDelay();
+            playing = true;
+        }
+        for (; now < mClosing && firstMole < 0; ++now) spawner.Update(now, floor);
+        return firstMole;
+    }
+
+    Script mRegisterKinds;
+    int mMoleCount;
+    bool mTutorial;
+    uint32_t mClosing;
+    std::set<Next> mMoles;
+};
+
 // Every shipped day that asks for moles brings its first mole while the
 // doors are open, whatever the spawner draws, as long as a waiting chair is
-// free: at the latest, every pick of the cycle that can come before it does,
-// each after the longest delay and a pair of twins 2 s more. A tutorial
-// takes the first customer's place for its own customer.
+// free.
 TEST_F(BaseLevelTest, EveryShippedDayThatAsksForMolesBringsOneBeforeClosing) {
     PutShippedActivities();
     QVR::Core::ActivityManager manager;
@@ -176,37 +278,18 @@ TEST_F(BaseLevelTest, EveryShippedDayThatAsksForMolesBringsOneBeforeClosing) {
             if (level.GetMoleCount() <= 0) continue;
             ++moleDays;
             const std::string name = std::string(city->script.CStr()) + std::to_string(day) + ".lua";
-            Gui(Shipped(name));
-            const CustomerSpawner& spawner = level.GetSpawner();
-            const bool firstPick = spawner.IsFirstPickPending() && !level.GetSettings().tutorial;
-            int picks = 0, twins = 0, moleKinds = 0, behindTheirFirstMole = 0;
-            bool firstIsMole = false;
-            const std::vector<CustomerRegistration>& registrations = spawner.GetRegistrations();
-            for (size_t r = 0; r < registrations.size(); ++r) {
-                const CustomerRegistration& kind = registrations[r];
-                const int count = std::max(1, kind.count);
-                picks += count;
-                if (kind.kindName == TString("CustomerHollywoodTwins")) twins += count;
-                if (!kind.moleKind || (kind.count != 1 && (kind.count < 1 || kind.moleCount == 0))) continue;
-                // The highest creation number its first mole can be given.
-                const int first = kind.count == 1 ? 1 : kind.count - std::min<int>(kind.moleCount, kind.count) + 1;
-                ++moleKinds;
-                behindTheirFirstMole += count - first;
-                firstIsMole = firstIsMole || (firstPick && r == 0 && first == 1);
-            }
+            const uint32_t closing = level.GetDurationSeconds() * 1000u;
+            const std::string script = Shipped(name);
+            auto registerKinds = [&](CustomerSpawner& spawner) {
+                spawner.PublishScriptFunctions(*gui);
+                Gui(script);
+            };
+            WorstDay worst(registerKinds, level.GetMoleCount(), level.GetSettings().tutorial, closing);
+            const long first = worst.FirstMole();
+            if (HasFatalFailure()) return;
             const std::string at = name + " as day " + std::to_string(day) + " of " + city->readableKey.CStr();
-            if (moleKinds == 0) {
-                faults += at + ": asks for moles and brings none\n";
-                continue;
-            }
-            const int pick = firstIsMole ? 1 : picks - (moleKinds - 1) - behindTheirFirstMole;
-            const long latest = CustomerSpawner::kFirstDelay +
-                                static_cast<long>(pick - 1) * (spawner.GetBaseDelay() + spawner.GetSpread()) +
-                                static_cast<long>(CustomerSpawner::kTwinDelay) * twins;
-            if (latest >= static_cast<long>(level.GetDurationSeconds()) * 1000)
-                faults += at + ": its first mole may come at " + std::to_string(latest) + " ms, pick " +
-                          std::to_string(pick) + ", closing at " + std::to_string(level.GetDurationSeconds()) +
-                          " s\n";
+            if (first < 0)
+                faults += at + ": no mole before closing at " + std::to_string(closing) + " ms\n";
         }
     }
     EXPECT_GE(moleDays, 40);

@@ -150,6 +150,38 @@ TEST_F(FirstMoleDayPlayTest, TheMoleLessonPointsAtTheMoleAndGoesOnceSheIsStopped
     EXPECT_TRUE(Level()->GetFirstTimeHints().GetArrows().IsEmpty());
 }
 
+// The lesson on screen gives way to a panel that comes up over the floor,
+// and the player stops the mole it points at meanwhile: the lesson was not
+// read, so it comes back whole once the panel is gone, but it no longer
+// points where that mole was.
+TEST_F(FirstMoleDayPlayTest, AMoleLessonThatGaveWayToAPanelComesBackWithoutTheMoleStoppedMeanwhile) {
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstMole());
+    ASSERT_NE(FirstTimeHints::FindWindow(), nullptr);
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+    ASSERT_TRUE(hints.IsOpen(FirstTimeHints::kMoles));
+    QVR::Tovereld2::Customer* mole = ActingMole();
+    ASSERT_NE(mole, nullptr);
+    ASSERT_EQ(hints.GetArrows().GetArrows().size(), 1u);
+
+    Level()->SetStationMinigame(new StandInPanel);
+    ASSERT_TRUE(player->PlayUntil([] { return FirstTimeHints::FindWindow() == nullptr; }, 3));
+    EXPECT_TRUE(hints.IsDue(FirstTimeHints::kMoles)) << "it gave way, to come back";
+    const int caught = Level()->GetMolesCaught();
+    ASSERT_TRUE(player->PlayUntil([&] { return Level()->GetMolesCaught() > caught; }, 300)) << "not stopped";
+    EXPECT_EQ(FirstTimeHints::FindWindow(), nullptr) << "not over the panel";
+
+    game->GetActivityManager().EndOverlayActivity();
+    Level()->SetStationMinigame(static_cast<QVR::Core::BaseActivity*>(nullptr));
+    ASSERT_TRUE(player->PlayUntil([] { return FirstTimeHints::FindWindow() != nullptr; }, 3));
+    EXPECT_EQ(LessonText(), strings.GetString("lesson_moles", "2").CStr());
+    QVR::Tovereld2::Customer* next = ActingMole();
+    const auto& arrows = hints.GetArrows().GetArrows();
+    ASSERT_EQ(arrows.size(), next ? 1u : 0u) << "it points at a mole only while one is at work";
+    if (next) {
+        EXPECT_FLOAT_EQ(arrows[0]->GetSprite()->params.GetPosition().x, next->GetPosition().x);
+    }
+}
+
 // A panel stands over the floor as the first mole who needs 3 clicks sets
 // to work: her lesson waits. The player stops her meanwhile (or she is done,
 // or gone); the lesson is not lost with her: once the panel is gone it

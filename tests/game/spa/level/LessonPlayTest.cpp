@@ -4,8 +4,9 @@
 // the pause and the closing notice, even one that opens in the frame the
 // notice comes, and shows again after them; the robes lesson comes once a
 // customer needs a robe where none is left, not when a room merely runs
-// out; a lesson or a reminder's hint goes once what it names is over; the
-// jacuzzi's asks for the janitor only while the jacuzzi waits for him.
+// out; a lesson or a reminder's hint goes once what it names is over (a
+// noisy mother's once she is calmed); the jacuzzi's asks for the janitor
+// only while the jacuzzi waits for him.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include "game/core/entities/Entity.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/spa/customers/Customer.h"
+#include "game/spa/customers/CustomerDisturber.h"
+#include "game/spa/customers/CustomerSpawner.h"
 #include "game/spa/hud/ScoreBar.h"
 #include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
@@ -118,6 +121,8 @@ protected:
     static constexpr int kArrowBob = 16;
     // Longer than a lesson lives (7 s of the game's clock).
     static constexpr int kPastALessonsLife = 600;
+    // Frames of the game's clock.
+    static constexpr int kNineSeconds = 9000 / headless::HeadlessGame::kFrameMs;
 };
 
 TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHud) {
@@ -341,6 +346,45 @@ TEST_F(LessonPlayTest, ALessonGoesOnceItsCustomerIsWhereSheWants) {
     }
 }
 
+// A customer the rooms' lesson is about may leave before she is where she
+// wants: a businessman out of hearts gives up and goes. The lesson goes with
+// him.
+TEST_F(LessonPlayTest, TheRoomsLessonGoesWithTheCustomerWhoLeavesAngry) {
+    game->GetUserData().SetSublevelState(0, 1, 7);
+    ASSERT_NO_FATAL_FAILURE(StartDay(2));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, kPastALessonsLife));
+    const QVR::Tovereld2::CustomerKindInfo* kind = QVR::Tovereld2::CustomerSpawner::FindKind("CustomerBusinessman");
+    ASSERT_NE(kind, nullptr);
+    Customer* businessman = kind->create(Level()->GetCustomerLevel());
+    Level()->GetRegistry().AddCustomer(businessman);
+    auto seated = [&] {
+        return businessman->GetStationKind() == Station::kWaitingChair &&
+               businessman->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance());
+    };
+    ASSERT_TRUE(FramesUntil(seated, kPastALessonsLife)) << "he never sat down";
+    businessman->SetWishedKind(Station::kChangingRoomIn);
+    Station* roomOut = Level()->GetRegistry().FindStation(Station::kChangingRoomOut);
+    ASSERT_NE(roomOut, nullptr);
+    Drag(FloorPlayer::Centre(FloorPlayer::FigureBounds(*businessman)),
+         FloorPlayer::Centre(FloorPlayer::StationBounds(*roomOut)));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 3));
+    ASSERT_EQ(LessonText(), strings.GetString("lesson_changing_rooms").CStr());
+
+    businessman->RemoveHearts(businessman->GetHearts());
+    auto gone = [&] {
+        const std::vector<Customer*>& customers = Level()->GetRegistry().GetCustomers();
+        return std::find(customers.begin(), customers.end(), businessman) == customers.end();
+    };
+    // The harness steps no sprite scripts: his stressed face, which he
+    // leaves after, is ended by hand.
+    Frames(1);
+    businessman->GetHeadSprite()->Die();
+    ASSERT_TRUE(FramesUntil(gone, kPastALessonsLife)) << "he stayed";
+    businessman = nullptr;
+    EXPECT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, 2)) << "the lesson stayed without him";
+    Frames(3);
+}
+
 // The jacuzzi's lesson asks for the janitor only while the jacuzzi waits
 // for him: filled, or with him called, while the lesson waited behind a
 // hint (as behind a station's panel), it says to drag the customer in.
@@ -385,51 +429,129 @@ TEST_F(LessonPlayTest, TheJacuzzisLessonAsksForTheJanitorOnlyWhileTheJacuzziWait
 // A reminder's hint names a situation of the floor; it shows and stays only
 // while that holds, whatever the report that would cancel it: a table waits
 // for its jar only with its customer and the heroine there, a customer waits
-// to pay only while she has no place, a mother snores only while she does,
-// a register calls only while it pulses, a room out of robes or an empty
-// jacuzzi only until someone is called to it. Hints of a moment hold.
+// to pay only while she stands at the changing room with no place, a mother
+// snores (or a mother-to-be cries) only while she does, a register calls
+// only while it pulses, a room out of robes or an empty jacuzzi only until
+// someone is called to it. Hints of a moment hold.
 TEST_F(LessonPlayTest, AReminderHoldsOnlyWhileWhatItNamesDoes) {
     using QVR::Core::Entity;
+    using E = QVR::Tovereld2::ReminderEvent;
     game->GetUserData().SetSublevelState(0, 1, 7);
     ASSERT_NO_FATAL_FAILURE(StartDay(2));
     ASSERT_TRUE(FramesUntil([&] { return Seated() != nullptr; }, 3000)) << "nobody came in";
-    const QVR::Tovereld2::BaseLevel::Registry& floor = Level()->GetRegistry();
-    const Entity* customer = Seated();
+    QVR::Tovereld2::BaseLevel::Registry& floor = Level()->GetRegistry();
+    Customer* customer = Seated();
+    Station* chair = customer->GetStation();
     const Entity* table = floor.FindStation(Station::kTreatmentTable);
-    const Entity* cashRegister = floor.FindStation(Station::kCashRegister);
+    Station* roomOut = floor.FindStation(Station::kChangingRoomOut);
+    Station* cashRegister = floor.FindStation(Station::kCashRegister);
     Station* jacuzzi = floor.FindStation(Station::kJacuzzi);
-    ASSERT_TRUE(table && cashRegister && jacuzzi);
-    auto holds = [&](int event, const Entity* entity) {
+    ASSERT_TRUE(table && roomOut && cashRegister && jacuzzi);
+    auto holds = [&](E event, const Entity* entity) {
         return QVR::Tovereld2::ReminderSituationHolds(floor, event, entity);
     };
     const struct {
-        int event;
+        E event;
         const Entity* entity;
         bool holds;
     } cases[] = {
-        {2, table, false},           // nobody on it
-        {2, nullptr, false},         // nobody reported it
-        {6, customer, false},        // on a chair, not at the brown room
-        {10, customer, false},       // no mother
-        {22, cashRegister, false},   // nobody queues
-        {8, customer, true},         // the jacuzzi starts the day empty
-        {20, customer, false},       // the room has robes
-        {0, customer, true},         // a bad drop
-        {24, nullptr, true},         // a jar used up
+        {E::kTableWaitsForJar, table, false},    // nobody on it
+        {E::kTableWaitsForJar, nullptr, false},  // nobody reported it
+        {E::kNoPlaceToPay, customer, false},     // on a chair, not at the brown room
+        {E::kMotherSnores, customer, false},     // no mother
+        {E::kMotherToBeCries, customer, false},  // no mother-to-be
+        {E::kRegisterCalls, cashRegister, false},  // nobody queues
+        {E::kJacuzziNotReady, customer, true},   // the jacuzzi starts the day empty
+        {E::kRoomOutOfRobes, customer, false},   // the room has robes
+        {E::kBadDrop, customer, true},           // a bad drop
+        {E::kJarUsedUp, nullptr, true},          // a jar used up
     };
-    for (const auto& c : cases) EXPECT_EQ(holds(c.event, c.entity), c.holds) << "event " << c.event;
+    for (const auto& c : cases) EXPECT_EQ(holds(c.event, c.entity), c.holds) << "event " << static_cast<int>(c.event);
     Room()->ThrowRobesAway();
-    EXPECT_TRUE(holds(20, customer));
+    EXPECT_TRUE(holds(E::kRoomOutOfRobes, customer));
     Click(FloorPlayer::Centre(FloorPlayer::StationBounds(*jacuzzi)));
     ASSERT_NE(jacuzzi->GetWorker(), nullptr) << "the janitor is called";
-    EXPECT_FALSE(holds(8, customer));
+    EXPECT_FALSE(holds(E::kJacuzziNotReady, customer));
+
+    // Waiting to pay: only at the brown room, not once she has a place.
+    customer->MarkReadyToPay();
+    EXPECT_FALSE(holds(E::kNoPlaceToPay, customer)) << "ready to pay on a chair";
+    customer->SetStation(roomOut);
+    EXPECT_TRUE(holds(E::kNoPlaceToPay, customer)) << "at the brown room";
+    customer->SetStation(cashRegister);
+    EXPECT_FALSE(holds(E::kNoPlaceToPay, customer)) << "at the register";
+    customer->SetStation(chair);
+
+    // A mother snores, a mother-to-be cries, from her first lost heart until
+    // she is calmed.
+    auto* mother = new QVR::Tovereld2::CustomerMother(Level()->GetCustomerLevel());
+    auto* motherToBe = new QVR::Tovereld2::CustomerPregnantWoman(Level()->GetCustomerLevel());
+    for (Customer* c : {static_cast<Customer*>(mother), static_cast<Customer*>(motherToBe)}) floor.AddCustomer(c);
+    const struct {
+        QVR::Tovereld2::CustomerDisturber* who;
+        E event;
+    } noises[] = {{mother, E::kMotherSnores}, {motherToBe, E::kMotherToBeCries}};
+    for (const auto& n : noises) {
+        SCOPED_TRACE(static_cast<int>(n.event));
+        EXPECT_FALSE(holds(n.event, n.who)) << "quiet";
+        n.who->RemoveHearts(1);
+        ASSERT_TRUE(n.who->IsActive());
+        EXPECT_TRUE(holds(n.event, n.who));
+        n.who->AddHearts(1);
+        ASSERT_FALSE(n.who->IsActive());
+        EXPECT_FALSE(holds(n.event, n.who)) << "calmed";
+    }
 
     // The level asks: a call of the register reported while it does not
     // call never shows.
-    Level()->GetReminders()->Trigger(22, cashRegister);
+    Level()->GetReminders()->Trigger(E::kRegisterCalls, cashRegister);
     Frames(kPastALessonsLife + 300);
     EXPECT_EQ(QVR::Tovereld2::ReminderManager::FindReminderWindow(), nullptr);
     EXPECT_TRUE(Level()->GetReminders()->GetPending().empty());
+}
+
+// A mother who snores, or a mother-to-be who cries, brings her own hint once
+// its delay is over, and it goes as soon as she is calmed.
+TEST_F(LessonPlayTest, ANoisyMothersHintComesAfterItsDelayAndGoesOnceSheIsCalmed) {
+    using QVR::Tovereld2::ReminderManager;
+    const struct {
+        const char* who;
+        const char* hint;
+    } cases[] = {{"CustomerMother", "reminder_warning_5"}, {"CustomerPregnantWoman", "reminder_warning_6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        game->GetUserData().SetSublevelState(0, 1, 7);
+        ASSERT_NO_FATAL_FAILURE(StartDay(2));
+        const QVR::Tovereld2::CustomerKindInfo* kind = QVR::Tovereld2::CustomerSpawner::FindKind(c.who);
+        ASSERT_NE(kind, nullptr);
+        auto* noisy = static_cast<QVR::Tovereld2::CustomerDisturber*>(kind->create(Level()->GetCustomerLevel()));
+        Level()->GetRegistry().AddCustomer(noisy);
+        // Sitting down resets her patience: she starts once seated.
+        ASSERT_TRUE(FramesUntil(
+            [&] {
+                return noisy->GetStationKind() == Station::kWaitingChair &&
+                       noisy->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance());
+            },
+            kPastALessonsLife));
+        noisy->RemoveHearts(1);
+        ASSERT_TRUE(noisy->IsActive());
+        auto hintShown = [&] {
+            TWindow* hint = ReminderManager::FindReminderWindow();
+            TWindow* text = hint ? hint->FindChild(ReminderManager::kTextName) : nullptr;
+            const std::string label = text ? static_cast<TText*>(text)->GetLabel().CStr() : "";
+            return label == strings.GetString(c.hint).CStr();
+        };
+        // Hers comes ten seconds of the day's clock after she started (or
+        // later, behind others' hints).
+        EXPECT_FALSE(FramesUntil(hintShown, kNineSeconds)) << "before its delay";
+        ASSERT_TRUE(FramesUntil(hintShown, 3 * kPastALessonsLife)) << "no hint for her";
+        noisy->AddHearts(1);
+        Frames(1);
+        EXPECT_FALSE(hintShown()) << "calmed, she has no hint";
+        EXPECT_TRUE(std::none_of(Level()->GetReminders()->GetPending().begin(),
+                                 Level()->GetReminders()->GetPending().end(),
+                                 [&](const QVR::Tovereld2::PendingReminder& p) { return p.entity == noisy; }));
+    }
 }
 
 // A room out of robes beside one with robes left teaches nothing: the

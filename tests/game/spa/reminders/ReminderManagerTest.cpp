@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/TClock.h"
@@ -20,6 +22,7 @@
 
 using QVR::Core::Entity;
 using QVR::Tovereld2::ReminderManager;
+using E = QVR::Tovereld2::ReminderEvent;
 
 namespace {
 
@@ -38,9 +41,10 @@ protected:
         gui->RegisterWindowType("WndReminder", &TWindow::kClass);
         PutFile(ReminderManager::kWindowScript, kHintScript);
         std::string rows;
-        for (const char* label : {"reminder_warning_1", "reminder_warning_2", "reminder_warning_3",
-                                  "reminder_warning_5", "reminder_warning_9", "reminder_warning_10",
-                                  "reminder_warning_12", "reminder_mixer_2"})
+        std::vector<std::string> labels;
+        for (int i = 1; i <= 14; ++i) labels.push_back("reminder_warning_" + std::to_string(i));
+        for (int i : {2, 4, 5, 6}) labels.push_back("reminder_mixer_" + std::to_string(i));
+        for (const std::string& label : labels)
             rows += std::string("<Row><Cell><Data ss:Type=\"String\">") + label +
                     "</Data></Cell><Cell><Data ss:Type=\"String\">text of " + label + "</Data></Cell></Row>";
         PutFile("reminderstrings.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
@@ -79,30 +83,74 @@ protected:
     Entity other{TSprite::Create(0)};
 };
 
+// The events keep their numbers: reports, cancels and hints meet only
+// through them, and the mixer's follow the spa's.
 TEST_F(ReminderTest, DefinitionsFollowTheTable) {
+    const struct {
+        E event;
+        int number;
+        int repeatCount;
+        int cancelEvent;
+        int delay;
+        const char* label;
+    } rows[] = {
+        {E::kBadDrop, 0, 3, 1, 0, "reminder_warning_1"},
+        {E::kTableWaitsForJar, 2, 0, 3, 5, "reminder_warning_2"},
+        {E::kStonesWaitForPot, 4, 0, 5, 5, "reminder_warning_13"},
+        {E::kNoPlaceToPay, 6, 0, 7, 10, "reminder_warning_3"},
+        {E::kJacuzziNotReady, 8, 3, 9, 0, "reminder_warning_4"},
+        {E::kMotherSnores, 10, 0, 11, 10, "reminder_warning_5"},
+        {E::kMotherToBeCries, 12, 0, 13, 10, "reminder_warning_6"},
+        {E::kTreatmentDisliked, 14, 5, 15, 0, "reminder_warning_7"},
+        {E::kWrongStones, 16, 5, 17, 0, "reminder_warning_14"},
+        {E::kTableNotReady, 18, 3, 19, 0, "reminder_warning_8"},
+        {E::kRoomOutOfRobes, 20, 3, 21, 0, "reminder_warning_9"},
+        {E::kRegisterCalls, 22, 0, 23, 10, "reminder_warning_11"},
+        {E::kJarUsedUp, 24, 1, 24, 0, "reminder_warning_10"},
+        {E::kIncenseBurntOut, 25, 1, 23, 0, "reminder_warning_12"},
+        {E::kMixTurnedBlack, 26, 3, 27, 0, "reminder_mixer_5"},
+        {E::kWrongSlot, 28, 3, 29, 0, "reminder_mixer_6"},
+        {E::kSpoonfulOffered, 30, 0, 31, 10, "reminder_mixer_2"},
+        {E::kColourMixed, 32, 0, 33, 10, "reminder_mixer_4"},
+    };
     ReminderManager reminders(&activityClock);
     const auto& d = reminders.GetDefinitions();
-    EXPECT_EQ(d.size(), 18u);
-    EXPECT_EQ(d.count(1), 0u) << "odd events only cancel";
-    EXPECT_EQ(d.at(6).repeatCount, 0);
-    EXPECT_EQ(d.at(6).delay, 10);
-    EXPECT_EQ(d.at(25).cancelEvent, 23);
-    EXPECT_STREQ(d.at(0).text.CStr(), "text of reminder_warning_1");
-    EXPECT_STREQ(d.at(30).text.CStr(), "text of reminder_mixer_2");
+    EXPECT_EQ(d.size(), std::size(rows));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        EXPECT_EQ(static_cast<int>(row.event), row.number);
+        ASSERT_EQ(d.count(row.event), 1u);
+        const QVR::Tovereld2::ReminderDefinition& definition = d.at(row.event);
+        EXPECT_EQ(definition.repeatCount, row.repeatCount);
+        EXPECT_EQ(static_cast<int>(definition.cancelEvent), row.cancelEvent);
+        EXPECT_EQ(definition.delay, row.delay);
+        EXPECT_EQ(definition.text.CStr(), std::string("text of ") + row.label);
+    }
+    // Every other event only cancels; each names the event it cancels.
+    const std::pair<E, int> cancels[] = {
+        {E::kSeated, 1},         {E::kTableGivenJar, 3},   {E::kStonesGivenPot, 5},   {E::kPlaceToPay, 7},
+        {E::kJacuzziReady, 9},   {E::kMotherCalmed, 11},   {E::kMotherToBeCalmed, 13}, {E::kTreatmentLiked, 15},
+        {E::kRightStones, 17},   {E::kTableReady, 19},     {E::kRoomRestocked, 21},   {E::kPaymentEnds, 23},
+        {E::kMixWorked, 27},     {E::kRightSlot, 29},      {E::kSpoonfulUsed, 31},    {E::kColourUsed, 33},
+    };
+    for (const auto& [event, number] : cancels) {
+        EXPECT_EQ(static_cast<int>(event), number);
+        EXPECT_EQ(d.count(event), 0u) << number;
+    }
 }
 
 TEST_F(ReminderTest, CountingReminderShowsOnItsThirdReportAndAGoodDropRestartsTheCount) {
     ReminderManager reminders(&activityClock);
-    reminders.Trigger(0, &customer);
-    reminders.Trigger(0, &customer);
-    reminders.Trigger(1, &customer);  // a good drop in between
-    reminders.Trigger(0, &customer);
-    reminders.Trigger(0, &customer);
+    reminders.Trigger(E::kBadDrop, &customer);
+    reminders.Trigger(E::kBadDrop, &customer);
+    reminders.Trigger(E::kSeated, &customer);  // a good drop in between
+    reminders.Trigger(E::kBadDrop, &customer);
+    reminders.Trigger(E::kBadDrop, &customer);
     EXPECT_EQ(Hint(), nullptr);
-    reminders.Trigger(0, &customer);
+    reminders.Trigger(E::kBadDrop, &customer);
     ASSERT_NE(Hint(), nullptr);
     EXPECT_EQ(HintText(), "text of reminder_warning_1");
-    EXPECT_EQ(reminders.GetCounter(1), nullptr) << "shown: the count starts again";
+    EXPECT_EQ(reminders.GetCounter(E::kSeated), nullptr) << "shown: the count starts again";
     // Centred in the 1024 x 768 picture.
     EXPECT_EQ(Hint()->GetRect(), TRect(362, 334, 662, 434));
 }
@@ -110,18 +158,18 @@ TEST_F(ReminderTest, CountingReminderShowsOnItsThirdReportAndAGoodDropRestartsTh
 TEST_F(ReminderTest, UsedUpJarsShowTheirHintEveryTime) {
     ReminderManager reminders(&activityClock);
     for (int i = 0; i < 3; ++i) {
-        reminders.Trigger(24, &customer);
+        reminders.Trigger(E::kJarUsedUp, &customer);
         EXPECT_EQ(HintText(), "text of reminder_warning_10") << i;
         Close(reminders);
     }
-    reminders.Trigger(25, nullptr);  // a burnt-out incense: shown at once
+    reminders.Trigger(E::kIncenseBurntOut, nullptr);  // a burnt-out incense: shown at once
     EXPECT_EQ(HintText(), "text of reminder_warning_12");
 }
 
 TEST_F(ReminderTest, TimedReminderRepeatsUntilCancelledForItsOwnEntity) {
     ReminderManager reminders(&activityClock);
     timer.Set(1000);
-    reminders.Trigger(6, &customer);  // no place at the register: due at 11000
+    reminders.Trigger(E::kNoPlaceToPay, &customer);  // no place at the register: due at 11000
     At(reminders, 10999);
     EXPECT_EQ(Hint(), nullptr);
     At(reminders, 11000);
@@ -133,9 +181,9 @@ TEST_F(ReminderTest, TimedReminderRepeatsUntilCancelledForItsOwnEntity) {
     EXPECT_NE(Hint(), nullptr) << "again every delay";
     Close(reminders);
 
-    reminders.Trigger(7, &other);  // another customer's place does not cancel it
+    reminders.Trigger(E::kPlaceToPay, &other);  // another customer's place does not cancel it
     EXPECT_EQ(reminders.GetPending().size(), 1u);
-    reminders.Trigger(7, &customer);
+    reminders.Trigger(E::kPlaceToPay, &customer);
     EXPECT_TRUE(reminders.GetPending().empty());
     At(reminders, 40000);
     EXPECT_EQ(Hint(), nullptr);
@@ -146,20 +194,20 @@ TEST_F(ReminderTest, TimedReminderRepeatsUntilCancelledForItsOwnEntity) {
 TEST_F(ReminderTest, TheEventThatCancelsAnOpenHintClosesIt) {
     ReminderManager reminders(&activityClock);
     timer.Set(0);
-    reminders.Trigger(2, &customer);  // a table waits for its jar
+    reminders.Trigger(E::kTableWaitsForJar, &customer);  // a table waits for its jar
     At(reminders, 5000);
     ASSERT_EQ(HintText(), "text of reminder_warning_2");
-    reminders.Trigger(3, &other);
+    reminders.Trigger(E::kTableGivenJar, &other);
     EXPECT_NE(Hint(), nullptr) << "another table's jar";
-    reminders.Trigger(1, &customer);
+    reminders.Trigger(E::kSeated, &customer);
     EXPECT_NE(Hint(), nullptr) << "an event that cancels something else";
-    reminders.Trigger(3, &customer);
+    reminders.Trigger(E::kTableGivenJar, &customer);
     wm->DeleteScheduledWindows();
     EXPECT_EQ(Hint(), nullptr);
 
-    for (int i = 0; i < 3; ++i) reminders.Trigger(0, &customer);  // bad drops
+    for (int i = 0; i < 3; ++i) reminders.Trigger(E::kBadDrop, &customer);  // bad drops
     ASSERT_EQ(HintText(), "text of reminder_warning_1");
-    reminders.Trigger(1, &other);
+    reminders.Trigger(E::kSeated, &other);
     wm->DeleteScheduledWindows();
     EXPECT_EQ(Hint(), nullptr) << "a good drop";
 }
@@ -173,17 +221,17 @@ TEST_F(ReminderTest, AHintWhoseSituationIsOverGoesOpenOrWaiting) {
     bool snoring = true;
     bool roomEmpty = true;
     const Entity* asked = nullptr;
-    reminders.SetSituation([&](int event, const Entity* entity) {
-        if (event == 10) return snoring;
-        if (event == 20) {
+    reminders.SetSituation([&](E event, const Entity* entity) {
+        if (event == E::kMotherSnores) return snoring;
+        if (event == E::kRoomOutOfRobes) {
             asked = entity;
             return roomEmpty;
         }
         return true;
     });
     timer.Set(0);
-    reminders.Trigger(10, &customer);  // a mother snores: due at 10000
-    reminders.Trigger(6, &other);      // no place to pay: due at 10000
+    reminders.Trigger(E::kMotherSnores, &customer);  // a mother snores: due at 10000
+    reminders.Trigger(E::kNoPlaceToPay, &other);      // no place to pay: due at 10000
     At(reminders, 10000);
     ASSERT_EQ(HintText(), "text of reminder_warning_5");
     At(reminders, 10016);
@@ -193,17 +241,17 @@ TEST_F(ReminderTest, AHintWhoseSituationIsOverGoesOpenOrWaiting) {
     wm->DeleteScheduledWindows();
     EXPECT_NE(HintText(), "text of reminder_warning_5") << "calmed: the hint goes";
     ASSERT_EQ(reminders.GetPending().size(), 1u) << "and does not come back";
-    EXPECT_EQ(reminders.GetPending().front().event, 6);
+    EXPECT_EQ(reminders.GetPending().front().event, E::kNoPlaceToPay);
     Close(reminders);
 
     snoring = true;
-    reminders.Trigger(10, &customer);
+    reminders.Trigger(E::kMotherSnores, &customer);
     snoring = false;
     At(reminders, 30000);
     EXPECT_EQ(HintText(), "text of reminder_warning_3") << "calmed before it was due: never shown";
     Close(reminders);
 
-    for (int i = 0; i < 3; ++i) reminders.Trigger(20, &customer);  // drops on a room out of robes
+    for (int i = 0; i < 3; ++i) reminders.Trigger(E::kRoomOutOfRobes, &customer);  // drops on a room out of robes
     ASSERT_EQ(HintText(), "text of reminder_warning_9");
     At(reminders, 30016);
     EXPECT_NE(Hint(), nullptr);
@@ -219,39 +267,39 @@ TEST_F(ReminderTest, RepeatedReportsLeaveOnePendingReminderPerEntity) {
     // A customer waiting to pay reports 6 every frame.
     for (unsigned frame = 0; frame < 300; ++frame) {
         timer.Set(frame * 16);
-        reminders.Trigger(6, &customer);
+        reminders.Trigger(E::kNoPlaceToPay, &customer);
     }
-    reminders.Trigger(6, &other);
-    reminders.Trigger(2, &customer);
+    reminders.Trigger(E::kNoPlaceToPay, &other);
+    reminders.Trigger(E::kTableWaitsForJar, &customer);
     ASSERT_EQ(reminders.GetPending().size(), 3u);
     EXPECT_EQ(reminders.GetPending().front().dueTime, 10000u) << "the first report's";
-    reminders.Trigger(7, &customer);
+    reminders.Trigger(E::kPlaceToPay, &customer);
     EXPECT_EQ(reminders.GetPending().size(), 2u);
 
     // Each report made before the cancel is gone with it.
-    reminders.Trigger(2, &customer);
-    reminders.Trigger(3, &customer);
+    reminders.Trigger(E::kTableWaitsForJar, &customer);
+    reminders.Trigger(E::kTableGivenJar, &customer);
     EXPECT_EQ(reminders.GetPending().size(), 1u);
     EXPECT_EQ(reminders.GetPending().front().entity, &other);
 }
 
 TEST_F(ReminderTest, OpenHintBlocksOthersAndKeepsTheCount) {
     ReminderManager reminders(&activityClock);
-    reminders.Trigger(24, &customer);
+    reminders.Trigger(E::kJarUsedUp, &customer);
     ASSERT_NE(Hint(), nullptr);
-    for (int i = 0; i < 3; ++i) reminders.Trigger(0, &customer);
+    for (int i = 0; i < 3; ++i) reminders.Trigger(E::kBadDrop, &customer);
     EXPECT_EQ(HintText(), "text of reminder_warning_10") << "no second hint while one is open";
-    ASSERT_NE(reminders.GetCounter(1), nullptr);
-    EXPECT_EQ(reminders.GetCounter(1)->count, 4);
+    ASSERT_NE(reminders.GetCounter(E::kSeated), nullptr);
+    EXPECT_EQ(reminders.GetCounter(E::kSeated)->count, 4);
 
     timer.Set(0);
-    reminders.Trigger(2, &other);
+    reminders.Trigger(E::kTableWaitsForJar, &other);
     At(reminders, 6000);
     EXPECT_EQ(HintText(), "text of reminder_warning_10") << "timed hints wait as well";
     EXPECT_EQ(reminders.GetPending().front().dueTime, 5000u);
 
     Close(reminders);
-    reminders.Trigger(0, &customer);
+    reminders.Trigger(E::kBadDrop, &customer);
     EXPECT_EQ(HintText(), "text of reminder_warning_1") << "the next report shows it";
     Close(reminders);
     At(reminders, 6016);
@@ -261,10 +309,10 @@ TEST_F(ReminderTest, OpenHintBlocksOthersAndKeepsTheCount) {
 TEST_F(ReminderTest, ScriptWithoutTheWindowCountsAsShown) {
     PutFile(ReminderManager::kWindowScript, "MakeDialog { Window { name = 'SomethingElse', w = 10, h = 10 } }");
     ReminderManager reminders(&activityClock);
-    reminders.Trigger(24, &customer);
-    EXPECT_EQ(reminders.GetCounter(24), nullptr);
+    reminders.Trigger(E::kJarUsedUp, &customer);
+    EXPECT_EQ(reminders.GetCounter(E::kJarUsedUp), nullptr);
     timer.Set(0);
-    reminders.Trigger(2, &customer);
+    reminders.Trigger(E::kTableWaitsForJar, &customer);
     At(reminders, 5000);
     EXPECT_EQ(reminders.GetPending().front().dueTime, 10000u);
     EXPECT_FALSE(reminders.ShowHint("x"));
@@ -274,7 +322,7 @@ TEST_F(ReminderTest, ScriptFunctionClosesTheHintAndStopsWithItsManager) {
     {
         ReminderManager first(&activityClock);
         ReminderManager reminders(&activityClock);  // the newer one answers
-        reminders.Trigger(24, &customer);
+        reminders.Trigger(E::kJarUsedUp, &customer);
         ASSERT_NE(Hint(), nullptr);
         ASSERT_EQ(gui->DoLuaString("DestroyReminderWindow()"), 0) << log.Text();
         wm->DeleteScheduledWindows();

@@ -87,7 +87,7 @@ protected:
             row("reminder_tutorial_2_" + std::to_string(n));
         }
         for (int n : {1, 16, 17, 18, 19, 26, 27, 28, 29, 30}) row("reminder_tutorial_1_0_" + std::to_string(n));
-        row("reminder_mixer_1");
+        for (int n : {1, 5, 6}) row("reminder_mixer_" + std::to_string(n));
         PutFile("tutorialstrings.xml", "<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
         EXPECT_TRUE(strings.Load("tutorialstrings.xml"));
         WidgetServices().stringTable = [this] { return &strings; };
@@ -163,6 +163,10 @@ protected:
     std::unique_ptr<TutorialManager> manager;
 };
 
+// The minigames' steps, the mixer's two that say why a spoonful is gone
+// among them.
+constexpr size_t kMinigameSteps = 16;
+
 TEST_F(TutorialManagerTest, StepsFollowTheLevelAndEndWithTheMinigameSteps) {
     struct Case {
         int level, sublevel;
@@ -173,13 +177,13 @@ TEST_F(TutorialManagerTest, StepsFollowTheLevelAndEndWithTheMinigameSteps) {
     // Each city's steps and the one on the other changing room, then the
     // minigames'.
     const Case cases[] = {
-        {0, 0, 22 + 1 + 14, "text reminder_tutorial_0_1", false},
-        {0, 1, 22 + 1 + 14, "#####", true},  // no such label in the table
-        {0, 2, 22 + 1 + 14, "text reminder_tutorial_2_1", false},
-        {0, 3, 22 + 1 + 14, "#####", true},
-        {1, 0, 10 + 1 + 14, "text reminder_tutorial_1_0_1", true},
-        {1, 1, 10 + 1 + 14, "#####", false},
-        {4, 0, 14, "text reminder_mixer_1", false},
+        {0, 0, 22 + 1 + kMinigameSteps, "text reminder_tutorial_0_1", false},
+        {0, 1, 22 + 1 + kMinigameSteps, "#####", true},  // no such label in the table
+        {0, 2, 22 + 1 + kMinigameSteps, "text reminder_tutorial_2_1", false},
+        {0, 3, 22 + 1 + kMinigameSteps, "#####", true},
+        {1, 0, 10 + 1 + kMinigameSteps, "text reminder_tutorial_1_0_1", true},
+        {1, 1, 10 + 1 + kMinigameSteps, "#####", false},
+        {4, 0, kMinigameSteps, "text reminder_mixer_1", false},
     };
     for (const Case& c : cases) {
         TutorialManager& m = Start(c.level, c.sublevel);
@@ -195,7 +199,7 @@ TEST_F(TutorialManagerTest, StepsFollowTheLevelAndEndWithTheMinigameSteps) {
 
 TEST_F(TutorialManagerTest, WithoutARunningRecordOnlyTheMinigameStepsAreMade) {
     TutorialManager m(0, 0);
-    EXPECT_EQ(m.GetSteps().size(), 14u);
+    EXPECT_EQ(m.GetSteps().size(), kMinigameSteps);
     EXPECT_FALSE(m.IsChangingRoomSetUp());
 }
 
@@ -290,6 +294,38 @@ TEST_F(TutorialManagerTest, TheTidyStepPointsAtTheFirstTakenChangingRoomUntilItI
     EXPECT_TRUE(m.IsChangingRoomSetUp());
     m.OnEvent(27, taken);
     EXPECT_EQ(m.GetCurrentStep(), nullptr) << "ignored once the changing room is set up";
+}
+
+// In the mixer's tutorial a spoonful dropped on a slot that wants another
+// colour, or mixed to black, says why it is gone at once (the next
+// spoonful's hint waits) and points at the dispenser until the next
+// spoonful is taken; then the hints go on.
+TEST_F(TutorialManagerTest, TheMixersTutorialSaysWhyASpoonfulIsGoneUntilTheNextIsTaken) {
+    TutorialManager& m = Start(4, 0);
+    const struct {
+        const char* what;
+        std::vector<int> before;  // from the spoonful handed out to the moment before the drop
+        std::vector<int> drop;    // as the mixer reports the drop
+        const char* text;
+    } cases[] = {
+        {"a base colour on a slot", {57, 58, 59}, {60, 62, 86}, "text reminder_mixer_6"},
+        {"a mix on a slot that wants another", {57, 58, 59, 61}, {60, 62, 86}, "text reminder_mixer_6"},
+        {"a mix mixed again", {57, 58, 59, 61}, {60, 62, 87}, "text reminder_mixer_5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int event : c.before) m.OnEvent(event, nullptr);
+        for (int event : c.drop) m.OnEvent(event, nullptr);
+        m.OnEvent(57, nullptr);  // the next spoonful
+        EXPECT_EQ(ShownEvent(), c.drop.back());
+        EXPECT_EQ(PopupText(), c.text);
+        EXPECT_EQ(ArrowPoints(), (std::vector<TVec2>{{220, 580}})) << "at the dispenser";
+        m.OnEvent(58, nullptr);
+        EXPECT_EQ(m.GetCurrentStep(), nullptr) << "gone once the next spoonful is taken";
+        m.OnEvent(59, nullptr);
+        EXPECT_EQ(ShownEvent(), 59) << "the hints go on";
+        m.OnEvent(60, nullptr);
+    }
 }
 
 TEST_F(TutorialManagerTest, ALevelFourManagerShowsNothingForSpaEvents) {
@@ -503,7 +539,7 @@ TEST_F(TutorialManagerTest, MinigamesMakeTheManagerThroughTheRegisteredCreator) 
     std::unique_ptr<TutorialGuide> guide(TutorialGuide::Create(5, 6));
     auto* made = dynamic_cast<TutorialManager*>(guide.get());
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetSteps().size(), 14u);
+    EXPECT_EQ(made->GetSteps().size(), kMinigameSteps);
 }
 
 TEST_F(TutorialManagerTest, TheOverlayDrawsUnderTheActivitysViewTransform) {
@@ -610,7 +646,9 @@ TEST_F(TutorialManagerTest, TheDemoHintsOfAStationPanelSayWhatToClickOnIt) {
         m.OnEvent(37, nullptr);
     }
     QVR::Tovereld2::ReminderManager reminders(nullptr);
-    for (int event : {2, 4}) texts.push_back(reminders.GetDefinitions().at(event).text.CStr());
+    using QVR::Tovereld2::ReminderEvent;
+    for (ReminderEvent event : {ReminderEvent::kTableWaitsForJar, ReminderEvent::kStonesWaitForPot})
+        texts.push_back(reminders.GetDefinitions().at(event).text.CStr());
     for (std::string text : texts) {
         SCOPED_TRACE(text);
         std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/QvrText.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
@@ -55,6 +57,13 @@ protected:
         wm->QueueScriptMessage(nullptr, &command);
     }
     std::string Global(const char* name) { return GlobalString(gui->GetState(), name); }
+    // Opens a window script of scripts/windows/ as a new modal level, as
+    // DoModal does, without a script waiting for it to close.
+    void Show(const std::string& file) {
+        const std::string text = "local f = 'scripts/windows/" + file + "' PushModal(f) ReadFile(f) DoFitToChildren()";
+        EXPECT_EQ(wm->RunScriptString(wm->GetTopModal(), text.c_str()), 0) << text << "\n" << log.Text();
+        Frame();
+    }
 
     // A key as the platform gives it: the key, then its character.
     void Key(int key) {
@@ -112,6 +121,106 @@ TEST_F(DialogsByMouseTest, ThePlayerChangeChoosesDeletesAndAnswersTheFirstClick)
         }
     }
     EXPECT_EQ(Profiles().UserCount(), 2);
+}
+
+// More players than the list has rows for: each one is brought into view
+// by the mouse wheel over the list, chosen by a click on its round button
+// and made current by OK. A row out of view is hidden, so no click meant
+// for a player lands on OK or below the panel. The last player, at the
+// list's end, is deleted the same way.
+TEST_F(DialogsByMouseTest, EveryPlayerOfALongListIsChosenAndDeletedByTheMouse) {
+    std::vector<std::string> names{"Tester"};
+    for (char c = 'A'; c < 'I'; ++c) {
+        names.push_back(std::string("Player ") + c);
+        ASSERT_TRUE(Profiles().InsertUser(names.back().c_str()));
+    }
+    Profiles().ChangeUser(0);
+    const auto open = [&] {
+        InCoroutine("gAnswer = tostring(DoModal('scripts/windows/wndchangeplayer.lua'))");
+        Frame();
+        return dynamic_cast<WndChangePlayer*>(OnTop("changeplayer"));
+    };
+    // The wheel turned over the list until the player's row shows.
+    const auto bringIntoView = [&](WndChangePlayer& change, int slot) {
+        TWindow* row = OnTop(names[slot].c_str());
+        ASSERT_NE(row, nullptr);
+        for (int turns = 0; turns < 20 && !(row->GetFlags() & TWindow::kVisible); ++turns) {
+            const TPoint over = change.ClientToScreen(TPoint{300, 200});
+            const int button = slot < change.GetFirstRow() ? kWheelForward : kWheelBackward;
+            wm->HandleEvent(MakeEvent(kEventMouseButton, over.x, over.y, button));
+            Frame();
+        }
+        ASSERT_TRUE(row->GetFlags() & TWindow::kVisible);
+    };
+
+    for (int slot : {6, 8, 0, 7, 3, 5}) {
+        SCOPED_TRACE(names[slot]);
+        WndChangePlayer* change = open();
+        ASSERT_NE(change, nullptr) << log.Text();
+        bringIntoView(*change, slot);
+        ClickOnTop(names[slot].c_str());
+        ASSERT_NE(OnTop("changeplayer"), nullptr) << "the click reaches no button under the row";
+        EXPECT_EQ(change->GetSelectedPlayer(), slot) << "the click reaches the round button";
+        ClickOnTop("btnOK");
+        EXPECT_EQ(Global("gAnswer"), "true");
+        EXPECT_EQ(Profiles().GetCurrentUser().CStr(), names[slot]);
+    }
+
+    WndChangePlayer* change = open();
+    ASSERT_NE(change, nullptr);
+    bringIntoView(*change, 8);
+    ClickOnTop(names[8].c_str());
+    ClickOnTop("btnDelete");
+    ASSERT_NE(OnTop("Question"), nullptr);
+    ClickOnTop("btnYes");
+    EXPECT_FALSE(Profiles().UserExists(names[8].c_str()));
+    EXPECT_EQ(Profiles().UserCount(), 8);
+    EXPECT_EQ(Global("gAnswer"), "reopen");
+}
+
+// A player's name is shown as typed wherever it goes into a text, also one
+// that begins with "%" (which the string table would read as a label): the
+// greeting of the main menu, the player list, the question before a
+// deletion, the high scores.
+TEST_F(DialogsByMouseTest, APlayersNameShowsAsTypedWhereverItGoesIntoAText) {
+    // Labels go through the string table, as once the game has loaded it.
+    wm->SwapScriptFlag(true);
+    const std::string question = strings.Labels().at("changeplayer_delete_question").CStr();
+    float score = 1000.0f;
+    for (const char* name : {"%x", "%menu_quit%", "%1%", "%%", "50%"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Profiles().InsertUser(name));  // current
+        Profiles().SubmitHighScore(score += 100.0f);
+
+        Show("wndmainmenu.lua");
+        auto* greeting = QVR::Core::QvrText::Cast(OnTop("txtPlayerName"));
+        ASSERT_NE(greeting, nullptr);
+        EXPECT_STREQ(greeting->GetFullText().CStr(), name) << "the main menu's greeting";
+        wm->PopModal();
+
+        Show("wndhighscores.lua");
+        auto* best = dynamic_cast<TText*>(OnTop("txtPlayerName0"));
+        ASSERT_NE(best, nullptr);
+        EXPECT_STREQ(best->GetLabel().CStr(), name) << "the best score's row";
+        wm->PopModal();
+        Frame();
+
+        InCoroutine("gAnswer = tostring(DoModal('scripts/windows/wndchangeplayer.lua'))");
+        Frame();
+        auto* row = dynamic_cast<TText*>(OnTop((std::string("lbl") + name).c_str()));
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->GetLabel().CStr(), name) << "the player list";
+        ClickOnTop("btnDelete");
+        auto* asked = dynamic_cast<TText*>(OnTop("text"));
+        ASSERT_NE(asked, nullptr);
+        std::string expected = question;
+        for (size_t at = 0; (at = expected.find("%1%", at)) != std::string::npos; at += std::strlen(name))
+            expected.replace(at, 3, name);
+        EXPECT_EQ(asked->GetLabel().CStr(), expected) << "the question before the deletion";
+        ClickOnTop("btnYes");
+        EXPECT_FALSE(Profiles().UserExists(name));
+        EXPECT_EQ(Global("gAnswer"), "reopen");
+    }
 }
 
 // The name request: an empty name is told so, not taken for a name in use;

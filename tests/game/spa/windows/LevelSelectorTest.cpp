@@ -653,6 +653,13 @@ TEST_F(LevelSelectorTest, DemoSelectorScriptBuildsEveryButton) {
         EXPECT_NE(selector->FindChild(name), nullptr) << name;
     EXPECT_EQ(selector->GetCurrentButton(), Button("btn_0_0"));
     EXPECT_EQ(Button("btn_3_2")->GetRect().left, 140 + 3 * 245 + 40 + 40);
+    // The city names in level order, by the labels other screens name the
+    // cities with (without a string table a label shows as itself).
+    const auto& cities = selector->GetLevelLabels();
+    ASSERT_EQ(cities.size(), 10u);
+    for (int level = 0; level < 10; ++level)
+        EXPECT_EQ(cities[level]->GetText(), WndLevelSelectorX::CityNameLabel(level)) << level;
+    EXPECT_EQ(WndLevelSelectorX::CityNameLabel(10), TString()) << "no city beyond the map";
 }
 
 TEST_F(LevelSelectorTest, EachDemoMinigameButtonLaunchesItsOwnMinigame) {

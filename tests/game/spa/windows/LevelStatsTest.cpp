@@ -12,6 +12,7 @@
 #include "game/spa/windows/WndLevelStats.h"
 #include "graphics/TAnimatedSprite.h"
 #include "graphics/TTexture.h"
+#include "gui/TText.h"
 #include "MenuTestSupport.h"
 
 using namespace QVR::Core;
@@ -61,6 +62,8 @@ protected:
                     {"required_green_level", "Needed:"},
                     {"achieved_green_level", "Reached:"},
                     {"stats_tip", "Tip:"},
+                    {"stats_total", "Money earned"},
+                    {"stats_total_not_kept", "Money earned, not kept"},
                     {"tip_0_2", "Be quick."}});
     }
 
@@ -74,6 +77,7 @@ protected:
         for (const char* b : {"bmpVeza", "bmpStatusMoney", "bmpStatusGreenPoints", "bmpGreenPoints", "bmpMole",
                               "bmpBadge"})
             children += std::string("QvrBitmap { name = '") + b + "', x = 0, y = 0, w = 4, h = 4 }, ";
+        children += "Text { name = 'lblTotal', x = 0, y = 0, w = 200, h = 20, label = 'stats_total' }, ";
         children += "Window { name = 'btnRetry', x = 0, y = 0, w = 10, h = 10 }, "
                     "Text { name = 'plain', x = 0, y = 0, w = 10, h = 10, label = '#p', "
                     "Text { name = 'inner', x = 0, y = 0, w = 10, h = 10, label = '#i' } }, ";
@@ -188,6 +192,30 @@ TEST_F(LevelStatsTest, TheComparisonWithThePreviousBest) {
         WndLevelStats* w = Window();
         w->ShowResults(&level, c.outcome, c.best);
         EXPECT_EQ(Text(w, "txtPreviousScoreComparison"), c.text) << c.outcome << " " << c.money << " " << c.best;
+        w->SetName("done");
+    }
+}
+
+// The cash takes a day's money only from a pass that beats the best so
+// far: the money row says so whenever it does not.
+TEST_F(LevelStatsTest, TheMoneyRowSaysWhenTheCashDoesNotKeepTheMoney) {
+    const struct {
+        int outcome;
+        float money, best;
+        bool kept;
+    } cases[] = {
+        {4, 150, -1, false}, {2, 150, 80, false}, {3, 150, 200, false}, {5, 150, -1, true},
+        {7, 150, 80, true},  {5, 150, 150, false}, {8, 100, 150, false}, {6, 200, 150, true},
+    };
+    for (const auto& c : cases) {
+        FakeLevel level;
+        level.money = c.money;
+        WndLevelStats* w = Window();
+        w->ShowResults(&level, c.outcome, c.best);
+        auto* label = dynamic_cast<TText*>(w->FindChild("lblTotal"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(label->GetLabel().CStr(), c.kept ? "Money earned" : "Money earned, not kept")
+            << c.outcome << " " << c.money << " " << c.best;
         w->SetName("done");
     }
 }

@@ -17,6 +17,7 @@
 #include "game/spa/windows/WndMainMenu.h"
 #include "game/spa/windows/WndUserName.h"
 #include "gui/TButton.h"
+#include "gui/TSlider.h"
 
 using namespace QVR::Core;
 using namespace QVR::Tovereld2;
@@ -106,8 +107,8 @@ TEST_F(MenuWindowsTest, TheWelcomeNameTakesTheLargestSizeOnOneLineAndStopsAtAFlo
 // A player change window with a radio button and a label per player, one
 // row every `space`, after the windows `before` makes.
 namespace {
-std::string ChangePlayerScript(const char* space, const char* before) {
-    return std::string("cbxPy = 100; lblPy = 104; space = ") + space +
+std::string ChangePlayerScript(const char* space, const char* before, int rowsShown = 0) {
+    return std::string("cbxPy = 100; lblPy = 104; space = ") + space + "; rowsShown = " + std::to_string(rowsShown) +
            "\n"
            "local rows = { BeginGroup() }\n"
            "for i = 0, UserCount() - 1 do\n"
@@ -188,6 +189,72 @@ TEST_F(MenuWindowsTest, APlayerNamedAsAnotherPartOfTheWindowIsStillListedAndChos
         EXPECT_EQ(change->GetSelectedPlayer(), slot);
     }
     EXPECT_EQ(find(change, "heading", false)->Top(), 0) << "the heading stays where it is";
+}
+
+// More players than rows: the rows in view sit one spacing apart from the
+// first row's place, the others are hidden (no click reaches them); the
+// current player's row is in view at the start. The wheel scrolls a row,
+// the slider's rail a page, its thumb to where it is dragged; the list
+// never scrolls past its ends.
+TEST_F(MenuWindowsTest, ALongListScrollsByTheWheelAndTheSliderAndHidesTheRowsOutOfView) {
+    auto& profiles = UserProfiles::Instance();
+    const char* names[] = {"Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus"};
+    for (const char* name : names) ASSERT_TRUE(profiles.InsertUser(name));  // Gus current
+    const std::string kSlider = std::string("Slider { name = '") + WndChangePlayer::kScrollName +
+                                "', x = 300, y = 100, w = 20, h = 100, hslider = false }, ";
+    auto* change = RunAs<WndChangePlayer>(ChangePlayerScript("40", kSlider.c_str(), 3), "change");
+    ASSERT_NE(change, nullptr);
+    Gui("UpdatePlayerGUI()");
+    auto* slider = dynamic_cast<TSlider*>(change->FindChild(WndChangePlayer::kScrollName));
+    ASSERT_NE(slider, nullptr);
+    const auto wheel = [&](int button) {
+        // Over the first row's label.
+        const TPoint at = change->ClientToScreen(TPoint{60, 110});
+        wm->HandleEvent(MakeEvent(kEventMouseButton, at.x, at.y, button));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int first;
+    } steps[] = {
+        {"the current player in view, the last row", [] {}, 4},
+        {"the wheel forward", [&] { wheel(kWheelForward); }, 3},
+        {"the wheel backward, past the end", [&] { for (int i = 0; i < 3; ++i) wheel(kWheelBackward); }, 4},
+        {"the thumb dragged to the top", [&] { slider->SetValue(0.0f, false); }, 0},
+        {"the thumb dragged half way", [&] { slider->SetValue(0.5f, false); }, 2},
+        {"a click on the rail below the thumb: a page", [&] { slider->OnMouseDown(TPoint{5, 99}); }, 4},
+        {"a click on the rail above it", [&] { slider->OnMouseDown(TPoint{5, 0}); }, 1},
+        {"the wheel forward, past the start", [&] { for (int i = 0; i < 3; ++i) wheel(kWheelForward); }, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(change->GetFirstRow(), step.first);
+        for (int slot = 0; slot < 7; ++slot) {
+            TWindow* button = change->FindChild(names[slot]);
+            TWindow* label = change->FindChild((std::string("lbl") + names[slot]).c_str());
+            const bool inView = slot >= step.first && slot < step.first + 3;
+            EXPECT_EQ(Visible(button), inView) << names[slot];
+            EXPECT_EQ(Visible(label), inView) << names[slot];
+            if (!inView) continue;
+            EXPECT_EQ(button->Top(), 100 + 40 * (slot - step.first)) << names[slot];
+            EXPECT_EQ(label->Top(), 104 + 40 * (slot - step.first)) << names[slot];
+        }
+        EXPECT_TRUE(Visible(slider));
+        EXPECT_FLOAT_EQ(slider->GetValue(), static_cast<float>(step.first) / 4.0f) << "the thumb shows where";
+    }
+    EXPECT_EQ(change->GetSelectedPlayer(), 6) << "scrolling chooses nobody";
+
+    // Rows enough for everybody: no slider, every row in its place.
+    change->SetName("gone");
+    auto* roomy = RunAs<WndChangePlayer>(ChangePlayerScript("40", kSlider.c_str(), 7), "change");
+    ASSERT_NE(roomy, nullptr);
+    Gui("UpdatePlayerGUI()");
+    EXPECT_FALSE(Visible(roomy->FindChild(WndChangePlayer::kScrollName)));
+    for (int slot = 0; slot < 7; ++slot) {
+        EXPECT_TRUE(Visible(roomy->FindChild(names[slot])));
+        EXPECT_EQ(roomy->FindChild(names[slot])->Top(), 100 + 40 * slot);
+    }
 }
 
 TEST_F(MenuWindowsTest, EnterInTheNameEntryPressesOkAndNoKeyPassesBehindIt) {

@@ -16,6 +16,7 @@
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/windows/WndTransition.h"
 #include "gui/TModalWindow.h"
 #include "gui/TText.h"
 #include "gui/TWidgetRoles.h"
@@ -30,6 +31,7 @@ namespace {
 
 using QVR::Core::BaseMiniGame;
 using QVR::Core::QvrButton;
+using QVR::Core::WndTransition;
 
 constexpr const char* kMenuScript = "scripts/windows/wndmainmenu.lua";
 
@@ -198,6 +200,32 @@ TEST_F(ScreenFlowTest, YesQuitsWithWhatIsKept) {
     EXPECT_EQ(game->GetUserData().cash, cash);
 }
 
+// A button that closes its own window, whose command opens another window
+// over it: that window stays until it is answered, and the button's own
+// closes after it. The menu goes on.
+TEST_F(ScreenFlowTest, AClickThatClosesItsWindowLeavesTheWindowItsCommandOpenedUntilItIsAnswered) {
+    constexpr const char* kOwn = "scripts/windows/testown.lua";
+    PutFile("scripts/windows/testover.lua",
+            "MakeDialog { QvrButton { name = 'btnOverOk', x = 0, y = 0, w = 120, h = 40, close = true,"
+            " graphics = { 'common/gui/qvr_button_up' } } }");
+    PutFile(kOwn,
+            "MakeDialog { QvrButton { name = 'btnGoOn', x = 0, y = 0, w = 120, h = 40, close = true,"
+            " graphics = { 'common/gui/qvr_button_up' },"
+            " command = function() DoModal('scripts/windows/testover.lua') gAnswered = 'yes' end } }");
+    ASSERT_TRUE(MenuShown()) << log.Text();
+    ASSERT_EQ(wm->RunScriptString(wm->GetTopModal(), TString("DoModal('") + kOwn + "')"), 0);
+    Frame();
+    ClickOnTop("btnGoOn");
+    EXPECT_NE(OnTop("btnOverOk"), nullptr) << "what the command opened stays";
+    EXPECT_NE(QVR::Core::FindOpenLevel(kOwn), nullptr) << "the button's own window waits beneath";
+
+    ClickOnTop("btnOverOk");
+    Frame();
+    EXPECT_EQ(Global("gAnswered"), "yes") << "the command went on once answered";
+    EXPECT_EQ(QVR::Core::FindOpenLevel(kOwn), nullptr) << "then the button's own window goes";
+    EXPECT_TRUE(MenuAnswers()) << log.Text();
+}
+
 // A screen whose script fails, while it is read or in a handler, and where
 // the player goes on from there.
 enum class WayOn {
@@ -253,6 +281,41 @@ public:
             Frame();
         }
     }
+    // The menu's Play, then the map's: the first day is launched as the
+    // player launches it, through the fade to the loading screen.
+    void LaunchFirstDayFromTheMenu() {
+        ClickOnTop("btnPlay");
+        LaunchFromTheMap();
+    }
+    void LaunchFromTheMap() {
+        ClickOnTop("btnPlay");
+        for (int i = 0; i < 600 && WndTransition::IsRunning(); ++i) {
+            WndTransition::GetLiveWindows().back()->Step();
+            Frame();
+        }
+    }
+    // A day launched from the map, then the way back to it: the map stands
+    // in the game window's level, the flow waits inside the game window.
+    void BackOnTheMapAfterADay() {
+        LaunchFirstDayFromTheMenu();
+        for (int i = 0; i < 2000 && !game->GetCurrentActivity(); ++i) Frame();
+        ASSERT_NE(game->GetCurrentActivity(), nullptr) << log.Text();
+        ASSERT_EQ(gui->DoLuaString("CloseLevelsAbove('scripts/windows/wndgame.lua')"), 0);
+        ASSERT_TRUE(game->ShowLevelSelector());
+        ASSERT_TRUE(MapShown()) << log.Text();
+    }
+    // The tutorial day, up to the moment its "Skip tutorial" shows.
+    bool StartTutorialDay() {
+        if (!StartSublevel("demo_spa", 0)) return false;
+        headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kPrompt);
+        return player.PlayUntil(
+            [&] {
+                TWindow* skip = GameModal()->FindChild(QVR::Core::BaseGame::kFinishTutorialButton, -1);
+                return Level() && Level()->IsTutorialRunning() && skip && (skip->GetFlags() & TWindow::kVisible) &&
+                       GameOnTop();
+            },
+            600);
+    }
     using ScreenFlowTest::ClickOnTop;
     using ScreenFlowTest::EndRound;
     using ScreenFlowTest::RunButton;
@@ -267,6 +330,7 @@ public:
 // still asks, and its Stay goes on).
 TEST_P(BrokenScreenTest, IsToldAndLeavesAWayOn) {
     const BrokenScreen& c = GetParam();
+    testassets::LayOver(testassets::BrokenWindows("common"));
     if (c.overlay) testassets::LayOver(testassets::BrokenWindows(c.overlay));
     BoxRecorder boxes;
     c.reach(*this);
@@ -302,8 +366,18 @@ TEST_P(BrokenScreenTest, IsToldAndLeavesAWayOn) {
         break;
     }
     if (c.way == WayOn::kQuit) return;
+    // On the menu or the map nothing runs behind it any more.
+    const bool offTheDay = c.way == WayOn::kMenu || c.way == WayOn::kMap;
+    if (offTheDay) {
+        EXPECT_EQ(game->GetCurrentActivity(), nullptr) << "the day or round was ended";
+        EXPECT_LE(game->GetAssetMaps().GetCount(), 1u) << "a launch that started nothing keeps no assets";
+    }
     EXPECT_NE(Global("gAskingToLeave"), "true");
-    EXPECT_NE(AskedOnClose(), "<no question>") << "the quit question still asks\n" << log.Text();
+    const std::string asked = AskedOnClose();
+    EXPECT_NE(asked, "<no question>") << "the quit question still asks\n" << log.Text();
+    if (offTheDay) {
+        EXPECT_EQ(asked, strings.GetString("quit_question").CStr()) << "in the words of where the player is";
+    }
     ClickOnTop("btnNo");
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(boxes.texts.size(), 1u) << "told once";
@@ -322,6 +396,20 @@ const BrokenScreen kBrokenScreens[] = {
      [](BrokenScreenTest& t) {
          ASSERT_EQ(t.gui->DoLuaString("FirstTimePlayed = nil"), 0);
          t.ClickOnTop("btnPlay");
+     }},
+    // The name request of a new player, opened from the player change: its
+    // way on is the menu, not the player change again.
+    {"the name request's OK fails", "requestnameok", "scripts/windows/dialogs/requestname.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.ClickOnTop("btnChangePlayer");
+         t.ClickOnTop("btnNew");
+         t.ClickOnTop("btnOK");
+     }},
+    {"the name request's Cancel fails", "requestnamecancel", "scripts/windows/dialogs/requestname.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.ClickOnTop("btnChangePlayer");
+         t.ClickOnTop("btnNew");
+         t.ClickOnTop("btnCancel");
      }},
     {"the options cannot be read", "options", "scripts/windows/wndoptions.lua", WayOn::kMenu,
      [](BrokenScreenTest& t) { t.ClickOnTop("btnOptions"); }},
@@ -345,6 +433,23 @@ const BrokenScreen kBrokenScreens[] = {
      }},
     {"the first day's story Done fails", "storydone", "scripts/windows/wndstoryactivity.lua", WayOn::kMap,
      [](BrokenScreenTest& t) { t.StartSublevel("demo_spa", 0); }},
+    // The game screen: a failure there ends the day as leaving it does
+    // (below: nothing runs behind the menu).
+    {"the game screen cannot be read", "game", "scripts/windows/wndgame.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) { t.LaunchFirstDayFromTheMenu(); }},
+    {"the game screen fails on its first line", "gameerror", "scripts/windows/wndgame.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) { t.LaunchFirstDayFromTheMenu(); }},
+    {"the game screen cannot be read at a later launch", nullptr, "scripts/windows/wndgame.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         t.BackOnTheMapAfterADay();
+         testassets::LayOver(testassets::BrokenWindows("game"));
+         t.LaunchFromTheMap();
+     }},
+    {"the game screen's Skip tutorial fails", "gameskiptutorial", "scripts/windows/wndgame.lua", WayOn::kMenu,
+     [](BrokenScreenTest& t) {
+         ASSERT_TRUE(t.StartTutorialDay());
+         t.Click(t.GameModal()->FindChild(QVR::Core::BaseGame::kFinishTutorialButton, -1));
+     }},
     {"the shop cannot be read", "shop", "scripts/windows/wndupgradeactivity.lua", WayOn::kDayWithoutShop,
      [](BrokenScreenTest& t) { t.StartSublevel("demo_spa", 1); }},
     {"the shop makes no shop window", "shopnowindow", "scripts/windows/wndupgradeactivity.lua",

@@ -34,9 +34,11 @@
 #include "game/spa/tutorial/SpaLevelTutorial.h"
 #include "game/spa/tutorial/TutorialManager.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
+#include "game/spa/windows/WndChangePlayer.h"
 #include "game/spa/windows/WndLevelSelectorX.h"
 #include "game/spa/windows/WndStoryActivity.h"
 #include "fs/TStringTable.h"
+#include "gui/TSlider.h"
 #include "gui/TText.h"
 #include "gui/WidgetServices.h"
 #include "text/TTextGraphic.h"
@@ -108,6 +110,7 @@ public:
         layoutcheck::Options options;
         options.overhang = {"buttonContainer", "left_bar"};
         options.keepClear = WatermarkCorner();
+        options.overlaps = checkOverlaps;
         std::vector<std::string> found = layoutcheck::Check(screen, options);
         // The texts the running activity draws on its layers.
         if (QVR::Core::BaseActivity* activity = game->GetCurrentActivity())
@@ -276,6 +279,8 @@ public:
 
     std::vector<std::string> faults;
     std::vector<std::string> missingLabels;
+    // The screen's buttons are also checked against their neighbours.
+    bool checkOverlaps = false;
 };
 
 struct Screen {
@@ -545,8 +550,33 @@ const Screen kScreens[] = {
     {"Options", MenuDialog("wndoptions.lua")},
     {"ChangePlayer",
      [](ScreenLayoutTest& t) {
+         t.checkOverlaps = true;
          for (const char* name : {"Anna", "Maximiliana Ros", "Bo"}) QVR::Core::UserProfiles::Instance().InsertUser(name);
          MenuDialog("wndchangeplayer.lua")(t);
+     }},
+    // More players than the list has rows for, with the widest names: the
+    // list opens at the current (last) player's row, and scrolls to its
+    // start.
+    {"ChangePlayerWithALongList",
+     [](ScreenLayoutTest& t) {
+         t.checkOverlaps = true;
+         for (const char* name : {"Anna", "Maximiliana Ros", "Bo", "WWWWWWWWWWWWWWW", "Mia", "Lu", "Ole",
+                                  "Ximena-Wanda", "WWWWWWWWWWWWWW2"})
+             ASSERT_TRUE(QVR::Core::UserProfiles::Instance().InsertUser(name)) << name;
+         MenuDialog("wndchangeplayer.lua")(t);
+         t.CheckNow("at the last player");
+         auto* scroll = dynamic_cast<TSlider*>(t.Find(QVR::Tovereld2::WndChangePlayer::kScrollName));
+         ASSERT_TRUE(scroll && (scroll->GetFlags() & TWindow::kVisible));
+         scroll->SetValue(0.0f, false);
+         t.Frames(2);
+         ASSERT_FALSE(t.Find("WWWWWWWWWWWWWW2")->GetFlags() & TWindow::kVisible) << "the list at its start";
+     }},
+    {"DeletePlayerQuestion",
+     [](ScreenLayoutTest& t) {
+         MainMenu(t);
+         t.Gui("gQuestionText = GetStringWithText('changeplayer_delete_question', 'WWWWWWWWWWWWWWW')");
+         t.Open("dialogs/question.lua");
+         t.Frames(5);
      }},
     {"HighScores",
      [](ScreenLayoutTest& t) {
@@ -790,6 +820,20 @@ const Case kCases[] = {
      "QvrButton { name = 'probe', x = 60, y = 100, graphics = { 'common/gui/qvr_button_small_up' } }",
      "/probe: at 60..160 x 100..156 stands partly off the picture panel at 10..202 x 10..130"},
     {"a map that scrolls past its window", "Window { name = 'buttonContainer', x = 0, y = 0, w = 2000, h = 200 }", ""},
+    {"a button on another",
+     "QvrButton { name = 'probe', x = 20, y = 40, graphics = { 'common/gui/qvr_button_small_up' } }, "
+     "QvrButton { name = 'probe', x = 100, y = 60, graphics = { 'common/gui/qvr_button_small_up' } }",
+     "/probe: at 100..200 x 60..116 lies on probe at 20..120 x 40..96"},
+    {"a round button on a label",
+     "Text { name = 'label', x = 20, y = 40, w = 200, h = 30, label = '#Anna', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }, "
+     "Button { name = 'probe', type = kRadio, x = 100, y = 40, graphics = { 'widgets/radio0' } }",
+     "/probe: at 100..132 x 40..72 lies on label at 20..220 x 40..70"},
+    {"a round button beside its label",
+     "Button { name = 'probe', type = kRadio, x = 20, y = 40, graphics = { 'widgets/radio0' } }, "
+     "Text { name = 'label', x = 60, y = 40, w = 200, h = 30, label = '#Anna', "
+     "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
+     ""},
     {"a text in the watermark's corner",
      "Text { name = 'probe', x = 0, y = 0, w = 200, h = 30, label = '#Cash', "
      "font = { 'fonts/arial.mvec', 20, FColor(0, 0, 0, 1) } }",
@@ -800,6 +844,7 @@ TEST_F(ScreenLayoutTest, TheCheckNamesEachKindOfFault) {
     layoutcheck::Options options;
     options.overhang = {"buttonContainer"};
     options.keepClear = WatermarkCorner();
+    options.overlaps = true;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         Gui(std::string("PushModal('probe') MakeDialog { Window { name = 'box', x = 0, y = 0, w = 300, h = 200, ") +

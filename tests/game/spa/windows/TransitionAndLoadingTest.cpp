@@ -12,6 +12,7 @@
 #include "game/core/drawing/ProgressBar.h"
 #include "game/core/object/ScreenTransitions.h"
 #include "game/core/object/TransitionCallbacks.h"
+#include "game/core/screens/GameWindowTypes.h"
 #include "game/core/screens/Transition.h"
 #include "game/spa/windows/WndLoading.h"
 #include "game/spa/windows/WndTransition.h"
@@ -275,6 +276,15 @@ protected:
         PutPng("two", 4, 4);
         PutPng("frame", 40, 8);
         PutPng("frame_bar", 40, 8);
+        // The game window opens as its script makes it, unless a test says
+        // that script fails.
+        RegisterGameWindowTypes(*wm);
+        Gui("gGameWindowFails = false "
+            "local note = DoModal "
+            "function DoModal(f) note(f) "
+            "  if f ~= 'scripts/windows/wndgame.lua' or gGameWindowFails then return end "
+            "  PushModal(f) MakeDialog{ WndGame{ name = 'WndGameParent', w = 16, h = 16 } } "
+            "end");
     }
     ~LoadingTickTest() override {
         delete wm;
@@ -359,6 +369,29 @@ TEST_F(LoadingTickTest, ClosingOpensTheGameWindowAndStartsTheActivityInTheNewMap
     EXPECT_EQ(game->GetAssetMaps().GetCount(), 1u);
     EXPECT_EQ(game->GetAssetMaps().Current(), map);
     (void)oldMap;
+}
+
+// A game window whose script failed was told, and its way on taken, by the
+// screen flow: nothing starts behind it, what ran is left to that way on, and
+// the launch's assets go.
+TEST_F(LoadingTickTest, AGameWindowThatDoesNotOpenStartsNothingAndLetsTheLaunchsAssetsGo) {
+    StartRecording(0);
+    TAssetMap* oldMap = game->GetAssetMaps().PushNew();
+    TakeLog();
+    Gui("gGameWindowFails = true");
+
+    WndLoading* window = OpenLoading();
+    window->LoadAssetList("RecordingActivity", 1, false);
+    while (window->OnTaskAnimate()) {
+    }
+    Send(MakeEvent(kEventIdle));
+
+    EXPECT_EQ(Opened(), std::vector<std::string>{"DoModal scripts/windows/wndgame.lua"});
+    EXPECT_EQ(TakeLog(), Log{}) << "nothing started or ended";
+    EXPECT_EQ(game->GetAssetMaps().GetCount(), 1u);
+    EXPECT_EQ(game->GetAssetMaps().Current(), oldMap);
+    EXPECT_NE(log.Text().find("no game window opened; RecordingActivity does not start"), std::string::npos)
+        << log.Text();
 }
 
 TEST_F(LoadingTickTest, TheTransitionsLoaderTaskHandsTheListToTheNewLoadingWindow) {
