@@ -50,7 +50,7 @@
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "sound/virtual/VirtualAudioDevice.h"
-#include "support/StationConfigSnapshot.h"
+#include "support/LevelConfigSnapshot.h"
 #include "support/WindowTestSupport.h"
 
 namespace headless {
@@ -291,7 +291,7 @@ public:
     };
 
     // The level's configuration scripts change the kinds' shared values.
-    StationConfigSnapshot stationConfigs;
+    LevelConfigSnapshot levelConfigs;
     TStringTable strings;
     InstantTransitions transitions;
     TWindowScript* gui = nullptr;

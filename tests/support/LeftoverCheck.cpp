@@ -17,6 +17,7 @@
 #include "game/core/object/ScreenTransitions.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/scripting/GuiScript.h"
+#include "game/spa/customers/CustomerKindTables.h"
 #include "game/spa/level/LevelGame.h"
 #include "game/spa/level/SpaHost.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
@@ -62,6 +63,9 @@ const std::vector<Leftover>& Leftovers() {
         {"the shop's catalogue filled (a later level would open the shop on its days)",
          [] { return Tovereld2::UpgradeRegistry::Instance().GetUpgradeCount() != 0; },
          [] { Tovereld2::UpgradeRegistry::Instance().Clear(); }},
+        {"the customer kinds' velocities or offsets set (a later level's customers would keep them)",
+         [] { return !Tovereld2::CustomerKindTables::Instance().IsEmpty(); },
+         [] { Tovereld2::CustomerKindTables::Instance().Clear(); }},
         {"a stand-in game object for the levels installed", [] { return Tovereld2::LevelGame::Get() != nullptr; },
          [] { Tovereld2::LevelGame::Set(nullptr); }},
         {"other screen transitions installed", [] { return Core::ScreenTransitions::Get() != gTransitions; },
