@@ -42,8 +42,8 @@
 #include "gui/TSlider.h"
 #include "gui/TWindowManager.h"
 #include "support/AssetOverlay.h"
-#include "support/CheatSwitch.h"
 #include "support/FloorPlayer.h"
+#include "support/FreshStart.h"
 #include "support/VfsFixture.h"
 
 namespace road {
@@ -381,12 +381,9 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), c
     ApplyGameSettings();
     const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple" + extra;
     TPlatformData::SetClockForTest(SteppedTicks, SteppedSleep);
+    FreshStart fresh;
     const int status = PlatformMain(commandLine.c_str(), DrivenGameMain, true);
     TPlatformData::SetClockForTest(nullptr, nullptr);
-    // The next start in this process begins as a fresh program would: cheats
-    // off, the shop's catalogue not read yet (the game window reads it).
-    SwitchCheatsOff();
-    QVR::Tovereld2::UpgradeRegistry::Instance().Clear();
     return status;
 }
 

@@ -11,6 +11,7 @@
 
 #include "game/core/activities/ClockWidget.h"
 #include "game/core/activities/TutorialGuide.h"
+#include "game/core/display/DisplayMode.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/CheatMode.h"
@@ -60,6 +61,9 @@ const std::vector<Leftover>& Leftovers() {
          [] { Core::BaseGame::Destroy(); }},
         {"the player profiles made (a later test would read and write this one's preferences)",
          [] { return Core::UserProfiles::Peek() != nullptr; }, [] { Core::UserProfiles::Destroy(); }},
+        {"the display reading its saved full-screen choice from the player profiles (they would open again)",
+         [] { return Core::DisplayMode::GetSavedFullScreenSource() != nullptr; },
+         [] { Core::DisplayMode::SetSavedFullScreenSource(nullptr); }},
         {"the shop's catalogue filled (a later level would open the shop on its days)",
          [] { return Tovereld2::UpgradeRegistry::Instance().GetUpgradeCount() != 0; },
          [] { Tovereld2::UpgradeRegistry::Instance().Clear(); }},

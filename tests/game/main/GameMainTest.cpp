@@ -67,6 +67,7 @@
 #include "support/AssetOverlay.h"
 #include "support/BoxRecorder.h"
 #include "support/FloorPlayer.h"
+#include "support/FreshStart.h"
 #include "support/GameHand.h"
 #include "support/VfsFixture.h"
 #include "support/WaitFor.h"
@@ -337,6 +338,7 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*)) {
     gMakeDriver = makeDriver;
     ApplyGameSettings();
     const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple";
+    FreshStart fresh;
     return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
 }
 
