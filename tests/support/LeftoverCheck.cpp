@@ -94,19 +94,38 @@ const std::vector<Leftover>& Leftovers() {
     return leftovers;
 }
 
+// Which were there: a suite may share one among its tests (made in
+// SetUpTestSuite), so a test answers only for what it added, the suite for
+// what is still there after its TearDownTestSuite.
+std::vector<bool> Present() {
+    std::vector<bool> present;
+    for (const Leftover& leftover : Leftovers()) present.push_back(leftover.left());
+    return present;
+}
+
+void CheckAgainst(const std::vector<bool>& before, const char* who) {
+    const std::vector<Leftover>& leftovers = Leftovers();
+    for (size_t i = 0; i < leftovers.size(); ++i) {
+        if (before[i] || !leftovers[i].left()) continue;
+        ADD_FAILURE() << who << " left " << leftovers[i].what;
+        leftovers[i].putBack();
+    }
+}
+
 class LeftoverCheck : public ::testing::EmptyTestEventListener {
     void OnTestProgramStart(const ::testing::UnitTest&) override {
         gClockCreator = CurrentClockCreator();
         gTutorialCreator = CurrentTutorialCreator();
         gTransitions = Core::ScreenTransitions::Get();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override {
-        for (const Leftover& leftover : Leftovers()) {
-            if (!leftover.left()) continue;
-            ADD_FAILURE() << "the test left " << leftover.what;
-            leftover.putBack();
-        }
-    }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { mAtSuiteStart = Present(); }
+    void OnTestStart(const ::testing::TestInfo&) override { mAtTestStart = Present(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { CheckAgainst(mAtTestStart, "the test"); }
+    // A failure here is the suite's own, outside its tests.
+    void OnTestSuiteEnd(const ::testing::TestSuite&) override { CheckAgainst(mAtSuiteStart, "the test suite"); }
+
+    std::vector<bool> mAtSuiteStart;
+    std::vector<bool> mAtTestStart;
 };
 
 [[maybe_unused]] const bool gInstalled = [] {
