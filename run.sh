@@ -4,8 +4,6 @@ set -e
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 tools/install-deps.sh
-# Lets ccache share results between checkouts.
-export CCACHE_BASEDIR="$(pwd)"
 GEN=""
 if command -v ninja >/dev/null 2>&1; then GEN="-G Ninja"; fi
 # shellcheck disable=SC2086

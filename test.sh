@@ -4,8 +4,6 @@
 set -e
 cd "$(dirname "$0")"
 tools/install-deps.sh
-# Lets ccache share results between checkouts.
-export CCACHE_BASEDIR="$(pwd)"
 GEN=""
 if command -v ninja >/dev/null 2>&1; then GEN="-G Ninja"; fi
 JOBS=$(nproc 2>/dev/null || echo 2)

@@ -61,28 +61,48 @@ function(qvr_add_tests target)
     file(GLOB dsrcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp)
     list(APPEND srcs ${dsrcs})
   endif()
-  add_executable(${target} ${srcs})
   # Test files compile in batches: each batch parses the engine's and the
   # game's headers once. Names at file scope (anonymous namespaces too) are
   # shared within a batch, so each test file keeps its own distinct, or its
   # program compiles file by file (SEPARATE_FILES). A fixture of a file's
   # own anonymous namespace is no header's fault in a batch.
   if(QVR_UNITY_TESTS AND NOT A_SEPARATE_FILES)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+    # Our own batches, not CMake's: they name their files relative to the
+    # checkout, which the include folders lead to, where CMake's name them
+    # whole. The sanitizers keep a file's name as it was written, so with
+    # whole names a batch's object would name the checkout that built it
+    # and the compiler cache would hand that to every other checkout.
+    list(LENGTH srcs count)
+    set(batches "")
+    set(batch "")
+    set(n 0)
+    foreach(src ${srcs})
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
+      string(APPEND batch "#include \"${relative}\"\n")
+      math(EXPR n "${n} + 1")
+      math(EXPR rest "${n} % 6")
+      if(rest EQUAL 0 OR n EQUAL count)
+        list(LENGTH batches index)
+        set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch${index}.cpp)
+        file(CONFIGURE OUTPUT ${file} CONTENT "${batch}" @ONLY)
+        list(APPEND batches ${file})
+        set(batch "")
+      endif()
+    endforeach()
+    add_executable(${target} ${batches})
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  else()
+    add_executable(${target} ${srcs})
   endif()
   target_compile_options(${target} PRIVATE ${QVR_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads
+                        qvr_test_paths)
   if(TARGET qvr_test_library_pin)
     target_link_libraries(${target} PRIVATE qvr_test_library_pin)
   endif()
-  target_compile_definitions(${target} PRIVATE
-    QVR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    QVR_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets"
-    QVR_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Every test file reads the test framework's headers: parsed once for all
-  # (tests/CMakeLists.txt).
+  # Every test file reads the test framework's headers, and the folders of
+  # support/TestPaths.h: parsed once for all (tests/CMakeLists.txt).
   target_precompile_headers(${target} REUSE_FROM qvr_test_headers)
   set(launcher /usr/bin/env ${QVR_TEST_ENV})
   # A display test asks for X11: without the display SDL would fall back to

@@ -353,6 +353,9 @@ void FrameworkPictures(const fs::path& root, const fs::path& demo,
                  Png(ButtonFace(100, 56, faces[i][0], faces[i][1], faces[i][2])));
         save(root / "common" / "gui" / ("qvr_button_medium_" + std::string(names[i]) + ".png"),
              Png(ButtonFace(140, 56, faces[i][0], faces[i][1], faces[i][2])));
+        // Low enough for the one free strip of the spa's dock.
+        save(root / "common" / "gui" / ("qvr_button_slim_" + std::string(names[i]) + ".png"),
+             Png(ButtonFace(200, 32, faces[i][0], faces[i][1], faces[i][2])));
     }
     Picture oval(200, 56);
     oval.Fill([](int x, int y) {

@@ -175,6 +175,9 @@ local function ChangePlayer()
   local failures = gScreenFailures
   while true do
     local answer = DoModal(kChangePlayer)
+    -- The menu behind the next dialog greets whoever plays now: nobody,
+    -- once the last player went, while the name is asked for.
+    if ShowMenuWelcome then ShowMenuWelcome() end
     if answer == "new" then
       DoModal(kRequestName)
     elseif answer ~= "reopen" then

@@ -82,6 +82,50 @@ void SyncFolder(const TString& path) {
     close(fd);
 }
 
+// An entry that is there but is no regular file: a pipe, a socket, a
+// device, a link to nothing.
+constexpr int kNotAFile = -1;
+
+const char* DescribeReadError(int error) { return error == kNotAFile ? "not a regular file" : strerror(error); }
+
+// The whole regular file at path into out: 0, or why not (an errno value, or
+// kNotAFile). A pipe is never waited on: it is opened without blocking and
+// refused.
+int ReadFileBytes(const char* path, TPrefs::Bytes& out) {
+    const int in = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st;
+    int error = fstat(in, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? kNotAFile : 0;
+    uint8_t buf[65536];
+    while (error == 0) {
+        const ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    close(in);
+    return error;
+}
+
+TString KeptName(const TString& path, int n) {
+    return n == 1 ? path + TPrefs::kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), TPrefs::kDamagedSuffix, n);
+}
+
+// Once every other kept name is taken the last one holds the latest copy,
+// whatever an earlier run left there. A rename replaces only an entry of its
+// own kind, so one of the other kind (a file where a folder goes, a folder
+// where a file goes) is cleared first. A folder that holds anything is never
+// removed: that save fails, and says so.
+void ClearForLatest(const TString& keptPath, bool folderComing) {
+    struct stat st;
+    if (lstat(keptPath.CStr(), &st) != 0 || S_ISDIR(st.st_mode) == folderComing) return;
+    if (S_ISDIR(st.st_mode))
+        rmdir(keptPath.CStr());
+    else
+        unlink(keptPath.CStr());
+}
+
 }  // namespace
 
 struct TPrefs::Image {
@@ -145,13 +189,32 @@ void TPrefs::SelectInstall(const TString& key) {
     mCurrent = &mInstalls[mInstallKey];
 }
 
-std::optional<TPrefs::Bytes> TPrefs::ReadWhole(const TString& name) {
-    TFile file;
-    if (!file.Open(name, kFileReadBinary)) return std::nullopt;
+TPrefs::FileRead TPrefs::ReadWhole(const TString& name) {
+    FileRead read;
+    // Where a save writes it: an entry there that the reader cannot use is
+    // damage for the save to keep aside, not a new store.
+    const TString path = ResolvePath(name, false);
+    if (path.IsEmpty()) return read;
     Bytes bytes;
-    uint8_t buf[65536];
-    for (int n; (n = file.Read(buf, sizeof buf)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
-    return bytes;
+    read.error = ReadFileBytes(path.CStr(), bytes);
+    if (read.error == 0) {
+        read.bytes = std::move(bytes);
+    } else if (read.error != kNotAFile) {
+        struct stat st;
+        if (lstat(path.CStr(), &st) != 0)
+            read.error = errno == ENOENT || errno == ENOTDIR ? 0 : read.error;  // nothing is there
+        else if (read.error == ENOENT)
+            read.error = kNotAFile;  // a link to nothing
+    }
+    return read;
+}
+
+TPrefs::Image TPrefs::ParseRead(const FileRead& read, const TString& name) const {
+    if (read.bytes) return Parse(*read.bytes, name);
+    DebugLog("ERROR: TPrefs: %s cannot be read: %s", name.CStr(), DescribeReadError(read.error));
+    Image image;
+    image.damaged = true;
+    return image;
 }
 
 void TPrefs::Load() {
@@ -167,30 +230,31 @@ void TPrefs::Load() {
     }
     SelectInstall(mInstallKey);
 
-    std::optional<Bytes> file = ReadWhole(mFileName);
-    if (!file) return;  // a new store
-    Image image = Parse(*file, mFileName);
+    FileRead file = ReadWhole(mFileName);
+    if (!file.bytes && file.error == 0) return;  // a new store
+    Image image = ParseRead(file, mFileName);
     const bool legacy = image.legacy;
     if (!image.damaged) {
         Adopt(std::move(image));
-        mLastGood = std::move(file);
+        mLastGood = std::move(file.bytes);
     } else {
         mDamaged = true;
         const TString backupName = mFileName + kBackupSuffix;
-        std::optional<Bytes> backup = ReadWhole(backupName);
-        Image older = backup ? Parse(*backup, backupName) : Image();
-        if (backup && !older.damaged) {
+        FileRead backup = ReadWhole(backupName);
+        const bool backupThere = backup.bytes || backup.error != 0;
+        Image older = backupThere ? ParseRead(backup, backupName) : Image();
+        if (backupThere && !older.damaged) {
             DebugLog("ERROR: TPrefs: %s is damaged; the previous save was restored from %s", mFileName.CStr(),
                      backupName.CStr());
             Adopt(std::move(older));
-            mLastGood = std::move(backup);
+            mLastGood = std::move(backup.bytes);
             mRecovery = Recovery::kBackup;
         } else {
             DebugLog("ERROR: TPrefs: %s is damaged and %s %s; kept what could be read", mFileName.CStr(),
-                     backupName.CStr(), backup ? "is damaged too" : "is missing");
+                     backupName.CStr(), backupThere ? "is damaged too" : "is missing");
             Adopt(Merge(std::move(image), std::move(older)));
             mRecovery = Recovery::kPartial;
-            mBackupDamaged = backup.has_value();
+            mBackupDamaged = backupThere;
         }
     }
     // The old form is rewritten in chunks at once.
@@ -542,43 +606,16 @@ TPrefs::Bytes TPrefs::Serialize() {
     return out;
 }
 
-namespace {
-
-// The whole file at path; false with errno set when it cannot be read.
-bool ReadFileBytes(const char* path, TPrefs::Bytes& out) {
-    const int in = open(path, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    int error = 0;
-    uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        if (n <= 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    close(in);
-    errno = error;
-    return error == 0;
-}
-
-}  // namespace
-
 bool TPrefs::KeepDamaged(const TString& path) {
     Bytes damaged;
-    if (!ReadFileBytes(path.CStr(), damaged)) {
-        if (errno == ENOENT) return true;  // nothing left to keep
-        mSaveError = errno;
-        DebugLog("ERROR: TPrefs: could not read the damaged preferences file %s: %s", path.CStr(),
-                 strerror(mSaveError));
-        return false;
+    if (const int error = ReadFileBytes(path.CStr(), damaged)) {
+        struct stat st;
+        if (lstat(path.CStr(), &st) != 0 && errno == ENOENT) return true;  // nothing left to keep
+        return MoveAside(path, error);
     }
-    auto keptName = [&](int n) {
-        return n == 1 ? path + kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), kDamagedSuffix, n);
-    };
     auto keeps = [&](const TString& keptPath) {
         Bytes kept;
-        return ReadFileBytes(keptPath.CStr(), kept) && kept == damaged;
+        return ReadFileBytes(keptPath.CStr(), kept) == 0 && kept == damaged;
     };
     // The bytes go in through a side file, as every save.
     auto write = [&](const TString& keptPath) {
@@ -592,7 +629,7 @@ bool TPrefs::KeepDamaged(const TString& path) {
     // The first free name; a copy kept by an earlier run or an earlier try
     // is never replaced, and one with the same bytes already keeps them.
     for (int n = 1; n < kMaxKeptCopies; ++n) {
-        const TString keptPath = keptName(n);
+        const TString keptPath = KeptName(path, n);
         const int fd = open(keptPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             close(fd);
@@ -611,14 +648,41 @@ bool TPrefs::KeepDamaged(const TString& path) {
     }
     // Every other name is taken: the last one holds the latest copy, so no
     // save waits for the old ones to be cleared away. A copy that fails
-    // leaves the one it would have replaced.
-    const TString latest = keptName(kMaxKeptCopies);
-    return keeps(latest) || write(latest);
+    // leaves a kept file it would have replaced.
+    const TString latest = KeptName(path, kMaxKeptCopies);
+    if (keeps(latest)) return true;
+    ClearForLatest(latest, false);
+    return write(latest);
+}
+
+// What cannot be read cannot be copied: the entry itself goes aside, under
+// the first free kept-copy name (the last once all are taken), and the save
+// writes a file in its place.
+bool TPrefs::MoveAside(const TString& path, int readError) {
+    struct stat st;
+    int n = 1;
+    while (n < kMaxKeptCopies && !(lstat(KeptName(path, n).CStr(), &st) != 0 && errno == ENOENT)) ++n;
+    const TString keptPath = KeptName(path, n);
+    if (n == kMaxKeptCopies) ClearForLatest(keptPath, lstat(path.CStr(), &st) == 0 && S_ISDIR(st.st_mode));
+    if (rename(path.CStr(), keptPath.CStr()) != 0) {
+        mSaveError = errno;
+        DebugLog("ERROR: TPrefs: could not move the unreadable preferences entry %s (%s) aside as %s: %s",
+                 path.CStr(), DescribeReadError(readError), keptPath.CStr(), strerror(mSaveError));
+        return false;
+    }
+    SyncFolder(path);
+    DebugLog("TPrefs: the unreadable preferences entry %s (%s) was moved aside as %s", path.CStr(),
+             DescribeReadError(readError), keptPath.CStr());
+    return true;
 }
 
 bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {
     const TString temp = path + ".tmp";
-    const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The name is this save's own. A pipe or socket left there holds nothing,
+    // and opening a pipe would wait for a reader: it goes.
+    struct stat st;
+    if (lstat(temp.CStr(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) unlink(temp.CStr());
+    const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         mSaveError = errno;
         DebugLog("ERROR: TPrefs::Save: cannot create %s: %s", temp.CStr(), strerror(mSaveError));

@@ -14,7 +14,9 @@
 // readers pass over) that vouches for every byte before it, so a cut or
 // garbled file is told from a sound one. A damaged file gives way to the
 // backup whole; only when both are damaged is what can be read of them
-// kept, each user's values from one file.
+// kept, each user's values from one file. An entry in the file's place that
+// cannot be read as a file (a folder, a link to nothing, a pipe) is damage
+// too: it is moved aside at the next save, so that saving works again.
 
 #include <cstdint>
 #include <map>
@@ -37,7 +39,8 @@ public:
     static constexpr const char kBackupSuffix[] = ".bak";
     // A damaged file is kept as "<file>.bad", or "<file>.bad.2" and so on
     // when that name holds an earlier copy; the last of this many names
-    // holds the latest copy once all the others are taken.
+    // holds the latest copy once all the others are taken, whatever an
+    // earlier run left there short of a folder that holds anything.
     static constexpr const char kDamagedSuffix[] = ".bad";
     static constexpr int kMaxKeptCopies = 100;
     // The cipher's fixed key tail comes from this setting (default: the
@@ -83,10 +86,11 @@ public:
     // and renamed over the old one, so a failure never leaves a half-written
     // file. Before that the previous good file is written and flushed as the
     // backup; a file that was found damaged is instead copied to
-    // "prefs.dat.bad" and the backup left as it is, and a backup found
-    // damaged too is copied to "prefs.dat.bak.bad" (numbered names when an
-    // earlier copy is there). Returns false (and logs) on failure; true on a
-    // read-only store, which writes nothing.
+    // "prefs.dat.bad" (moved there when it cannot be read) and the backup
+    // left as it is, and a backup found damaged too is kept as
+    // "prefs.dat.bak.bad" (numbered names when an earlier copy is there).
+    // Returns false (and logs) on failure; true on a read-only store, which
+    // writes nothing.
     bool Save();
     // Why the last save failed, as an errno value (EACCES, ENOSPC, ENOENT,
     // ...); 0 after a save that worked or before any.
@@ -109,8 +113,16 @@ private:
     // What one file holds.
     struct Image;
     void Load();
-    // The whole file, or nothing when it does not open.
-    static std::optional<Bytes> ReadWhole(const TString& name);
+    // What reading one of the store's files found.
+    struct FileRead {
+        std::optional<Bytes> bytes;  // none when missing or unreadable
+        int error = 0;               // why an entry that is there gives no bytes
+    };
+    // The whole file; no bytes and no error when nothing is there. Never
+    // waits on an entry that is not a regular file.
+    static FileRead ReadWhole(const TString& name);
+    // Parse of what was read; an entry without bytes is a damaged file.
+    Image ParseRead(const FileRead& read, const TString& name) const;
     // `name` is the file's, for the log.
     Image Parse(const Bytes& file, const TString& name) const;
     void ParseChunks(const Bytes& file, const TString& name, Image& image) const;
@@ -133,9 +145,11 @@ private:
     Bytes Serialize();
     void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
     // Copies a damaged file to the first free kept-copy name beside it (the
-    // last name when all others are taken); true when it is kept (or gone),
-    // false (logged) when it cannot be.
+    // last name when all others are taken); an entry that cannot be read as
+    // a file is moved there instead. True when it is kept (or gone), false
+    // (logged) when it cannot be.
     bool KeepDamaged(const TString& path);
+    bool MoveAside(const TString& path, int readError);
     // Writes bytes to a temporary file beside path, flushes it and renames it
     // over path; false (logged) when any step fails.
     bool WriteReplacing(const TString& path, const Bytes& bytes);

@@ -213,7 +213,7 @@ TEST_F(EventPumpTest, TextInputGivesOneCharacterEventPerCodePoint) {
 TEST_F(EventPumpTest, TheShippedSettingsGiveEveryLetterAsItsCodePoint) {
     // The facade reads "assets/settings.xml" from the working folder.
     data = new TPlatformData("--multiple", true);
-    ASSERT_EQ(chdir(QVR_ASSETS_DIR "/.."), 0);
+    ASSERT_EQ(chdir((std::string(QVR_ASSETS_DIR) + "/..").c_str()), 0);
     platform = new TPlatform(data);
     ASSERT_TRUE(platform->CreateMainWindow());
     Drain();

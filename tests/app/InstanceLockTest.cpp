@@ -263,8 +263,9 @@ protected:
         if (!fs::exists(path)) {
             fs::create_directories(root + "/" + place);
             std::error_code error;
-            fs::create_hard_link(QVR_START_PROBE, path, error);
-            if (error) fs::copy_file(QVR_START_PROBE, path);
+            const std::string probe = qvrtest::InBuild(QVR_START_PROBE);
+            fs::create_hard_link(probe, path, error);
+            if (error) fs::copy_file(probe, path);
         }
         return path;
     }

@@ -20,7 +20,7 @@ struct ProbeRun {
 
 ProbeRun RunProbe(const std::string& arguments) {
     ProbeRun run;
-    FILE* pipe = popen((std::string("'") + QVR_GL_LEAK_PROBE + "' " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("'" + qvrtest::InBuild(QVR_GL_LEAK_PROBE) + "' " + arguments + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);

@@ -205,7 +205,7 @@ class PlugInTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ShutdownFileSystem();
-        module = vfstest::ReadFile(QVR_TEST_PLUGIN);
+        module = vfstest::ReadFile(qvrtest::InBuild(QVR_TEST_PLUGIN));
         ASSERT_FALSE(module.empty());
         InitLog((tmp / "log").c_str());
     }

@@ -441,7 +441,7 @@ TEST_F(FileSystemTest, PackerOutputMountsWithEveryEntry) {
     tmp.Write("src/Scripts/Config.lua", "cfg");
     tmp.Write("src/top.txt", std::string("\0\1\2", 3));
     tmp.Write("src/a/b/c/deep.bin", std::string(70000, 'd'));
-    const std::string cmd = std::string(QVR_BINARY_DIR "/tools/kzpack '") + setup.assetsFolder.CStr() + "/p.kzp' '" +
+    const std::string cmd = std::string(QVR_BINARY_DIR) + "/tools/kzpack '" + setup.assetsFolder.CStr() + "/p.kzp' '" +
                             (tmp / "src") + "' > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0);
     Init();

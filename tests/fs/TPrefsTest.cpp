@@ -509,11 +509,6 @@ TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
         // Writes into the side file fail as on a full disk. The earlier
         // copy holds the first name, so the new one goes to the next.
         {"the copy cannot be written", [&] { ASSERT_EQ(symlink("/dev/full", (PrefsPath() + ".bad.2.tmp").c_str()), 0); }},
-        // The damaged file cannot be read to the end.
-        {"the damaged file cannot be read", [&] {
-             std::filesystem::remove(PrefsPath());
-             std::filesystem::create_directory(PrefsPath());
-         }},
     };
     for (const auto& c : cases) {
         WritePrefs(damaged);
@@ -531,6 +526,206 @@ TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
     }
 }
 
+// An entry in the file's place that cannot be read as a file is damage, as a
+// cut file is: the save before comes back from the backup (a pipe is never
+// waited on), and the next save moves the entry aside whole, so that saving
+// works again and the entry keeps whatever it held. A backup in that state
+// is moved aside the same way.
+TEST_F(PrefsTest, AnEntryThatIsNoFileIsMovedAsideAndSavingWorksAgain) {
+    namespace fs = std::filesystem;
+    const struct Kind {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> is;  // the entry, moved aside
+    } kinds[] = {
+        {"a folder",
+         [&](const std::string& at) {
+             ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+             tmp.Write(at.substr(tmp.Path().size() + 1) + "/inside", "held");
+         },
+         [](const std::string& at) {
+             return fs::is_directory(fs::symlink_status(at)) && ReadFile(at + "/inside") == "held";
+         }},
+        {"a link to nothing", [](const std::string& at) { ASSERT_EQ(symlink("gone", at.c_str()), 0); },
+         [](const std::string& at) {
+             return fs::is_symlink(fs::symlink_status(at)) && fs::read_symlink(at) == "gone";
+         }},
+        {"a pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); },
+         [](const std::string& at) { return fs::is_fifo(fs::symlink_status(at)); }},
+    };
+    SaveEra(1);
+    const std::string good = PrefsFile();
+    const std::string cut = good.substr(0, good.size() / 2);
+    for (const Kind& kind : kinds) {
+        const struct {
+            const char* where;
+            TPrefs::Recovery recovery;
+            std::function<void()> place;
+            int eraLoaded;                    // -1: no whole era
+            std::vector<std::string> kinds;   // kept names the entry is moved to
+            std::map<std::string, std::string> copies;  // kept names holding copies
+        } cases[] = {
+            {"in the file's place, the backup sound", TPrefs::Recovery::kBackup,
+             [&] { WriteBackup(good); kind.make(PrefsPath()); }, 1, {".bad"}, {}},
+            {"in the file's place, no backup", TPrefs::Recovery::kPartial, [&] { kind.make(PrefsPath()); }, -1,
+             {".bad"}, {}},
+            {"in the backup's place, the file cut", TPrefs::Recovery::kPartial,
+             [&] { WritePrefs(cut); kind.make(BackupPath()); }, -1, {".bak.bad"}, {{".bad", cut}}},
+            {"in both places", TPrefs::Recovery::kPartial,
+             [&] { kind.make(PrefsPath()); kind.make(BackupPath()); }, -1, {".bad", ".bak.bad"}, {}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind.what) + " " + c.where);
+            fs::remove_all(tmp / "user");
+            tmp.MakeFolder("user");
+            c.place();
+            {
+                TPrefs prefs(true);
+                EXPECT_TRUE(prefs.IsDamaged());
+                EXPECT_EQ(prefs.GetRecovery(), c.recovery);
+                EXPECT_EQ(EraOf(prefs), c.eraLoaded);
+                ASSERT_TRUE(prefs.SetString("name", "Noor", 0, true)) << Log();
+                EXPECT_EQ(prefs.GetSaveError(), 0);
+                ASSERT_TRUE(prefs.SetString("name", "Tess", 0, true)) << "the next save keeps a backup";
+            }
+            for (const std::string& name : c.kinds) EXPECT_TRUE(kind.is(PrefsPath() + name)) << name;
+            for (const auto& [name, bytes] : c.copies) EXPECT_EQ(ReadFile(PrefsPath() + name), bytes) << name;
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PrefsPath())));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(BackupPath())));
+            const TPrefs back(false);
+            EXPECT_FALSE(back.IsDamaged()) << "the next start finds a sound file";
+            EXPECT_STREQ(back.GetString("name", "", 0).CStr(), "Tess");
+            if (c.eraLoaded == 1) {
+                EXPECT_EQ(back.GetInt("soundvolume", 0, 1), 101) << "nothing of the save before is lost";
+            }
+        }
+    }
+    EXPECT_NE(Log().find("cannot be read: Is a directory"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("was moved aside as"), std::string::npos) << Log();
+}
+
+// A damaged file's copy, or an entry moved aside, takes the first free
+// kept-copy name; once every other name is taken the last one holds it,
+// whatever kind of entry an earlier run left there, short of a folder that
+// holds anything: then the save fails and says so, and every entry stays as
+// it was.
+TEST_F(PrefsTest, DamagedEntriesTakeTheFirstFreeKeptName) {
+    namespace fs = std::filesystem;
+    auto keptSuffix = [](int n) { return n == 1 ? std::string(".bad") : ".bad." + std::to_string(n); };
+    enum Kind { kFile, kLink, kEmptyFolder, kFolder };
+    const char* const kindNames[] = {"a file", "a link", "an empty folder", "a folder"};
+    // An entry of a kind that holds `mark`, and whether one is there.
+    auto make = [&](Kind kind, const std::string& at, const std::string& mark) {
+        const std::string relative = at.substr(tmp.Path().size() + 1);
+        if (kind == kFile) {
+            tmp.Write(relative, mark);
+        } else if (kind == kLink) {
+            ASSERT_EQ(symlink(mark.c_str(), at.c_str()), 0);
+        } else {
+            ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+            if (kind == kFolder) tmp.Write(relative + "/inside", mark);
+        }
+    };
+    auto is = [](Kind kind, const std::string& at, const std::string& mark) {
+        const fs::file_status status = fs::symlink_status(at);
+        switch (kind) {
+            case kFile: return fs::is_regular_file(status) && ReadFile(at) == mark;
+            case kLink: return fs::is_symlink(status) && fs::read_symlink(at) == mark;
+            case kEmptyFolder: return fs::is_directory(status) && fs::is_empty(at);
+            case kFolder: return fs::is_directory(status) && ReadFile(at + "/inside") == mark;
+        }
+        return false;
+    };
+    const int last = TPrefs::kMaxKeptCopies;
+    const struct {
+        Kind entry;   // in the file's place (a file there holds no chunks)
+        int taken;    // names 1 to this are held by earlier copies, files but the last
+        Kind atLast;  // what holds the last name when every name is taken
+        int expected;  // the name the entry goes to; 0: the save fails
+    } cases[] = {
+        {kLink, 0, kFile, 1},
+        {kLink, 1, kFile, 2},
+        {kLink, last - 2, kFile, last - 1},
+        {kLink, last - 1, kFile, last},
+        {kLink, last, kFile, last},
+        {kFolder, last - 2, kFile, last - 1},
+        {kFolder, last, kFile, last},
+        {kLink, last, kEmptyFolder, last},
+        {kFolder, last, kEmptyFolder, last},
+        {kLink, last, kFolder, 0},
+        {kFolder, last, kFolder, 0},
+        {kFile, last - 2, kFile, last - 1},
+        {kFile, last, kFile, last},
+        {kFile, last, kEmptyFolder, last},
+        {kFile, last, kFolder, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << kindNames[c.entry] << " in the file's place, " << c.taken
+                                        << " names taken, the last by " << kindNames[c.atLast]);
+        fs::remove_all(tmp / "user");
+        tmp.MakeFolder("user");
+        auto earlier = [&](int n) { return n == last ? c.atLast : kFile; };
+        for (int n = 1; n <= c.taken; ++n) make(earlier(n), PrefsPath() + keptSuffix(n), "earlier");
+        make(c.entry, PrefsPath(), "entry");
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.IsDamaged());
+        EXPECT_EQ(prefs.Save(), c.expected != 0) << Log();
+        EXPECT_EQ(prefs.GetSaveError() != 0, c.expected == 0);
+        if (c.expected == 0)
+            EXPECT_TRUE(is(c.entry, PrefsPath(), "entry")) << "nothing is lost";
+        else
+            EXPECT_FALSE(TPrefs(false).IsDamaged()) << "a sound file took its place";
+        for (int n = 1; n <= last; ++n) {
+            const std::string kept = PrefsPath() + keptSuffix(n);
+            if (n == c.expected)
+                EXPECT_TRUE(is(c.entry, kept, "entry")) << n;
+            else if (n <= c.taken)
+                EXPECT_TRUE(is(earlier(n), kept, "earlier")) << n;
+            else
+                EXPECT_FALSE(fs::exists(fs::symlink_status(kept))) << n;
+        }
+    }
+}
+
+// A pipe beside the file, where a save writes its temporary file or looks
+// for a free kept-copy name, holds nothing: no save waits on it.
+TEST_F(PrefsTest, PipesBesideTheFileHoldNoSaveUp) {
+    namespace fs = std::filesystem;
+    const std::string damaged = KeyChunk("/games/spa") + KeyChunk("/games/spa") + UserChunk(0) + ValueChunk("a", "1") +
+                                ValueChunk("lost", "x").substr(0, 11);
+    const struct {
+        const char* where;
+        const char* pipe;       // beside prefs.dat
+        const char* keptAs;     // where the damaged file is kept; "" when sound
+    } cases[] = {
+        {"the temporary file", ".tmp", ""},
+        {"the backup's temporary file", ".bak.tmp", ""},
+        {"a kept copy's name", ".bad", ".bad.2"},
+        {"a kept copy's temporary file", ".bad.tmp", ".bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        fs::remove_all(tmp / "user");
+        tmp.MakeFolder("user");
+        if (*c.keptAs) {
+            WritePrefs(damaged);
+        } else {
+            TPrefs first(true);
+            ASSERT_TRUE(first.SetString("name", "Ann", 0, true));
+        }
+        ASSERT_EQ(mkfifo((PrefsPath() + c.pipe).c_str(), 0644), 0);
+        {
+            TPrefs prefs(true);
+            ASSERT_TRUE(prefs.SetString("name", "Bo", 0, true)) << Log();
+        }
+        EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "Bo");
+        if (*c.keptAs) {
+            EXPECT_EQ(ReadFile(PrefsPath() + c.keptAs), damaged);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(PrefsPath() + ".tmp")));
+    }
+}
+
 // Both files filled with random bytes: each is kept before anything writes
 // over it, under a name no earlier kept copy holds, and a copy already kept
 // with the same bytes is not made again. Once every name is taken the last
@@ -543,12 +738,21 @@ TEST_F(PrefsTest, BothDamagedFilesAreKeptBesideEarlierCopies) {
         return bytes;
     };
     const std::string damaged = noise(700), damagedBackup = noise(500);
-    std::map<std::string, std::string> allTaken;
-    for (int n = 1; n <= TPrefs::kMaxKeptCopies; ++n)
-        allTaken[n == 1 ? ".bad" : ".bad." + std::to_string(n)] = "earlier " + std::to_string(n);
-    std::map<std::string, std::string> allTakenAfter = allTaken;
-    allTakenAfter[".bad." + std::to_string(TPrefs::kMaxKeptCopies)] = damaged;
-    allTakenAfter[".bak.bad"] = damagedBackup;
+    // Names 1 to n held by earlier copies, and with the two copies after the
+    // saves when the file's goes to name `to`.
+    auto taken = [](int n) {
+        std::map<std::string, std::string> names;
+        for (int i = 1; i <= n; ++i)
+            names[i == 1 ? ".bad" : ".bad." + std::to_string(i)] = "earlier " + std::to_string(i);
+        return names;
+    };
+    auto takenAfter = [&](int n, int to) {
+        std::map<std::string, std::string> names = taken(n);
+        names[".bad." + std::to_string(to)] = damaged;
+        names[".bak.bad"] = damagedBackup;
+        return names;
+    };
+    const int last = TPrefs::kMaxKeptCopies;
     const struct {
         const char* what;
         std::map<std::string, std::string> before;  // kept copies from earlier runs
@@ -562,7 +766,9 @@ TEST_F(PrefsTest, BothDamagedFilesAreKeptBesideEarlierCopies) {
         {"the same files kept by an earlier run",
          {{".bad", "earlier"}, {".bad.2", damaged}, {".bak.bad", damagedBackup}},
          {{".bad", "earlier"}, {".bad.2", damaged}, {".bak.bad", damagedBackup}}},
-        {"every name taken by earlier copies", allTaken, allTakenAfter},
+        {"all but the last two names taken", taken(last - 2), takenAfter(last - 2, last - 1)},
+        {"all but the last name taken", taken(last - 1), takenAfter(last - 1, last)},
+        {"every name taken by earlier copies", taken(last), takenAfter(last, last)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -643,8 +849,8 @@ TEST_F(PrefsTest, ReaderStopsOrSkipsAtBadChunks) {
 // before files were sealed; saving it gives the second, which any reader of
 // the chunk rules still reads to the same values.
 TEST_F(PrefsTest, GoldenFilesStillLoadAndSaveToTheSameBytes) {
-    const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
-    const std::string sealed = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs-sealed.dat");
+    const std::string golden = ReadFile(std::string(QVR_TEST_DATA_DIR) + "/prefs/golden-prefs.dat");
+    const std::string sealed = ReadFile(std::string(QVR_TEST_DATA_DIR) + "/prefs/golden-prefs-sealed.dat");
     ASSERT_NE(golden, "<missing>");
     ASSERT_NE(sealed, "<missing>");
     auto check = [](const TPrefs& prefs) {
@@ -684,7 +890,7 @@ TEST_F(PrefsTest, GoldenFilesStillLoadAndSaveToTheSameBytes) {
 }
 
 TEST_F(PrefsTest, TruncatedAndRandomFilesLoadSafely) {
-    const std::string golden = ReadFile(QVR_TEST_DATA_DIR "/prefs/golden-prefs.dat");
+    const std::string golden = ReadFile(std::string(QVR_TEST_DATA_DIR) + "/prefs/golden-prefs.dat");
     ASSERT_NE(golden, "<missing>");
     // A cut between chunks leaves a shorter sound file; any other is damage.
     std::vector<size_t> boundaries = {0};

@@ -268,7 +268,7 @@ TEST(XmlLoadTest, PackerOutputLoads) {
     vfstest::TempFolder tmp;
     const std::string text = "<strings><Row><Data>caf&#195;&#169;</Data></Row></strings>";
     tmp.Write("in.xml", text);
-    const std::string cmd = std::string(QVR_BINARY_DIR "/tools/zxmlpack '") + (tmp / "in.xml") + "' '" +
+    const std::string cmd = std::string(QVR_BINARY_DIR) + "/tools/zxmlpack '" + (tmp / "in.xml") + "' '" +
                             (tmp / "out.xml") + "' > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0);
     TXmlNode doc;

@@ -327,8 +327,8 @@ TEST(DemoAssets, LoadAsTheGeneratorMeantThem) {
     TPlatform::ClearConfig();
     TPlatform::SetConfig("automergemask", "1");
     TFileSystemSetup setup;
-    setup.assetsFolder = testassets::kEngineDemo;
-    setup.exclusionFolder = testassets::kEngineDemo;
+    setup.assetsFolder = testassets::kEngineDemo.c_str();
+    setup.exclusionFolder = testassets::kEngineDemo.c_str();
     InitFileSystem(setup);
     {
         TAssetManager manager;

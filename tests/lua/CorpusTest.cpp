@@ -28,7 +28,7 @@ RunResult RunCommand(const std::string& cmd) {
 }
 
 // The scripts of a folder, as full paths.
-std::vector<std::string> ScriptsIn(const char* dir) {
+std::vector<std::string> ScriptsIn(const std::string& dir) {
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir))
     if (e.path().extension() == ".lua") files.push_back(e.path().string());
@@ -58,8 +58,8 @@ std::string ScriptName(const testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, LuaCorpus, testing::ValuesIn(ScriptsIn(QVR_LUA_CORPUS_DIR)), ScriptName);
+INSTANTIATE_TEST_SUITE_P(Scripts, LuaCorpus, testing::ValuesIn(ScriptsIn(std::string(qvrtest::SourceDir()) + "/tests/lua/corpus")), ScriptName);
 // The speed programs of the benchmarks compute the same as the reference.
-INSTANTIATE_TEST_SUITE_P(SpeedPrograms, LuaCorpus, testing::ValuesIn(ScriptsIn(QVR_LUA_PROGRAMS_DIR)), ScriptName);
+INSTANTIATE_TEST_SUITE_P(SpeedPrograms, LuaCorpus, testing::ValuesIn(ScriptsIn(std::string(qvrtest::SourceDir()) + "/bench/lua")), ScriptName);
 
 }  // namespace

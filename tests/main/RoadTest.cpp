@@ -442,7 +442,7 @@ TEST(Road, TheDemoGamePlaysFromTheMainMenuToTheShopAndASecondStartKeepsTheProgre
     {
         std::ifstream log(GetLogPath().CStr(), std::ios::binary);
         logText.assign(std::istreambuf_iterator<char>(log), {});
-        std::ofstream(QVR_BINARY_DIR "/road-first-start.log", std::ios::binary) << logText;
+        std::ofstream(std::string(QVR_BINARY_DIR) + "/road-first-start.log", std::ios::binary) << logText;
     }
     // Everything the road met was there: no missing asset or string, no error.
     std::string faults;

@@ -17,28 +17,28 @@ namespace testassets {
 
 // Spa days and minigame rounds of a few seconds, for play-throughs that
 // only need to reach the end.
-inline const char* const kShortRounds = QVR_TEST_DATA_DIR "/shortrounds";
+inline const std::string kShortRounds = std::string(QVR_TEST_DATA_DIR) + "/shortrounds";
 
 // Window scripts with a syntax error, which cannot be opened: the spa
 // level's pause window, the quit question, the upgrade shop's window, the
 // main menu.
-inline const char* const kBrokenPauseWindow = QVR_TEST_DATA_DIR "/brokenwindows/pause";
-inline const char* const kBrokenQuitQuestion = QVR_TEST_DATA_DIR "/brokenwindows/quit";
-inline const char* const kBrokenShopWindow = QVR_TEST_DATA_DIR "/brokenwindows/shop";
-inline const char* const kBrokenMainMenu = QVR_TEST_DATA_DIR "/brokenwindows/menu";
+inline const std::string kBrokenPauseWindow = std::string(QVR_TEST_DATA_DIR) + "/brokenwindows/pause";
+inline const std::string kBrokenQuitQuestion = std::string(QVR_TEST_DATA_DIR) + "/brokenwindows/quit";
+inline const std::string kBrokenShopWindow = std::string(QVR_TEST_DATA_DIR) + "/brokenwindows/shop";
+inline const std::string kBrokenMainMenu = std::string(QVR_TEST_DATA_DIR) + "/brokenwindows/menu";
 // The level selector failing part-way, inside its minigame buttons.
-inline const char* const kBrokenLevelSelector = QVR_TEST_DATA_DIR "/brokenwindows/selector";
+inline const std::string kBrokenLevelSelector = std::string(QVR_TEST_DATA_DIR) + "/brokenwindows/selector";
 // Any folder of brokenwindows: a window script with a syntax error, or the
 // shipped script run with a handler that fails (each folder's script says
 // which).
 inline std::string BrokenWindows(const char* folder) {
-    return std::string(QVR_TEST_DATA_DIR "/brokenwindows/") + folder;
+    return std::string(QVR_TEST_DATA_DIR) + "/brokenwindows/" + folder;
 }
 
 // What only tests open: the engine's demo screens (widgets, framework
 // widgets, the cross-promotion panel, a story), their pictures and
 // animations, pictures of every codec, damaged ones and meshes.
-inline const char* const kEngineDemo = QVR_TEST_DATA_DIR "/enginedemo";
+inline const std::string kEngineDemo = std::string(QVR_TEST_DATA_DIR) + "/enginedemo";
 // The demo screens' strings, for a test to merge over the shipped table
 // once the folder is laid over.
 inline const char* const kEngineDemoStrings = "demostrings.xml";

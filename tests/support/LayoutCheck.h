@@ -347,6 +347,38 @@ inline void CheckEntityTexts(QVR::Core::Entity& entity, const std::string& path,
         if (QVR::Core::Entity* child = entity.GetChild(i)) CheckEntityTexts(*child, here, faults);
 }
 
+// A picture drawn by a shown entity tree (an activity's layer): the
+// entity's name (its picture's file for one without a name) and the
+// picture's screen rectangle.
+struct EntityPicture {
+    std::string name;
+    TRect area;
+};
+
+namespace detail {
+
+inline void SpritePictures(TSprite& sprite, const TDrawParams& parent, const std::string& name,
+                           std::vector<EntityPicture>* out) {
+    if (!sprite.IsVisible() || sprite.params.alpha <= 0.0f) return;
+    if (sprite.GetTexture())
+        out->push_back({name.empty() ? std::string(sprite.GetTexture()->GetSourceName().CStr()) : name,
+                        sprite.GetBounds(parent, 0)});
+    const TDrawParams combined = TDrawParams::Concatenate(sprite.params, parent);
+    for (const std::shared_ptr<TSprite>& child : sprite.GetChildren()) SpritePictures(*child, combined, name, out);
+}
+
+}  // namespace detail
+
+// Every picture a shown entity tree draws, one by one (not their union: a
+// dock holds the boxes drawn on it).
+inline void EntityPictures(QVR::Core::Entity& entity, std::vector<EntityPicture>* out) {
+    TSprite* sprite = entity.GetSpritePtr();
+    if (!sprite || !sprite->IsVisible()) return;
+    detail::SpritePictures(*sprite, entity.GetParentWorldTransform(), entity.GetName().CStr(), out);
+    for (unsigned i = 0; i < entity.GetChildCount(); ++i)
+        if (QVR::Core::Entity* child = entity.GetChild(i)) EntityPictures(*child, out);
+}
+
 inline std::string Join(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& line : lines) out += line + "\n";

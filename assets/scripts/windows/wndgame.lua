@@ -14,15 +14,16 @@ local kHudFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
 local kSmallLightFont = { "fonts/arial_rounded.mvec", 18, FColor(1, 1, 1, 1) }
 local kSmallFont = { "fonts/arial_rounded.mvec", 18, kInk }
 local kButtonFont = kHudFont
-local kFaces =
-{
-  "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down",
-  "common/gui/qvr_button_disabled",
-}
 local kSmallFaces =
 {
   "common/gui/qvr_button_small_up", "common/gui/qvr_button_small_over", "common/gui/qvr_button_small_down",
 }
+local kSlimFaces =
+{
+  "common/gui/qvr_button_slim_up", "common/gui/qvr_button_slim_over", "common/gui/qvr_button_slim_down",
+  "common/gui/qvr_button_slim_disabled",
+}
+local kSlimButtonFont = { "fonts/arial_rounded.mvec", 20, FColor(1, 1, 1, 1) }
 
 MakeDialog
 {
@@ -60,12 +61,16 @@ MakeDialog
   },
   -- Where the spa's "closed" tag hangs after closing time.
   Window { name = "closeTagWindow", x = 402, y = 560, w = 220, h = 56 },
+  -- "Skip tutorial", slim: the spa's dock is full but for a strip under the
+  -- green boxes, left of the menu button, where a spa day moves it (the place
+  -- below). A minigame keeps it here, at the foot between its docks.
   QvrButton
   {
-    name = "btnFinishTutorial", x = 412, y = 700, graphics = kFaces, label = "tutorial_skip",
-    font = kButtonFont, enableVisibility = false,
+    name = "btnFinishTutorial", x = 412, y = 712, graphics = kSlimFaces, label = "tutorial_skip",
+    font = kSlimButtonFont, enableVisibility = false,
     command = function() if FinishTutorial then FinishTutorial() end end,
   },
+  Window { name = "spaFinishTutorialPlace", x = 690, y = 730, w = 200, h = 32 },
   QvrButton
   {
     name = "menu_open", x = 904, y = 700, w = 100, h = 56, graphics = kSmallFaces, label = "menu",

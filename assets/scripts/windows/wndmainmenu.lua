@@ -65,11 +65,13 @@ MakeDialog
 
 -- The line over the name: a player who has not played yet is welcomed, one
 -- who has is welcomed back; with nobody playing it waits for the name. The
--- name request and the player change call it again.
+-- name request and the player change call it again, while a dialog holds
+-- the menu's own ticks: the name follows at once too.
 function ShowMenuWelcome()
   local someone = UserCount() > 0
   local new = someone and FirstTimePlayed()
   EnableWindow("welcome", someone and not new)
   EnableWindow("welcomeNew", new)
+  SetWelcomeName()
 end
 ShowMenuWelcome()

@@ -371,6 +371,7 @@ void BaseMiniGame::LayoutHud() {
     ScaleTextForAspect(kClockText);
     FitTextToAspect(kClockText);
     FitMenuButtonToAspect();
+    FitHudButtonToAspect(BaseGame::kFinishTutorialButton);
 }
 
 // ---- script functions

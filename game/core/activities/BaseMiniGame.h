@@ -87,7 +87,8 @@ class BaseMiniGame : public BaseActivity {
     void ShowEndOfGameStats();
     // "txtScore" of the top modal window shows the whole part of the value.
     static void SetScoreText(float value);
-    // Fits "txtScore", "txtClock" and "menu_open" to the screen aspect.
+    // Fits "txtScore", "txtClock", "menu_open" and the tutorial's finish
+    // button to the screen aspect.
     static void LayoutHud();
 
     // The start message has been shown: play has begun.

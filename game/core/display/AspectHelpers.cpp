@@ -50,9 +50,11 @@ void FitTextToAspect(const TString& name) { FitWindowToAspect(FindChildText(GetR
 
 void FitButtonToAspect(const TString& name) { FitWindowToAspect(FindChildButton(GetRootWindow(), name)); }
 
-void FitMenuButtonToAspect() {
-    ScaleButtonForAspect("menu_open");
-    FitButtonToAspect("menu_open");
+void FitHudButtonToAspect(const TString& name) {
+    ScaleButtonForAspect(name);
+    FitButtonToAspect(name);
 }
+
+void FitMenuButtonToAspect() { FitHudButtonToAspect("menu_open"); }
 
 }  // namespace QVR::Core

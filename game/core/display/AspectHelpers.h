@@ -26,9 +26,10 @@ void FitWindowToAspect(TWindow* window);
 // FitWindowToAspect for the text or button of that name.
 void FitTextToAspect(const TString& name);
 void FitButtonToAspect(const TString& name);
-// The activities' menu button ("menu_open"), squeezed with the picture and
-// moved into its centred area: moved alone, its full width would reach into
-// the side band.
+// A button of the HUD, squeezed with the picture and moved into its centred
+// area: moved alone, its full width would reach into the side band.
+void FitHudButtonToAspect(const TString& name);
+// FitHudButtonToAspect for the activities' menu button ("menu_open").
 void FitMenuButtonToAspect();
 
 }  // namespace QVR::Core

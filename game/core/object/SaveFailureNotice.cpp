@@ -13,7 +13,10 @@ bool SaveFailureNotice::Run() {
     ScreenTransitions* transitions = ScreenTransitions::Get();
     if (transitions && transitions->IsRunning()) return true;
     TWindowManager* wm = GetWindowManager();
-    if (!wm || !wm->GetTopModal() || !wm->GetWindowScript()) return true;
+    // Until the screen flow opens its first screen only the screen's own
+    // level stands: a save at start (a damaged file kept aside) fails before
+    // that, and a dialog opened then would lie under the menu for good.
+    if (!wm || wm->GetModalStack().size() < 2 || !wm->GetWindowScript()) return true;
     profiles->TakeSaveFailureDue();
     wm->RunScriptFile(wm->GetTopModal(), kDialog);
     return false;

@@ -1,8 +1,9 @@
 #pragma once
 // Tells the player, once per run, that their progress cannot be saved. The
-// dialog opens over whatever is on top as soon as no screen transition runs:
-// a transition swaps the top level's contents when the screen is covered,
-// and that level must not be this dialog. The dialog only builds itself and
+// dialog opens over whatever is on top as soon as the screen flow has opened
+// its first screen and no screen transition runs: a transition swaps the top
+// level's contents when the screen is covered, and that level must not be
+// this dialog. The dialog only builds itself and
 // closes by its button, so it never holds up the screen flow.
 
 #include "base/TTaskList.h"

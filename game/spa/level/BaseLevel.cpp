@@ -181,6 +181,7 @@ bool BaseLevel::Start() {
     Treatment::ClearEnhancedLists();
     Treatment::ClearPlainJars();
     BaseActivity::Start();
+    PlaceFinishTutorialButton();
     FitHudToAspect();
     int level = 0, sublevel = 0;
     LevelGame* game = LevelGame::Get();

@@ -177,6 +177,10 @@ class BaseLevel : public Core::BaseActivity,
     void UpdateGreenTargetText();
     void UpdateGreenExpertText();
     void UpdateGreenLevelDisplay();
+    // Moves the tutorial's finish button to the game screen's place for a
+    // spa day ("spaFinishTutorialPlace"), in the picture's units: the start
+    // does it before the HUD is fitted to the aspect.
+    static void PlaceFinishTutorialButton();
     void FitHudToAspect();
     void RefreshEvidenceHoles();
     void ShowCaughtMole(int caught);

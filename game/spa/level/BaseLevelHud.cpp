@@ -10,6 +10,7 @@
 #include "game/core/drawing/ColorMatrix.h"
 #include "game/core/drawing/TextureManager.h"
 #include "game/core/entities/Entity.h"
+#include "game/core/object/BaseGame.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/core/tweening/Animator.h"
@@ -35,6 +36,8 @@ constexpr const char* kMoleFilled = "common/gui/mole";
 constexpr const char* kMoleEmpty = "common/gui/mole_empty";
 constexpr const char* kGreenArrowTexture = "common/stations/overlays/arrow_greenpointsbar_tutorial";
 constexpr const char* kArrowStyles = "scripts/styles/animatedarrows.lua";
+// The spa's dock is full: the tutorial's finish button has a place of its own.
+constexpr const char* kFinishTutorialPlace = "spaFinishTutorialPlace";
 
 TWindow* FindInScreen(const char* name) {
     TWindowManager* wm = GetWindowManager();
@@ -107,6 +110,12 @@ void BaseLevel::OnScoreChanged() {
     if (targets.hasSecond) mMoneyBar->SetSecondTarget(targets.second);
 }
 
+void BaseLevel::PlaceFinishTutorialButton() {
+    TWindow* button = FindInScreen(Core::BaseGame::kFinishTutorialButton);
+    TWindow* place = FindInScreen(kFinishTutorialPlace);
+    if (button && place) button->SetPosition(place->Left(), place->Top());
+}
+
 void BaseLevel::FitHudToAspect() {
     // The money's two texts meet, the dollars right-aligned against the
     // cents. Moved by their left edges alone, their letters keep their width
@@ -125,6 +134,7 @@ void BaseLevel::FitHudToAspect() {
         Core::FitTextToAspect(name);
     Core::FitWindowToAspect(FindInScreen("closeTagWindow"));
     Core::FitMenuButtonToAspect();
+    Core::FitHudButtonToAspect(Core::BaseGame::kFinishTutorialButton);
 }
 
 // ---- sprite pieces

@@ -56,7 +56,7 @@ protected:
                 return dx * dx + dy * dy <= 1 ? 0xFFFFFFFFu : 0u;
             }));
         // The tests' sparkle over the game's spark picture.
-        for (const std::string folder : {testassets::kEngineDemo, QVR_ASSETS_DIR}) {
+        for (const std::string& folder : {testassets::kEngineDemo, std::string(QVR_ASSETS_DIR)}) {
             const char* name = folder == QVR_ASSETS_DIR ? "fx/spark.png" : "fx/button_sparkle.lua";
             std::ifstream in(folder + "/" + name, std::ios::binary);
             Put(name, std::string(std::istreambuf_iterator<char>(in), {}));

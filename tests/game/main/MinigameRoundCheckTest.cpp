@@ -471,7 +471,7 @@ TEST_F(MinigameRoundCheckTest, EveryShippedRoundShowsItsClockAndSuppliesItsPlaye
 // puts up no clock and has a basket spot its tray cannot reach, and whose
 // asset list lacks the hand.
 TEST_F(MinigameRoundCheckTest, AFaultyRoundIsReportedWithItsSublevel) {
-    const std::vector<std::string> faults = Check(QVR_TEST_DATA_DIR "/minigamerounds");
+    const std::vector<std::string> faults = Check(std::string(QVR_TEST_DATA_DIR) + "/minigamerounds");
     const std::vector<std::string> expected = {
         "TreatmentFactoryMiniGame: its asset list does not hold the clock's hand \"common/gui/reloj\"",
         "TreatmentFactoryMiniGame sub1: the clock at (900.0, 20.0) turns its hand off the screen",

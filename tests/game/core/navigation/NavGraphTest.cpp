@@ -204,9 +204,9 @@ TEST_F(NavGraphLoaderTest, RefusesMissingAndEmptyFilesAndSkipsEdgesToNoNode) {
 
 TEST(NavGraphDemoTest, ThePackedCopyLoadsTheSameGraph) {
     NavGraph plain(true), packed(true);
-    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_TEST_DATA_DIR "/navigation/floor.xml", plain));
-    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_TEST_DATA_DIR "/navigation/floor.zxml", packed));
-    ASSERT_EQ(vfstest::ReadFile(QVR_TEST_DATA_DIR "/navigation/floor.zxml").substr(0, 4), "ZXML");
+    ASSERT_TRUE(NavGraphLoader::Load(("::" + std::string(QVR_TEST_DATA_DIR) + "/navigation/floor.xml").c_str(), plain));
+    ASSERT_TRUE(NavGraphLoader::Load(("::" + std::string(QVR_TEST_DATA_DIR) + "/navigation/floor.zxml").c_str(), packed));
+    ASSERT_EQ(vfstest::ReadFile(std::string(QVR_TEST_DATA_DIR) + "/navigation/floor.zxml").substr(0, 4), "ZXML");
     ASSERT_EQ(plain.GetNodeCount(), 10);
     ASSERT_EQ(packed.GetNodeCount(), 10);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(plain.GetNode(i).position, packed.GetNode(i).position) << i;

@@ -289,7 +289,7 @@ TEST_F(WalkTest, WalkersMayChangeCourseFromInsideOnArrived) {
 }
 
 TEST_F(WalkTest, AWalkerOnTheDemoFloorPassesEachPointByLessThanOneStep) {
-    ASSERT_TRUE(NavGraphLoader::Load("::" QVR_ASSETS_DIR "/level/demo/navgraph.xml", graph));
+    ASSERT_TRUE(NavGraphLoader::Load(("::" + std::string(QVR_ASSETS_DIR) + "/level/demo/navgraph.xml").c_str(), graph));
     struct Leg {
         int from, to;
     };

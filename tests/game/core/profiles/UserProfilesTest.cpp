@@ -738,6 +738,39 @@ TEST_F(ProfilesTest, ADamagedFileBringsBackTheSaveBeforeAndIsToldOnce) {
     EXPECT_TRUE(both.TakeProgressNoticeDue());
 }
 
+// A folder in the file's place: the save before comes back and is told once,
+// the folder is kept aside at once, and from then on every save works: the
+// next start finds the progress of this run, and no notice.
+TEST_F(ProfilesTest, AFolderInTheFilesPlaceIsToldOnceAndSavingWorksAgain) {
+    ProgressGame game;
+    {
+        auto profiles = WithPlayers({"Ann"});
+        ASSERT_TRUE(profiles->SaveUserData(Record(1)));
+        ASSERT_TRUE(profiles->SaveUserData(Record(2)));
+    }
+    std::filesystem::remove(PrefsPath());
+    ASSERT_EQ(mkdir(PrefsPath().c_str(), 0755), 0);
+    {
+        UserProfiles profiles(script);
+        EXPECT_STREQ(profiles.GetProgressNotice().CStr(), UserProfiles::kRestoredNotice);
+        EXPECT_TRUE(profiles.TakeProgressNoticeDue());
+        EXPECT_FALSE(profiles.IsSaveFailureDue()) << "the save at start worked";
+        EXPECT_TRUE(std::filesystem::is_directory(PrefsPath() + ".bad"));
+        profiles.LoadUserData();
+        EXPECT_EQ(Bytes(game.data), Bytes(Record(1)));
+        ASSERT_TRUE(profiles.SaveUserData(Record(3)));
+        EXPECT_TRUE(profiles.InsertUser("Bo"));
+        EXPECT_FALSE(profiles.IsSaveFailureDue());
+    }
+    UserProfiles next(nullptr);
+    EXPECT_FALSE(next.TakeProgressNoticeDue()) << "told once, not at every start";
+    EXPECT_EQ(next.UserCount(), 2);
+    EXPECT_STREQ(next.GetCurrentUser().CStr(), "Bo");
+    next.ChangeUser(0);
+    next.LoadUserData();
+    EXPECT_EQ(Bytes(game.data), Bytes(Record(3)));
+}
+
 // A minigame's progress item outside the record counts only with the record,
 // and is saved with it: a record lost to damage does not leave minigames of
 // it behind, and no file, nor the backup, holds items of one moment beside

@@ -350,7 +350,7 @@ TEST_F(QvrButtonTest, SoundsPlayInTheEffectsGroup) {
 
 TEST_F(QvrButtonTest, ParticlesStartAtTheMiddle) {
     // The tests' sparkle over the game's spark picture.
-    for (const std::string folder : {testassets::kEngineDemo, QVR_ASSETS_DIR}) {
+    for (const std::string& folder : {testassets::kEngineDemo, std::string(QVR_ASSETS_DIR)}) {
         const char* name = folder == QVR_ASSETS_DIR ? "fx/spark.png" : "fx/button_sparkle.lua";
         std::ifstream in(folder + "/" + name, std::ios::binary);
         PutFile(name, std::string(std::istreambuf_iterator<char>(in), {}));

@@ -11,6 +11,7 @@
 #include "game/spa/props/CreditLine.h"
 #include "game/spa/windows/WndCredits.h"
 #include "support/FuzzSupport.h"
+#include "support/TestPaths.h"
 #include "text/TTextGraphic.h"
 
 namespace {

@@ -159,7 +159,7 @@ TEST_F(LevelScriptApiTest, ArgumentsThatAreNotTablesChangeNothing) {
 TEST_F(LevelScriptApiTest, TheDemoSpaDescribesAUsableFloor) {
     for (const char* name : {"level/stationconfiguration.lua", "level/peoplevelocity.lua",
                              "level/customersstationalignment.lua", "level/demo/spa.lua", "level/demo/navgraph.xml"}) {
-        std::ifstream in(std::string(QVR_ASSETS_DIR "/") + name);
+        std::ifstream in(std::string(QVR_ASSETS_DIR) + "/" + name);
         ASSERT_TRUE(in) << name;
         std::ostringstream text;
         text << in.rdbuf();

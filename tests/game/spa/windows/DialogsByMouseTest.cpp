@@ -486,6 +486,8 @@ TEST_F(DialogsByMouseTest, TheReplayQuestionPlaysTheSublevelAgainOnlyOnYes) {
 // A save that fails, wherever the player is: the notice opens over the
 // screen once no transition runs, says why in plain words, and OK closes
 // it; the game goes on, and a later failure is not told again in this run.
+// A save that fails at start, before the flow opens its first screen (the
+// menu), is told over that screen, not under it.
 TEST_F(DialogsByMouseTest, AFailedSaveIsToldOnceOverTheScreen) {
     wm->SwapScriptFlag(true);  // labels are translated, as once the game's strings have loaded
     const std::string temp = std::string(ResolvePath(TPrefs::kFileName, false).CStr()) + ".tmp";
@@ -495,6 +497,11 @@ TEST_F(DialogsByMouseTest, AFailedSaveIsToldOnceOverTheScreen) {
     EXPECT_EQ(OnTop("savefailed"), nullptr) << "nothing failed yet";
 
     Profiles().SetVolumes(0.5f, 0.5f);
+    EXPECT_TRUE(notice.Run());
+    EXPECT_EQ(OnTop("savefailed"), nullptr) << "no screen is open yet";
+    auto* menu = new TModalWindow();
+    menu->SetName("menu");
+    wm->PushModal(menu);
     transitions.running = true;
     EXPECT_TRUE(notice.Run());
     EXPECT_EQ(OnTop("savefailed"), nullptr) << "never over a transition";

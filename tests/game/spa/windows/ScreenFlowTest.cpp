@@ -12,7 +12,10 @@
 #include <string>
 
 #include "game/core/activities/BaseMiniGame.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/QvrText.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
@@ -224,6 +227,50 @@ TEST_F(ScreenFlowTest, AClickThatClosesItsWindowLeavesTheWindowItsCommandOpenedU
     EXPECT_EQ(Global("gAnswered"), "yes") << "the command went on once answered";
     EXPECT_EQ(QVR::Core::FindOpenLevel(kOwn), nullptr) << "then the button's own window goes";
     EXPECT_TRUE(MenuAnswers()) << log.Text();
+}
+
+// The only player, who has played, deleted through the player change: the
+// menu behind the name request welcomes nobody (no "Welcome back," over an
+// empty name); the next player's name brings the new player's welcome.
+TEST_F(ScreenFlowTest, TheMenuWelcomesNobodyOnceTheLastPlayerIsDeleted) {
+    // What the menu greets with: the label of its shown greeting line (the
+    // menu was read before the labels were translated) and the name.
+    const auto greeting = [&] {
+        TModalWindow* menu = QVR::Core::FindOpenLevel(kMenuScript);
+        if (!menu) return std::string("<no menu>");
+        std::string shown;
+        for (const char* name : {"welcome", "welcomeNew"}) {
+            TWindow* line = menu->FindChild(name, -1);
+            if (line && (line->GetFlags() & TWindow::kVisible) && TLabelRole::Of(line))
+                shown += std::string(TLabelRole::Of(line)->GetLabel().CStr()) + " ";
+        }
+        auto* name = QVR::Core::QvrText::Cast(menu->FindChild("txtPlayerName", -1));
+        return shown + "[" + (name ? name->GetFullText().CStr() : "<no name line>") + "]";
+    };
+    auto& profiles = QVR::Core::UserProfiles::Instance();
+    ASSERT_EQ(profiles.UserCount(), 1);
+    profiles.MarkAsPlayed();
+    ASSERT_EQ(gui->DoLuaString("ShowMenuWelcome()"), 0);
+    Frame();
+    ASSERT_TRUE(MenuShown()) << log.Text();
+    ASSERT_EQ(greeting(), "menu_welcome [Tester]");
+
+    ClickOnTop("btnChangePlayer");
+    ClickOnTop("btnDelete");
+    ClickOnTop("btnYes");
+    ASSERT_EQ(profiles.UserCount(), 0);
+    ASSERT_NE(OnTop("WndUserName"), nullptr) << "nobody plays: the name is asked for\n" << log.Text();
+    EXPECT_EQ(greeting(), "[]") << "the menu behind the name request";
+
+    TLabelRole* entry = TLabelRole::Of(OnTop("entry"));
+    ASSERT_NE(entry, nullptr);
+    entry->SetLabel("Ann");
+    ClickOnTop("btnOK");
+    // The player change shows the new player, and OK there goes back.
+    ASSERT_NE(OnTop("changeplayer"), nullptr) << log.Text();
+    ClickOnTop("btnOK");
+    EXPECT_TRUE(MenuShown());
+    EXPECT_EQ(greeting(), "menu_welcome_new [Ann]");
 }
 
 // A screen whose script fails, while it is read or in a handler, and where

@@ -6,8 +6,10 @@
 // window, no text shows the missing-label mark, no label was missing from
 // the string table while the screen opened, the watermark's corner is clear,
 // in the shop the floor's markers stay on the screen and off each other, and
-// the selector's hint arrow covers no level's name and the results show a
-// crown only for a passed day. A new dialog joins the table of screens below.
+// the selector's hint arrow covers no level's name, the results show a
+// crown only for a passed day and the tutorial's finish button, in every
+// window mode, covers no text, button or picture of the HUD. A new dialog
+// joins the table of screens below.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "game/core/activities/BaseMiniGame.h"
 #include "game/core/activities/ScoreCounter.h"
 #include "game/core/display/ScreenAspect.h"
+#include "game/core/object/BaseGame.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
@@ -118,10 +121,56 @@ public:
                                              activity->GetFloorLayer(), activity->GetMainLayer(),
                                              activity->GetOverLayer(), activity->GetHudLayer()})
                 if (layer) layoutcheck::CheckEntityTexts(*layer, activity->GetClassName(), &found);
+        CheckFinishButton(&found);
         for (const std::string& fault : found) faults.push_back(state.empty() ? fault : state + ": " + fault);
         for (const std::string& label : missingLabels)
             faults.push_back((state.empty() ? "" : state + ": ") + "no string for the label '" + label + "'");
         missingLabels.clear();
+    }
+
+    // The tutorial's finish button, while it shows, covers nothing of the
+    // HUD: no text or button beside it, as drawn, and no picture of the
+    // running activity's HUD layer but one that holds it whole (the dock it
+    // stands on).
+    void CheckFinishButton(std::vector<std::string>* found) {
+        using layoutcheck::detail::Box;
+        using layoutcheck::detail::Empty;
+        using QVR::Core::QvrButton;
+        QvrButton* button = QvrButton::Cast(screen->FindChild(QVR::Core::BaseGame::kFinishTutorialButton, -1));
+        if (!button || !(button->GetFlags() & TWindow::kVisible) || !button->GetParent()) return;
+        const TRect face = Drawn(*button);
+        const std::string what = std::string(button->Name().CStr()) + " at " + Box(face) + " covers ";
+        for (TWindow* other : button->GetParent()->GetChildren()) {
+            if (other == button || !(other->GetFlags() & TWindow::kVisible)) continue;
+            const TRect area = Drawn(*other);
+            if (!Empty(TRect::Intersect(face, area)))
+                found->push_back(what + other->Name().CStr() + " at " + Box(area));
+        }
+        QVR::Core::BaseActivity* activity = game->GetCurrentActivity();
+        if (!activity || !activity->GetHudLayer()) return;
+        std::vector<layoutcheck::EntityPicture> pictures;
+        layoutcheck::EntityPictures(*activity->GetHudLayer(), &pictures);
+        for (const layoutcheck::EntityPicture& picture : pictures)
+            if (!Empty(TRect::Intersect(face, picture.area)) && !layoutcheck::detail::Inside(face, picture.area))
+                found->push_back(what + "the HUD's " + picture.name + " at " + Box(picture.area));
+    }
+    // Where a window shows something on the screen: a text's laid-out lines,
+    // a framework button's picture (squeezed on a wide desktop); empty for
+    // anything else.
+    static TRect Drawn(TWindow& w) {
+        if (w.IsKindOf(&TText::kClass)) {
+            const TTextGraphic* graphic = static_cast<TText&>(w).GetTextGraphic();
+            if (!graphic || graphic->GetText().IsEmpty()) return TRect(0, 0, 0, 0);
+            TRect lines;
+            graphic->GetLineBounds(lines, static_cast<TText&>(w).GetLineScale());
+            return layoutcheck::detail::OnScreen(w, lines);
+        }
+        QVR::Core::QvrButton* button = QVR::Core::QvrButton::Cast(&w);
+        if (!button || !button->GetRootSprite()) return TRect(0, 0, 0, 0);
+        TRect picture(0, 0, 0, 0);
+        bool any = false;
+        layoutcheck::detail::ShownBounds(*button->GetRootSprite(), TDrawParams(), &picture, &any);
+        return any ? layoutcheck::detail::OnScreen(w, picture) : TRect(0, 0, 0, 0);
     }
 
     // The shop's markers on the floor: each price tag and the "recommended"
@@ -499,9 +548,15 @@ void Minigame(ScreenLayoutTest& t, const char* name, int sublevel, int highestLe
     t.EndMinigame(*minigame, highestLevel);
 }
 
-// The tutorial of a city's first sublevel: its first hint as it comes, then
-// the text of every step in the pop-up.
-void TutorialHints(ScreenLayoutTest& t, const char* key) {
+// The tutorial's finish button shows.
+::testing::AssertionResult FinishButtonShown(ScreenLayoutTest& t) {
+    TWindow* button = t.Root()->FindChild(QVR::Core::BaseGame::kFinishTutorialButton, -1);
+    if (button && (button->GetFlags() & TWindow::kVisible)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the tutorial's finish button is not shown\n" << t.Log();
+}
+
+// A city's first sublevel with its tutorial's first hint up.
+void StartTutorialDay(ScreenLayoutTest& t, const char* key) {
     ASSERT_TRUE(t.StartPlainLevel(key, 0)) << t.TopName() << "\n" << t.Log();
     TWindow* hint = nullptr;
     for (int i = 0; i < 1200 && !(hint && (hint->GetFlags() & TWindow::kVisible)); ++i) {
@@ -509,6 +564,15 @@ void TutorialHints(ScreenLayoutTest& t, const char* key) {
         hint = t.Root()->FindChild("WndTutorialPopUp", -1);
     }
     ASSERT_TRUE(hint && (hint->GetFlags() & TWindow::kVisible)) << "the tutorial's first hint";
+    ASSERT_TRUE(FinishButtonShown(t));
+}
+
+// The tutorial of a city's first sublevel: its first hint as it comes, then
+// the text of every step in the pop-up.
+void TutorialHints(ScreenLayoutTest& t, const char* key) {
+    t.checkOverlaps = true;
+    StartTutorialDay(t, key);
+    if (::testing::Test::HasFatalFailure()) return;
     auto* tutorial = dynamic_cast<QVR::Tovereld2::SpaLevelTutorial*>(t.Level()->GetTutorial());
     ASSERT_NE(tutorial, nullptr);
     QVR::Tovereld2::TutorialManager& manager = tutorial->GetManager();
@@ -517,6 +581,48 @@ void TutorialHints(ScreenLayoutTest& t, const char* key) {
         t.Frame();
         t.CheckNow("the hint of event " + std::to_string(step->showEvent));
     }
+}
+
+// A tutorial's HUD in every window mode the game has: started full screen
+// on a wide desktop, then switched to the window and back to full screen on
+// desktops of other shapes, as the options' switch does it; each is checked.
+void TutorialInEveryWindowMode(ScreenLayoutTest& t, const std::function<void()>& start) {
+    QVR::Core::ScreenAspect& aspect = QVR::Core::ScreenAspect::Instance();
+    aspect.Compute(1920, 1080);
+    start();
+    if (::testing::Test::HasFatalFailure()) return;
+    t.CheckNow("full screen on 1920 x 1080");
+    const struct {
+        unsigned width, height;  // 0 x 0: the window
+        const char* mode;
+    } modes[] = {
+        {0, 0, "windowed"},
+        {1680, 1050, "full screen on 1680 x 1050"},
+        {0, 0, "windowed again"},
+        {2560, 1080, "full screen on 2560 x 1080"},
+    };
+    for (const auto& m : modes) {
+        if (m.width == 0)
+            aspect.Reset();
+        else
+            aspect.Compute(m.width, m.height);
+        t.game->OnDisplayChanged(true);
+        aspect.Save();
+        t.Frames(2);
+        ASSERT_TRUE(FinishButtonShown(t)) << m.mode;
+        t.CheckNow(m.mode);
+    }
+}
+
+void TutorialDayInEveryWindowMode(ScreenLayoutTest& t, const char* key) {
+    TutorialInEveryWindowMode(t, [&] { StartTutorialDay(t, key); });
+}
+
+void MinigameTutorialInEveryWindowMode(ScreenLayoutTest& t, const char* name) {
+    TutorialInEveryWindowMode(t, [&] {
+        ASSERT_NE(t.StartMinigame(name, 0), nullptr) << name << "\n" << t.Log();
+        ASSERT_TRUE(FinishButtonShown(t));
+    });
 }
 
 // Every first-time hint of the spa in its window, in each of its forms.
@@ -628,6 +734,9 @@ const Screen kScreens[] = {
     {"LevelMoneyOnAWideDesktop", [](ScreenLayoutTest& t) { LevelMoney(t, 0.75f, 128); }},
     {"TutorialHints", [](ScreenLayoutTest& t) { TutorialHints(t, "demo_spa"); }},
     {"SecondCityTutorialHints", [](ScreenLayoutTest& t) { TutorialHints(t, "demo_spa2"); }},
+    {"TutorialInEveryWindowMode", [](ScreenLayoutTest& t) { TutorialDayInEveryWindowMode(t, "demo_spa"); }},
+    {"SecondCityTutorialInEveryWindowMode",
+     [](ScreenLayoutTest& t) { TutorialDayInEveryWindowMode(t, "demo_spa2"); }},
     {"FirstTimeHints", Lessons},
     {"Pause",
      [](ScreenLayoutTest& t) {
@@ -729,6 +838,11 @@ const Screen kScreens[] = {
      [](ScreenLayoutTest& t) { Minigame(t, "TreatmentFactoryMiniGame", 0, 5); }},
     {"DeliveryTruck", [](ScreenLayoutTest& t) { Minigame(t, "DeliveryTruckMiniGame", 1, 9); }},
     {"DeliveryTruckTutorial", [](ScreenLayoutTest& t) { Minigame(t, "DeliveryTruckMiniGame", 0, 9); }},
+    {"DeliveryTruckTutorialInEveryWindowMode",
+     [](ScreenLayoutTest& t) { MinigameTutorialInEveryWindowMode(t, "DeliveryTruckMiniGame"); }},
+    {"TreatmentFactoryTutorialInEveryWindowMode",
+     [](ScreenLayoutTest& t) { MinigameTutorialInEveryWindowMode(t, "TreatmentFactoryMiniGame"); }},
+    {"MixerTutorialInEveryWindowMode", [](ScreenLayoutTest& t) { MinigameTutorialInEveryWindowMode(t, "Mixer"); }},
     {"Sandalwood", [](ScreenLayoutTest& t) { Minigame(t, "Sandalwood", 0, 9); }},
     {"Mixer", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 9); }},
     {"MixerInTheFirstLevels", [](ScreenLayoutTest& t) { Minigame(t, "Mixer", 1, 0); }},
