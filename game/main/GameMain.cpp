@@ -159,6 +159,13 @@ void ShowWatermark(TPlatform* platform) {
     windows->AddOverlayWindow(label);
 }
 
+// The player profiles, opened as the display was set up, closed as the game
+// ends: a start that could not run goes the same way. Nothing is saved here.
+void CloseProfiles() {
+    DisplayMode::SetSavedFullScreenSource(nullptr);
+    UserProfiles::Destroy();
+}
+
 }  // namespace
 
 int GameMain(TPlatform* platform, const char*) {
@@ -188,6 +195,7 @@ int GameMain(TPlatform* platform, const char*) {
     if (!gui || !gui->RunScript(kMainLoopScript)) {
         ReportDamagedData(kMainLoopScript);
         gStartFailure = 1;
+        CloseProfiles();
         return 1;
     }
     ShowWatermark(platform);
@@ -207,10 +215,8 @@ int GameMain(TPlatform* platform, const char*) {
     GameEventLoop(host).Run();
     DisplayHooks().signalsQuitTheGame = false;
 
-    // The game object goes first, then the player profiles. Nothing is
-    // saved at this point.
+    // The game object goes first, then the player profiles.
     BaseGame::Destroy();
-    DisplayMode::SetSavedFullScreenSource(nullptr);
-    UserProfiles::Destroy();
+    CloseProfiles();
     return 0;
 }

@@ -43,6 +43,7 @@
 #include "gui/TWindowManager.h"
 #include "support/AssetOverlay.h"
 #include "support/FloorPlayer.h"
+#include "support/FreshStart.h"
 #include "support/VfsFixture.h"
 
 namespace road {
@@ -380,6 +381,7 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), c
     ApplyGameSettings();
     const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple" + extra;
     TPlatformData::SetClockForTest(SteppedTicks, SteppedSleep);
+    FreshStart fresh;
     const int status = PlatformMain(commandLine.c_str(), DrivenGameMain, true);
     TPlatformData::SetClockForTest(nullptr, nullptr);
     return status;

@@ -34,6 +34,7 @@
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TDxDisplayHandler.h"
@@ -49,7 +50,7 @@
 #include "sound/TSound.h"
 #include "sound/TSoundManager.h"
 #include "sound/virtual/VirtualAudioDevice.h"
-#include "support/StationConfigSnapshot.h"
+#include "support/LevelConfigSnapshot.h"
 #include "support/WindowTestSupport.h"
 
 namespace headless {
@@ -165,6 +166,9 @@ protected:
         QVR::Core::DraggableEntity::ClearDragged();
         QVR::Core::BaseGame::Destroy();
         QVR::Core::BaseGame::ClearActivityClasses();
+        // The game window loads the shop's catalogue into the process-wide
+        // registry: a later test would find the demo's shop days in it.
+        QVR::Tovereld2::UpgradeRegistry::Instance().Clear();
         QVR::Core::UserProfiles::Destroy();
         while (wm->GetTopModal() && wm->GetTopModal() != screen) wm->PopModal();
         wm->DeleteScheduledWindows();
@@ -287,7 +291,7 @@ public:
     };
 
     // The level's configuration scripts change the kinds' shared values.
-    StationConfigSnapshot stationConfigs;
+    LevelConfigSnapshot levelConfigs;
     TStringTable strings;
     InstantTransitions transitions;
     TWindowScript* gui = nullptr;

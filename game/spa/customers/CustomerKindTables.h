@@ -27,6 +27,7 @@ public:
 
     // Back to the start (tests).
     void Clear();
+    bool IsEmpty() const { return mVelocities.empty() && mOffsets.empty(); }
 
 private:
     std::map<TString, TVec3> mVelocities;

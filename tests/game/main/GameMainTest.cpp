@@ -67,6 +67,7 @@
 #include "support/AssetOverlay.h"
 #include "support/BoxRecorder.h"
 #include "support/FloorPlayer.h"
+#include "support/FreshStart.h"
 #include "support/GameHand.h"
 #include "support/VfsFixture.h"
 #include "support/WaitFor.h"
@@ -337,6 +338,7 @@ int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*)) {
     gMakeDriver = makeDriver;
     ApplyGameSettings();
     const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple";
+    FreshStart fresh;
     return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
 }
 
@@ -958,6 +960,12 @@ bool StandInBox(SDL_Window*, const char*, const char*, unsigned) {
     return true;
 }
 
+// The child of a boxed game shares every connection of the test's process:
+// once an earlier test in it opened video (and kept it, see KeepVideoLoaded),
+// the child would draw over the parent's display connection and break both.
+// CTest gives each of these tests a process of its own.
+const char* const kVideoIsUp = "video is up in this process: a boxed game needs a process of its own";
+
 // A game in a child process of its own, with the stand-in box.
 class BoxedGame {
 public:
@@ -1038,6 +1046,7 @@ std::string DescribeEnd(int status) {
 // and the box with it, as they end any program. In a process of its own,
 // over the game's window.
 TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << kVideoIsUp;
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         vfstest::TempFolder home;
@@ -1059,6 +1068,7 @@ TEST(GameMain, TheBoxOfAStartWithoutDataEndsWithTheProcessOnSigtermOrSigint) {
 // box of a start without data leaves it so, and the box waits on for its
 // button.
 TEST(GameMain, TheBoxOfAStartWithoutDataLeavesASignalTheGameIgnoresIgnored) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << kVideoIsUp;
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         vfstest::TempFolder home;
@@ -1104,6 +1114,7 @@ protected:
 // SIGTERM or SIGINT while a box waits during play closes the box, and the
 // game quits through its own loop as on any such signal.
 TEST(GameMain, ABoxDuringPlayClosesOnSigtermOrSigintAndTheGameQuitsThroughItsLoop) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << kVideoIsUp;
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         vfstest::TempFolder home;

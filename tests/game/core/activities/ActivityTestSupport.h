@@ -15,6 +15,7 @@
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "graphics/TSprite.h"
 #include "gui/TWindowScript.h"
 #include "script/TLuaObjectWrapper.h"
@@ -138,6 +139,9 @@ protected:
         QVR::Core::DraggableEntity::ClearDragged();
         QVR::Core::ClockWidget::SetCreator(mPreviousClock);
         QVR::Core::BaseGame::Destroy();
+        // Made on first use (a purchase stores the record) over this test's
+        // preferences and GUI script.
+        QVR::Core::UserProfiles::Destroy();
         QVR::Core::ScreenAspect::Instance() = QVR::Core::ScreenAspect();
         delete wm;
         wm = nullptr;

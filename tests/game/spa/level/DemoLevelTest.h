@@ -17,7 +17,7 @@
 #include "graphics/TTexture.h"
 #include "support/DemoLevelGame.h"
 #include "support/FakeTimer.h"
-#include "support/StationConfigSnapshot.h"
+#include "support/LevelConfigSnapshot.h"
 
 class DemoLevelTest : public activitytest::ActivityTest {
 protected:
@@ -46,7 +46,7 @@ protected:
 
     DemoLevelGame game;
     // The level's configuration script sets the kinds' shared values.
-    StationConfigSnapshot stationConfigs;
+    LevelConfigSnapshot levelConfigs;
     QVR::Tovereld2::BaseLevel* level = nullptr;
 };
 

@@ -13,7 +13,7 @@
 #include "script/TLuaBinding.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/ScriptTestSupport.h"
-#include "support/StationConfigSnapshot.h"
+#include "support/LevelConfigSnapshot.h"
 
 using namespace QVR::Tovereld2;
 
@@ -33,10 +33,9 @@ protected:
         PutFile("level/floor.xml", kFloor);
         api.Publish(L, bindings);
     }
-    ~LevelScriptApiTest() override { CustomerKindTables::Instance().Clear(); }
 
-    // Restored after tests that read a station configuration.
-    StationConfigSnapshot stationConfigs;
+    // Restored after tests that run the configuration scripts.
+    LevelConfigSnapshot levelConfigs;
     LevelScriptApi api;
     TLuaBindings bindings;
     CustomerSpawner spawner;

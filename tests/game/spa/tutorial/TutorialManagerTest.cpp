@@ -591,6 +591,7 @@ TEST_F(TutorialManagerTest, TheDemoSetHasThePopupTheArrowsTheirPicturesTheSoundA
         for (const auto& step : m.GetSteps()) EXPECT_STRNE(step->text.CStr(), "#####") << level << " " << step->showEvent;
         m.OnEvent(0, &customer);
         ASSERT_NE(m.GetPopup(), nullptr);
+        ASSERT_NE(m.GetCurrentStep(), nullptr) << level;
         EXPECT_EQ(PopupText(), m.GetCurrentStep()->text.CStr());
         EXPECT_NE(QvrBitmap::Cast(m.GetPopup()->FindChild("bmpIcon", -1)), nullptr);
         EXPECT_GE(m.GetPopup()->GetRect().left, 0) << "the spa's offset keeps the demo pop-up on the screen";

@@ -28,7 +28,7 @@
 #include "graphics/TTexture.h"
 #include "support/DemoLevelGame.h"
 #include "support/GameTestSupport.h"
-#include "support/StationConfigSnapshot.h"
+#include "support/LevelConfigSnapshot.h"
 #include "support/VfsFixture.h"
 
 using namespace QVR::Tovereld2;
@@ -55,7 +55,7 @@ protected:
     static Entity* Find(BaseLevel& level, const char* name) {
         return gametest::FindOnMainLayer(level, name);
     }
-    StationConfigSnapshot stationConfigs;
+    LevelConfigSnapshot levelConfigs;
     DemoLevelGame game;
 };
 

@@ -13,6 +13,7 @@
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/activities/BaseMiniGame.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "script/TLuaObjectWrapper.h"
 #include "support/WidgetTestSupport.h"
 
@@ -120,6 +121,9 @@ protected:
     }
     ~GameWindowTest() override {
         QVR::Core::BaseGame::Destroy();
+        // Made on first use (the selector and the shop store the record)
+        // over this test's preferences and GUI script.
+        QVR::Core::UserProfiles::Destroy();
         ActivityLog() = nullptr;
         RecordingActivity::Last() = nullptr;
     }
