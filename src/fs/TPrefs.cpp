@@ -15,6 +15,7 @@
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
 #include "fs/FileIndex.h"
+#include "fs/FilePlaces.h"
 #include "fs/StringCipher.h"
 #include "fs/TFile.h"
 #include "fs/TXmlNode.h"
@@ -71,17 +72,6 @@ void MakeParentFolders(const TString& path) {
         mkdir(path.Substr(0, slash).CStr(), 0755);
 }
 
-// Flushes a folder's entry table, so a rename in it survives a crash.
-void SyncFolder(const TString& path) {
-    const char* slash = strrchr(path.CStr(), '/');
-    const TString folder = slash && slash != path.CStr() ? TString(path.CStr(), static_cast<int>(slash - path.CStr()))
-                                                         : TString(slash ? "/" : ".");
-    const int fd = open(folder.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 // An entry that is there but is no regular file: a pipe, a socket, a
 // device, a link to nothing.
 constexpr int kNotAFile = -1;
@@ -106,24 +96,6 @@ int ReadFileBytes(const char* path, TPrefs::Bytes& out) {
     }
     close(in);
     return error;
-}
-
-TString KeptName(const TString& path, int n) {
-    return n == 1 ? path + TPrefs::kDamagedSuffix : TString::Format("%s%s.%d", path.CStr(), TPrefs::kDamagedSuffix, n);
-}
-
-// Once every other kept name is taken the last one holds the latest copy,
-// whatever an earlier run left there. A rename replaces only an entry of its
-// own kind, so one of the other kind (a file where a folder goes, a folder
-// where a file goes) is cleared first. A folder that holds anything is never
-// removed: that save fails, and says so.
-void ClearForLatest(const TString& keptPath, bool folderComing) {
-    struct stat st;
-    if (lstat(keptPath.CStr(), &st) != 0 || S_ISDIR(st.st_mode) == folderComing) return;
-    if (S_ISDIR(st.st_mode))
-        rmdir(keptPath.CStr());
-    else
-        unlink(keptPath.CStr());
 }
 
 }  // namespace
@@ -231,26 +203,30 @@ void TPrefs::Load() {
     SelectInstall(mInstallKey);
 
     FileRead file = ReadWhole(mFileName);
-    if (!file.bytes && file.error == 0) return;  // a new store
-    Image image = ParseRead(file, mFileName);
+    // A file that is not there but whose backup is has been lost since the
+    // backup was written: the backup is the store, not a new one.
+    const bool missing = !file.bytes && file.error == 0;
+    Image image = missing ? Image() : ParseRead(file, mFileName);
     const bool legacy = image.legacy;
-    if (!image.damaged) {
+    if (!missing && !image.damaged) {
         Adopt(std::move(image));
         mLastGood = std::move(file.bytes);
     } else {
-        mDamaged = true;
         const TString backupName = mFileName + kBackupSuffix;
         FileRead backup = ReadWhole(backupName);
         const bool backupThere = backup.bytes || backup.error != 0;
+        if (missing && !backupThere) return;  // a new store
+        mDamaged = !missing;
+        const char* what = missing ? "is missing" : "is damaged";
         Image older = backupThere ? ParseRead(backup, backupName) : Image();
         if (backupThere && !older.damaged) {
-            DebugLog("ERROR: TPrefs: %s is damaged; the previous save was restored from %s", mFileName.CStr(),
+            DebugLog("ERROR: TPrefs: %s %s; the previous save was restored from %s", mFileName.CStr(), what,
                      backupName.CStr());
             Adopt(std::move(older));
             mLastGood = std::move(backup.bytes);
             mRecovery = Recovery::kBackup;
         } else {
-            DebugLog("ERROR: TPrefs: %s is damaged and %s %s; kept what could be read", mFileName.CStr(),
+            DebugLog("ERROR: TPrefs: %s %s and %s %s; kept what could be read", mFileName.CStr(), what,
                      backupName.CStr(), backupThere ? "is damaged too" : "is missing");
             Adopt(Merge(std::move(image), std::move(older)));
             mRecovery = Recovery::kPartial;
@@ -606,12 +582,18 @@ TPrefs::Bytes TPrefs::Serialize() {
     return out;
 }
 
-bool TPrefs::KeepDamaged(const TString& path) {
+bool TPrefs::KeepDamaged(const TString& path, int* unreadable) {
     Bytes damaged;
     if (const int error = ReadFileBytes(path.CStr(), damaged)) {
         struct stat st;
         if (lstat(path.CStr(), &st) != 0 && errno == ENOENT) return true;  // nothing left to keep
-        return MoveAside(path, error);
+        // What cannot be read cannot be copied: the entry itself goes aside,
+        // once the file that takes its place is ready when there is one.
+        if (unreadable) {
+            *unreadable = error;
+            return true;
+        }
+        return !MoveUnreadableAside(path, error).IsEmpty();
     }
     auto keeps = [&](const TString& keptPath) {
         Bytes kept;
@@ -629,8 +611,8 @@ bool TPrefs::KeepDamaged(const TString& path) {
     // The first free name; a copy kept by an earlier run or an earlier try
     // is never replaced, and one with the same bytes already keeps them.
     for (int n = 1; n < kMaxKeptCopies; ++n) {
-        const TString keptPath = KeptName(path, n);
-        const int fd = open(keptPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const TString keptPath = KeptCopyName(path, n);
+        const int fd = open(keptPath.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             close(fd);
             // The name is ours now; a copy that fails gives it back.
@@ -649,40 +631,31 @@ bool TPrefs::KeepDamaged(const TString& path) {
     // Every other name is taken: the last one holds the latest copy, so no
     // save waits for the old ones to be cleared away. A copy that fails
     // leaves a kept file it would have replaced.
-    const TString latest = KeptName(path, kMaxKeptCopies);
+    const TString latest = KeptCopyName(path, kMaxKeptCopies);
     if (keeps(latest)) return true;
-    ClearForLatest(latest, false);
+    struct stat st;
+    if (lstat(latest.CStr(), &st) == 0 && S_ISDIR(st.st_mode)) rmdir(latest.CStr());
     return write(latest);
 }
 
-// What cannot be read cannot be copied: the entry itself goes aside, under
-// the first free kept-copy name (the last once all are taken), and the save
-// writes a file in its place.
-bool TPrefs::MoveAside(const TString& path, int readError) {
-    struct stat st;
-    int n = 1;
-    while (n < kMaxKeptCopies && !(lstat(KeptName(path, n).CStr(), &st) != 0 && errno == ENOENT)) ++n;
-    const TString keptPath = KeptName(path, n);
-    if (n == kMaxKeptCopies) ClearForLatest(keptPath, lstat(path.CStr(), &st) == 0 && S_ISDIR(st.st_mode));
-    if (rename(path.CStr(), keptPath.CStr()) != 0) {
+TString TPrefs::MoveUnreadableAside(const TString& path, int readError) {
+    const TString keptPath = MoveAside(path);
+    if (keptPath.IsEmpty()) {
         mSaveError = errno;
-        DebugLog("ERROR: TPrefs: could not move the unreadable preferences entry %s (%s) aside as %s: %s",
-                 path.CStr(), DescribeReadError(readError), keptPath.CStr(), strerror(mSaveError));
-        return false;
+        DebugLog("ERROR: TPrefs: could not move the unreadable preferences entry %s (%s) aside: %s", path.CStr(),
+                 DescribeReadError(readError), strerror(mSaveError));
+        return TString();
     }
-    SyncFolder(path);
     DebugLog("TPrefs: the unreadable preferences entry %s (%s) was moved aside as %s", path.CStr(),
              DescribeReadError(readError), keptPath.CStr());
-    return true;
+    return keptPath;
 }
 
-bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {
+bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes, int unreadable) {
+    // The side file is this save's own, made new whatever stood there: a
+    // link left there is never followed out of the folder.
     const TString temp = path + ".tmp";
-    // The name is this save's own. A pipe or socket left there holds nothing,
-    // and opening a pipe would wait for a reader: it goes.
-    struct stat st;
-    if (lstat(temp.CStr(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) unlink(temp.CStr());
-    const int fd = open(temp.CStr(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = CreateOwnFile(temp, 0666);
     if (fd < 0) {
         mSaveError = errno;
         DebugLog("ERROR: TPrefs::Save: cannot create %s: %s", temp.CStr(), strerror(mSaveError));
@@ -702,13 +675,27 @@ bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes) {
         DebugLog("ERROR: TPrefs::Save: cannot write %s: %s", temp.CStr(), strerror(mSaveError));
         return false;
     }
+    // An entry in the file's place that cannot be read is kept aside now
+    // that its successor is ready, and comes back when the successor cannot
+    // take its place.
+    struct stat st;
+    TString keptPath;
+    if (unreadable && lstat(path.CStr(), &st) == 0) {
+        keptPath = MoveUnreadableAside(path, unreadable);
+        if (keptPath.IsEmpty()) {
+            unlink(temp.CStr());
+            return false;
+        }
+    }
     if (rename(temp.CStr(), path.CStr()) != 0) {
         mSaveError = errno;
         unlink(temp.CStr());
+        if (!keptPath.IsEmpty() && rename(keptPath.CStr(), path.CStr()) == 0)
+            DebugLog("TPrefs: %s is back in its place", keptPath.CStr());
         DebugLog("ERROR: TPrefs::Save: cannot replace %s: %s", path.CStr(), strerror(mSaveError));
         return false;
     }
-    SyncFolder(path);
+    SyncFolderOf(path);
     return true;
 }
 
@@ -722,20 +709,28 @@ bool TPrefs::Save() {
         return false;
     }
     MakeParentFolders(path);
-    if (mDamaged) {
+    // A folder in the place of the file or of its backup holds no save: it
+    // goes aside as an unreadable entry when the file that replaces it is
+    // ready.
+    auto folderAt = [](const TString& at) {
+        struct stat st;
+        return lstat(at.CStr(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : 0;
+    };
+    int unreadable = 0;
+    if (mDamaged || mBackupDamaged) {
         // The damaged original is kept before anything can replace it; the
         // backup still holds the last good file, or was damaged too and is
         // kept as well before a later save writes over it.
-        if (!KeepDamaged(path)) return false;
-        if (mBackupDamaged && !KeepDamaged(path + kBackupSuffix)) return false;
+        if (mDamaged && !KeepDamaged(path, &unreadable)) return false;
+        if (mBackupDamaged && !KeepDamaged(path + kBackupSuffix, nullptr)) return false;
     } else if (mLastGood) {
         // The previous good file is on disk as the backup before the new one
         // replaces it. Without a backup the new file is still worth saving.
         const TString backup = path + kBackupSuffix;
-        if (!WriteReplacing(backup, *mLastGood))
+        if (!WriteReplacing(backup, *mLastGood, folderAt(backup)))
             DebugLog("ERROR: TPrefs::Save: the previous file could not be kept as %s", backup.CStr());
     }
-    if (!WriteReplacing(path, bytes)) return false;
+    if (!WriteReplacing(path, bytes, unreadable ? unreadable : folderAt(path))) return false;
     mSaveError = 0;
     mDamaged = false;
     mBackupDamaged = false;

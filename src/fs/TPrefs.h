@@ -13,10 +13,12 @@
 // written here ends in a seal (a key chunk with an empty key, which older
 // readers pass over) that vouches for every byte before it, so a cut or
 // garbled file is told from a sound one. A damaged file gives way to the
-// backup whole; only when both are damaged is what can be read of them
-// kept, each user's values from one file. An entry in the file's place that
-// cannot be read as a file (a folder, a link to nothing, a pipe) is damage
-// too: it is moved aside at the next save, so that saving works again.
+// backup whole, and so does a missing one whose backup is there; only when
+// both are damaged is what can be read of them kept, each user's values
+// from one file. An entry in the file's place that cannot be read as a file
+// (a folder, a link to nothing, a pipe) is damage too: the next save moves
+// it aside once the file that takes its place is written, so that saving
+// works again.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "base/TString.h"
+#include "fs/FilePlaces.h"
 
 class StringCipher;
 
@@ -37,12 +40,10 @@ public:
     static constexpr const char kFileName[] = "user:prefs.dat";
     // The previous good file, kept by every save.
     static constexpr const char kBackupSuffix[] = ".bak";
-    // A damaged file is kept as "<file>.bad", or "<file>.bad.2" and so on
-    // when that name holds an earlier copy; the last of this many names
-    // holds the latest copy once all the others are taken, whatever an
-    // earlier run left there short of a folder that holds anything.
-    static constexpr const char kDamagedSuffix[] = ".bad";
-    static constexpr int kMaxKeptCopies = 100;
+    // A damaged file is kept under the first free kept-copy name beside it
+    // ("<file>.bad", "<file>.bad.2", ...; see FilePlaces.h); the last of
+    // them holds the latest copy once all the others are taken.
+    static constexpr int kMaxKeptCopies = ::kMaxKeptCopies;
     // The cipher's fixed key tail comes from this setting (default: the
     // built-in tail). Files written under one tail cannot be read under
     // another.
@@ -82,15 +83,16 @@ public:
     // Removes a user; later users move down by one. The file is not written.
     void DeleteUser(int user);
 
-    // Rewrites the file through a temporary file beside it, flushed to disk
-    // and renamed over the old one, so a failure never leaves a half-written
-    // file. Before that the previous good file is written and flushed as the
-    // backup; a file that was found damaged is instead copied to
-    // "prefs.dat.bad" (moved there when it cannot be read) and the backup
-    // left as it is, and a backup found damaged too is kept as
-    // "prefs.dat.bak.bad" (numbered names when an earlier copy is there).
-    // Returns false (and logs) on failure; true on a read-only store, which
-    // writes nothing.
+    // Rewrites the file through a temporary file beside it, made new
+    // (never through a link), flushed to disk and renamed over the old one,
+    // so a failure never leaves a half-written file. Before that the
+    // previous good file is written and flushed as the backup; a file that
+    // was found damaged is instead copied to "prefs.dat.bad" (moved there
+    // once the new file is ready when it cannot be read, and back when the
+    // new file cannot take its place) and the backup left as it is, and a
+    // backup found damaged too is kept as "prefs.dat.bak.bad" (numbered
+    // names when an earlier copy is there). Returns false (and logs) on
+    // failure; true on a read-only store, which writes nothing.
     bool Save();
     // Why the last save failed, as an errno value (EACCES, ENOSPC, ENOENT,
     // ...); 0 after a save that worked or before any.
@@ -145,14 +147,19 @@ private:
     Bytes Serialize();
     void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
     // Copies a damaged file to the first free kept-copy name beside it (the
-    // last name when all others are taken); an entry that cannot be read as
-    // a file is moved there instead. True when it is kept (or gone), false
-    // (logged) when it cannot be.
-    bool KeepDamaged(const TString& path);
-    bool MoveAside(const TString& path, int readError);
+    // last name when all others are taken). An entry that cannot be read as
+    // a file is moved there instead: at once without `unreadable`, else
+    // *unreadable says why it cannot be read and the write that replaces it
+    // moves it. True when it is kept (or gone), false (logged) when not.
+    bool KeepDamaged(const TString& path, int* unreadable);
+    // The kept path, or "" (logged) when the entry could not be moved.
+    TString MoveUnreadableAside(const TString& path, int readError);
     // Writes bytes to a temporary file beside path, flushes it and renames it
-    // over path; false (logged) when any step fails.
-    bool WriteReplacing(const TString& path, const Bytes& bytes);
+    // over path; false (logged) when any step fails. An entry at path that
+    // cannot be read (`unreadable` says why: an errno value, or a folder no
+    // file can replace) is moved aside just before the rename, and back
+    // when the rename fails.
+    bool WriteReplacing(const TString& path, const Bytes& bytes, int unreadable = 0);
 
     std::unique_ptr<StringCipher> mCipher;
     std::map<TString, Slots> mInstalls;
@@ -162,7 +169,8 @@ private:
     TString mInstallKey;
     bool mWritable;
     bool mDamaged = false;
-    // The backup was damaged too when the file was: kept at the next save.
+    // The backup was damaged, beside a damaged or missing file: kept at the
+    // next save.
     bool mBackupDamaged = false;
     int mSaveError = 0;
     Recovery mRecovery = Recovery::kNone;

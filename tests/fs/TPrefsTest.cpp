@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -25,8 +26,10 @@
 #include "fs/TXmlNode.h"
 #include "support/LogCapture.h"
 #include "support/VfsFixture.h"
+#include "support/WriteFaults.h"
 
 using vfstest::PutU32;
+using writefaults::WritesFail;
 
 namespace {
 
@@ -107,41 +110,6 @@ std::string Describe(const ChunkView& c) {
         if (ch == '\0') ch = '0';  // zero bytes shown as '0'
     return "KVPR " + std::string(c.plain.c_str() + 2) + "=" + value;
 }
-
-// Fault injection for the kill test: the linker sends the write, fsync and
-// rename calls of the store here (see CMakeLists.txt). Once armed, the call
-// numbered gKillAt kills the process; a write first writes half its bytes,
-// as a process killed in the middle of one may leave.
-int gKillAt = -1;
-int gCalls = 0;
-
-bool KillNow() { return gKillAt >= 0 && gCalls++ == gKillAt; }
-
-}  // namespace
-
-extern "C" {
-ssize_t __real_write(int fd, const void* data, size_t size);
-int __real_fsync(int fd);
-int __real_rename(const char* from, const char* to);
-
-ssize_t __wrap_write(int fd, const void* data, size_t size) {
-    if (KillNow()) {
-        __real_write(fd, data, size / 2);
-        raise(SIGKILL);
-    }
-    return __real_write(fd, data, size);
-}
-int __wrap_fsync(int fd) {
-    if (KillNow()) raise(SIGKILL);
-    return __real_fsync(fd);
-}
-int __wrap_rename(const char* from, const char* to) {
-    if (KillNow()) raise(SIGKILL);
-    return __real_rename(from, to);
-}
-}
-
-namespace {
 
 // A store as the game keeps it: in the shared slot the current player, the
 // window mode and five high scores; three players with their options, a
@@ -411,17 +379,18 @@ TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
         prefs.SetString("name", "kept", 0, true);
     }
     const std::string before = PrefsFile();
-    // A folder where the temporary file must go makes the write fail, even
-    // for a privileged user.
-    ASSERT_EQ(mkdir((PrefsPath() + ".tmp").c_str(), 0755), 0);
+    // A folder that holds something where the temporary file must go is
+    // never removed: the write fails, even for a privileged user.
+    tmp.Write("user/prefs.dat.tmp/inside", "held");
     TPrefs prefs(true);
     EXPECT_FALSE(prefs.SetString("name", "lost", 0, true));
     EXPECT_FALSE(prefs.Save());
-    EXPECT_EQ(prefs.GetSaveError(), EISDIR);
+    EXPECT_EQ(prefs.GetSaveError(), ENOTEMPTY);
     EXPECT_EQ(PrefsFile(), before);
+    EXPECT_EQ(ReadFile(PrefsPath() + ".tmp/inside"), "held");
     EXPECT_NE(Log().find("ERROR: TPrefs::Save: cannot create"), std::string::npos) << Log();
 
-    rmdir((PrefsPath() + ".tmp").c_str());
+    std::filesystem::remove_all(PrefsPath() + ".tmp");
     EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(prefs.GetSaveError(), 0);
     EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "lost");
@@ -457,8 +426,7 @@ TEST_F(PrefsTest, FullDiskRemovesTheTemporaryFileBeforeLogging) {
     }
     const std::string before = PrefsFile();
     const std::string temp = PrefsPath() + ".tmp";
-    // Writes into the temporary file then fail as on a full disk.
-    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
+    WritesFail full(ENOSPC);
     bool logged = false, tempThereWhenLogged = false;
     SetLogObserver([&](const std::string& line) {
         if (line.find("ERROR: TPrefs::Save: cannot write") == std::string::npos) return;
@@ -502,28 +470,21 @@ TEST_F(PrefsTest, DamagedFileKeepsWhatWasReadAndIsCopiedAsideBeforeTheNextSave) 
 TEST_F(PrefsTest, FailedCopyOfADamagedFileKeepsTheEarlierCopy) {
     const std::string damaged = KeyChunk("/games/spa") + KeyChunk("/games/spa") + UserChunk(0) + ValueChunk("a", "1") +
                                 ValueChunk("lost", "x").substr(0, 11);
-    const struct {
-        const char* what;
-        std::function<void()> breakIt;
-    } cases[] = {
-        // Writes into the side file fail as on a full disk. The earlier
-        // copy holds the first name, so the new one goes to the next.
-        {"the copy cannot be written", [&] { ASSERT_EQ(symlink("/dev/full", (PrefsPath() + ".bad.2.tmp").c_str()), 0); }},
-    };
-    for (const auto& c : cases) {
-        WritePrefs(damaged);
-        tmp.Write("user/prefs.dat.bad", "kept from an earlier run");
-        TPrefs prefs(true);
-        ASSERT_TRUE(prefs.IsDamaged()) << c.what;
-        c.breakIt();
-        EXPECT_FALSE(prefs.SetInt("score", 5, 0, true)) << c.what;
-        EXPECT_NE(prefs.GetSaveError(), 0) << c.what;
-        EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), "kept from an earlier run") << c.what;
-        EXPECT_EQ(ReadFile(PrefsPath() + ".bad.2"), "<missing>") << c.what << ": the name is given back";
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(PrefsPath() + ".bad.2.tmp"))) << c.what;
-        std::filesystem::remove_all(PrefsPath());
-        std::filesystem::remove(PrefsPath() + ".bad.2.tmp");
+    WritePrefs(damaged);
+    tmp.Write("user/prefs.dat.bad", "kept from an earlier run");
+    TPrefs prefs(true);
+    ASSERT_TRUE(prefs.IsDamaged());
+    {
+        // The earlier copy holds the first name, so the new one goes to the
+        // next, and cannot be written there.
+        WritesFail full(ENOSPC);
+        EXPECT_FALSE(prefs.SetInt("score", 5, 0, true));
     }
+    EXPECT_EQ(prefs.GetSaveError(), ENOSPC);
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), "kept from an earlier run");
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad.2"), "<missing>") << "the name is given back";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(PrefsPath() + ".bad.2.tmp")));
+    EXPECT_EQ(PrefsFile(), damaged);
 }
 
 // An entry in the file's place that cannot be read as a file is damage, as a
@@ -975,13 +936,175 @@ TEST_F(PrefsTest, ADamagedFileGivesWayToTheBackupWhole) {
         ASSERT_TRUE(prefs.SetInt("fullscreen", 1, -1, true));
         EXPECT_EQ(ReadFile(BackupPath()), restored);
     }
+}
 
-    // A file that is gone is a new start, not damage: whoever removed it
-    // meant it.
-    remove(PrefsPath().c_str());
-    TPrefs fresh(false);
-    EXPECT_EQ(fresh.GetUserCount(), 0);
-    EXPECT_EQ(fresh.GetRecovery(), TPrefs::Recovery::kNone);
+// A file that is gone while its backup stands was lost since the backup was
+// written: the backup comes back and is told, and no later save writes a
+// store that never held its players over it. A damaged backup is kept
+// aside with what could be read of it; with neither file the store is new.
+TEST_F(PrefsTest, AMissingFileComesBackFromItsBackup) {
+    SaveEra(1);
+    SaveEra(2);
+    const std::string older = ReadFile(BackupPath());
+    const struct {
+        const char* what;
+        std::string backup;  // "<missing>": none
+        TPrefs::Recovery recovery;
+        int era;  // -1: no whole era
+    } cases[] = {
+        {"a sound backup", older, TPrefs::Recovery::kBackup, 1},
+        {"a damaged backup", older.substr(0, older.size() / 2), TPrefs::Recovery::kPartial, -1},
+        {"no backup", "<missing>", TPrefs::Recovery::kNone, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(tmp / "user");
+        tmp.MakeFolder("user");
+        if (c.backup != "<missing>") WriteBackup(c.backup);
+        {
+            TPrefs prefs(true);
+            EXPECT_FALSE(prefs.IsDamaged());
+            EXPECT_EQ(prefs.GetRecovery(), c.recovery);
+            EXPECT_EQ(EraOf(prefs), c.era);
+            if (c.era < 0) {
+                EXPECT_EQ(prefs.GetUserCount() > 0, c.backup != "<missing>") << "what could be read is kept";
+            }
+            // Two saves: the second writes the first one's file as the backup.
+            ASSERT_TRUE(prefs.SetString("currentuser", "Bo", -1, true)) << Log();
+            ASSERT_TRUE(prefs.SetString("currentuser", "Cy", -1, true));
+        }
+        const TPrefs back(false);
+        EXPECT_EQ(back.GetRecovery(), TPrefs::Recovery::kNone);
+        EXPECT_STREQ(back.GetString("currentuser", "", -1).CStr(), "Cy");
+        TPlatform::SetConfig("installkey", kInstall);
+        if (c.era == 1) {
+            EXPECT_EQ(back.GetInt("soundvolume", 0, 1), 101) << "the players came back";
+            WritePrefs(ReadFile(BackupPath()));
+            EXPECT_EQ(TPrefs(false).GetInt("soundvolume", 0, 1), 101) << "and the backup holds them too";
+        }
+        EXPECT_EQ(ReadFile(BackupPath() + ".bad"), c.recovery == TPrefs::Recovery::kPartial ? c.backup : "<missing>");
+    }
+    EXPECT_NE(Log().find("ERROR: TPrefs: user:prefs.dat is missing; the previous save was restored from "
+                         "user:prefs.dat.bak"),
+              std::string::npos)
+        << Log();
+}
+
+// A full disk after a damaged save: the entry in the file's place leaves it
+// only once its successor is written, and comes back when the successor
+// cannot take its place. Every start in between finds the players of the
+// backup; once space is free the save goes through.
+TEST_F(PrefsTest, ADamagedEntryLeavesItsPlaceOnlyForItsSuccessor) {
+    namespace fs = std::filesystem;
+    SaveEra(1);
+    const std::string backup = PrefsFile();
+    std::filesystem::remove(PrefsPath());
+    WriteBackup(backup);
+    tmp.Write("user/prefs.dat/inside", "held");
+    auto entryInPlace = [&] {
+        return fs::is_directory(fs::symlink_status(PrefsPath())) && ReadFile(PrefsPath() + "/inside") == "held";
+    };
+    std::optional<WritesFail> full;
+    const struct {
+        const char* what;
+        std::function<void()> fail;
+    } failures[] = {
+        {"the disk is full", [&] { full.emplace(ENOSPC); }},
+        {"the file cannot take the entry's place", [&] { writefaults::FailNextRenameOnto(PrefsPath()); }},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        TPrefs prefs(true);
+        EXPECT_EQ(prefs.GetRecovery(), TPrefs::Recovery::kBackup);
+        EXPECT_EQ(EraOf(prefs), 1);
+        f.fail();
+        EXPECT_FALSE(prefs.Save());
+        full.reset();
+        EXPECT_TRUE(entryInPlace());
+        EXPECT_FALSE(fs::exists(fs::symlink_status(PrefsPath() + ".bad")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(PrefsPath() + ".tmp")));
+        EXPECT_EQ(ReadFile(BackupPath()), backup);
+    }
+    {
+        TPrefs prefs(true);
+        EXPECT_EQ(prefs.GetRecovery(), TPrefs::Recovery::kBackup) << "the next start is told again";
+        ASSERT_TRUE(prefs.Save()) << Log();
+    }
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(PrefsPath() + ".bad")));
+    EXPECT_EQ(ReadFile(PrefsPath() + ".bad/inside"), "held");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PrefsPath())));
+    EXPECT_EQ(EraOf(TPrefs(false)), 1);
+    EXPECT_NE(Log().find("is back in its place"), std::string::npos) << Log();
+}
+
+// Whatever stands where a save writes its own files (a link, also one to a
+// file outside the data folder or to nothing, an empty folder) is never
+// followed nor written into: the save makes new files, touches nothing
+// outside, and leaves the file and its backup plain files. A folder in the
+// backup's place is kept aside like a damaged file.
+TEST_F(PrefsTest, NothingWhereASaveWritesIsFollowedOrWrittenInto) {
+    namespace fs = std::filesystem;
+    const std::string outside = tmp / "outside.txt";
+    const std::string damaged = KeyChunk("/games/spa") + KeyChunk("/games/spa") + UserChunk(0) + ValueChunk("a", "1") +
+                                ValueChunk("lost", "x").substr(0, 11);
+    auto linkOutside = [&](const std::string& at) { ASSERT_EQ(symlink(outside.c_str(), at.c_str()), 0); };
+    auto linkToNothing = [](const std::string& at) { ASSERT_EQ(symlink("gone", at.c_str()), 0); };
+    auto emptyFolder = [](const std::string& at) { ASSERT_EQ(mkdir(at.c_str(), 0755), 0); };
+    const struct {
+        const char* what;
+        const char* at;  // beside prefs.dat
+        std::function<void(const std::string&)> place;
+        bool damagedFile;
+    } cases[] = {
+        {"a link out of the folder at the side file", ".tmp", linkOutside, false},
+        {"a link to nothing at the side file", ".tmp", linkToNothing, false},
+        {"an empty folder at the side file", ".tmp", emptyFolder, false},
+        {"a link out of the folder at the backup's side file", ".bak.tmp", linkOutside, false},
+        {"a link out of the folder at a kept copy's side file", ".bad.tmp", linkOutside, true},
+        {"a link out of the folder at the backup", ".bak", linkOutside, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(tmp / "user");
+        tmp.MakeFolder("user");
+        tmp.Write("outside.txt", "not the game's");
+        if (c.damagedFile) {
+            WritePrefs(damaged);
+        } else {
+            TPrefs first(true);
+            ASSERT_TRUE(first.SetString("name", "Ann", 0, true));
+        }
+        c.place(PrefsPath() + c.at);
+        {
+            TPrefs prefs(true);
+            ASSERT_TRUE(prefs.SetString("name", "Bo", 0, true)) << Log();
+        }
+        EXPECT_EQ(ReadFile(outside), "not the game's");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PrefsPath())));
+        EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "Bo");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(PrefsPath() + ".tmp")));
+        if (!c.damagedFile) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(BackupPath())));
+        } else {
+            EXPECT_EQ(ReadFile(PrefsPath() + ".bad"), damaged);
+        }
+    }
+    // A folder in the backup's place holds no backup: it is kept aside whole
+    // and the backup written.
+    fs::remove_all(tmp / "user");
+    tmp.MakeFolder("user");
+    {
+        TPrefs first(true);
+        ASSERT_TRUE(first.SetString("name", "Ann", 0, true));
+    }
+    const std::string annFile = PrefsFile();
+    tmp.Write("user/prefs.dat.bak/inside", "held");
+    {
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.SetString("name", "Bo", 0, true)) << Log();
+    }
+    EXPECT_EQ(ReadFile(BackupPath()), annFile);
+    EXPECT_EQ(ReadFile(BackupPath() + ".bad/inside"), "held");
 }
 
 // With the backup damaged too, what can be read of both is kept, but every
@@ -1072,8 +1195,7 @@ TEST_F(PrefsTest, AKillDuringASaveLeavesTheLastGoodStateOrTheNewOne) {
         if (child == 0) {
             TPrefs prefs(true);
             WriteEra(prefs, 2);
-            gCalls = 0;
-            gKillAt = at;
+            writefaults::KillAtCall(at);
             _exit(prefs.Save() ? 0 : 1);
         }
         int status = 0;

@@ -25,6 +25,7 @@
 #include "sound/virtual/VirtualAudioDevice.h"
 #include "support/GameTestSupport.h"
 #include "support/ScriptTestSupport.h"
+#include "support/WriteFaults.h"
 
 using namespace QVR::Core;
 using QVR::Tovereld2::GameUserData;
@@ -77,6 +78,11 @@ protected:
 
     std::string PrefsPath() const { return tmp / "user/prefs.dat"; }
     std::string File() const { return tmp.Read("user/prefs.dat"); }
+    // The saves gone, the file and its backup: the next store is a new one.
+    void RemoveSaves() const {
+        std::filesystem::remove(PrefsPath());
+        std::filesystem::remove(PrefsPath() + ".bak");
+    }
     // What is on disk, through a store of its own.
     static std::unique_ptr<TPrefs> OnDisk() { return std::make_unique<TPrefs>(false); }
     float Group(int group) const { return sound->GetGroupVolume(group); }
@@ -288,7 +294,7 @@ TEST_F(ProfilesTest, WritesWithoutACurrentPlayerStoreNothing) {
     const char* stale[] = {"", "Zed"};
     for (const char* current : stale) {
         SCOPED_TRACE(std::string("current '") + current + "'");
-        remove(PrefsPath().c_str());
+        RemoveSaves();
         {
             auto seed = WithPlayers({"Ann"});
         }
@@ -413,7 +419,7 @@ TEST_F(ProfilesTest, APlayerKeepsOneHighScoreRowHoldingHerBest) {
     // A full table of five players: a better total moves her row, pushes no
     // one out, and goes below equal scores.
     profiles.reset();
-    std::filesystem::remove(PrefsPath());
+    RemoveSaves();
     auto full = WithPlayers({"Ann", "Bo", "Cy", "Di", "Ed"});
     const float scores[] = {100, 80, 60, 40, 20};
     for (int user = 0; user < 5; ++user) SubmitAs(*full, user, scores[user]);
@@ -497,7 +503,7 @@ TEST_F(ProfilesTest, HighScoreNamesAreCutToFifteenBytesOnACharacterBoundary) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        remove(PrefsPath().c_str());
+        RemoveSaves();
         auto profiles = WithPlayers({c.name});
         profiles->SubmitHighScore(5);
         EXPECT_STREQ(profiles->GetHighScores()[0].name, c.stored);
@@ -806,8 +812,8 @@ TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {
         auto profiles = WithPlayers({"Ann"});
     }
     const std::string before = File();
-    ASSERT_EQ(mkdir((PrefsPath() + ".tmp").c_str(), 0755), 0);
     {
+        writefaults::WritesFail full(ENOSPC);
         UserProfiles profiles(nullptr);
         EXPECT_TRUE(profiles.InsertUser("Bo")) << "the player exists for this run";
         profiles.SubmitHighScore(10);
@@ -816,7 +822,6 @@ TEST_F(ProfilesTest, AFailedSaveLeavesTheOldFileReadable) {
         EXPECT_EQ(reread.UserCount(), 1);
         EXPECT_STREQ(reread.GetCurrentUser().CStr(), "Ann");
     }
-    rmdir((PrefsPath() + ".tmp").c_str());
 }
 
 // A save that fails is the player's to know: once a run, with its reason in
@@ -834,28 +839,30 @@ TEST_F(ProfilesTest, AFailedSaveIsToldOnceWithItsReasonAndLaterSavesTryAgain) {
     EXPECT_FALSE(profiles.IsSaveFailureDue());
     EXPECT_STREQ(profiles.GetSaveFailureReason().CStr(), "");
 
-    // A disk that takes nothing more.
-    ASSERT_EQ(symlink("/dev/full", temp.c_str()), 0);
-    profiles.SetVolumes(0.5f, 0.25f);
+    {
+        // A disk that takes nothing more.
+        writefaults::WritesFail full(ENOSPC);
+        profiles.SetVolumes(0.5f, 0.25f);
+    }
     EXPECT_TRUE(profiles.IsSaveFailureDue());
     EXPECT_STREQ(profiles.GetSaveFailureReason().CStr(), UserProfiles::kSaveFullReason);
     EXPECT_EQ(File(), before);
     EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.5f) << "the game goes on with the new value";
-    unlink(temp.c_str());
     ASSERT_TRUE(profiles.SaveUserData(Record(1)));
     EXPECT_FALSE(profiles.IsSaveFailureDue()) << "saved after all: nothing to tell";
 
-    // A folder where the file must be written.
+    // A folder that holds something where the file must be written.
     ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
+    std::ofstream(temp + "/inside") << "held";
     EXPECT_FALSE(profiles.SaveUserData(Record(2)));
-    EXPECT_STREQ(profiles.DescribeUnsavedRecord().CStr(), "the save failed: Is a directory");
+    EXPECT_STREQ(profiles.DescribeUnsavedRecord().CStr(), "the save failed: Directory not empty");
     Run("reason = SaveFailureReason()");
     EXPECT_EQ(String("reason"), UserProfiles::kSaveOtherReason);
     EXPECT_TRUE(profiles.TakeSaveFailureDue());
     EXPECT_FALSE(profiles.TakeSaveFailureDue()) << "told once";
     profiles.SubmitHighScore(50);
     EXPECT_FALSE(profiles.IsSaveFailureDue()) << "once a run";
-    rmdir(temp.c_str());
+    std::filesystem::remove_all(temp);
 
     profiles.MarkAsPlayed();
     EXPECT_FALSE(profiles.IsSaveFailureDue());

@@ -347,12 +347,12 @@ TEST(UpgradeShopPlacementTest, ThePurchaseWindowStaysInsideTheShop) {
 TEST_F(UpgradeShopTest, ASaveCutOffBeforeItsRenameKeepsEveryStoredPurchase) {
     OpenShop();
     ASSERT_TRUE(Buy("shower1"));
-    // The next save cannot write its temporary file, as a crash before the
-    // rename leaves things.
-    ASSERT_EQ(mkdir((tmp / "user/prefs.dat.tmp").c_str(), 0700), 0);
+    // The next save cannot write its temporary file (a folder that holds
+    // something stands there), as a crash before the rename leaves things.
+    tmp.Write("user/prefs.dat.tmp/inside", "held");
     ASSERT_TRUE(Buy("angelcaller1"));
     // The log names the failed save, not a player who is there.
-    EXPECT_NE(log.Text().find("the progress record was not stored (the save failed: Is a directory)"),
+    EXPECT_NE(log.Text().find("the progress record was not stored (the save failed: Directory not empty)"),
               std::string::npos)
         << log.Text();
     EXPECT_EQ(log.Text().find("no current player"), std::string::npos);

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -491,7 +493,8 @@ TEST_F(DialogsByMouseTest, TheReplayQuestionPlaysTheSublevelAgainOnlyOnYes) {
 TEST_F(DialogsByMouseTest, AFailedSaveIsToldOnceOverTheScreen) {
     wm->SwapScriptFlag(true);  // labels are translated, as once the game's strings have loaded
     const std::string temp = std::string(ResolvePath(TPrefs::kFileName, false).CStr()) + ".tmp";
-    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0) << "a folder where the file is written";
+    ASSERT_EQ(mkdir(temp.c_str(), 0755), 0);
+    std::ofstream(temp + "/inside") << "held";  // a folder that holds something where the file is written
     QVR::Core::SaveFailureNotice notice;
     EXPECT_TRUE(notice.Run());
     EXPECT_EQ(OnTop("savefailed"), nullptr) << "nothing failed yet";
@@ -518,7 +521,7 @@ TEST_F(DialogsByMouseTest, AFailedSaveIsToldOnceOverTheScreen) {
     EXPECT_FALSE(Profiles().IsSaveFailureDue()) << "once a run";
     ClickOnTop("btnOk");
     EXPECT_EQ(OnTop("savefailed"), nullptr);
-    rmdir(temp.c_str());
+    std::filesystem::remove_all(temp);
     EXPECT_TRUE(Profiles().SaveUserData(QVR::Tovereld2::GameUserData()));
 }
 

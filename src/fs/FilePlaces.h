@@ -1,0 +1,32 @@
+#pragma once
+// The places of the files the program writes beside a player's saves. A
+// file of the program's own is always made new: never through a link (what
+// it points at stays untouched, wherever it is) and never into an entry
+// that stands there already. What stands in the way is removed when it
+// holds nothing, and kept aside under a name of its own when it may.
+
+#include <sys/types.h>
+
+#include "base/TString.h"
+
+// Names for copies of what once stood at a path: "<path>.bad", then
+// "<path>.bad.2" up to "<path>.bad.<kMaxKeptCopies>".
+constexpr int kMaxKeptCopies = 100;
+TString KeptCopyName(const TString& path, int n);
+
+// Moves the entry at path (whatever it is; a link is moved, not followed)
+// aside under the first free kept-copy name. Once every other name is taken
+// the last one holds it, replacing what an earlier run left there, short of
+// a folder that holds anything. The kept path, or "" with errno set (ENOENT
+// when nothing stands at path).
+TString MoveAside(const TString& path);
+
+// A new file at path, open for writing only: an entry that stands there is
+// removed first (a link, never what it points at; a folder only when it is
+// empty), then the file is made exclusively. The descriptor, or -1 with
+// errno set; a folder that holds anything stays, and no file is made.
+int CreateOwnFile(const TString& path, mode_t mode);
+
+// Flushes the entry table of the folder that holds path, so that a rename
+// in it survives a crash.
+void SyncFolderOf(const TString& path);
