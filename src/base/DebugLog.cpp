@@ -25,6 +25,7 @@ struct LogState {
     unsigned position = 0;  // byte offset of the next line
     int fd = -1;            // kept open between lines
     bool toldFailure = false;  // standard error was told why this outage's lines come there
+    bool noFolder = false;  // the run has no folder for its log: lines go to standard error
 };
 
 LogState& State() {
@@ -82,21 +83,38 @@ void ToStandardError(LogState& s, const char* what, const TString& line) {
 }  // namespace
 
 void InitLog(const char* folder) {
-    LogState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
-    CloseFile(s);
-    if (!folder) {
+    TString lost;
+    {
+        LogState& s = State();
+        std::lock_guard<std::mutex> guard(s.lock);
+        CloseFile(s);
         s.path = TString();
-        return;
+        s.noFolder = folder && !*folder;
+        if (!folder || !*folder) return;
+        if (access(folder, F_OK) != 0) mkdir(folder, 0755);
+        s.path = TString(folder) + "/logfile.txt";
+        // The run before is kept beside the new log: after a restart it still
+        // tells what went wrong. The one before that goes, and so does an
+        // empty folder in its place; anything else there stays, and the
+        // loss of the old log is told.
+        const TString previous = TString(folder) + "/" + kPreviousLogName;
+        struct stat st;
+        if (lstat(s.path.CStr(), &st) == 0 && rename(s.path.CStr(), previous.CStr()) != 0) {
+            const int error = errno;
+            if (rmdir(previous.CStr()) != 0 || rename(s.path.CStr(), previous.CStr()) != 0)
+                lost = TString::Format("The log of the run before could not be kept as %s (%s).", previous.CStr(),
+                                       strerror(error));
+        }
+        // The file is made anew at the first line, never through what stands
+        // in its place now.
+        if (lstat(s.path.CStr(), &st) == 0 && S_ISDIR(st.st_mode))
+            rmdir(s.path.CStr());
+        else
+            unlink(s.path.CStr());
+        s.position = 0;
+        s.toldFailure = false;
     }
-    if (access(folder, F_OK) != 0) mkdir(folder, 0755);
-    s.path = TString(folder) + "/logfile.txt";
-    // The run before is kept beside the new log: after a restart it still
-    // tells what went wrong. The one before that goes.
-    const TString previous = TString(folder) + "/" + kPreviousLogName;
-    if (rename(s.path.CStr(), previous.CStr()) != 0) unlink(s.path.CStr());
-    s.position = 0;
-    s.toldFailure = false;
+    if (!lost.IsEmpty()) DebugLog("%s", lost.CStr());
 }
 
 void DebugLog(const char* format, ...) {
@@ -111,11 +129,15 @@ void DebugLog(const char* format, ...) {
 
     LogState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.path.IsEmpty()) return;
+    if (s.path.IsEmpty()) {
+        if (s.noFolder) fputs(line.CStr(), stderr);
+        return;
+    }
     if (s.fd < 0) {
-        // Opened on the first line after InitLog and kept; a file that cannot
-        // be opened is tried again with the next line.
-        s.fd = open(s.path.CStr(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        // Made on the first line after InitLog and kept; a file that cannot
+        // be made is tried again with the next line. Whatever stands in its
+        // place is never written into nor followed out of the folder.
+        s.fd = open(s.path.CStr(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (s.fd < 0) {
             ToStandardError(s, "cannot be opened", line);
             return;

@@ -7,8 +7,9 @@
 // The previous run's log, beside "logfile.txt".
 inline constexpr char kPreviousLogName[] = "logfile.previous.txt";
 
-// Sets up the log in a folder (null: no log). An old log file becomes the
-// previous run's log, replacing the one there.
+// Sets up the log in a folder (null: no log; "": no folder for it, the lines
+// go to standard error). An old log file becomes the previous run's log,
+// replacing the one there.
 void InitLog(const char* folder);
 // Appends one line: local time, ": ", the formatted message.
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -203,18 +204,74 @@ TEST_F(DebugLogTest, LinesTheFileCannotTakeGoToStandardError) {
     EXPECT_EQ(text.find("kept"), 26u);
 }
 
-// A full disk: the open file takes no more lines.
-TEST_F(DebugLogTest, AWriteThatFailsGoesToStandardError) {
-    fs::create_directories(mDir);
-    fs::create_symlink("/dev/full", mFile);
-    InitLog(mDir.c_str());  // keeps the old log aside: the link moves, a new one is made
-    fs::remove(mDir / kPreviousLogName);
-    fs::create_symlink("/dev/full", mFile);
+// Nothing that stands where the log and the previous run's log go is
+// followed out of the folder or written into: a link is moved or removed,
+// never its target touched; a link that comes after the start is refused
+// and the lines go to standard error. An empty folder in the previous log's
+// place goes; one that holds anything stays, and the lost old log is told.
+TEST_F(DebugLogTest, NothingInTheLogsPlacesIsFollowedOrWrittenInto) {
+    const fs::path outside = mRoot / "outside.txt";
+    const fs::path previous = mDir / kPreviousLogName;
+    const struct {
+        const char* what;
+        std::function<void()> before;  // before the start
+        std::function<void()> after;   // after it, before the first line
+        bool toFile;                   // the line is in a new log file
+        bool previousKept;             // the old log is the previous one
+    } cases[] = {
+        {"a link at the log",
+         [&] {
+             fs::remove(mFile);
+             fs::create_symlink(outside, mFile);
+         },
+         [] {}, true, false},
+        {"a link at the log after the start", [] {}, [&] { fs::create_symlink(outside, mFile); }, false, true},
+        {"a link at the previous log", [&] { fs::create_symlink(outside, previous); }, [] {}, true, true},
+        {"an empty folder at the previous log", [&] { fs::create_directory(previous); }, [] {}, true, true},
+        {"a folder that holds something at the previous log",
+         [&] {
+             fs::create_directory(previous);
+             std::ofstream(previous / "inside") << "held";
+         },
+         [] {}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
+        std::ofstream(outside) << "not the game's";
+        std::ofstream(mFile) << "the old log";
+        c.before();
+        InitLog(mDir.c_str());
+        c.after();
+        testing::internal::CaptureStderr();
+        DebugLog("new line");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ReadAll(outside), "not the game's");
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(mFile)), c.toFile);
+        EXPECT_EQ(ReadAll(mFile).find(": new line\n") != std::string::npos, c.toFile) << ReadAll(mFile);
+        EXPECT_EQ(err.find(": new line\n") != std::string::npos, !c.toFile) << err;
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(previous)) && ReadAll(previous) == "the old log",
+                  c.previousKept);
+        if (!c.previousKept && fs::is_directory(previous)) {
+            EXPECT_EQ(ReadAll(previous / "inside"), "held");
+            EXPECT_NE(ReadAll(mFile).find("The log of the run before could not be kept as " + previous.string()),
+                      std::string::npos)
+                << ReadAll(mFile);
+        }
+        InitLog(nullptr);
+    }
+}
+
+// Without a folder for the log (the data folder could not be had) every
+// line goes to standard error; nothing is written anywhere.
+TEST_F(DebugLogTest, WithoutAFolderTheLinesGoToStandardError) {
+    InitLog("");
     testing::internal::CaptureStderr();
-    DebugLog("lost on disk");
+    DebugLog("no folder %d", 7);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("cannot be written (No space left on device)"), std::string::npos) << err;
-    EXPECT_NE(err.find(": lost on disk\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(": no folder 7\n"), std::string::npos) << err;
+    EXPECT_STREQ(GetLogPath().CStr(), "");
 }
 
 // Each outage of the log file says why, not only the first of the run: the
