@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -71,6 +72,7 @@
 #include "support/GameHand.h"
 #include "support/VfsFixture.h"
 #include "support/WaitFor.h"
+#include "support/WriteFaults.h"
 #include "text/TTextGraphic.h"
 
 namespace {
@@ -870,6 +872,101 @@ TEST(GameMain, ADamagedSaveBringsBackTheSaveBeforeAndIsToldOnce) {
     const std::string previousLog = vfstest::ReadFile(home / "qvr/tovereld2/logfile.previous.txt");
     EXPECT_NE(previousLog.find("the previous save was restored from user:prefs.dat.bak"), std::string::npos)
         << "the run before keeps its log\n" << previousLog;
+}
+
+// What a start saw whose saves fail.
+struct FailedSaveSeen {
+    std::vector<std::string> screens;  // the settled top screens, in order
+    std::string failure;               // the failed save's message
+    bool savedAtMenu = true;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// OK on each notice that settles on top; on the menu, progress stored (which
+// fails too, and is not told again) and the quit.
+class FailedSaveDriver : public ScreenDriver {
+public:
+    FailedSaveDriver(TPlatform* platform, FailedSaveSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        if (mSeen->screens.empty() || mSeen->screens.back() != screen) mSeen->screens.push_back(screen);
+        if (screen == "savefailed") mSeen->failure = Label(top, "message");
+        if (screen == "savefailed" || screen == QVR::Tovereld2::WndMainMenu::kProgressNoticeDialog) {
+            Press(top, "btnOk");
+            return true;
+        }
+        if (screen == "scripts/windows/wndquit.lua") {
+            Press(top, "btnYes");
+            return true;
+        }
+        QVR::Core::BaseGame* game = QVR::Core::BaseGame::Instance();
+        if (screen != "scripts/windows/wndmainmenu.lua" || !game) return false;
+        if (!mStored) {
+            mStored = true;
+            mSeen->savedAtMenu = QVR::Core::UserProfiles::Instance().SaveUserData(game->GetUserData());
+            return true;
+        }
+        Press(top, "btnQuit");
+        return true;
+    }
+
+private:
+    FailedSaveSeen* mSeen;
+    bool mStored = false;
+};
+
+FailedSaveSeen* gFailedSaveSeen = nullptr;
+
+// A full disk at a start that finds the save damaged (a folder in its
+// place): the save before comes back and is told, and so is the failed save
+// of the damaged entry, over the menu; the entry stays in its place and the
+// backup as it was. Once there is room the next start saves.
+TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
+    namespace fs = std::filesystem;
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    NoticeSeen first;
+    gNoticeSeen = &first;
+    gNoticeRun = 0;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, 0); }),
+              0);
+    const std::string prefs = home / "qvr/tovereld2/prefs.dat";
+    const std::string backup = vfstest::ReadFile(prefs + ".bak");
+    ASSERT_TRUE(fs::remove(prefs));
+    ASSERT_TRUE(fs::create_directory(prefs));
+    auto makeDriver = [](TPlatform* platform) -> TTask* { return new FailedSaveDriver(platform, gFailedSaveSeen); };
+
+    FailedSaveSeen full;
+    gFailedSaveSeen = &full;
+    {
+        writefaults::WritesFail noRoom(ENOSPC);
+        ASSERT_EQ(RunGame(home, makeDriver), 0);
+    }
+    EXPECT_FALSE(full.timedOut) << "stopped at step " << full.step;
+    const std::string notice = QVR::Tovereld2::WndMainMenu::kProgressNoticeDialog;
+    const auto seen = [](const FailedSaveSeen& run, const std::string& screen) {
+        return std::count(run.screens.begin(), run.screens.end(), screen);
+    };
+    EXPECT_EQ(seen(full, notice), 1);
+    EXPECT_EQ(seen(full, "savefailed"), 1) << "told once, though the menu's save failed too";
+    EXPECT_EQ(full.failure,
+              "Your progress cannot be saved: the disk is full. You can go on playing; the game tries again at every "
+              "save.");
+    EXPECT_FALSE(full.savedAtMenu);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(prefs))) << "the entry left its place for no file";
+    EXPECT_EQ(vfstest::ReadFile(prefs + ".bak"), backup);
+
+    FailedSaveSeen roomy;
+    gFailedSaveSeen = &roomy;
+    ASSERT_EQ(RunGame(home, makeDriver), 0);
+    EXPECT_EQ(seen(roomy, notice), 1);
+    EXPECT_EQ(seen(roomy, "savefailed"), 0);
+    EXPECT_TRUE(roomy.savedAtMenu);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs)));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(prefs + ".bad")));
 }
 
 // A damaged main script once left a black window for ever. Now the player
