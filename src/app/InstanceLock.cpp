@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -15,6 +16,8 @@
 #include <string_view>
 
 #include "base/DebugLog.h"
+#include "base/TempFolder.h"
+#include "fs/FilePlaces.h"
 
 namespace {
 
@@ -24,6 +27,9 @@ constexpr char kShowRequest[] = "show";
 constexpr char kShownAnswer[] = "shown";
 // Each start knocks once; more than this waiting at once go unanswered.
 constexpr size_t kMaxWaiting = 32;
+// How often a start waiting for an answer looks whether the running copy
+// has gone meanwhile.
+constexpr long long kGoneCheckMs = 20;
 
 // Room for a socket's path, its terminating zero included.
 constexpr size_t kSocketPathRoom = sizeof(sockaddr_un::sun_path);
@@ -74,12 +80,10 @@ bool MakePrivateFolder(const TString& path) {
 // shared temporary folder keeps others from replacing the folder once it is
 // ours; one made by someone else first is not used.
 TString PrivateFolderIn(const TString& tempFolder) {
-    const TString temp = AbsoluteFolder(tempFolder);
-    char real[PATH_MAX];
-    if (temp.IsEmpty() || !realpath(temp.CStr(), real) || strcmp(real, "/") == 0) return TString();
-    const TString folder = TString(real) + TString::Format("/qvr-%u", static_cast<unsigned>(getuid()));
-    if (!RoomForSocket(folder) || !MakePrivateFolder(folder)) return TString();
-    return folder;
+    const TString own = TString::Format("/qvr-%u", static_cast<unsigned>(getuid()));
+    const TString temp = UsableTempFolder(tempFolder, static_cast<size_t>(own.Length()) + 1 + kSocketNameLength);
+    if (temp.IsEmpty() || !MakePrivateFolder(temp + own)) return TString();
+    return temp + own;
 }
 
 }  // namespace
@@ -120,37 +124,65 @@ TString InstanceSocketPath(const TString& socketFolder, const TString& dataFolde
     return socketFolder + TString::Format("/%016zx", std::hash<std::string_view>()(key)) + kSocketSuffix;
 }
 
-InstanceLockResult AcquireInstanceLock(const TString& path, int* fd) {
-    *fd = -1;
-    if (path.IsEmpty()) {
+InstanceLockResult AcquireInstanceLock(const TString& dataFolder, HeldInstanceLock* lock) {
+    *lock = HeldInstanceLock();
+    if (dataFolder.IsEmpty()) {
         errno = ENOENT;
         return InstanceLockResult::kUnavailable;
     }
-    const int f = open(path.CStr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (f < 0) return InstanceLockResult::kUnavailable;
-    if (flock(f, LOCK_EX | LOCK_NB) != 0) {
+    // Locked by one start at a time, whatever a name in the folder stands
+    // for or whoever removes it.
+    const auto take = [](int fd) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLockResult::kAcquired;
         const int err = errno;
-        close(f);
+        close(fd);
         errno = err;
         return err == EWOULDBLOCK ? InstanceLockResult::kHeldElsewhere : InstanceLockResult::kUnavailable;
+    };
+    const int folder = open(dataFolder.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return InstanceLockResult::kUnavailable;
+    const InstanceLockResult result = take(folder);
+    if (result != InstanceLockResult::kAcquired) return result;
+    // The lock file: only a file of its own, never opened through a link
+    // nor a pipe or device; what stands there else is damage, and goes
+    // aside. No other start of this build can be at it now.
+    const TString path = InstanceLockPath(dataFolder);
+    struct stat st;
+    if (lstat(path.CStr(), &st) == 0 && !S_ISREG(st.st_mode)) MoveAside(path);
+    int file = open(path.CStr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (file >= 0) {
+        const InstanceLockResult fileLock = take(file);
+        if (fileLock == InstanceLockResult::kHeldElsewhere) {
+            // An older build runs on this player data: it knows only the file.
+            close(folder);
+            errno = EWOULDBLOCK;
+            return fileLock;
+        }
+        if (fileLock != InstanceLockResult::kAcquired) file = -1;
     }
-    *fd = f;
+    lock->folder = folder;
+    lock->file = file;
     return InstanceLockResult::kAcquired;
 }
 
-void ReleaseInstanceLock(int* fd) {
-    if (*fd < 0) return;
-    close(*fd);  // closing drops the lock; the file stays for the next start
-    *fd = -1;
+void ReleaseInstanceLock(HeldInstanceLock* lock) {
+    // Closing drops the locks; the file stays for the next start.
+    if (lock->file >= 0) close(lock->file);
+    if (lock->folder >= 0) close(lock->folder);
+    *lock = HeldInstanceLock();
 }
 
-bool NoteInstanceSocket(int lockFd, const TString& socketPath) {
+bool NoteInstanceSocket(const HeldInstanceLock& lock, const TString& socketPath) {
+    if (lock.file < 0) {
+        errno = EBADF;
+        return false;
+    }
     // What an earlier holder noted goes first. A start that reads before the
     // note is whole finds no line's end and knocks nowhere.
-    if (ftruncate(lockFd, 0) != 0) return false;
+    if (ftruncate(lock.file, 0) != 0) return false;
     if (socketPath.IsEmpty()) return true;
     const TString line = socketPath + "\n";
-    return pwrite(lockFd, line.CStr(), static_cast<size_t>(line.Length()), 0) == line.Length();
+    return pwrite(lock.file, line.CStr(), static_cast<size_t>(line.Length()), 0) == line.Length();
 }
 
 TString NotedInstanceSocket(const TString& lockPath) {
@@ -169,7 +201,8 @@ TString NotedInstanceSocket(const TString& lockPath) {
     return TString(buf, static_cast<int>(length));
 }
 
-ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answerWaitMs) {
+ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answerWaitMs,
+                                           const std::function<bool()>& gone) {
     sockaddr_un address;
     if (!SocketAddress(socketPath, &address)) return ShowRequestResult::kNotSent;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -187,11 +220,12 @@ ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answer
     while (result == ShowRequestResult::kSent) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left < 0) break;
+        if (left < 0 || (gone && gone())) break;
         pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left));
+        const int ready = poll(&p, 1, static_cast<int>(gone ? std::min<long long>(left, kGoneCheckMs) : left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
+        if (ready < 0 || (ready == 0 && !gone)) break;
+        if (ready == 0) continue;
         char buf[16];
         const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
         const size_t answer = sizeof kShownAnswer - 1;

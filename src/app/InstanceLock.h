@@ -1,15 +1,18 @@
 #pragma once
-// One running copy per player data: an exclusive lock on a file in the
-// user's data folder, beside the saves it guards, so that two starts that
+// One running copy per player data: an exclusive lock on the user's data
+// folder itself, which holds the saves it guards, so that two starts that
 // would write the same saves find each other whatever their environment and
-// wherever their program lives. The lock goes with the process, however it
-// ends. The running copy listens for later starts in a folder only the user
-// can enter and notes in the lock file where; a later start asks it there
-// to bring its window forward and waits a moment for its answer.
+// wherever their program lives, and no name deleted or replaced in the
+// folder undoes the lock. The lock goes with the process, however it ends.
+// The lock file in the folder is locked too, as older builds lock it, and
+// holds the note of where the running copy listens for later starts: in a
+// folder only the user can enter. A later start asks it there to bring its
+// window forward and waits a moment for its answer.
 
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <functional>
 #include <vector>
 
 #include "base/TString.h"
@@ -35,14 +38,24 @@ bool IsPrivateFolder(const TString& path);
 // a socket folder).
 TString InstanceSocketPath(const TString& socketFolder, const TString& dataFolder);
 
+// The lock of a running copy: the data folder and its lock file, open.
+struct HeldInstanceLock {
+    int folder = -1;
+    int file = -1;  // -1 when no lock file could be had: nothing is noted
+    bool IsHeld() const { return folder >= 0; }
+};
+
 enum class InstanceLockResult { kAcquired, kHeldElsewhere, kUnavailable };
-// Takes the lock; on kAcquired *fd holds it until ReleaseInstanceLock. On
-// kUnavailable errno says why.
-InstanceLockResult AcquireInstanceLock(const TString& path, int* fd);
-void ReleaseInstanceLock(int* fd);
+// Takes the lock of the player data in a data folder; on kAcquired *lock
+// holds it until ReleaseInstanceLock. Whatever stands at the lock file's
+// place that is no file (a folder, a link, a pipe) is moved aside and a new
+// file made there; a lock file that cannot be had leaves the folder's lock.
+// On kUnavailable (the folder cannot be opened or locked) errno says why.
+InstanceLockResult AcquireInstanceLock(const TString& dataFolder, HeldInstanceLock* lock);
+void ReleaseInstanceLock(HeldInstanceLock* lock);
 // The holder of the lock notes in it where it listens ("": nowhere); false
 // with errno set when the note could not be written.
-bool NoteInstanceSocket(int lockFd, const TString& socketPath);
+bool NoteInstanceSocket(const HeldInstanceLock& lock, const TString& socketPath);
 // Where the holder of a lock file noted that it listens; "" when it did not
 // (yet), or noted nothing a socket's address could hold.
 TString NotedInstanceSocket(const TString& lockPath);
@@ -54,8 +67,10 @@ enum class ShowRequestResult {
     kAnswered,  // the running copy brought its window forward
 };
 // A later start's knock: never blocks on a running copy that does not read,
-// and waits at most answerWaitMs for its answer.
-ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answerWaitMs);
+// and waits at most answerWaitMs for its answer, less when `gone` (asked
+// every few milliseconds) says the running copy has gone meanwhile.
+ShowRequestResult AskRunningInstanceToShow(const TString& socketPath, int answerWaitMs,
+                                           const std::function<bool()>& gone = {});
 
 // The running copy's side of the knock: a datagram socket at the path (the
 // holder of the lock replaces whatever an earlier run left there).

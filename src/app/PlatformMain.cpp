@@ -75,10 +75,16 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
 
     data->SetupDataFolders(data->mGameName);
     // A second start on the same player data leaves before any window or
-    // log exists.
-    if (!data->TakeInstanceLock()) {
+    // log exists; so does one that cannot lock the data.
+    switch (data->TakeInstanceLock()) {
+    case TPlatformData::StartCheck::kRun:
+        break;
+    case TPlatformData::StartCheck::kOtherCopyRuns:
         DeleteBarePlatformData(data);
         exit(0);
+    case TPlatformData::StartCheck::kNoLock:
+        DeleteBarePlatformData(data);
+        return 1;
     }
     if (!data->mEmbedded || IsHarnessMode()) InitLog(data->userFolder.CStr());
 

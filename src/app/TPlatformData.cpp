@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include "BuildInfo.h"
 #include "app/InstanceLock.h"
@@ -82,16 +83,35 @@ void TPlatformData::SleepMs(unsigned ms) { PlatformSleep(ms); }
 
 void TPlatformData::SetClockForTest(TickSource ticks, SleepFunction sleep) { SetPlatformClock(ticks, sleep); }
 
-bool TPlatformData::TakeInstanceLock() {
-    if (mAllowMultiple) return true;
+TString TPlatformData::ProgramName() const {
     const int slash = exePath.Find('/', TString::kBackwards);
-    const TString program = slash >= 0 ? exePath.Substr(slash + 1) : exePath;
+    return slash >= 0 ? exePath.Substr(slash + 1) : exePath;
+}
+
+TPlatformData::StartCheck TPlatformData::TakeInstanceLock() {
+    // Without a data folder nothing is written: there are no saves two
+    // copies could share.
+    if (mAllowMultiple || userFolder.IsEmpty()) return StartCheck::kRun;
+    const TString program = ProgramName();
     const TString lockPath = InstanceLockPath(userFolder);
-    switch (AcquireInstanceLock(lockPath, &instanceLock)) {
-    case InstanceLockResult::kHeldElsewhere:
+    switch (AcquireInstanceLock(userFolder, &instanceLock)) {
+    case InstanceLockResult::kHeldElsewhere: {
         // Another copy runs on this player data: it keeps it and comes to
-        // the front; this one says what it knows of that and leaves.
-        switch (AskRunningInstanceToShow(NotedInstanceSocket(lockPath), kShowAnswerWaitMs)) {
+        // the front. A copy that has just ended (killed, crashed) may hold
+        // the lock a moment longer while its files close: a start that
+        // hears no answer tries the lock again for a while, and runs once
+        // it is free.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockRetryMs);
+        const auto lockFreed = [this] {
+            return AcquireInstanceLock(userFolder, &instanceLock) == InstanceLockResult::kAcquired;
+        };
+        const ShowRequestResult knock =
+            AskRunningInstanceToShow(NotedInstanceSocket(lockPath), kShowAnswerWaitMs, lockFreed);
+        while (knock != ShowRequestResult::kAnswered && !instanceLock.IsHeld() &&
+               std::chrono::steady_clock::now() < deadline && !lockFreed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryStepMs));
+        if (instanceLock.IsHeld()) break;
+        switch (knock) {
         case ShowRequestResult::kAnswered:
             fprintf(stderr, "%s: the game is already running; its window was brought to the front.\n",
                     program.CStr());
@@ -104,11 +124,15 @@ bool TPlatformData::TakeInstanceLock() {
             fprintf(stderr, "%s: the game is already running.\n", program.CStr());
             break;
         }
-        return false;
+        return StartCheck::kOtherCopyRuns;
+    }
     case InstanceLockResult::kUnavailable:
-        fprintf(stderr, "%s: no instance lock at %s (%s); a second start is not stopped.\n", program.CStr(),
-                lockPath.CStr(), strerror(errno));
-        return true;
+        // Unlocked, a second start could write the same saves at once.
+        fprintf(stderr,
+                "%s: the game does not start: no instance lock can be had on %s (%s), so a second copy could write "
+                "the same saves (--multiple starts it all the same).\n",
+                program.CStr(), userFolder.CStr(), strerror(errno));
+        return StartCheck::kNoLock;
     case InstanceLockResult::kAcquired:
         break;
     }
@@ -125,7 +149,7 @@ bool TPlatformData::TakeInstanceLock() {
     else if (!NoteInstanceSocket(instanceLock, socketPath))
         fprintf(stderr, "%s: a later start cannot bring this window forward: %s cannot say where it listens (%s).\n",
                 program.CStr(), lockPath.CStr(), strerror(errno));
-    return true;
+    return StartCheck::kRun;
 }
 
 TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : window(&TPlatformData::Ticks) {
@@ -187,12 +211,16 @@ TPlatformData::~TPlatformData() {
 
 void TPlatformData::SetupDataFolders(const TString& gameName) {
     if (!mEmbedded || IsHarnessMode()) {
+        // Without its data folder the run has none: nothing is saved, and
+        // nothing goes to the program's folder, where the next start would
+        // not look (nor, in a system-wide install, would the same player).
+        TString problem;
+        userFolder = MakeDataFolder(false, gameName, &problem);
+        if (userFolder.IsEmpty())
+            fprintf(stderr, "%s: %s; nothing can be saved in this run.\n", ProgramName().CStr(), problem.CStr());
+        commonFolder = MakeDataFolder(true, gameName, nullptr);
+        if (commonFolder.IsEmpty()) commonFolder = userFolder;
         char buf[PATH_MAX];
-        if (GetDataFolder(false, gameName.CStr(), buf, sizeof(buf)) == 0) userFolder = buf;
-        if (GetDataFolder(true, gameName.CStr(), buf, sizeof(buf)) == 0)
-            commonFolder = buf;
-        else
-            commonFolder = userFolder;
         if (GetDesktopFolder(buf, sizeof(buf)) == 0)
             desktopFolder = buf;
         else

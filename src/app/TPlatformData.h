@@ -38,14 +38,24 @@ public:
     TPlatformData& operator=(const TPlatformData&) = delete;
 
     // The user, common and desktop folders for a game name; "-wd=" changes
-    // the working folder.
+    // the working folder. A user folder that cannot be had is told on
+    // standard error and leaves the run without one ("").
     void SetupDataFolders(const TString& gameName);
-    // The single-instance check of a start, once the data folders are set:
-    // false when another copy runs on the same player data (unless multiple
-    // starts are allowed). This start has then asked it to bring its window
-    // to the front and said on standard error what it knows of that (the
-    // answer is waited for a moment); it is to end with status 0.
-    bool TakeInstanceLock();
+    // What the single-instance check of a start found.
+    enum class StartCheck {
+        kRun,
+        // Another copy runs on the same player data: this start has asked it
+        // to bring its window to the front and said on standard error what it
+        // knows of that; it ends with status 0.
+        kOtherCopyRuns,
+        // No lock can be had on the data folder: said on standard error; the
+        // start ends with status 1 rather than run unlocked.
+        kNoLock,
+    };
+    // The check, once the data folders are set (multiple starts allowed, or
+    // no data folder: kRun). A copy that does not answer is given a moment
+    // to end: a start right after a crash runs.
+    StartCheck TakeInstanceLock();
 
     bool CreateMainWindow();
     // The event pump: fills the record with exactly one event.
@@ -144,7 +154,7 @@ public:
     TString mBuildTag;
     bool mWideApi = false;
     bool mAllowMultiple = false;
-    int instanceLock = -1;
+    HeldInstanceLock instanceLock;
     InstanceListener instanceListener;
     int screenWidth = 0;
     int screenHeight = 0;
@@ -163,6 +173,12 @@ private:
     static constexpr uint32_t kKnockCheckMs = 100;
     // How long a later start waits for the running copy to answer its knock.
     static constexpr int kShowAnswerWaitMs = 2000;
+    // How long, counted from the knock, a start that hears no answer tries
+    // the lock again, and how often.
+    static constexpr int kLockRetryMs = 2000;
+    static constexpr int kLockRetryStepMs = 20;
+    // The program's file name, for what a start says on standard error.
+    TString ProgramName() const;
     uint32_t mLastKnockCheck = 0;
     bool mFirstEvent = true;
     bool mHiddenByMove = false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,33 +62,52 @@ TString XdgDesktopFromUserDirs() {
     return result;
 }
 
-}  // namespace
-
-int GetDataFolder(bool allUsers, const char* gameName, char* buffer, int bufferSize) {
+// Where the data folder of a game goes; "" when no base folder can be named.
+TString DataFolderPath(bool allUsers, const TString& gameName) {
     TString publisher = TPlatform::GetConfig("publisher");
     if (publisher.IsEmpty()) publisher = "Quillaxon";
-    if (!gameName || !buffer) return -1;
     const TString base = XdgFolder("XDG_DATA_HOME", ".local/share");
-    if (base.IsEmpty()) return -1;
-    // The base may not exist yet on a fresh account.
-    TString partial;
-    for (int i = 1; i <= base.Length(); ++i) {
-        if (i == base.Length() || base.CharAt(i) == '/') {
-            partial = base.Substr(0, i);
-            MakeFolder(partial);
-        }
+    if (base.IsEmpty()) return TString();
+    return base + "/" + publisher + "/" + gameName + (allUsers ? "/common" : "");
+}
+
+}  // namespace
+
+TString MakeDataFolder(bool allUsers, const TString& gameName, TString* problem) {
+    const TString folder = DataFolderPath(allUsers, gameName);
+    if (folder.IsEmpty()) {
+        if (problem)
+            *problem = "no data folder can be named: XDG_DATA_HOME and HOME are not set, and the user has no home "
+                       "folder";
+        return TString();
     }
-    const TString publisherFolder = base + "/" + publisher + "/";
-    const TString gameFolder = publisherFolder + gameName + "/";
-    const TString result = allUsers ? gameFolder + "common/" : gameFolder;
-    const int needed = result.Length() + 1;
-    if (needed > bufferSize) return needed;
-    MakeFolder(publisherFolder);
-    MakeFolder(gameFolder);
-    if (allUsers) MakeFolder(result);
+    // Made level by level: the base may not exist yet on a fresh account.
+    int error = 0;
+    for (int i = 1; i <= folder.Length(); ++i) {
+        if (i < folder.Length() && folder.CharAt(i) != '/') continue;
+        if (mkdir(folder.Substr(0, i).CStr(), 0755) != 0 && errno != EEXIST) error = errno;
+    }
     struct stat st;
-    if (stat(result.CStr(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
-    memcpy(buffer, result.CStr(), static_cast<size_t>(needed));
+    if (stat(folder.CStr(), &st) != 0) {
+        if (error == 0) error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        return folder;
+    } else if (error == 0) {
+        error = ENOTDIR;
+    }
+    if (problem)
+        *problem = TString::Format("the data folder %s could not be made (%s)", folder.CStr(), strerror(error));
+    return TString();
+}
+
+int GetDataFolder(bool allUsers, const char* gameName, char* buffer, int bufferSize) {
+    if (!gameName || !buffer) return -1;
+    const TString path = DataFolderPath(allUsers, gameName);
+    if (path.IsEmpty()) return -1;
+    const int needed = path.Length() + 2;  // the trailing "/" and the terminator
+    if (needed > bufferSize) return needed;
+    if (MakeDataFolder(allUsers, gameName, nullptr).IsEmpty()) return -1;
+    memcpy(buffer, (path + "/").CStr(), static_cast<size_t>(needed));
     return 0;
 }
 

@@ -8,6 +8,10 @@
 
 #include "base/TString.h"
 
+// The data folder of a game (no trailing "/"), made when missing; "" when it
+// cannot be had, *problem (when given) then saying which folder and why.
+// The publisher folder is the setting "publisher", or "Quillaxon" without it.
+TString MakeDataFolder(bool allUsers, const TString& gameName, TString* problem);
 // Writes the data folder (ending with "/") into buffer and creates it.
 // Returns 0, -1 on failure, or the buffer size needed (terminator included)
 // when the buffer is too small. The publisher folder is the setting

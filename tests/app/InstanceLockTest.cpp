@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,11 +17,13 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/InstanceLock.h"
+#include "fs/FilePlaces.h"
 #include "support/TempRoot.h"
 
 namespace platform_test {
@@ -108,7 +111,9 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 // after that is killed.
 class ProgramStart {
 public:
-    ProgramStart(const std::string& program, const std::string& argument, const Environment& changes) {
+    // `user`: another user's id the start runs as (the test must be root).
+    ProgramStart(const std::string& program, const std::string& argument, const Environment& changes,
+                 std::optional<uid_t> user = std::nullopt) {
         int input[2], output[2];
         if (pipe2(input, O_CLOEXEC) != 0) return;
         if (pipe2(output, O_CLOEXEC) != 0) {
@@ -127,6 +132,7 @@ public:
                 else
                     unsetenv(name.c_str());
             }
+            if (user && (setgid(*user) != 0 || setuid(*user) != 0)) _exit(126);
             std::vector<char*> args{const_cast<char*>(program.c_str())};
             if (!argument.empty()) args.push_back(const_cast<char*>(argument.c_str()));
             args.push_back(nullptr);
@@ -163,6 +169,10 @@ public:
         return mStatus;
     }
     const std::string& Said() const { return mSaid; }
+    // Ends it at once, as a crash does; End then collects it.
+    void Kill() {
+        if (mPid > 0) kill(mPid, SIGKILL);
+    }
 
 private:
     pid_t mPid = -1;
@@ -172,18 +182,29 @@ private:
     std::string mSaid;
 };
 
+// The lines of the program's own in what it said: the game's, which begin
+// with its name, and the probe's. The libraries under it say more in some
+// environments (a display server they cannot reach, no sound card).
+std::string OwnLines(const std::string& said) {
+    std::string own, line;
+    std::istringstream lines(said);
+    while (std::getline(lines, line))
+        if (line.rfind("tovereld2: ", 0) == 0 || line == "ready" || line == "shown") own += line + "\n";
+    return own;
+}
+
 struct Ended {
     int status;
-    std::string said;
+    std::string said;  // its own lines
 };
 
 // A start run to its end: a second start leaves by itself; one that runs
 // the game ends at once, its input closed.
 Ended RunStart(const std::string& program, const std::string& argument, const Environment& changes = {},
-               const std::function<void()>& meanwhile = {}) {
-    ProgramStart start(program, argument, changes);
+               const std::function<void()>& meanwhile = {}, std::optional<uid_t> user = std::nullopt) {
+    ProgramStart start(program, argument, changes, user);
     const int status = start.End(meanwhile);
-    return {status, start.Said()};
+    return {status, OwnLines(start.Said())};
 }
 
 // Leaves a socket file at the path, as a run that ended without closing.
@@ -293,30 +314,31 @@ TEST_F(InstanceLockTest, OnlyOneHolderAtATime) {
     EXPECT_STREQ(InstanceLockPath("/d//").CStr(), "/d/instance_MUTEX");
     EXPECT_STREQ(InstanceLockPath("").CStr(), "") << "no folder, no lock";
 
-    const TString path = LockPath();
-    int first = -1, second = -1;
-    ASSERT_EQ(AcquireInstanceLock(path, &first), InstanceLockResult::kAcquired);
-    EXPECT_EQ(AcquireInstanceLock(path, &second), InstanceLockResult::kHeldElsewhere);
-    EXPECT_EQ(second, -1);
+    HeldInstanceLock first, second;
+    ASSERT_EQ(AcquireInstanceLock(data.c_str(), &first), InstanceLockResult::kAcquired);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(LockPath().CStr())));
+    EXPECT_EQ(AcquireInstanceLock(data.c_str(), &second), InstanceLockResult::kHeldElsewhere);
+    EXPECT_FALSE(second.IsHeld());
     // The same folder by another path is the same lock.
     ASSERT_EQ(symlink(data.c_str(), (root + "/same").c_str()), 0);
-    EXPECT_EQ(AcquireInstanceLock(InstanceLockPath((root + "/same/").c_str()), &second),
-              InstanceLockResult::kHeldElsewhere);
+    EXPECT_EQ(AcquireInstanceLock((root + "/same/").c_str(), &second), InstanceLockResult::kHeldElsewhere);
+    // Neither a lock file removed nor one put in its place undoes the lock.
+    ASSERT_EQ(unlink(LockPath().CStr()), 0);
+    EXPECT_EQ(AcquireInstanceLock(data.c_str(), &second), InstanceLockResult::kHeldElsewhere);
     ReleaseInstanceLock(&first);
-    EXPECT_EQ(first, -1);
-    ASSERT_EQ(AcquireInstanceLock(path, &second), InstanceLockResult::kAcquired);
+    EXPECT_FALSE(first.IsHeld());
+    ASSERT_EQ(AcquireInstanceLock(data.c_str(), &second), InstanceLockResult::kAcquired);
     ReleaseInstanceLock(&second);
-    EXPECT_EQ(AcquireInstanceLock(InstanceLockPath((root + "/none").c_str()), &second),
-              InstanceLockResult::kUnavailable);
-}
+    EXPECT_EQ(AcquireInstanceLock((root + "/none").c_str(), &second), InstanceLockResult::kUnavailable);
 
-TEST_F(InstanceLockTest, ALockFileThatIsALinkIsNotFollowed) {
-    const TString path = LockPath();
-    const TString target = path + ".target";
-    ASSERT_EQ(symlink(target.CStr(), path.CStr()), 0);
-    int fd = -1;
-    EXPECT_EQ(AcquireInstanceLock(path, &fd), InstanceLockResult::kUnavailable);
-    EXPECT_NE(access(target.CStr(), F_OK), 0) << "the link's target must not be created";
+    // An older build locks the lock file alone: it is heard all the same.
+    const int older = open(LockPath().CStr(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(older, 0);
+    ASSERT_EQ(flock(older, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(AcquireInstanceLock(data.c_str(), &second), InstanceLockResult::kHeldElsewhere);
+    close(older);
+    ASSERT_EQ(AcquireInstanceLock(data.c_str(), &second), InstanceLockResult::kAcquired);
+    ReleaseInstanceLock(&second);
 }
 
 // The holder notes in its lock where it listens; a later start takes only a
@@ -324,8 +346,8 @@ TEST_F(InstanceLockTest, ALockFileThatIsALinkIsNotFollowed) {
 TEST_F(InstanceLockTest, TheLockSaysWhereItsHolderListens) {
     const TString path = LockPath();
     const std::string longest = PathOfLength(runtime, kLongestSocketPath);
-    int held = -1;
-    ASSERT_EQ(AcquireInstanceLock(path, &held), InstanceLockResult::kAcquired);
+    HeldInstanceLock held;
+    ASSERT_EQ(AcquireInstanceLock(data.c_str(), &held), InstanceLockResult::kAcquired);
     EXPECT_STREQ(NotedInstanceSocket(path).CStr(), "") << "nothing noted yet";
     ASSERT_TRUE(NoteInstanceSocket(held, longest.c_str()));
     EXPECT_STREQ(NotedInstanceSocket(path).CStr(), longest.c_str());
@@ -510,8 +532,8 @@ TEST_F(InstanceLockTest, TheRunningCopyAnswersEveryStartThatWaits) {
 // lock.
 TEST_F(InstanceLockTest, SecondStartSaysWhatItKnowsAndNeverWaitsLong) {
     const std::string program = Program("a");
-    int held = -1;
-    ASSERT_EQ(AcquireInstanceLock(LockPath(), &held), InstanceLockResult::kAcquired);
+    HeldInstanceLock held;
+    ASSERT_EQ(AcquireInstanceLock(data.c_str(), &held), InstanceLockResult::kAcquired);
     const std::string socket = SocketPath(runtime);
     const struct {
         const char* what;
@@ -603,6 +625,11 @@ TEST_F(InstanceLockTest, StartsOnOnePlayerDataFindEachOtherWhateverTheirEnvironm
         {"one of 120 characters", other, withoutRuntime(tempFar), 0, kBrought},
         {"the data folder by another path", other, {{"XDG_DATA_HOME", root + "/datalink"}}, 0, kBrought},
         {"other player data", other, {{"XDG_DATA_HOME", root + "/otherdata"}}, 42, "ready\n"},
+        // As a developer starts it from a shell: the libraries then say
+        // things of their own.
+        {"none of the test runner's settings", other,
+         {{"SDL_VIDEODRIVER", std::nullopt}, {"SDL_AUDIODRIVER", std::nullopt}, {"XDG_RUNTIME_DIR", std::nullopt}},
+         0, kBrought},
     };
     for (const auto& h : holders) {
         SCOPED_TRACE(h.what);
@@ -627,13 +654,153 @@ TEST_F(InstanceLockTest, StartsOnOnePlayerDataFindEachOtherWhateverTheirEnvironm
         EXPECT_EQ(logAfter.st_ino, log.st_ino);
         EXPECT_TRUE(holder.WaitFor("shown\n")) << holder.Said();
         EXPECT_EQ(holder.End(), 42) << holder.Said();
-        EXPECT_EQ(holder.Said(), "ready\nshown\n");
+        EXPECT_EQ(OwnLines(holder.Said()), "ready\nshown\n");
         EXPECT_EQ(FilesIn(h.socketFolder), std::vector<std::string>{}) << "the socket went with the running copy";
     }
     for (const std::string& folder : {tempB, tempFar, root + "/missing"})
         EXPECT_EQ(FilesIn(folder), std::vector<std::string>{}) << "a later start makes nothing: " << folder;
     if (!rootHadOne) {
         EXPECT_NE(access(rootOwn.c_str(), F_OK), 0) << "a folder was made at the root";
+    }
+}
+
+// Whatever stands at the lock file's place, two copies never run on one
+// save folder: what is no file there is moved aside whole (a link, never
+// what it points at) and the lock taken. Nor does a lock file removed or
+// replaced while a copy runs let a second one in.
+TEST_F(InstanceLockTest, WhateverStandsAtTheLockFileTwoCopiesNeverRun) {
+    const std::string program = Program("a");
+    const std::string lock = LockPath().CStr();
+    const std::string outside = root + "/outside";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } kinds[] = {
+        {"an empty folder", [&] { ASSERT_EQ(mkdir(lock.c_str(), 0700), 0); }},
+        {"a folder that holds something",
+         [&] {
+             ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+             std::ofstream(lock + "/inside") << "held";
+         }},
+        {"a link out of the folder", [&] { ASSERT_EQ(symlink(outside.c_str(), lock.c_str()), 0); }},
+        {"a link to nothing", [&] { ASSERT_EQ(symlink("gone", lock.c_str()), 0); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+        {"a socket", [&] { LeaveStaleSocket(lock); }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(outside) << "not the game's";
+        k.make();
+        const fs::file_type kind = fs::symlink_status(lock).type();
+        ProgramStart holder(program, "", {});
+        ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(lock)));
+        EXPECT_EQ(fs::symlink_status(KeptCopyName(lock.c_str(), 1).CStr()).type(), kind) << "moved aside whole";
+        const Ended second = RunStart(program, "");
+        EXPECT_EQ(second.status, 0) << second.said;
+        EXPECT_EQ(second.said, kBrought);
+        EXPECT_EQ(holder.End(), 42) << holder.Said();
+        std::ifstream in(outside);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the game's");
+    }
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "the lock file replaced" : "the lock file removed");
+        ProgramStart holder(program, "", {});
+        ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
+        ASSERT_EQ(unlink(lock.c_str()), 0);
+        if (replaced) std::ofstream(lock) << "";
+        const Ended second = RunStart(program, "");
+        EXPECT_EQ(second.status, 0) << second.said;
+        EXPECT_EQ(second.said, kRunning) << "nothing tells where the running copy listens";
+        EXPECT_EQ(holder.End(), 42) << holder.Said();
+    }
+}
+
+// A start right after the running copy was killed runs: while the dead
+// copy's files close it may still hold the lock a moment, and a start that
+// hears no answer tries the lock again. Every one of 20 restarts runs.
+TEST_F(InstanceLockTest, AStartRightAfterAKillRuns) {
+    const std::string program = Program("a");
+    auto running = std::make_unique<ProgramStart>(program, "", Environment{});
+    ASSERT_TRUE(running->WaitFor("ready\n")) << running->Said();
+    for (int restart = 0; restart < 20; ++restart) {
+        running->Kill();
+        auto next = std::make_unique<ProgramStart>(program, "", Environment{});
+        ASSERT_TRUE(next->WaitFor("ready\n")) << "restart " << restart << ": " << OwnLines(next->Said());
+        running = std::move(next);
+    }
+    EXPECT_EQ(running->End(), 42) << running->Said();
+}
+
+// A start that cannot lock the player data (here a data folder it may enter
+// but not read) says so and ends, rather than run where a second copy could
+// write the same saves; --multiple starts it all the same. As another user
+// when the test runs as root, who could read it.
+TEST_F(InstanceLockTest, AStartThatCannotLockTheSavesSaysSoAndEnds) {
+    std::optional<uid_t> user;
+    if (getuid() == 0) {
+        user = 54325;
+        for (const std::string& folder : {root, root + "/data", root + "/data/qvr", root + "/home"})
+            ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(data.c_str(), 0711), 0);
+    } else {
+        ASSERT_EQ(chmod(data.c_str(), 0311), 0);
+    }
+    const std::string program = Program("a");
+    ASSERT_EQ(chmod((root + "/a").c_str(), 0755), 0);
+    // Its own folders for the socket: nothing is made in the system's.
+    const Environment environment{{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", root + "/home"}};
+    const Ended refused = RunStart(program, "", environment, {}, user);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.said, "tovereld2: the game does not start: no instance lock can be had on " + data + " (" +
+                                strerror(EACCES) +
+                                "), so a second copy could write the same saves (--multiple starts it all the "
+                                "same).\n");
+    const Ended beside = RunStart(program, "--multiple", environment, {}, user);
+    EXPECT_EQ(beside.status, 42) << beside.said;
+    EXPECT_EQ(beside.said, "ready\n");
+    chmod(data.c_str(), 0755);
+}
+
+// A start whose data folder cannot be had says which folder and why, and
+// runs without one: nothing is written, least of all beside the program,
+// where the next start would not look for it.
+TEST_F(InstanceLockTest, AStartWithoutItsDataFolderSaysWhyAndWritesNothingBesideTheProgram) {
+    const std::string program = Program("a");
+    std::ofstream(root + "/file") << "not a folder";
+    const std::string tooLong = root + "/" + std::string(4119 - root.size() - 1, 'l');
+    struct Case {
+        std::string what;
+        Environment environment;
+        std::optional<uid_t> user;
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {"a data home that is a file", {{"XDG_DATA_HOME", root + "/file"}}, std::nullopt,
+         "tovereld2: the data folder " + root + "/file/qvr/probe could not be made (" + strerror(ENOTDIR) +
+             "); nothing can be saved in this run.\n"},
+        {"a data home too long for a path", {{"XDG_DATA_HOME", tooLong}}, std::nullopt,
+         "tovereld2: the data folder " + tooLong + "/qvr/probe could not be made (" + strerror(ENAMETOOLONG) +
+             "); nothing can be saved in this run.\n"},
+    };
+    // A user the system does not know, without a home: only root can be one.
+    if (getuid() == 0) {
+        ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+        ASSERT_EQ(chmod((root + "/a").c_str(), 0755), 0);
+        cases.push_back({"no home at all", {{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}}, 54327,
+                         "tovereld2: no data folder can be named: XDG_DATA_HOME and HOME are not set, and the user "
+                         "has no home folder; nothing can be saved in this run.\n"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Environment environment = c.environment;
+        environment.emplace_back("XDG_RUNTIME_DIR", std::nullopt);
+        const Ended start = RunStart(program, "", environment, {}, c.user);
+        EXPECT_EQ(start.status, 42);
+        EXPECT_EQ(start.said, c.said + "ready\n");
+        EXPECT_EQ(FilesIn(root + "/a"), std::vector<std::string>{"tovereld2"});
     }
 }
 
@@ -646,8 +813,9 @@ TEST_F(InstanceLockTest, ARunningCopyThatCannotListenSaysSo) {
     std::ofstream(LockPath().CStr()) << root << "/stale_WNDCLASS\n";
     ProgramStart holder(program, "", {});
     ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
-    EXPECT_EQ(holder.Said(), "tovereld2: a later start cannot bring this window forward: no socket at " + socket +
-                                 " (" + strerror(EADDRINUSE) + ").\nready\n");
+    EXPECT_EQ(OwnLines(holder.Said()),
+              "tovereld2: a later start cannot bring this window forward: no socket at " + socket +
+                  " (" + strerror(EADDRINUSE) + ").\nready\n");
     EXPECT_STREQ(NotedInstanceSocket(LockPath()).CStr(), "");
     const Ended second = RunStart(program, "");
     EXPECT_EQ(second.status, 0) << second.said;

@@ -1,30 +1,28 @@
 #pragma once
-// The temporary folder tests make their own folders in, as a host sets it.
+// The temporary folder tests make their own folders in, as a host sets it,
+// chosen as the game chooses the one it makes its own folders in.
 
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "base/TempFolder.h"
+
 namespace testsupport {
 
-// $TMPDIR when it names an absolute folder other than the root that we may
-// make folders in; else /tmp.
-inline std::string TempRoot() {
+// $TMPDIR when the game would take it (see UsableTempFolder) and we may make
+// folders in it, where `room` more characters after it leave a path a
+// socket's address can hold (0: no socket below it); else /tmp, as the game
+// itself falls back.
+inline std::string TempRootWithRoom(size_t room) {
     const char* variable = std::getenv("TMPDIR");
-    std::string root = variable && variable[0] == '/' ? variable : "";
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    if (root.size() <= 1 || access(root.c_str(), W_OK | X_OK) != 0) return "/tmp";
-    return root;
+    const TString root = UsableTempFolder(variable ? variable : "", room);
+    if (root.IsEmpty() || access(root.CStr(), W_OK | X_OK) != 0) return "/tmp";
+    return root.CStr();
 }
 
-// The same where `room` more characters after it leave a path a socket's
-// address can hold; else /tmp, as the game itself falls back.
-inline std::string TempRootWithRoom(size_t room) {
-    const std::string root = TempRoot();
-    return root.size() + room < sizeof(sockaddr_un::sun_path) ? root : "/tmp";
-}
+inline std::string TempRoot() { return TempRootWithRoom(0); }
 
 // Makes a folder of its own under the temporary root: name + "XXXXXX"
 // filled in; "" when it cannot. `room` as above, after the folder's path.
