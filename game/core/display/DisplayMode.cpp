@@ -112,17 +112,22 @@ void DisplayMode::Init(const TString& scriptFile) {
     bool full = mFullScreen;
     bool saved = false;
     if (mBackend.GetSavedFullScreen(&saved)) full = saved;
-    SetFullScreen(full);
+    // A desktop too small for the window starts the game full screen without
+    // a word: nobody asked for the switch, and a dialog opened before the
+    // first screen would lie hidden under it.
+    Apply(full, false);
     mBackend.ShowCursor(mCursor);
 }
 
-bool DisplayMode::SetFullScreen(bool full) {
+bool DisplayMode::SetFullScreen(bool full) { return Apply(full, true); }
+
+bool DisplayMode::Apply(bool full, bool tellRefusal) {
     ScreenAspect& aspect = ScreenAspect::Instance();
     bool layoutChanged = true;
     if (!full) {
         aspect.Reset();
         mBackend.InitDisplay(mWidth, mHeight, false);
-        if (mBackend.IsFullScreen()) TellWindowRefused();
+        if (tellRefusal && mBackend.IsFullScreen()) TellWindowRefused();
     } else {
         int width = 0, height = 0;
         const bool known = mBackend.GetDesktopSize(&width, &height);

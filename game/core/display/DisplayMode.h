@@ -76,6 +76,8 @@ public:
 
 private:
     void ReadConfiguration();
+    // SetFullScreen; a refused window is told only with `tellRefusal`.
+    bool Apply(bool full, bool tellRefusal);
 
     Backend& mBackend;
     int32_t mWidth = 1024;
