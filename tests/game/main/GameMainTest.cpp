@@ -551,7 +551,8 @@ protected:
             if (screen != request || !mPlatform->IsFullscreen() || !BringToFront()) return false;
             SDL_GetWindowSize(window, &mSeen->windowWidth, &mSeen->windowHeight);
             // The window takes the monitor's size once the server has moved it.
-            if (mSeen->windowWidth != mSeen->monitor.Width() && mWaits++ < 100) return false;
+            if (mSeen->windowWidth != mSeen->monitor.Width() || mSeen->windowHeight != mSeen->monitor.Height())
+                return false;
             mSeen->fullScreen = true;
             mSeen->aspectScale = QVR::Core::ScreenAspect::Instance().scale;
             mArea = FitPicture(1024, 768, mSeen->windowWidth, mSeen->windowHeight);
@@ -561,7 +562,6 @@ protected:
             e.motion.x = mArea.left + int(100.5f * float(mArea.Width()) / 1024.0f);
             e.motion.y = mArea.top + int(100.5f * float(mArea.Height()) / 768.0f);
             SDL_PushEvent(&e);
-            mWaits = 0;
             return true;
         }
         case 1: {
