@@ -1,6 +1,9 @@
 #include "graphics/DisplaySettingsFile.h"
 
-#include "fs/TFile.h"
+#include <unistd.h>
+
+#include "fs/FileIndex.h"
+#include "fs/FilePlaces.h"
 #include "fs/TXmlNode.h"
 
 bool ReadDisplaySettings(const TString& path, bool* lowMemoryVideo) {
@@ -18,6 +21,11 @@ bool WriteLowMemoryDisplaySettings(const TString& path) {
     TXmlNode settings("Settings");
     settings.SetAttribute("LowMemoryVideo", "1");
     const TString text = settings.ToString();
-    TFile file;
-    return file.Open(path, kFileWriteText) && file.Write(text.CStr(), text.Length()) == text.Length();
+    // Made new beside the player's saves: a link in its place is never
+    // followed out of the folder.
+    const TString real = ResolvePath(path, false);
+    const int fd = real.IsEmpty() ? -1 : CreateOwnFile(real, 0644);
+    if (fd < 0) return false;
+    const bool written = write(fd, text.CStr(), static_cast<size_t>(text.Length())) == text.Length();
+    return close(fd) == 0 && written;
 }

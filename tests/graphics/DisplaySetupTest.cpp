@@ -1,6 +1,9 @@
 // Display set-up on the recording null device: forced modes, fallbacks and
 // their messages, the low-video-memory file, device loss and restore.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "fs/FileIndex.h"
 #include "fs/TXmlNode.h"
 #include "support/NullDisplay.h"
@@ -251,6 +254,28 @@ TEST_F(SetupTest, OutOfVideoMemoryIsRememberedForTheNextStart) {
     handler = renderer->GetDisplayHandler();
     EXPECT_TRUE(LogHas("Low memory video card setting enabled!"));
     EXPECT_TRUE(handler->GetState().lowMemoryVideo);
+}
+
+// The file is made new: a link in its place, to a file outside the data
+// folder, is neither followed nor written through.
+TEST_F(SetupTest, TheRememberedSettingNeverGoesThroughALink) {
+    vfstest::TempFolder folder;
+    folder.Write("outside.txt", "not the game's");
+    folder.MakeFolder("common");
+    ASSERT_EQ(symlink((folder / "outside.txt").c_str(), (folder / "common/display.xml").c_str()), 0);
+    TFileSystemSetup fs;
+    fs.commonFolder = (folder / "common").c_str();
+    SetFileSystemFolders(fs);
+    struct Unmount {
+        ~Unmount() { ShutdownFileSystem(); }
+    } unmount;
+
+    handler->OnOutOfVideoMemory();
+    EXPECT_EQ(folder.Read("outside.txt"), "not the game's");
+    struct stat st;
+    ASSERT_EQ(lstat((folder / "common/display.xml").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(folder.Read("common/display.xml").find("LowMemoryVideo"), std::string::npos);
 }
 
 // Restore when the display cannot be used as it is.
