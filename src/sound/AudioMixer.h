@@ -3,6 +3,11 @@
 // 44100 Hz 16-bit stereo. Every buffer operation and every mix pass takes one
 // short lock of the mixer's own, so an output callback never waits on anything
 // longer than another buffer call.
+//
+// A wave cut mid-sample clicks: a buffer that stops (or is destroyed) while
+// it sounds fades out over kFadeFrames from where it stood, and one that goes
+// on from the middle of its data fades in over as many. A buffer started from
+// its beginning, and a loop wrapping round, play sample for sample.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +22,8 @@ class AudioMixer {
 public:
     // periodFrames: the most output frames one mix pass produces; the bytes a
     // buffer commits ahead of its play cursor cover one pass.
+    static constexpr int kFadeFrames = 1024;
+
     explicit AudioMixer(int periodFrames);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;
@@ -37,8 +44,14 @@ public:
 private:
     friend class MixerBuffer;
 
+    // Mixer lock held: the buffer's next kFadeFrames, fading, go out after it.
+    void AddFadeTail(const MixerBuffer& voice);
+
     mutable std::mutex mMutex;
     std::vector<MixerBuffer*> mVoices;
     std::vector<int32_t> mAccum;
+    // Fade tails of stopped voices, stereo; frame 0 is the next output frame.
+    std::vector<int32_t> mTail;
+    int mTailFrames = 0;
     int mPeriod;
 };
