@@ -1,26 +1,30 @@
-// What a paused round sounds like, heard on the virtual output: the truck's
-// engine and the factory's fans go silent under the pause window while the
-// music plays on, and come back when the round goes on. The pause is opened
-// as a player opens it: Escape, or another program taking the foreground
-// (which the platform answers by switching the sound off until the game has
-// it back).
+// What the game sounds like, heard on the virtual output of the headless
+// game: a paused round falls silent but for its music (the truck's engine and
+// the factory's fans come back when it goes on), and every button of the menu
+// screens clicks at the Sound volume. The pause is opened as a player opens
+// it: Escape, or another program taking the foreground (which the platform
+// answers by switching the sound off until the game has it back).
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/TEvent.h"
 #include "game/core/activities/BaseMiniGame.h"
-#include "game/core/object/SoundGroups.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
 #include "gui/TWidgetRoles.h"
-#include "sound/AudioMixer.h"
 #include "support/HeadlessGame.h"
 
 namespace {
+
+// The player's Sound and Music volumes, kept and applied as the options
+// window keeps them.
+void SetVolumes(float sound, float music) {
+    QVR::Core::UserProfiles::Instance().SetVolumes(sound, music);
+    QVR::Core::UserProfiles::Instance().ApplyVolumes();
+}
 
 enum class Pausing { kEscape, kFocusLoss };
 
@@ -30,33 +34,8 @@ struct Round {
     Pausing pausing;
 };
 
-class PauseSoundTest : public headless::HeadlessGame, public ::testing::WithParamInterface<Round> {
+class PausedRoundTest : public headless::HeadlessGame, public ::testing::WithParamInterface<Round> {
 protected:
-    static constexpr int kFrameOutput = 44100 * static_cast<int>(kFrameMs) / 1000;
-
-    // `n` frames of play as heard: each frame, the sound thread's pass and
-    // the frame's share of the output.
-    std::vector<int16_t> Listen(int n) {
-        auto* device = static_cast<VirtualAudioDevice*>(sound->GetDevice());
-        std::vector<int16_t> heard;
-        for (int i = 0; i < n; ++i) {
-            Frame();
-            sound->Tick();
-            const std::vector<int16_t> more = device->Render(kFrameOutput);
-            heard.insert(heard.end(), more.begin(), more.end());
-        }
-        return heard;
-    }
-    // The loudest sample from the output frame `from` on.
-    static int Peak(const std::vector<int16_t>& heard, size_t from = 0) {
-        int peak = 0;
-        for (size_t k = 2 * from; k < heard.size(); ++k) peak = std::max(peak, std::abs(static_cast<int>(heard[k])));
-        return peak;
-    }
-    void SetVolumes(float effects, float music) {
-        sound->SetGroupVolume(QVR::Core::SoundGroups::Instance().GetId("sfx_type"), effects);
-        sound->SetGroupVolume(QVR::Core::SoundGroups::Instance().GetId("music_type"), music);
-    }
     bool Paused() const { return OnTop("pausemenu") != nullptr; }
     void Activate(bool active) {
         if (!active) sound->EnableSound(false);
@@ -78,9 +57,8 @@ protected:
     }
 };
 
-TEST_P(PauseSoundTest, APausedRoundIsSilentButForItsMusic) {
+TEST_P(PausedRoundTest, IsSilentButForItsMusic) {
     const Round r = GetParam();
-    SCOPED_TRACE(r.minigame);
     ASSERT_NE(StartPlay(r.minigame), nullptr) << log.Text();
     // The engine starts after its delay; the fans at once.
     Listen(150);
@@ -105,13 +83,50 @@ TEST_P(PauseSoundTest, APausedRoundIsSilentButForItsMusic) {
     SetVolumes(1, 0);
     PressKey(kKeyEscape);
     ASSERT_FALSE(Paused());
-    const std::vector<int16_t> resumed = Listen(60);
-    EXPECT_GT(Peak(resumed), 1000) << "the round sounds again";
+    EXPECT_GT(Peak(Listen(60)), 1000) << "the round sounds again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rounds, PauseSoundTest,
+INSTANTIATE_TEST_SUITE_P(Rounds, PausedRoundTest,
                          ::testing::Values(Round{"TruckByEscape", "DeliveryTruckMiniGame", Pausing::kEscape},
                                            Round{"FactoryByFocusLoss", "TreatmentFactoryMiniGame", Pausing::kFocusLoss}),
                          [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });
+
+// The menu screens of the shipped screen flow, their buttons clicked as the
+// pointer clicks them.
+class MenuSoundTest : public headless::HeadlessGame {
+protected:
+    MenuSoundTest() : HeadlessGame(kShippedMainScript) { wm->SwapScriptFlag(true); }
+
+    // The credits opened from the menu and closed again.
+    void Credits() {
+        ClickOnTop("btnCredits");
+        ASSERT_NE(OnTop("credits"), nullptr) << log.Text();
+        ClickOnTop("btnClose");
+        ASSERT_NE(OnTop("mainmenu"), nullptr);
+    }
+};
+
+// The menu's own buttons and the name request's Cancel are the engine's
+// buttons; the dialogs' are the framework's. With the Sound volume at 0 none
+// of them is heard; at full volume the menu's click is.
+TEST_F(MenuSoundTest, EveryButtonClicksAtTheSoundVolume) {
+    ASSERT_NE(OnTop("mainmenu"), nullptr) << log.Text();
+    SetVolumes(0, 0);
+    Listen(10);
+    Credits();
+    ClickOnTop("btnChangePlayer");
+    ClickOnTop("btnNew");
+    ASSERT_NE(OnTop("btnCancel"), nullptr) << "the name request, which can be cancelled";
+    ClickOnTop("btnCancel");
+    ASSERT_NE(OnTop("btnNew"), nullptr) << "back at the player change";
+    ClickOnTop("btnOK");
+    ASSERT_NE(OnTop("mainmenu"), nullptr);
+
+    EXPECT_EQ(Peak(Listen(30)), 0) << "a click at the Sound volume 0";
+
+    SetVolumes(1, 0);
+    Credits();
+    EXPECT_GT(Peak(Listen(30)), 1000) << "the click at full volume";
+}
 
 }  // namespace
