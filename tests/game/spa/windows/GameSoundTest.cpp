@@ -1,12 +1,14 @@
 // What the game sounds like, heard on the virtual output of the headless
 // game: a paused round falls silent but for its music (the truck's engine and
-// the factory's fans come back when it goes on), and every button of the menu
-// screens clicks at the Sound volume. The pause is opened as a player opens
+// the factory's fans come back when it goes on), a balloon's crash is heard
+// once and does not clip, and every button of the menu screens clicks at the
+// Sound volume. The pause is opened as a player opens
 // it: Escape, or another program taking the foreground (which the platform
 // answers by switching the sound off until the game has it back).
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "game/core/activities/BaseMiniGame.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/minigames/balloon/Balloon.h"
+#include "game/minigames/balloon/BalloonMiniGame.h"
 #include "gui/TWidgetRoles.h"
 #include "support/HeadlessGame.h"
 
@@ -34,7 +38,7 @@ struct Round {
     Pausing pausing;
 };
 
-class PausedRoundTest : public headless::HeadlessGame, public ::testing::WithParamInterface<Round> {
+class RoundSoundTest : public headless::HeadlessGame {
 protected:
     bool Paused() const { return OnTop("pausemenu") != nullptr; }
     void Activate(bool active) {
@@ -56,6 +60,8 @@ protected:
         return round && round->IsPlayStarted() ? round : nullptr;
     }
 };
+
+class PausedRoundTest : public RoundSoundTest, public ::testing::WithParamInterface<Round> {};
 
 TEST_P(PausedRoundTest, IsSilentButForItsMusic) {
     const Round r = GetParam();
@@ -90,6 +96,36 @@ INSTANTIATE_TEST_SUITE_P(Rounds, PausedRoundTest,
                          ::testing::Values(Round{"TruckByEscape", "DeliveryTruckMiniGame", Pausing::kEscape},
                                            Round{"FactoryByFocusLoss", "TreatmentFactoryMiniGame", Pausing::kFocusLoss}),
                          [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });
+
+// The balloon flown into the rocks again and again, the button pressed
+// anew after each bump as the page on how to play says: each contact is
+// heard once, and at full volumes nothing reaches full scale.
+TEST_F(RoundSoundTest, ABalloonCrashSoundsOnceAndDoesNotClip) {
+    auto* round = dynamic_cast<QVR::SpaBalloon::BalloonMiniGame*>(StartPlay("BalloonMiniGame"));
+    ASSERT_NE(round, nullptr) << log.Text();
+    QVR::SpaBalloon::Balloon* balloon = round->GetBalloon();
+    ASSERT_NE(balloon, nullptr);
+    const std::shared_ptr<TSound> crash = round->GetSound(QVR::SpaBalloon::Balloon::kCrashSound);
+    ASSERT_TRUE(crash);
+    SetVolumes(1, 1);
+    std::set<const TSoundInstance*> played;
+    int contacts = 0, peak = 0;
+    bool bouncing = false;
+    const TPoint at{512, 384};
+    for (int i = 0; i < 1200; ++i) {
+        if (i % 40 == 0) {
+            Deliver(MakeEvent(kEventLeftUp, at.x, at.y));
+            Deliver(MakeEvent(kEventLeftDown, at.x, at.y));
+        }
+        peak = std::max(peak, Peak(Listen(1)));
+        if (balloon->IsBouncing() && !bouncing) ++contacts;
+        bouncing = balloon->IsBouncing();
+        for (const auto& instance : crash->GetData()->instances) played.insert(instance.get());
+    }
+    ASSERT_GE(contacts, 3) << "the balloon flew into the rocks";
+    EXPECT_EQ(played.size(), static_cast<size_t>(contacts)) << "one sound a contact";
+    EXPECT_LT(peak, 32767) << "the output clips";
+}
 
 // The menu screens of the shipped screen flow, their buttons clicked as the
 // pointer clicks them.
