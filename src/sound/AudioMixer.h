@@ -22,7 +22,8 @@ class AudioMixer {
 public:
     // periodFrames: the most output frames one mix pass produces; the bytes a
     // buffer commits ahead of its play cursor cover one pass.
-    static constexpr int kFadeFrames = 1024;
+    // About a tenth of a second: short, yet a fade rather than a cut.
+    static constexpr int kFadeFrames = 4096;
 
     explicit AudioMixer(int periodFrames);
     ~AudioMixer();

@@ -85,8 +85,9 @@ TEST(AudioMixer, QuarterRateIsInterpolated) {
 TEST(AudioMixer, StopFadesOutAndPlayingOnFadesIn) {
     const int n = AudioMixer::kFadeFrames;
     VirtualAudioDevice dev(128);
-    auto b = dev.CreateBuffer(Format(44100, 2), 8000 * 4);
-    WritePattern(*b, 2, 0, 0, 8000);
+    const uint32_t frames = 3 * n + 1000;
+    auto b = dev.CreateBuffer(Format(44100, 2), frames * 4);
+    WritePattern(*b, 2, 0, 0, frames);
     b->Play(false);
     dev.Render(300);
     b->Stop();
