@@ -19,6 +19,7 @@
 #include "game/minigames/balloon/Balloon.h"
 #include "game/minigames/balloon/BalloonMiniGame.h"
 #include "gui/TWidgetRoles.h"
+#include "sound/AudioMixer.h"
 #include "support/HeadlessGame.h"
 
 namespace {
@@ -163,6 +164,37 @@ TEST_F(MenuSoundTest, EveryButtonClicksAtTheSoundVolume) {
     SetVolumes(1, 0);
     Credits();
     EXPECT_GT(Peak(Listen(30)), 1000) << "the click at full volume";
+}
+
+// The menu's music switched to another piece, and the game losing and
+// regaining the foreground (the platform switches the sound off and on):
+// the output moves from sample to sample no more than the music itself
+// does, and the music fades away rather than stopping dead.
+TEST_F(MenuSoundTest, AMusicSwitchAndTheLossOfFocusFadeRatherThanClick) {
+    ASSERT_NE(OnTop("mainmenu"), nullptr) << log.Text();
+    SetVolumes(1, 1);
+    const auto steepest = [](const std::vector<int16_t>& heard) {
+        int step = 0;
+        for (size_t k = 2; k < heard.size(); ++k) step = std::max(step, std::abs(heard[k] - heard[k - 2]));
+        return step;
+    };
+    std::vector<int16_t> heard = Listen(100);
+    const int music = steepest(heard);
+    ASSERT_GT(Peak(heard), 3000) << "the menu's music";
+    const auto more = [&heard](const std::vector<int16_t>& next) {
+        heard.insert(heard.end(), next.begin(), next.end());
+        return next;
+    };
+    game->GetBGMManager().SetSound("audio/music/music_custom.ogg");
+    more(Listen(60));
+    sound->EnableSound(false);
+    EXPECT_GT(Peak(more(Listen(1))), 1000) << "the music stopped dead";
+    const int fade = AudioMixer::kFadeFrames / (44100 * static_cast<int>(kFrameMs) / 1000) + 1;
+    more(Listen(fade));
+    EXPECT_EQ(Peak(more(Listen(20))), 0) << "faded out";
+    sound->EnableSound(true);
+    more(Listen(30));
+    EXPECT_LE(steepest(heard), music * 5 / 4) << "a click";
 }
 
 }  // namespace
