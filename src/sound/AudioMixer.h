@@ -20,11 +20,11 @@ class MixerBuffer;
 
 class AudioMixer {
 public:
-    // periodFrames: the most output frames one mix pass produces; the bytes a
-    // buffer commits ahead of its play cursor cover one pass.
     // About a tenth of a second: short, yet a fade rather than a cut.
     static constexpr int kFadeFrames = 4096;
 
+    // periodFrames: the most output frames one mix pass produces; the bytes a
+    // buffer commits ahead of its play cursor cover one pass.
     explicit AudioMixer(int periodFrames);
     ~AudioMixer();
     AudioMixer(const AudioMixer&) = delete;

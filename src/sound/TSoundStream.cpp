@@ -231,7 +231,9 @@ void TSoundStream::Pause(bool pause) {
     SoundLock lock(mManager);
     mHeld = false;  // the game's own word wins over a hold
     if (!mBuffer) {
+        mPaused = pause;
         if (pause) {
+            mSuspended = false;
             mClock.Pause();
         } else {
             mClock.Start();

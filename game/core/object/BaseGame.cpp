@@ -38,15 +38,15 @@ std::vector<GameClassId>& MinigameClasses() {
 
 constexpr int kShift = 1;
 constexpr int kCtrl = 2;
+// Entries of the upgrade catalogue the descriptions mark as bought.
+constexpr int kEcoUpgrade = 40;
+constexpr int kIncenseUpgrade = 51;
+constexpr int kEcoVariation = 1;
 
 void HoldEffects(bool hold) {
     if (TSoundManager* sounds = TSoundManager::GetInstance())
         sounds->HoldAll(hold, SoundGroups::Instance().GetId("sfx_type"));
 }
-// Entries of the upgrade catalogue the descriptions mark as bought.
-constexpr int kEcoUpgrade = 40;
-constexpr int kIncenseUpgrade = 51;
-constexpr int kEcoVariation = 1;
 
 }  // namespace
 
