@@ -44,19 +44,22 @@ demoSpa =
   },
   sub3 =
   {
-    duration = 95, minimumScore = MinimumScore(3, 10), expertScore = ExpertScore(3, 10), targetGreenPoints = 12, gpLevel = 1,
+    duration = 95, minimumScore = MinimumScore(3, 10), expertScore = ExpertScore(3, 10),
+    targetGreenPoints = 12, gpLevel = 1,
     customerStationsRequests = {1, 2, 2, 3}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
     garmentToUnlock = 8, recommendedEcoStations = 1,
   },
   sub4 =
   {
-    duration = 100, minimumScore = MinimumScore(4, 10), expertScore = ExpertScore(4, 10), targetGreenPoints = 15, gpLevel = 1,
+    duration = 100, minimumScore = MinimumScore(4, 10), expertScore = ExpertScore(4, 10),
+    targetGreenPoints = 15, gpLevel = 1,
     customerStationsRequests = {1, 2, 3, 4}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 4,
     garmentToUnlock = 11, recommendedEcoStations = 1,
   },
   sub5 =
   {
-    duration = 105, minimumScore = MinimumScore(5, 10), expertScore = ExpertScore(5, 10), targetGreenPoints = 18, gpLevel = 1,
+    duration = 105, minimumScore = MinimumScore(5, 10), expertScore = ExpertScore(5, 10),
+    targetGreenPoints = 18, gpLevel = 1,
     customerStationsRequests = {1, 2, 3, 4, 5}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 3,
     garmentToUnlock = 5, recommendedEcoStations = 1,
   },

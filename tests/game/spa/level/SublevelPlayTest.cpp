@@ -658,8 +658,10 @@ protected:
 };
 
 // Guests who try the floor hardest: twins (the first of them a mole),
-// businessmen who walk out when out of hearts, a snoring mother.
+// businessmen who walk out when out of hearts, a snoring mother, with the
+// shortest patience of the shipped days.
 constexpr const char* kHardGuests =
+    "SetCustomerPatienceTimer(22)\n"
     "RegisterCustomerHollywoodTwins{count = 2, tanningTime = 3,\n"
     "  moleProperties = {count = 2, throwRobesWaitTime = 2, stealTreatmenWaitTime = 2,\n"
     "                    stealCashWaitTime = 2, treatmentsToSteal = 1, moneyToSteal = 10}}\n"
