@@ -7,8 +7,10 @@
 // - a button shown alone must not answer a question ("Yes", "No"): it says
 //   what it does ("OK", "Back", "Close" ...);
 // - two or more buttons with "Yes" or "No" need a text of the dialog that
-//   asks (a "?"), or a text made at run time, and the question takes no
-//   press in its first moments (the click that opened it is no answer);
+//   asks (a "?"), or a text made at run time;
+// - a question (buttons that answer yes or no, or a default and a cancel
+//   button apart) takes no press in its first moments: the click that
+//   opened it is no answer;
 // - where a button goes on ("OK", "Close", "Continue", "Yes") Enter presses
 //   a default button, and where one goes back or closes ("Cancel", "Back",
 //   "No", "OK", "Close", "Continue") Escape presses a cancel button.
@@ -231,7 +233,14 @@ protected:
                         asks = asks || text == "?" || text.find('?') != std::string::npos;
                     }
                     if (answers && !asks && state.buttons.size() > 1) faults.push_back(where + "buttons answer yes or no, but no text asks");
-                    if (answers && state.buttons.size() > 1 && !dialog.guarded)
+                    // Answered two ways: Enter and Escape press different buttons.
+                    const Button *onward = nullptr, *back = nullptr;
+                    for (const Button* b : state.buttons) {
+                        if (b->isDefault) onward = b;
+                        if (b->isCancel) back = b;
+                    }
+                    const bool question = (answers && state.buttons.size() > 1) || (onward && back && onward != back);
+                    if (question && !dialog.guarded)
                         faults.push_back(where + "a question that takes presses at once: the click that opened it "
                                                  "could answer it (SetPressGuard)");
                     CheckKeys(dialog, state, where, faults);
