@@ -13,10 +13,8 @@ public:
 
     // 0, or below: no guard.
     void SetTime(int ms) { mTime = ms > 0 ? ms : 0; }
-    int GetTime() const { return mTime; }
     // The window was drawn at `now`; only its first drawing counts.
     void Shown(int now);
-    bool IsShown() const { return mShown; }
     // A press at `now` does not reach the window.
     bool IsEarly(int now) const;
 
