@@ -32,9 +32,10 @@ RegisterUpgrade{ EntityName = "massagehelper", UpgradeState = "1", Title = "upgr
                  Level = 1, SubLevel = 2, Cost = 400, Priority = 4 }
 
 -- A small station for sale: the second incense, placed with
--- UpgradeState = "not".
+-- UpgradeState = "not". Sold from the sixth level, whose sandalwood garden
+-- brings the first incense it can burn.
 RegisterUpgrade{ EntityName = "incense2", UpgradeState = "1", Title = "upgrade_incense2",
-                 Level = 1, SubLevel = 2, Cost = 120, Priority = 5 }
+                 Level = 6, SubLevel = 1, Cost = 120, Priority = 5 }
 
 -- Better stations for the later days of the first level.
 RegisterUpgrade{ EntityName = "treattable1", UpgradeState = "2", Title = "upgrade_treattable_2",

@@ -76,17 +76,14 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
         EXPECT_TRUE(shop->GetGlowColour(entity).has_value()) << entity->GetName().CStr();
     }
     // Not the food helper: it waits for the larger tea table, sold from the
-    // second level on, and is sold with it.
-    const std::set<std::string> expected = {"angelcaller1", "shower1", "shiatsumat1", "massagehelper", "incense2"};
+    // second level on, and is sold with it. Not the second incense: no
+    // incense can be had before the sixth level.
+    const std::set<std::string> expected = {"angelcaller1", "shower1", "shiatsumat1", "massagehelper"};
     EXPECT_EQ(offered, expected);
-    // The helper for hire and the small station for sale wear the small tag;
-    // only the station sparkles.
+    // The helper for hire wears the small tag and does not sparkle.
     Entity* helper = Find(level, "massagehelper");
-    Entity* incense = Find(level, "incense2");
-    ASSERT_TRUE(helper && incense);
+    ASSERT_TRUE(helper);
     EXPECT_EQ(shop->GetOverlay(helper)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
-    EXPECT_EQ(shop->GetOverlay(incense)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
-    EXPECT_NE(shop->GetHighlightParticles(incense), nullptr);
     EXPECT_EQ(shop->GetHighlightParticles(helper), nullptr);
     EXPECT_FALSE(shop->GetEntitiesWithoutOffer().empty());
     EXPECT_EQ(shop->GetRecommendedEntity(), Find(level, "shower1")) << "the lowest priority";
@@ -104,7 +101,7 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
     game.shared->PopActivity();
     EXPECT_EQ(game.shared->GetCurrentActivity(), static_cast<QVR::Core::BaseActivity*>(&level));
     EXPECT_EQ(Find(level, "massagehelper"), nullptr) << "not hired: sent away";
-    EXPECT_EQ(Find(level, "incense2"), nullptr) << "not bought: taken away";
+    EXPECT_EQ(Find(level, "incense2"), nullptr) << "not for sale: taken away";
     EXPECT_EQ(level.GetRegistry().GetMassageHelper(), nullptr);
     EXPECT_EQ(Find(level, "shower1"), shower);
     EXPECT_EQ(shower->GetUpgradeState(), 2);
@@ -112,16 +109,21 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
 
 // The shop sells each thing as something new: a station or helper the
 // floor holds already is never offered again at the state it has (the
-// tag would say "Upgrade" and the purchase change nothing). At the second
-// level's second day every entry of the catalogue is on offer.
+// tag would say "Upgrade" and the purchase change nothing). At the sixth
+// level's first day every entry of the catalogue is on offer; the second
+// incense, a small station for sale, wears the small tag and sparkles.
 TEST_F(DemoShopTest, EveryOfferOfTheDemoFloorGivesSomethingNew) {
     ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
-    game.shared->StartActivity("demo_spa2", 1, nullptr);
+    game.shared->StartActivity("demo_spa6", 0, nullptr);
     auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
     ASSERT_NE(shop, nullptr) << log.Text();
     EXPECT_GE(shop->GetOfferedEntities().size(), 9u);
+    Entity* incense = Find(dynamic_cast<BaseLevel&>(shop->GetLevel()), "incense2");
+    ASSERT_NE(incense, nullptr);
+    EXPECT_EQ(shop->GetOverlay(incense)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
+    EXPECT_NE(shop->GetHighlightParticles(incense), nullptr);
     for (Entity* entity : shop->GetOfferedEntities()) {
-        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetOffer(entity->GetName(), 1, 1);
+        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetOffer(entity->GetName(), 5, 0);
         ASSERT_TRUE(offer) << entity->GetName().CStr();
         const int now = entity->GetUpgradeState();
         EXPECT_TRUE(now == -1 || offer->state > std::max(now, 1))
