@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/TStringTable.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/minigames/spatreatmentfactory/Basket.h"
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
@@ -191,6 +192,28 @@ TEST_F(FactoryPlayDemoTest, EveryRoundMakesOnlyWhatTheResultsOfItsLevelsShow) {
         }
         EXPECT_GT(levels, 0) << "no level plays it";
     }
+}
+
+// The third level's introduction, read just before the factory's first
+// round, says where that round hands out its belts: the boxes in the column
+// on the left (the tray along the bottom is the later rounds').
+TEST_F(FactoryPlayDemoTest, TheIntroductionSaysWhereTheFirstRoundHandsOutItsBelts) {
+    PutFile("shipped.xml", ReadAsset("strings.xml"));
+    TStringTable shipped;
+    ASSERT_TRUE(shipped.Load("shipped.xml"));
+    ASSERT_NE(ReadAsset("stories/intro3.lua").find("story_intro3_howto"), std::string::npos);
+    const std::string howto = shipped.GetString("story_intro3_howto").CStr();
+    const std::string first = howto.substr(0, howto.find('.'));
+    EXPECT_NE(first.find("on the left"), std::string::npos) << howto;
+    EXPECT_EQ(first.find("bottom"), std::string::npos) << howto;
+
+    Push("run");
+    factorytest::PlayHost host;
+    DemoPictures(host);
+    ASSERT_EQ(script->DoLuaString(ReadAsset("level/treatmentfactory/treatmentfactory1.lua").c_str()), 0);
+    ASSERT_FALSE(host.GetBeltGenerators().empty());
+    EXPECT_TRUE(host.GetPieceGenerators().empty()) << "belts only";
+    for (ConveyorBeltGenerator* box : host.GetBeltGenerators()) EXPECT_LT(box->GetPosition().x, 200.0f);
 }
 
 // The tutorial sublevel: the hole fills, the player lays the two belts on

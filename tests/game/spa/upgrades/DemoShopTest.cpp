@@ -216,8 +216,12 @@ TEST_F(DemoShopTest, TheEcoQuestionComesOnlyOnADayThatNeedsNoMoreEcoStations) {
     GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
     constexpr int kShiatsu = 2;  // the shipped catalogue's index
     record.upgradeBought[kShiatsu] = 1;
-    record.upgradeVariation[kShiatsu] = 0;  // the tech mat: the shop opens every day
+    record.upgradeVariation[kShiatsu] = 0;  // the tech mat
     ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    // Something new for sale everywhere, not on the floor: the shop opens
+    // every day.
+    Gui("RegisterUpgrade{ EntityName = 'standin', UpgradeState = '1', Title = 'standin', Level = 1, SubLevel = 1, "
+        "Cost = 1 }");
     const struct {
         const char* level;
         int day;
@@ -244,6 +248,44 @@ TEST_F(DemoShopTest, TheEcoQuestionComesOnlyOnADayThatNeedsNoMoreEcoStations) {
         "  end end end");
     EXPECT_EQ(GuiListEntries("gDays").size(), 50u) << "five days of ten spa levels";
     EXPECT_EQ(GuiList("gFaults"), "") << "a green target and an eco recommendation go together";
+}
+
+// The shop opens for something new to buy. The free swap between the mat's
+// tech and eco versions, on offer at every day once one was bought, does
+// not open it alone: the days after, with nothing else for sale, start
+// without a shop; a day that sells something new offers the swap beside it.
+TEST_F(DemoShopTest, TheShopOpensForSomethingNewNotForTheFreeSwapAlone) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    constexpr int kShiatsu = 2;  // the shipped catalogue's index
+    constexpr int kTreatmentTable = 7;
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    ASSERT_EQ(UpgradeRegistry::Instance().GetOffer("treattable1", 0, 2)->index, kTreatmentTable);
+    const struct {
+        const char* level;
+        int day;
+        bool tableBought;
+        bool opens;
+    } days[] = {{"demo_spa", 2, true, false}, {"demo_spa2", 3, true, false}, {"demo_spa10", 4, true, false},
+                {"demo_spa", 2, false, true}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(std::string(d.level) + " day " + std::to_string(d.day + 1) +
+                     (d.tableBought ? ", everything bought" : ", the treatment table's upgrade for sale"));
+        for (uint16_t& bought : record.upgradeBought) bought = 1;
+        record.upgradeVariation[kShiatsu] = 0;
+        record.upgradeBought[kTreatmentTable] = d.tableBought ? 1 : 0;
+        game.shared->StartActivity(d.level, d.day, nullptr);
+        auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+        ASSERT_EQ(shop != nullptr, d.opens) << log.Text();
+        if (shop) {
+            Entity* mat = Find(dynamic_cast<BaseLevel&>(shop->GetLevel()), "shiatsumat1");
+            ASSERT_NE(mat, nullptr);
+            EXPECT_EQ(shop->GetOverlay(mat)->GetTexture(), TTexture::Get(UpgradeActivity::kSwapOverlay))
+                << "the swap on offer beside";
+        } else {
+            EXPECT_NE(dynamic_cast<BaseLevel*>(game.shared->GetCurrentActivity()), nullptr) << "the day starts";
+        }
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+    }
 }
 
 }  // namespace

@@ -260,6 +260,44 @@ TEST_F(ShippedOffersTest, EveryUpgradeChangesWhatItsWordsName) {
     EXPECT_GT(checked, 0);
 }
 
+// A station sold as tech or eco: once one is bought the shop swaps to the
+// other for free, so the two cost the same (a dearer one would only be
+// bought the long way round); and the eco words, which say what it gives
+// beside the tech version's, hold against it: a touch quicker still, twice
+// the extra green points.
+TEST_F(ShippedOffersTest, TechAndEcoCostTheSameAndTheEcoWordsHoldAgainstTheTech) {
+    ASSERT_TRUE(StartDay("demo_spa2", 1));
+    int checked = 0;
+    for (const Item& item : items) {
+        if (!item.eco) continue;
+        SCOPED_TRACE(item.entity);
+        ++checked;
+        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetNextOffer(item.entity.c_str(), 0, 0);
+        ASSERT_TRUE(offer && offer->hasEco);
+        EXPECT_EQ(offer->ecoCost, offer->cost);
+        Station* station = FindStation(item.entity);
+        ASSERT_NE(station, nullptr);
+        const int placed = station->GetUpgradeState();
+        SetState(*station, placed, -1);
+        const Measures base = Measure(*station);
+        SetState(*station, item.state, 0);
+        const Measures tech = Measure(*station);
+        SetState(*station, item.state, 1);
+        const Measures eco = Measure(*station);
+        SetState(*station, placed, -1);
+        const std::string words = Lower(Words(item.title + "_eco_desc"));
+        if (Says(words, "quicker still")) {
+            EXPECT_LT(eco.workingTime, tech.workingTime);
+        }
+        if (Says(words, "twice its extra green points")) {
+            EXPECT_EQ(eco.greenPoints - base.greenPoints, 2 * (tech.greenPoints - base.greenPoints));
+        }
+        EXPECT_EQ(eco.price, tech.price) << "\"all the deluxe mat gives\"";
+        EXPECT_EQ(eco.hearts, tech.hearts);
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // The places a station needs for its capacity exist at every state it
 // stands in: as placed and as every upgrade sold for it. The tea table
 // needs a cup place for each cup of its batch; the register a place of its
