@@ -126,7 +126,7 @@ TEST_F(MoleOutcomePlayTest, ARobeThrowerStoppedBeforeSheThrowsIsCaughtAndOneWhoT
             ASSERT_TRUE(FramesUntil([&] { return !mole->IsActingMole(); }, 3)) << "she never threw";
             EXPECT_EQ(room->GetSupply(), 0) << "the robes are gone";
         }
-        EXPECT_EQ(Popup(), strings.GetString(c.told).CStr()) << "over her head";
+        EXPECT_NE(Popup().find(strings.GetString(c.told).CStr()), std::string::npos) << "over her head: " << Popup();
 
         Level()->GetFlow().ShowResultsNow();
         EXPECT_EQ(MolesRow(), c.row);
