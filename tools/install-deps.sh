@@ -14,11 +14,13 @@ libgmock-dev
 libsdl2-dev
 libgl-dev
 libx11-dev
+libxrandr-dev
 libgl1-mesa-dri
 libpng-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libvorbis-dev
+libogg-dev
 vorbis-tools
 zlib1g-dev
 xvfb

@@ -123,6 +123,8 @@ public:
         if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->RunScriptString(wm->GetTopModal(), text);
     }
     void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
+    bool IsFullScreen() override { return mPlatform->IsFullscreen(); }
+    void TellWindowRefused() override { DisplayMode::Instance().TellWindowRefused(); }
     bool ScreenFlowWaits() override {
         TWindowManager* wm = mPlatform->GetWindowManager();
         TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;

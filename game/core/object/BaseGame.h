@@ -112,6 +112,10 @@ public:
     TString GetQuitQuestion() const;
     // "IsActivityRunning".
     bool IsActivityRunning() const { return GetCurrentActivity() != nullptr; }
+    // "PauseEffects", by the pause windows: every effect of the running
+    // activity that would go on sounding waits where it is, while the music
+    // plays on, until the activity runs again.
+    void PauseEffects();
 
     // ---- progress and resources
     void AddEarnings(float amount) { mUserData.totalEarnings += amount; }
@@ -155,6 +159,7 @@ private:
     void FadeOut();
 
     bool mReturnRequested = false;
+    bool mEffectsPaused = false;
     ActivityManager mActivities;
     BGMManager mMusic;
     Tovereld2::GameUserData mUserData;
