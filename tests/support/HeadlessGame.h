@@ -70,9 +70,26 @@ public:
             endedLevelMoney = level->GetMoney();
         }
         targets.push_back(name.CStr());
+        if (coverFrames > 0) {
+            running = true;
+            mFramesLeft = coverFrames;
+            mHeld = std::move(before);
+            mHeldTarget = name;
+            return true;
+        }
         if (before) before->Run();
         if (swap) QVR::Core::SwapToModalScript(name);
         return true;
+    }
+    // After each frame: a held swap comes once its frames are over.
+    void Step() {
+        if (!mHeld && mHeldTarget.IsEmpty()) return;
+        if (--mFramesLeft > 0) return;
+        running = false;
+        if (std::unique_ptr<TTask> before = std::move(mHeld)) before->Run();
+        const TString target = mHeldTarget;
+        mHeldTarget = TString();
+        if (swap) QVR::Core::SwapToModalScript(target);
     }
     bool DoModalWithTransition(const TString& name) override {
         targets.push_back(name.CStr());
@@ -87,11 +104,17 @@ public:
     // The target replaces the top level's contents (or opens over it), as
     // once the screen is covered.
     bool swap = false;
+    // The frames a swap waits, running, before its callback and target
+    // come, as a real fade covers the screen first; 0: at once.
+    int coverFrames = 0;
     int endedLevelOutcome = -1;
     float endedLevelMoney = 0.0f;
 
 private:
     ScreenTransitions* mPrevious;
+    int mFramesLeft = 0;
+    std::unique_ptr<TTask> mHeld;
+    TString mHeldTarget;
 };
 
 class HeadlessGame : public WindowTest {
@@ -226,6 +249,7 @@ public:
         idle.type = kEventIdle;
         wm->Invalidate();
         wm->HandleEvent(idle);
+        transitions.Step();
     }
 
     // An event as the platform hands it to the game: through the game's
