@@ -307,6 +307,7 @@ public:
         void RunScriptString(const TString& text) override {
             mHarness.wm->RunScriptString(mHarness.wm->GetTopModal(), text);
         }
+        void OpenModal(const TString& file) override { QVR::Core::DoModalScript(file); }
         void ReapplyDisplayMode() override {}
         bool ScreenFlowWaits() override { return mHarness.gui->IsWaitingForMessage(); }
 
