@@ -14,6 +14,7 @@ libgmock-dev
 libsdl2-dev
 libgl-dev
 libx11-dev
+libxrandr-dev
 libgl1-mesa-dri
 libpng-dev
 libjpeg62-turbo-dev

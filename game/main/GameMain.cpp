@@ -125,6 +125,8 @@ public:
     }
     void OpenModal(const TString& file) override { DoModalScript(file); }
     void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
+    bool IsFullScreen() override { return mPlatform->IsFullscreen(); }
+    void TellWindowRefused() override { DisplayMode::Instance().TellWindowRefused(); }
     bool ScreenFlowWaits() override {
         TWindowManager* wm = mPlatform->GetWindowManager();
         TWindowScript* script = wm ? wm->GetWindowScript() : nullptr;

@@ -17,7 +17,7 @@ struct TPlatformMessage {
         kButtonDown,   // button, x, y, modifiers
         kButtonUp,     // button, x, y, modifiers
         kWheel,        // wheel (signed), x, y, modifiers
-        kMouseActivate,// a click is about to activate the window
+        kMouseActivate,// a click lands on the window while it lacks the focus
         kMouseLeave,   // the pointer left the window (leave tracking armed)
         kMouseHover,   // the pointer rested (hover tracking armed)
         kPaint,        // the window needs redrawing

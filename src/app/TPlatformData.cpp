@@ -38,10 +38,6 @@
 
 namespace {
 
-// A clicked window swallows clicks for this long after the click that
-// brought it to the front.
-constexpr uint32_t kActivationSwallowMs = 400;
-
 TString ExecutablePath() {
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
@@ -492,16 +488,6 @@ void TPlatformData::MapMessage(const TPlatformMessage& msg, TEvent* event) {
 
 void TPlatformData::MapMouseButton(const TPlatformMessage& msg, TEvent* event) {
     using M = TPlatformMessage;
-    // The click that brought the window to the front, and its release, are
-    // not game input; while a movie plays the mark is kept for later.
-    const bool moviePlaying = windowManager && windowManager->IsMoviePlaying();
-    if (mouseActivated && !moviePlaying) {
-        if (msg.kind == M::kButtonUp) mouseActivated = false;
-        if (TPlatform::GetTimer() - mouseActivateTime < kActivationSwallowMs) {
-            MakeEvent(event, kEventOther, 0, 0, 0, 0);
-            return;
-        }
-    }
     // A movie that takes the mouse keeps every button and the wheel.
     if (windowManager && windowManager->MovieTakesInput()) {
         MakeEvent(event, kEventOther, 0, 0, 0, 0);
@@ -550,10 +536,10 @@ void TPlatformData::HandleMessage(const TPlatformMessage& msg) {
         OnActivateApp(msg.on);
         break;
     case M::kMouseActivate:
-        if (!mEmbedded) {
-            mouseActivated = true;
-            mouseActivateTime = TPlatform::GetTimer();
-        }
+        // The click is input all the same (the player clicked what is
+        // shown); where nothing else hands the focus over (no window
+        // manager), it takes it.
+        if (!mEmbedded) window.TakeFocus();
         break;
     case M::kPosChanged:
         if (msg.on) {
@@ -567,7 +553,9 @@ void TPlatformData::HandleMessage(const TPlatformMessage& msg) {
         }
         break;
     case M::kDisplayChange:
-        if (!active && display) display->RereadDesktopMode();
+        // Full screen never changes the desktop's mode here: every change
+        // comes from outside, and the display follows it, active or not.
+        if (display) display->RereadDesktopMode();
         break;
     case M::kMouseLeave:
         if (display) display->HideCursorImage();

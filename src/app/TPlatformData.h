@@ -116,8 +116,6 @@ public:
     int timeOffset = 0;
 
     // Mouse bookkeeping.
-    bool mouseActivated = false;
-    uint32_t mouseActivateTime = 0;
     bool hoverTracking = false;
     bool mouseLeftPending = false;
     bool leaveTracking = false;

@@ -9,6 +9,7 @@
 #include "app/DisplayConnection.h"
 #include "app/VirtualKeys.h"
 #include "base/DebugLog.h"
+#include "graphics/TDisplayHooks.h"
 #include "graphics/opengl/TGLDisplayDevice.h"
 
 namespace {
@@ -128,6 +129,9 @@ bool TSdlWindowSystem::InitVideo() {
     // While a button is held the window keeps the mouse, so a release
     // outside it still arrives (a dragged thing is let go).
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+    // The click that brings the window forward is input too: SDL would drop
+    // a press that comes with the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         DebugLog("Error: no video: %s", SDL_GetError());
         return false;
@@ -158,6 +162,8 @@ bool TSdlWindowSystem::CreateWindow(const char* title, int width, int height) {
         return false;
     }
     mInputFd = DisplayConnectionFd(mWindow);
+    mMonitors = DisplayHooks().monitors(mWindow);
+    mLastDesktopCheck = mTicks();
     return true;
 }
 
@@ -195,6 +201,12 @@ void TSdlWindowSystem::BringToFront() {
     SDL_RaiseWindow(mWindow);
     // Raised is not yet in front for the keys and clicks: without a window
     // manager to hand it over, the window takes the input focus itself.
+    SDL_SetWindowInputFocus(mWindow);
+}
+
+void TSdlWindowSystem::TakeFocus() {
+    if (!mWindow) return;
+    SDL_RaiseWindow(mWindow);
     SDL_SetWindowInputFocus(mWindow);
 }
 
@@ -279,6 +291,18 @@ void TSdlWindowSystem::CheckHover() {
     Queue(msg);
 }
 
+void TSdlWindowSystem::CheckDesktop() {
+    if (!mWindow || mTicks() - mLastDesktopCheck < kDesktopCheckInterval) return;
+    mLastDesktopCheck = mTicks();
+    std::vector<TRect> monitors = DisplayHooks().monitors(mWindow);
+    // A desktop that cannot be asked has not changed.
+    if (monitors.empty() || monitors == mMonitors) return;
+    mMonitors = std::move(monitors);
+    TPlatformMessage msg;
+    msg.kind = TPlatformMessage::kDisplayChange;
+    Queue(msg);
+}
+
 bool TSdlWindowSystem::ButtonOf(uint8_t sdlButton, TPlatformMessage::Button* button) {
     switch (sdlButton) {
     case SDL_BUTTON_LEFT: *button = TPlatformMessage::kLeft; return true;
@@ -342,6 +366,7 @@ bool TSdlWindowSystem::PeekMessage(TPlatformMessage* msg) {
         if (SDL_PollEvent(&event)) Translate(event);
     }
     if (mPending.empty()) CheckHover();
+    if (mPending.empty()) CheckDesktop();
     if (mPending.empty()) {
         if (!TakeQuit()) return false;
         msg->kind = TPlatformMessage::kQuit;
@@ -438,9 +463,9 @@ void TSdlWindowSystem::Translate(const SDL_Event& event) {
         const uint32_t held = SDL_BUTTON(event.button.button);
         if (event.type == SDL_MOUSEBUTTONDOWN) {
             mButtonsHeld |= held;
-            const bool activating = !mHasFocus || (mFocusFresh && mTicks() - mFocusTime <= kActivationClickWindow);
-            mFocusFresh = false;
-            if (activating) {
+            // A click on the window while another has the keyboard: the
+            // window is to come forward with it (the click itself is input).
+            if (!mHasFocus) {
                 M act;
                 act.kind = M::kMouseActivate;
                 Queue(act);
@@ -482,21 +507,20 @@ void TSdlWindowSystem::Translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: msg.kind = M::kClose; break;
-        case SDL_WINDOWEVENT_EXPOSED: msg.kind = M::kPaint; break;
+        // A window of another size shows nothing of the old picture's place.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: msg.kind = M::kPaint; break;
         case SDL_WINDOWEVENT_ENTER:
             ReleaseLostButtons();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             ReleaseLostButtons();
             mHasFocus = true;
-            mFocusFresh = true;
-            mFocusTime = mTicks();
             msg.kind = M::kActivateApp;
             msg.on = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             mHasFocus = false;
-            mFocusFresh = false;
             msg.kind = M::kActivateApp;
             msg.on = false;
             break;

@@ -2,12 +2,15 @@
 // The thin layer over SDL's video and event services: one main window, its
 // messages as TPlatformMessage records, the clipboard and the title. It keeps
 // the bookkeeping the window system does for us elsewhere (mouse hover and
-// leave tracking, the click that activates the window, the posted quit).
+// leave tracking, the click that activates the window, desktop changes, the
+// posted quit).
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "app/PlatformMessage.h"
+#include "base/TMath.h"
 #include "base/TString.h"
 
 struct SDL_Window;
@@ -69,14 +72,21 @@ public:
     // directly through SDL's queue; this is the only place that reads them).
     void Translate(const SDL_Event& event);
 
+    // Takes the keyboard focus and comes above the other windows: a click
+    // on the window asks for it, and without a window manager nobody else
+    // hands it over.
+    void TakeFocus();
+
     static constexpr uint32_t kHoverTime = 400;
     static constexpr int kHoverDistance = 4;
-    // A click this soon after the window gained the focus is what gave it.
-    static constexpr uint32_t kActivationClickWindow = 200;
+    // SDL tells nothing of a desktop whose resolution changed: its monitors
+    // are looked at this often, and a change comes as a display change.
+    static constexpr uint32_t kDesktopCheckInterval = 500;
 
 private:
     void Queue(const TPlatformMessage& msg) { mPending.push_back(msg); }
     void CheckHover();
+    void CheckDesktop();
     static bool ButtonOf(uint8_t sdlButton, TPlatformMessage::Button* button);
     // Moves a point in window pixels onto the window's nearest pixel.
     void ClampToWindow(int* x, int* y) const;
@@ -102,8 +112,9 @@ private:
     uint32_t mButtonsHeld = 0;
 
     bool mHasFocus = false;
-    bool mFocusFresh = false;
-    uint32_t mFocusTime = 0;
+
+    std::vector<TRect> mMonitors;
+    uint32_t mLastDesktopCheck = 0;
 };
 
 // The virtual-key code and extended flag of an SDL key (keycode as SDL

@@ -103,10 +103,12 @@ void CDisplay::UpdateWindowRect() {
         SDL_GetWindowSize(mWindow, &w, &h);
         mWindowRect = TRect(x, y, x + w, y + h);
     } else {
-        SDL_DisplayMode mode;
-        const int display = SDL_GetWindowDisplayIndex(mWindow);
-        if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0)
-            mWindowRect = TRect(0, 0, mode.w, mode.h);
+        // Full screen: the window covers its monitor (SDL's desktop sizes are
+        // those of the start).
+        int w = 0, h = 0;
+        SDL_GetWindowSize(mWindow, &w, &h);
+        if (w > 0 && h > 0)
+            mWindowRect = TRect(0, 0, w, h);
         else
             mWindowRect = TRect(0, 0, mDevice->GetWidth(), mDevice->GetHeight());
     }

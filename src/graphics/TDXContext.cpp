@@ -7,6 +7,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
+#include "graphics/DesktopArea.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TTexture.h"
 
@@ -46,10 +47,14 @@ void TDXContext::RefreshDesktopMode() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return;
-    mDesktopWidth = mode.w;
-    mDesktopHeight = mode.h;
     const int bits = int(SDL_BITSPERPIXEL(mode.format));
     mDesktopColours = bits > 0 && bits <= 8 ? 1 << bits : -1;
+    // The size as it is now, of the monitor the window is on: SDL keeps the
+    // one it found at start.
+    TRect monitor(0, 0, mode.w, mode.h);
+    MonitorOfWindow(mDisplay.GetWindow() ? mDisplay.GetWindow() : DisplayHooks().mainWindow, &monitor);
+    mDesktopWidth = monitor.Width();
+    mDesktopHeight = monitor.Height();
 }
 
 void TDXContext::SetDesktopCaps(int colours, int width, int height) {
@@ -233,9 +238,14 @@ void TDXContext::SetOverlay(const CursorPoint* position) {
         device->SetOverlay(nullptr, 0, 0);
         return;
     }
+    // Full screen shows the image over the bands beside the picture too.
+    const CursorPoint d = ScaleToDisplay(*position, mScale);
+    if (!mDisplay.IsWindowed()) {
+        device->SetOverlay(mCursorImage.get(), mHotOffset.x + d.x, mHotOffset.y + d.y);
+        return;
+    }
     // The image's rectangle against the back buffer's; touching its edge
     // still counts as inside.
-    const CursorPoint d = ScaleToDisplay(*position, mScale);
     const TRect clip(0, 0, int(float(mWidth) * mScale + 0.5f), int(float(mHeight) * mScale + 0.5f));
     const TRect target(clip.left + mHotOffset.x + d.x, clip.top + mHotOffset.y + d.y,
                        clip.left + mHotOffset.x + d.x + mCursorWidth, clip.top + mHotOffset.y + d.y + mCursorHeight);

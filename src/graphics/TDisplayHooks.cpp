@@ -4,6 +4,7 @@
 #include "base/TPlatform.h"
 #include "base/TTaskList.h"
 #include "fs/TAsset.h"
+#include "graphics/DesktopArea.h"
 #include "graphics/TDisplayPlatform.h"
 #include "graphics/TMemoryTextureData.h"
 #include "graphics/TPlatformDisplay.h"
@@ -263,17 +264,16 @@ bool ShowSdlBox(SDL_Window* parent, const char* caption, const char* text, unsig
     return SDL_ShowSimpleMessageBox(kind, caption, text, parent) == 0;
 }
 
-// Full screen stretches the picture over the desktop: a window point back to
-// picture pixels.
+// Full screen scales the picture into the middle of the desktop, keeping its
+// shape: a window point back to picture pixels.
 void StretchToPicture(SDL_Window* window, int& x, int& y) {
     TPlatformDisplay* display = gDisplayPlatform ? gDisplayPlatform->GetDisplay() : nullptr;
     if (!window || !display || !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN)) return;
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     display->GetClientSize(&pw, &ph);
-    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0) return;
-    x = static_cast<int>(static_cast<int64_t>(x) * pw / ww);
-    y = static_cast<int>(static_cast<int64_t>(y) * ph / wh);
+    if (ww <= 0 || wh <= 0 || pw <= 0 || ph <= 0 || (ww == pw && wh == ph)) return;
+    AreaPointToPicture(FitPicture(pw, ph, ww, wh), pw, ph, x, y);
 }
 
 TDisplayEnvironment ReadEnvironment() {
@@ -335,6 +335,7 @@ void Defaults(TDisplayHooks& h) {
         return true;
     };
     h.windowToPicture = [](int& x, int& y) { StretchToPicture(PlatformWindow(), x, y); };
+    h.monitors = [](SDL_Window* window) { return QueryMonitors(window ? window : PlatformWindow()); };
     h.reportOutOfVideoMemory = [] {};
     h.describeTexture = [](const TTexture& t, TTextureSurface& out) {
         out = TTextureSurface();

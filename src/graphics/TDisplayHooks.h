@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "base/TMath.h"
 
 class TDisplayDevice;
 class TDeviceTexture;
@@ -89,8 +92,13 @@ struct TDisplayHooks {
     // window pixels (outside it too); false when unknown. Main thread only.
     std::function<bool(int& x, int& y)> pointerPosition;
     // A point of the window (an input event's) in the picture's pixels: full
-    // screen stretches the picture over the window. Main thread only.
+    // screen scales the picture into the middle of the window, keeping its
+    // shape. Main thread only.
     std::function<void(int& x, int& y)> windowToPicture;
+    // The monitors' rectangles in desktop pixels as they are now, asked
+    // through the window's display connection (null: the main window's).
+    // Default: QueryMonitors (DesktopArea.h). Main thread only.
+    std::function<std::vector<TRect>(SDL_Window* window)> monitors;
     // The platform's report of video memory running out.
     std::function<void()> reportOutOfVideoMemory;
     // Describes a texture's device surface; false when it has none. Default:

@@ -255,5 +255,6 @@ TVertexFormat VertexFormatOfKind(int kind);
 // work area with kMonitorWorkArea, else all of it.
 enum : int { kMonitorCenter = 1, kMonitorWorkArea = 2 };
 void ClipOrCenterRect(TRect& rect, const TRect& area, int flags);
-void ClipOrCenterRectToMonitor(TRect& rect, int flags);
+// The monitor is asked through the window's connection (null: the main window's).
+void ClipOrCenterRectToMonitor(TRect& rect, int flags, SDL_Window* window = nullptr);
 void ClipOrCenterWindowToMonitor(SDL_Window* window, int flags);

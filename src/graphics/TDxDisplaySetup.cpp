@@ -9,6 +9,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
+#include "graphics/DesktopArea.h"
 #include "graphics/DisplaySettingsFile.h"
 #include "graphics/TDXContext.h"
 #include "graphics/TDisplayPlatform.h"
@@ -61,27 +62,23 @@ void ClipOrCenterRect(TRect& rect, const TRect& area, int flags) {
     rect = TRect(left, top, left + w, top + h);
 }
 
-void ClipOrCenterRectToMonitor(TRect& rect, int flags) {
+void ClipOrCenterRectToMonitor(TRect& rect, int flags, SDL_Window* window) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    // The monitor nearest to the rectangle's centre.
-    const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-    int best = 0;
-    long bestDistance = -1;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect b;
-        if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-        const long dx = cx < b.x ? b.x - cx : cx >= b.x + b.w ? cx - (b.x + b.w - 1) : 0;
-        const long dy = cy < b.y ? b.y - cy : cy >= b.y + b.h ? cy - (b.y + b.h - 1) : 0;
-        const long distance = dx * dx + dy * dy;
-        if (bestDistance < 0 || distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
+    // The monitor nearest to the rectangle's centre, as it is now.
+    TRect area;
+    if (!MonitorAt(window, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, &area)) return;
+    if (flags & kMonitorWorkArea) {
+        // The work area SDL knows, while its monitor is still where it was.
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b, u;
+            if (SDL_GetDisplayBounds(i, &b) == 0 && TRect(b.x, b.y, b.x + b.w, b.y + b.h) == area &&
+                SDL_GetDisplayUsableBounds(i, &u) == 0) {
+                area = TRect(u.x, u.y, u.x + u.w, u.y + u.h);
+                break;
+            }
         }
     }
-    SDL_Rect a;
-    const int r = (flags & kMonitorWorkArea) ? SDL_GetDisplayUsableBounds(best, &a) : SDL_GetDisplayBounds(best, &a);
-    if (r != 0) return;
-    ClipOrCenterRect(rect, TRect(a.x, a.y, a.x + a.w, a.y + a.h), flags);
+    ClipOrCenterRect(rect, area, flags);
 }
 
 void ClipOrCenterWindowToMonitor(SDL_Window* window, int flags) {
@@ -90,7 +87,7 @@ void ClipOrCenterWindowToMonitor(SDL_Window* window, int flags) {
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
     TRect rect(x, y, x + w, y + h);
-    ClipOrCenterRectToMonitor(rect, flags);
+    ClipOrCenterRectToMonitor(rect, flags, window);
     SDL_SetWindowPosition(window, rect.left, rect.top);
 }
 
@@ -392,7 +389,29 @@ void TDxDisplayHandler::FlipToGDISurface() {}
 
 void TDxDisplayHandler::WaitForFlip() {}
 
-void TDxDisplayHandler::RereadDesktopMode() { mState->context->RefreshDesktopMode(); }
+void TDxDisplayHandler::RereadDesktopMode() {
+    DisplayState& s = *mState;
+    TDXContext& c = *s.context;
+    c.RefreshDesktopMode();
+    // A display set up already follows the desktop as it is now: full screen
+    // covers the monitor again, a window stays on it or, when it no longer
+    // fits there, the display becomes full screen as a start would.
+    if (!s.device || s.inSetDisplay || s.inRestore) return;
+    const TDisplayEnvironment env = DisplayHooks().environment();
+    if (env.embedded && !env.activeXTest) return;
+    SDL_Window* window = c.GetDisplay().GetWindow();
+    const int w = s.screenRect.Width(), h = s.screenRect.Height();
+    if (s.fullScreen) {
+        TRect monitor;
+        if (window && MonitorOfWindow(window, &monitor)) CoverMonitor(window, monitor);
+    } else if (!env.harness && c.IsDesktopTooSmall(int(float(w) * env.scale), int(float(h) * env.scale))) {
+        SetDisplay(w, h, false, true, false, false);
+        return;
+    } else {
+        ClipOrCenterWindowToMonitor(window, 0);
+    }
+    DisplayHooks().invalidate();
+}
 
 void TDxDisplayHandler::GetClientSize(int* width, int* height) {
     *width = mState->screenRect.Width();

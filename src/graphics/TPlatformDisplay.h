@@ -21,6 +21,8 @@ public:
     // Whether the mouse-poll thread may draw the cursor now.
     virtual bool CanDraw() { return false; }
     virtual void ReportOutOfVideoMemory() {}
+    // The desktop changed (another resolution, a monitor more or less): read
+    // it again and follow it.
     virtual void RereadDesktopMode() {}
 
     // Mode.

@@ -1,5 +1,6 @@
 #include "app/InstanceLock.h"
 #include "app/VirtualKeys.h"
+#include "graphics/TDisplayHooks.h"
 #include "graphics/TPlatformDisplay.h"
 #include "gui/TWindowManager.h"
 #include "support/PlatformFixture.h"
@@ -434,81 +435,57 @@ TEST_F(EventPumpTest, PositionsAreSixteenBitSigned) {
     EXPECT_EQ(events[0].y, -3);
 }
 
-TEST_F(EventPumpTest, ClickThatActivatesTheWindowIsSwallowed) {
-    // Times in ms after the click that gave the window the focus: its
-    // release, then a second click.
+// A click on the game is answered: the one that comes with the focus, or
+// one on a window that has none (no window manager hands it over), presses
+// what it lands on, as do the clicks after it.
+TEST_F(EventPumpTest, ClicksThatComeWithTheFocusOrWithoutItAreInput) {
     const struct {
-        uint32_t up, secondDown;
-        std::vector<int> types;  // activating down, its up, second down
+        const char* what;
+        uint8_t focusEvent;       // before the clicks; 0: none
+        std::vector<int> first;   // the first press and release
+        std::vector<int> second;  // 100 ms later
     } cases[] = {
-        {100, 150, {2, 2, 5}},  // within 400 ms the click is not input
-        {399, 600, {2, 2, 5}},
-        {400, 401, {2, 7, 5}},  // a late release counts, and ends the mark
+        // The press that brought the focus: the focus change, then the click.
+        {"focus with the click", SDL_WINDOWEVENT_FOCUS_GAINED, {2, 18, 18, 5, 7}, {5, 7}},
+        // No focus ever comes: each press also asks for it.
+        {"focus elsewhere", SDL_WINDOWEVENT_FOCUS_LOST, {2, 18, 18, 2, 5, 7}, {2, 5, 7}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Start();
-        const uint32_t t0 = gFakeNow;
-        PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (c.focusEvent == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            ReadUntilIdle();
+        }
+        gFakeNow += 5000;
+        PushWindowEvent(c.focusEvent);
         PushButton(true, SDL_BUTTON_LEFT);
-        auto events = ReadUntilIdle();
-        // Before the click: the focus change and the activation, as "other".
-        ExpectEvents(events, {{2, 0, 0}, {2, 0, 0}, {2, 0, 0}}, "activating click");
-        const int down = events.back().type;
-        gFakeNow = t0 + c.up;
         PushButton(false, SDL_BUTTON_LEFT);
-        events = ReadUntilIdle();
-        ASSERT_EQ(events.size(), 1u) << Describe(events);
-        const int up = events[0].type;
-        gFakeNow = t0 + c.secondDown;
+        EXPECT_EQ(Types(ReadUntilIdle()), c.first);
+        gFakeNow += 100;
         PushButton(true, SDL_BUTTON_LEFT);
-        events = ReadUntilIdle();
-        ASSERT_EQ(events.size(), 1u) << Describe(events);
-        EXPECT_EQ((std::vector<int>{down, up, events[0].type}), c.types) << "up at " << c.up;
+        PushButton(false, SDL_BUTTON_LEFT);
+        EXPECT_EQ(Types(ReadUntilIdle()), c.second);
+        PushWheel(1);
+        EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{6}));
         delete platform;
         platform = nullptr;
     }
+    // SDL itself drops a press that comes within a moment of the focus
+    // unless it is told not to.
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, SDL_FALSE));
 }
 
-TEST_F(EventPumpTest, ClickIntoAWindowWithoutFocusActivatesIt) {
-    Start();
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    ReadUntilIdle();
-    gFakeNow += 5000;
-    PushButton(true, SDL_BUTTON_LEFT);
-    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2, 2}));
-    gFakeNow += 100;
-    PushWheel(1);
-    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2})) << "the wheel is swallowed too";
-}
-
-TEST_F(EventPumpTest, ClickLongAfterFocusIsInput) {
-    Start();
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    ReadUntilIdle();
-    gFakeNow += 300;
-    PushButton(true, SDL_BUTTON_LEFT);
-    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{5}));
-}
-
-TEST_F(EventPumpTest, PlayingMovieKeepsTheActivationMarkAndItsInput) {
-    Start();
+TEST_F(EventPumpTest, APlayingMovieThatTakesTheMouseKeepsButtonsAndWheel) {
+    int width = 0, height = 0;
+    StartWithFocus(&width, &height);
     TWindowManager* wm = platform->GetWindowManager();
     ASSERT_NE(wm, nullptr);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    ReadUntilIdle();
-    gFakeNow += 1000;
-
-    // A movie that leaves input to the game: the activating click is input,
-    // and the mark waits for the movie to end.
+    // A movie that leaves input to the game: clicks are input.
     wm->SetMoviePlaying(true);
     PushButton(true, SDL_BUTTON_LEFT);
-    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{2, 5}));
     PushButton(false, SDL_BUTTON_LEFT);
-    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{7}));
-    EXPECT_TRUE(data->mouseActivated);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    ReadUntilIdle();
-    gFakeNow += 1000;
+    EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{5, 7}));
 
     // A movie that takes the mouse: buttons and wheel are not game input.
     wm->SetMovieTakesInput(true);
@@ -519,13 +496,11 @@ TEST_F(EventPumpTest, PlayingMovieKeepsTheActivationMarkAndItsInput) {
     PushMotion(5, 5);
     EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{8})) << "moves still reach the game";
 
-    // The movie has ended: the old mark is long past and clears on release.
     wm->SetMovieTakesInput(false);
     wm->SetMoviePlaying(false);
     PushButton(true, SDL_BUTTON_LEFT);
     PushButton(false, SDL_BUTTON_LEFT);
     EXPECT_EQ(Types(ReadUntilIdle()), (std::vector<int>{5, 7}));
-    EXPECT_FALSE(data->mouseActivated);
 }
 
 TEST_F(EventPumpTest, ActivationChangesBeforeAReadCancelOut) {
@@ -647,6 +622,7 @@ class RecordingDisplay : public TPlatformDisplay {
 public:
     bool IsDeviceReady() override { return ready; }
     void Restore() override { ++restores; }
+    void RereadDesktopMode() override { ++rereads; }
     bool IsFullScreen() override { return fullScreen; }
     bool SetFullScreen(bool on) override {
         fullScreen = on;
@@ -669,6 +645,7 @@ public:
     bool ready = true;
     bool fullScreen = false;
     int restores = 0;
+    int rereads = 0;
     int cx = -1, cy = -1;
 };
 
@@ -694,6 +671,49 @@ TEST_F(EventPumpTest, DisplayPositionsAndFullScreenToggle) {
     EXPECT_EQ(e.type, 2);
     EXPECT_EQ(display.restores, 1);
     display.ready = true;
+    data->SetDisplay(nullptr);
+}
+
+// SDL tells nothing of a resolution changed while the game runs: the window
+// system looks at the monitors every so often and reports a change once,
+// and the display follows it whether the game is in front or not.
+TEST_F(EventPumpTest, ADesktopChangeIsReportedOnceAndTheDisplayFollowsIt) {
+    std::vector<TRect> monitors{TRect(0, 0, 2560, 1440)};
+    DisplayHooks().monitors = [&monitors](SDL_Window*) { return monitors; };
+    struct ResetHooks {
+        ~ResetHooks() { ResetDisplayHooks(); }
+    } resetHooks;
+    constexpr uint32_t kInterval = TSdlWindowSystem::kDesktopCheckInterval;
+    Start();
+    RecordingDisplay display;
+    data->SetDisplay(&display);
+    gFakeNow += kInterval;
+    EXPECT_EQ(Types(ReadUntilIdle()), std::vector<int>{}) << "nothing changed";
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ReadUntilIdle();
+    monitors = {TRect(0, 0, 1280, 720)};
+    gFakeNow += kInterval - 1;
+    EXPECT_EQ(Types(ReadUntilIdle()), std::vector<int>{}) << "not looked at yet";
+    gFakeNow += 1;
+    EXPECT_EQ(Types(ReadUntilIdle()), std::vector<int>{2});
+    EXPECT_EQ(display.rereads, 1) << "followed while another program is in front";
+    gFakeNow += kInterval;
+    ReadUntilIdle();
+    EXPECT_EQ(display.rereads, 1) << "one change, one report";
+
+    // A monitor more, with the game in front; a desktop that cannot be
+    // asked is no change.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ReadUntilIdle();
+    monitors.push_back(TRect(1280, 0, 2304, 768));
+    gFakeNow += kInterval;
+    ReadUntilIdle();
+    EXPECT_EQ(display.rereads, 2);
+    monitors.clear();
+    gFakeNow += kInterval;
+    ReadUntilIdle();
+    EXPECT_EQ(display.rereads, 2);
     data->SetDisplay(nullptr);
 }
 

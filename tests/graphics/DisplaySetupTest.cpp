@@ -339,6 +339,35 @@ TEST_F(SetupTest, RestoreInsideARestoreMarksBroken) {
     handler->GetState().inRestore = false;
 }
 
+// The desktop changed under a display set up already: a window that still
+// fits stays a window, one that no longer does becomes full screen as a
+// start would make it (without a box), and full screen is not set up anew.
+TEST_F(SetupTest, ADesktopChangeIsFollowed) {
+    Context().SetDesktopCaps(-1, 1920, 1200);
+    handler->SetDisplay(1024, 768, false, true, false, false);
+    device->ClearCalls();
+    ClearCapturedLog();
+    Context().SetDesktopCaps(-1, 1280, 1024);
+    handler->RereadDesktopMode();
+    EXPECT_TRUE(device->CallsStartingWith("CreateDisplay").empty()) << "the window still fits";
+    EXPECT_FALSE(handler->IsFullScreen());
+
+    Context().SetDesktopCaps(-1, 1280, 720);
+    handler->RereadDesktopMode();
+    EXPECT_TRUE(LogHas("SetDisplay Forcing Fullscreen (SMALL)"));
+    EXPECT_EQ(device->CallsStartingWith("CreateDisplay"),
+              std::vector<std::string>{"CreateDisplay 1024x768 fullscreen 32 flags 1"});
+    EXPECT_TRUE(handler->IsFullScreen());
+    EXPECT_TRUE(handler->CanDraw());
+    EXPECT_TRUE(boxes.empty());
+
+    device->ClearCalls();
+    Context().SetDesktopCaps(-1, 2560, 1440);
+    handler->RereadDesktopMode();
+    EXPECT_TRUE(device->CallsStartingWith("CreateDisplay").empty());
+    EXPECT_TRUE(handler->IsFullScreen());
+}
+
 // Placing the window on its monitor.
 struct PlaceCase {
     TRect rect;

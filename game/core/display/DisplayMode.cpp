@@ -6,6 +6,8 @@
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/scripting/GuiScript.h"
+#include "game/core/widgets/WindowHelpers.h"
+#include "graphics/DesktopArea.h"
 #include "lua/lua.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
@@ -27,10 +29,12 @@ bool GetDesktopSize(int* width, int* height) {
     *width = 0;
     *height = 0;
     if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumVideoDisplays() < 1) return false;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
-    *width = mode.w;
-    *height = mode.h;
+    // The first monitor as it is now (a resolution may have changed since
+    // the start).
+    TRect monitor;
+    if (!MonitorAt(nullptr, 0, 0, &monitor) || monitor.Width() <= 0 || monitor.Height() <= 0) return false;
+    *width = monitor.Width();
+    *height = monitor.Height();
     return true;
 }
 
@@ -108,23 +112,28 @@ void DisplayMode::Init(const TString& scriptFile) {
     bool full = mFullScreen;
     bool saved = false;
     if (mBackend.GetSavedFullScreen(&saved)) full = saved;
-    SetFullScreen(full);
+    // A desktop too small for the window starts the game full screen without
+    // a word: nobody asked for the switch, and a dialog opened before the
+    // first screen would lie hidden under it.
+    Apply(full, false);
     mBackend.ShowCursor(mCursor);
 }
 
-bool DisplayMode::SetFullScreen(bool full) {
+bool DisplayMode::SetFullScreen(bool full) { return Apply(full, true); }
+
+bool DisplayMode::Apply(bool full, bool tellRefusal) {
     ScreenAspect& aspect = ScreenAspect::Instance();
     bool layoutChanged = true;
     if (!full) {
         aspect.Reset();
         mBackend.InitDisplay(mWidth, mHeight, false);
-        if (mBackend.IsFullScreen()) {
-            if (TScript* script = mBackend.GetScript()) script->RunScript(kWindowedFailedDialog);
-        }
+        if (tellRefusal && mBackend.IsFullScreen()) TellWindowRefused();
     } else {
         int width = 0, height = 0;
         const bool known = mBackend.GetDesktopSize(&width, &height);
-        if (known) aspect.Compute(static_cast<unsigned>(width), static_cast<unsigned>(height));
+        // The display keeps the picture's shape on any desktop, bands beside
+        // it: the picture is shown as its own size would show it, unsqueezed.
+        if (known) aspect.Compute(kPictureWidth, kPictureHeight);
         layoutChanged = known && width > kPictureWidth && height > kPictureHeight;
         mBackend.InitDisplay(mWidth, mHeight, true);
     }
@@ -133,6 +142,13 @@ bool DisplayMode::SetFullScreen(bool full) {
         if (layoutChanged) aspect.Save();
     }
     return true;
+}
+
+void DisplayMode::TellWindowRefused() {
+    // Asked again while the player reads it (Alt+Enter held or pressed
+    // again): once is enough.
+    if (WindowExists(kWindowedFailedWindow)) return;
+    if (TScript* script = mBackend.GetScript()) script->RunScript(kWindowedFailedDialog);
 }
 
 bool DisplayMode::ToggleFullScreen(bool keepCurrent) {

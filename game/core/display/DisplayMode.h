@@ -1,9 +1,9 @@
 #pragma once
 // The game's display settings and the switch between windowed and full-screen
 // display. The game always draws a 1024 x 768 picture; "scripts/config.lua"
-// sets the window size, the starting mode and whether the cursor shows. Going
-// full screen on a wide desktop squeezes the picture (ScreenAspect) so that
-// it keeps its shape once the display stretches it over the desktop.
+// sets the window size, the starting mode and whether the cursor shows. Full
+// screen shows the picture in its own shape on every desktop (the display
+// puts bands beside it), so the screen aspect keeps scale 1 there.
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class TScript;
 
 namespace QVR::Core {
 
-// The desktop size of the first display; false when there is no display.
+// The size of the first monitor as it is now; false when there is no display.
 bool GetDesktopSize(int* width, int* height);
 
 class DisplayMode {
@@ -47,6 +47,8 @@ public:
     static SavedFullScreenSource GetSavedFullScreenSource();
 
     static constexpr const char* kWindowedFailedDialog = "scripts/windows/dialogs/togglewindowedfailed.lua";
+    // The window that dialog opens.
+    static constexpr const char* kWindowedFailedWindow = "togglewindowedfailed";
 
     // The game's record, on the default backend.
     static DisplayMode& Instance();
@@ -68,9 +70,14 @@ public:
     bool SetFullScreen(bool full);
     // Applies the platform's current mode again, or the other one.
     bool ToggleFullScreen(bool keepCurrent);
+    // Tells the player that the switch to a window failed and the game stays
+    // full screen (the dialog, when there is a script).
+    void TellWindowRefused();
 
 private:
     void ReadConfiguration();
+    // SetFullScreen; a refused window is told only with `tellRefusal`.
+    bool Apply(bool full, bool tellRefusal);
 
     Backend& mBackend;
     int32_t mWidth = 1024;

@@ -76,6 +76,10 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
         break;
     case kEventFullScreen:
         mHost.ReapplyDisplayMode();
+        // The switch (Alt+Enter) asks for the other mode: a display that was
+        // and stays full screen refused the window, which the player hears
+        // of as from the options.
+        if (mFullScreen && event.data != 0) mHost.TellWindowRefused();
         break;
     case kEventMouseMove:
         MousePosition::Instance().Set(event.x, event.y);
@@ -89,10 +93,12 @@ bool GameEventLoop::Dispatch(const TEvent& event) {
     if (press) MousePosition::Instance().OpenPress(event.x, event.y);
     mHost.HandleEvent(event);
     if (press) MousePosition::Instance().ClosePress(GetEngineTime());
+    mFullScreen = mHost.IsFullScreen();
     return true;
 }
 
 void GameEventLoop::Run() {
+    mFullScreen = mHost.IsFullScreen();
     TEvent event;
     mHost.GetEvent(&event);
     while (Dispatch(event)) mHost.GetEvent(&event);

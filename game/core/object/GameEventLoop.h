@@ -28,6 +28,11 @@ public:
         virtual void OpenModal(const TString& file) = 0;
         // Applies the display mode the platform now reports.
         virtual void ReapplyDisplayMode() = 0;
+        // Whether the platform's display runs full screen now.
+        virtual bool IsFullScreen() { return false; }
+        // Tells the player that the display could not switch to a window and
+        // stays full screen.
+        virtual void TellWindowRefused() {}
         // True while the screen flow (the GUI coroutine) waits for a message,
         // so that it can take a question; false once its script has ended.
         virtual bool ScreenFlowWaits() = 0;
@@ -56,6 +61,8 @@ private:
     Host& mHost;
     // A close request that came while a screen transition ran.
     bool mCloseDue = false;
+    // The display's mode as the previous event left it.
+    bool mFullScreen = false;
 };
 
 }  // namespace QVR::Core

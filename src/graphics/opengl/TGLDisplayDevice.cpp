@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "graphics/DesktopArea.h"
 #include "graphics/TTargetTransform.h"
 #include "graphics/opengl/TAtlasPacker.h"
 
@@ -501,9 +502,15 @@ struct TGLDisplayDevice::Impl {
     // Replayable: the frame shown can be drawn again to bring back what the
     // image covers, so nothing is saved.
     void DrawOverlay(int windowWidth, int windowHeight, bool replayable);
-    // Full screen on a desktop of another size: the picture fills the window.
+    // Full screen on a desktop of another size: the picture is scaled to the
+    // window, keeping its shape.
     bool Stretched(int windowWidth, int windowHeight) const {
         return fullScreen && windowWidth > 0 && windowHeight > 0 && (windowWidth != width || windowHeight != height);
+    }
+    // Where the picture shows in a window of that size (window rows top-down).
+    TRect ShownArea(int windowWidth, int windowHeight) const {
+        return Stretched(windowWidth, windowHeight) ? FitPicture(width, height, windowWidth, windowHeight)
+                                                    : TRect(0, 0, width, height);
     }
     // A hidden window keeps no pixels of its own: its picture stays off-screen.
     bool WantsDirect(int ww, int wh) const {
@@ -1922,11 +1929,13 @@ void TGLDisplayDevice::Impl::DrawOverlay(int ww, int wh, bool replayable) {
         glGenVertexArrays(1, &overlayVao);
     }
     if (!overlayProgram) return;
-    // Window rows run bottom-up; the back buffer's area is its top-left part,
-    // or the whole window when full screen stretches it (the image keeps its size).
+    // Window rows run bottom-up; the back buffer's area is its top-left part
+    // in a window. Full screen scales the picture into its area, while the
+    // image keeps its size and shows over the bands beside it too.
     const bool stretched = Stretched(ww, wh);
-    const float ox = stretched ? float(overlayX) * float(ww) / float(width) : float(overlayX);
-    const float oy = stretched ? float(overlayY) * float(wh) / float(height) : float(overlayY);
+    const TRect shownArea = ShownArea(ww, wh);
+    const float ox = float(shownArea.left) + float(overlayX) * float(shownArea.Width()) / float(width);
+    const float oy = float(shownArea.top) + float(overlayY) * float(shownArea.Height()) / float(height);
     const TRect area = stretched ? TRect(0, 0, ww, wh) : TRect(0, wh - height, width, wh);
     if (direct) {
         // What the image covers comes back before the window is drawn into again.
@@ -2056,23 +2065,24 @@ int TGLDisplayDevice::CreateDisplay(const TDisplayRequest& request) {
         d.ownWindow = true;
     }
     if (!(request.flags & 2)) {
+        // The monitor as it is now: SDL keeps the sizes it found at start.
+        TRect monitor;
+        const bool monitorKnown = MonitorOfWindow(d.window, &monitor);
         if (request.fullScreen) {
-            // Without a window manager nobody acts on the full-screen request:
-            // the window covers the desktop by itself first.
-            SDL_Rect desktop;
-            const int index = std::max(0, SDL_GetWindowDisplayIndex(d.window));
-            if (!(SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) && SDL_GetDisplayBounds(index, &desktop) == 0) {
-                SDL_SetWindowBordered(d.window, SDL_FALSE);
-                SDL_SetWindowPosition(d.window, desktop.x, desktop.y);
-                SDL_SetWindowSize(d.window, desktop.w, desktop.h);
-            }
+            if (!(SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowBordered(d.window, SDL_FALSE);
             SDL_SetWindowFullscreen(d.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Without a window manager nobody acts on the full-screen request,
+            // and SDL's own size is the desktop's at start: the window covers
+            // the monitor by itself.
+            if (monitorKnown) CoverMonitor(d.window, monitor);
         } else {
             const bool wasFullScreen = (SDL_GetWindowFlags(d.window) & SDL_WINDOW_FULLSCREEN) != 0;
             SDL_SetWindowFullscreen(d.window, 0);
             SDL_SetWindowBordered(d.window, SDL_TRUE);
             SDL_SetWindowSize(d.window, request.width, request.height);
-            if (wasFullScreen) SDL_SetWindowPosition(d.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            if (wasFullScreen && monitorKnown)
+                SDL_SetWindowPosition(d.window, monitor.left + (monitor.Width() - request.width) / 2,
+                                      monitor.top + (monitor.Height() - request.height) / 2);
         }
     }
     d.context = SDL_GL_CreateContext(d.window);
@@ -2178,10 +2188,13 @@ int TGLDisplayDevice::Present() {
             glClear(GL_COLOR_BUFFER_BIT);
         }
         if (d.Stretched(ww, wh)) {
-            // Full screen covers the desktop with the picture, as a display
-            // switched to the picture's own mode would; wide layouts are squeezed
-            // by the game beforehand, so nothing here keeps the aspect.
-            glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            // Full screen shows the whole picture as large as the desktop
+            // takes it in its own shape, centred, with black bands beside
+            // (or above and below) it.
+            const TRect a = d.ShownArea(ww, wh);
+            const bool sameSize = a.Width() == d.width && a.Height() == d.height;
+            glBlitFramebuffer(0, 0, d.width, d.height, a.left, wh - a.top, a.right, wh - a.bottom, GL_COLOR_BUFFER_BIT,
+                              sameSize ? GL_NEAREST : GL_LINEAR);
         } else {
             // 1:1 at the top-left corner; the window's rows run bottom-up.
             glBlitFramebuffer(0, 0, d.width, d.height, 0, wh, d.width, wh - d.height, GL_COLOR_BUFFER_BIT,

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/ScreenTransitions.h"
 #include "game/core/object/CheatMode.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/object/SoundGroups.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/scripting/GuiScript.h"
@@ -53,7 +55,10 @@
 #include "game/spa/windows/WndMainMenu.h"
 #include "game/spa/windows/WndUserName.h"
 #include "graphics/TAnimatedSprite.h"
+#include "graphics/DesktopArea.h"
 #include "graphics/TDisplayHooks.h"
+#include "graphics/TDxDisplayHandler.h"
+#include "graphics/opengl/TGLDisplayDevice.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
 #include "gui/TSlider.h"
@@ -332,12 +337,13 @@ int DrivenGameMain(TPlatform* platform, const char* commandLine) {
 }
 
 // Runs the whole game once with a driver; the player's files go below home.
-int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*)) {
+// `extra` goes on the command line.
+int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), const char* extra = "") {
     setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
     gMakeDriver = makeDriver;
     ApplyGameSettings();
-    const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple";
+    const std::string commandLine = std::string("-wd=") + QVR_ASSETS_DIR + "/.. --multiple " + extra;
     FreshStart fresh;
     return PlatformMain(commandLine.c_str(), DrivenGameMain, true);
 }
@@ -495,6 +501,166 @@ TEST(GameMain, AMainMenuThatCannotOpenIsToldAndClosesTheGame) {
     EXPECT_EQ(boxes.texts[0], "The game's data is damaged: the script scripts/windows/wndmainmenu.lua could not be run.\n"
                         "The game closes.\nThe log " + (home / "qvr/tovereld2/logfile.txt") + " tells what went wrong.");
     EXPECT_NE(log.find("the window scripts/windows/wndmainmenu.lua could not be opened: "), std::string::npos) << log;
+}
+
+// A desktop of the test's choosing: one monitor, as the game asks the
+// display server for it (the window is made to cover it in full screen).
+class FakeDesktop {
+public:
+    explicit FakeDesktop(TRect monitor) : mSaved(DisplayHooks().monitors) {
+        DisplayHooks().monitors = [monitor](SDL_Window*) { return std::vector<TRect>{monitor}; };
+    }
+    ~FakeDesktop() { DisplayHooks().monitors = mSaved; }
+    FakeDesktop(const FakeDesktop&) = delete;
+    FakeDesktop& operator=(const FakeDesktop&) = delete;
+
+private:
+    std::function<std::vector<TRect>(SDL_Window*)> mSaved;
+};
+
+// What a start in full screen on a desktop of the test's choosing saw.
+struct FullScreenSeen {
+    TRect monitor;
+    bool fullScreen = false;
+    int windowWidth = 0, windowHeight = 0;
+    float aspectScale = -1;
+    // Where a move to the shown picture's pixel (100, 100) landed.
+    int pointerX = -1, pointerY = -1;
+    // Colours shown beside the picture and inside it.
+    uint32_t band = 1, inside = 0;
+    // Dialogs saying that the game stays full screen, after two Alt+Enter.
+    int refusals = -1;
+    bool timedOut = false;
+    int step = 0;
+};
+
+// At the name request of a first start in full screen: the window covers the
+// monitor, a pointer move lands on the picture's pixel under it, then two
+// Alt+Enter; the player answers and quits.
+class FullScreenDriver : public ScreenDriver {
+public:
+    FullScreenDriver(TPlatform* platform, FullScreenSeen* seen)
+        : ScreenDriver(platform, &seen->step, &seen->timedOut), mSeen(seen) {}
+
+protected:
+    bool Step(const std::string& screen, TModalWindow* top) override {
+        const std::string request = "scripts/windows/dialogs/requestname.lua";
+        SDL_Window* window = mPlatform->data->window.GetWindow();
+        switch (step()) {
+        case 0: {
+            if (screen != request || !mPlatform->IsFullscreen() || !BringToFront()) return false;
+            SDL_GetWindowSize(window, &mSeen->windowWidth, &mSeen->windowHeight);
+            // The window takes the monitor's size once the server has moved it.
+            if (mSeen->windowWidth != mSeen->monitor.Width() || mSeen->windowHeight != mSeen->monitor.Height())
+                return false;
+            mSeen->fullScreen = true;
+            mSeen->aspectScale = QVR::Core::ScreenAspect::Instance().scale;
+            mArea = FitPicture(1024, 768, mSeen->windowWidth, mSeen->windowHeight);
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = SDL_GetWindowID(window);
+            e.motion.x = mArea.left + int(100.5f * float(mArea.Width()) / 1024.0f);
+            e.motion.y = mArea.top + int(100.5f * float(mArea.Height()) / 768.0f);
+            SDL_PushEvent(&e);
+            return true;
+        }
+        case 1: {
+            if (mWaits++ < 5) return false;
+            mSeen->pointerX = QVR::Core::MousePosition::Instance().GetX();
+            mSeen->pointerY = QVR::Core::MousePosition::Instance().GetY();
+            TDxDisplayHandler* display = TDxDisplayHandler::GetInstance();
+            if (auto* gl = dynamic_cast<TGLDisplayDevice*>(display ? display->GetDevice() : nullptr)) {
+                gl->ReadWindow(mArea.left / 2, mSeen->windowHeight / 2, 1, 1, &mSeen->band, 1);
+                gl->ReadWindow(mArea.left + 10, mSeen->windowHeight / 2, 1, 1, &mSeen->inside, 1);
+            }
+            for (int i = 0; i < 2; ++i) PushAltEnter();
+            mWaits = 0;
+            return true;
+        }
+        case 2: {
+            if (mWaits++ < 20) return false;
+            mSeen->refusals = 0;
+            for (TModalWindow* modal : mPlatform->GetWindowManager()->GetModalStack())
+                mSeen->refusals += modal->Name() == TString("togglewindowedfailed");
+            if (mSeen->refusals > 0) Press(top, "btnOk");
+            return true;
+        }
+        case 3:
+            if (screen != request) return false;
+            AnswerName(top, "Annemarie");
+            return true;
+        case 4:
+            if (screen != "scripts/windows/wndmainmenu.lua") return false;
+            Press(top, "btnQuit");
+            return true;
+        case 5:
+            if (screen != "scripts/windows/wndquit.lua") return false;
+            Press(top, "btnYes");
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void PushAltEnter() {
+        for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.windowID = SDL_GetWindowID(mPlatform->data->window.GetWindow());
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = SDLK_RETURN;
+            e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            e.key.keysym.mod = KMOD_LALT;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    FullScreenSeen* mSeen;
+    TRect mArea;
+    int mWaits = 0;
+};
+
+FullScreenSeen* gFullScreenSeen = nullptr;
+
+FullScreenSeen RunFullScreen(TRect monitor, const char* extra) {
+    vfstest::TempFolder home;
+    FakeDesktop desktop(monitor);
+    FullScreenSeen seen;
+    seen.monitor = monitor;
+    gFullScreenSeen = &seen;
+    EXPECT_EQ(RunGame(home, [](TPlatform* p) -> TTask* { return new FullScreenDriver(p, gFullScreenSeen); }, extra),
+              0);
+    EXPECT_FALSE(seen.timedOut) << "stopped at step " << seen.step;
+    return seen;
+}
+
+// Full screen on a wide desktop: the whole picture keeps its 4:3 shape,
+// centred between black bands and unsqueezed, and the pointer lands on what
+// is drawn under it. The window can still go back to a window: no dialog.
+TEST(GameMain, FullScreenOnAWideDesktopKeepsThePicturesShapeAndThePointerLandsWhereDrawn) {
+    ASSERT_TRUE(KeepVideoLoaded());
+    const FullScreenSeen seen = RunFullScreen(TRect(0, 0, 1600, 900), "options=fullscreen=1");
+    EXPECT_TRUE(seen.fullScreen);
+    EXPECT_EQ(seen.windowWidth, 1600);
+    EXPECT_EQ(seen.windowHeight, 900);
+    EXPECT_FLOAT_EQ(seen.aspectScale, 1.0f);
+    EXPECT_EQ(seen.pointerX, 100);
+    EXPECT_EQ(seen.pointerY, 100);
+    EXPECT_EQ(seen.band & 0xFFFFFF, 0u) << "black beside the picture";
+    EXPECT_NE(seen.inside & 0xFFFFFF, 0u) << "the picture just inside its edge";
+    EXPECT_EQ(seen.refusals, 0);
+}
+
+// A desktop too small for the window: the game starts full screen, and
+// Alt+Enter says that it stays so, once however often it is pressed.
+TEST(GameMain, OnADesktopTooSmallForTheWindowAltEnterSaysTheGameStaysFullScreen) {
+    ASSERT_TRUE(KeepVideoLoaded());
+    const FullScreenSeen seen = RunFullScreen(TRect(0, 0, 1024, 768), "");
+    EXPECT_TRUE(seen.fullScreen);
+    EXPECT_EQ(seen.windowWidth, 1024);
+    EXPECT_EQ(seen.pointerX, 100);
+    EXPECT_EQ(seen.refusals, 1);
 }
 
 // What a run through the side screens saw.

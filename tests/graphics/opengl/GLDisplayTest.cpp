@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/TPlatform.h"
+#include "graphics/DesktopArea.h"
 #include "graphics/TDXContext.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TDxDisplayHandler.h"
@@ -238,25 +239,19 @@ TEST_F(GLDisplayTest, PresentShowsTheBackBufferOneToOneAtTheTopLeft) {
     EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
 }
 
-TEST_F(GLDisplayTest, FullScreenStretchesThePictureOverTheDesktopWithTheCursorOnTop) {
-    DisplayHooks().pointerPosition = [](int& x, int& y) {
-        x = kWidth / 2;
-        y = kHeight / 2;
-        return true;
-    };
-    auto image = TTexture::CreateRenderTarget(2, 2, false);
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    ASSERT_TRUE(image->Lock(&pixels, &pitch));
-    pixels[0] = pixels[1] = pixels[pitch] = pixels[pitch + 1] = 0xFF00FF00;
-    image->Unlock();
-    handler->SetCursorImage(image, 0, 0);
-
+// Full screen shows the picture as large as the desktop takes it in its own
+// shape, centred, with black bands beside (or above and below) it; the
+// cursor image keeps its size and shows over the bands too.
+TEST_F(GLDisplayTest, FullScreenKeepsThePicturesShapeWithBandsAndTheCursorOnTop) {
+    int px = kWidth / 2, py = kHeight / 2;
+    auto image = ShowGreenCursor(&px, &py);
     handler->SetDisplay(kWidth, kHeight, true, true, true, false);
     ASSERT_TRUE(handler->CanDraw());
     int ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(device->GetWindow(), &ww, &wh);
     if (ww == kWidth && wh == kHeight) GTEST_SKIP() << "the desktop has the picture's size";
+    const TRect a = FitPicture(kWidth, kHeight, ww, wh);
+    ASSERT_TRUE(a.left > 0 || a.top > 0) << "a desktop of the picture's shape leaves no bands";
     // Quadrants: red, blue over yellow, white.
     device->ColorFill(nullptr, TRect(0, 0, kWidth / 2, kHeight / 2), 0xFFFF0000);
     device->ColorFill(nullptr, TRect(kWidth / 2, 0, kWidth, kHeight / 2), 0xFF0000FF);
@@ -268,17 +263,35 @@ TEST_F(GLDisplayTest, FullScreenStretchesThePictureOverTheDesktopWithTheCursorOn
         int x, y;
         uint32_t rgb;
     };
-    const Probe probes[] = {
-        {2, 2, 0xFF0000},           {ww - 3, 2, 0x0000FF}, {2, wh - 3, 0xFFFF00},
-        {ww / 4, wh / 4, 0xFF0000}, {ww - 3, wh / 4, 0x0000FF}, {3 * ww / 4, 3 * wh / 4, 0xFFFFFF},
+    const int qx = a.Width() / 4, qy = a.Height() / 4;
+    const int cx = (a.left + a.right) / 2, cy = (a.top + a.bottom) / 2;
+    std::vector<Probe> probes = {
+        {a.left + 2, a.top + 2, 0xFF0000},        {a.right - 3, a.top + 2, 0x0000FF},
+        {a.left + 2, a.bottom - 3, 0xFFFF00},     {a.right - 3, a.bottom - 3, 0xFFFFFF},
+        {a.left + qx, a.top + qy, 0xFF0000},      {cx + qx, cy + qy, 0xFFFFFF},
         // The cursor image, unscaled, where the picture's centre lands.
-        {ww / 2, wh / 2, 0x00FE00}, {ww / 2 + 1, wh / 2 + 1, 0x00FE00},
+        {cx, cy, 0x00FE00},                       {cx + 1, cy + 1, 0x00FE00},
     };
+    // The bands.
+    if (a.left > 0) probes.insert(probes.end(), {{a.left / 2, wh / 2, 0}, {a.right + a.left / 2, wh / 2, 0}});
+    if (a.top > 0) probes.insert(probes.end(), {{ww / 2, a.top / 2, 0}, {ww / 2, a.bottom + a.top / 2, 0}});
     for (const Probe& p : probes) {
         uint32_t shown = 0;
         ASSERT_EQ(device->ReadWindow(p.x, p.y, 1, 1, &shown, 1), kDeviceOk);
         EXPECT_EQ(shown & 0xFFFFFF, p.rgb) << p.x << "," << p.y;
     }
+
+    // The pointer over a band: the image shows there.
+    const bool beside = a.left > 0;
+    px = beside ? -10 : kWidth / 2;
+    py = beside ? kHeight / 2 : -10;
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->EndFrame(true);
+    const float scale = float(a.Width()) / float(kWidth);
+    const int bx = a.left + int(std::floor(float(px) * scale)), by = a.top + int(std::floor(float(py) * scale));
+    uint32_t shown = 0;
+    ASSERT_EQ(device->ReadWindow(bx + 1, by + 1, 1, 1, &shown, 1), kDeviceOk);
+    EXPECT_EQ(shown & 0xFFFFFF, 0x00FE00u) << bx << "," << by;
 }
 
 // Small pictures share atlas pages: draws of different ones, untextured

@@ -115,31 +115,24 @@ TEST_F(DisplayModeTest, SavedPlayerChoiceWinsOverTheScript) {
     }
 }
 
-TEST_F(DisplayModeTest, FullScreenOnAWideDesktopSqueezesThePicture) {
-    DisplayMode mode(backend);
-    mode.SetFullScreen(true);
-    EXPECT_EQ(backend.modes, (std::vector<FakeBackend::Mode>{{1024, 768, true}}));
-    EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, 0.75f);
-    EXPECT_EQ(ScreenAspect::Instance().offset, 128);
-    EXPECT_EQ(activity->displayChanges, std::vector<bool>{true});
-}
-
-TEST_F(DisplayModeTest, LayoutChangesOnlyForDesktopsLargerInBothDirections) {
+// The display keeps the picture's shape on every desktop (bands beside it),
+// so nothing is squeezed; the layout counts as changed only on desktops
+// larger in both directions.
+TEST_F(DisplayModeTest, FullScreenKeepsThePictureUnsqueezedOnEveryDesktop) {
     struct Case {
         bool known;
         int width, height;
         bool changed;
-        float scale;
     };
     const Case cases[] = {
-        {true, 1024, 768, false, 1.0f},
-        {true, 1280, 1024, true, 1.0f},
-        {true, 1366, 768, false, 0.74f},  // not higher than 768
-        {true, 1025, 769, true, 1.0f},
-        {false, 1920, 1080, false, 1.0f},  // failed query: aspect untouched
+        {true, 1920, 1080, true},  {true, 1024, 768, false}, {true, 1280, 1024, true},
+        {true, 1366, 768, false},  // not higher than 768
+        {true, 1025, 769, true},   {false, 1920, 1080, false},
     };
     for (const Case& c : cases) {
+        // A squeeze left by an earlier layout: a failed query keeps it.
         ScreenAspect::Instance() = ScreenAspect();
+        ScreenAspect::Instance().Compute(1920, 1080);
         FakeBackend b;
         activity->displayChanges.clear();
         b.desktopKnown = c.known;
@@ -147,23 +140,26 @@ TEST_F(DisplayModeTest, LayoutChangesOnlyForDesktopsLargerInBothDirections) {
         b.desktopHeight = c.height;
         DisplayMode mode(b);
         EXPECT_TRUE(mode.SetFullScreen(true));
+        EXPECT_EQ(b.modes, (std::vector<FakeBackend::Mode>{{1024, 768, true}}));
         EXPECT_EQ(activity->displayChanges, std::vector<bool>{c.changed}) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, c.known ? 1.0f : 0.75f) << c.width << "x" << c.height;
+        EXPECT_EQ(ScreenAspect::Instance().offset, c.known ? 0 : 128) << c.width << "x" << c.height;
     }
 }
 
-TEST_F(DisplayModeTest, BackToWindowedRelaysOutWithTheWidescreenPairStillSaved) {
+TEST_F(DisplayModeTest, BackToWindowedRelaysOutWithTheSqueezedPairStillSaved) {
+    // A squeezed layout in force before.
+    ScreenAspect::Instance().Compute(1920, 1080);
     DisplayMode mode(backend);
-    mode.SetFullScreen(true);
     mode.SetFullScreen(false);
     EXPECT_EQ(backend.modes.back(), (FakeBackend::Mode{1024, 768, false}));
-    ASSERT_EQ(activity->aspectSeen.size(), 2u);
-    const ScreenAspect& seen = activity->aspectSeen[1];
+    ASSERT_EQ(activity->aspectSeen.size(), 1u);
+    const ScreenAspect& seen = activity->aspectSeen[0];
     EXPECT_FLOAT_EQ(seen.scale, 1.0f);
     EXPECT_EQ(seen.offset, 0);
     EXPECT_FLOAT_EQ(seen.savedScale, 0.75f);
     EXPECT_EQ(seen.savedOffset, 128);
-    EXPECT_EQ(activity->displayChanges, (std::vector<bool>{true, true}));
+    EXPECT_EQ(activity->displayChanges, (std::vector<bool>{true}));
     // Once the activity has laid itself out, that layout is the saved one.
     EXPECT_FLOAT_EQ(ScreenAspect::Instance().savedScale, 1.0f);
     EXPECT_EQ(ScreenAspect::Instance().savedOffset, 0);
@@ -171,8 +167,8 @@ TEST_F(DisplayModeTest, BackToWindowedRelaysOutWithTheWidescreenPairStillSaved) 
 
 TEST_F(DisplayModeTest, WithoutAGameObjectTheSavedPairIsLeftAsItWas) {
     game.reset();
+    ScreenAspect::Instance().Compute(1920, 1080);
     DisplayMode mode(backend);
-    mode.SetFullScreen(true);
     mode.SetFullScreen(false);
     EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, 1.0f);
     EXPECT_FLOAT_EQ(ScreenAspect::Instance().savedScale, 0.75f);
@@ -191,6 +187,24 @@ TEST_F(DisplayModeTest, FailedSwitchToWindowedShowsTheDialogAndStaysFullScreen) 
     backend.windowedFails = false;
     mode.SetFullScreen(false);
     EXPECT_EQ(Number("dialogShown"), 1);
+    // A switch the platform refused by itself (Alt+Enter) is told the same.
+    mode.TellWindowRefused();
+    EXPECT_EQ(Number("dialogShown"), 2);
+}
+
+// A start on a desktop too small for the window is full screen without a
+// word: the player asked for nothing, and the dialog would lie hidden under
+// the first screen.
+TEST_F(DisplayModeTest, AStartThatCannotHaveAWindowSaysNothing) {
+    PutFile(DisplayMode::kWindowedFailedDialog, "dialogShown = (dialogShown or 0) + 1");
+    PutFile("scripts/config.lua", "fullscreen = false");
+    backend.fullScreen = true;
+    backend.windowedFails = true;
+    DisplayMode mode(backend);
+    mode.Init("scripts/config.lua");
+    EXPECT_EQ(backend.modes, (std::vector<FakeBackend::Mode>{{1024, 768, false}}));
+    EXPECT_TRUE(backend.IsFullScreen());
+    EXPECT_EQ(Number("dialogShown"), 0);
 }
 
 TEST_F(DisplayModeTest, ToggleKeepsOrSwitchesThePlatformsMode) {

@@ -48,8 +48,12 @@ public:
     void RunScriptString(const TString& text) override { scripts.push_back(text.CStr()); }
     void OpenModal(const TString& file) override { scripts.push_back("DoModal " + std::string(file.CStr())); }
     void ReapplyDisplayMode() override { ++reapplied; }
+    bool IsFullScreen() override { return fullScreen; }
+    void TellWindowRefused() override { ++refusals; }
     bool ScreenFlowWaits() override { return flowWaits; }
     bool flowWaits = true;
+    bool fullScreen = false;
+    int refusals = 0;
 };
 
 struct LoopFixture : ::testing::Test {
@@ -187,6 +191,25 @@ TEST_F(LoopFixture, DisplayModeEventReappliesTheModeAndGoesOn) {
     EXPECT_TRUE(loop.Dispatch(Event(kEventFullScreen, 1)));
     EXPECT_EQ(host.reapplied, 1);
     EXPECT_EQ(host.handled, std::vector<int>{kEventFullScreen});
+}
+
+// The switch (Alt+Enter) asks for the other mode: full screen before and
+// after is a window refused, which the player is told of.
+TEST_F(LoopFixture, ASwitchThatStaysFullScreenTellsThePlayer) {
+    const struct {
+        bool before, after;
+        int refusals;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const auto& c : cases) {
+        FakeHost h;
+        GameEventLoop l(h);
+        h.fullScreen = c.before;
+        EXPECT_TRUE(l.Dispatch(Event(kEventIdle)));
+        h.fullScreen = c.after;
+        EXPECT_TRUE(l.Dispatch(Event(kEventFullScreen, c.after ? 1 : 0)));
+        EXPECT_EQ(h.reapplied, 1);
+        EXPECT_EQ(h.refusals, c.refusals) << c.before << " to " << c.after;
+    }
 }
 
 TEST_F(LoopFixture, MousePositionKeepsTheLastMoveAndStartsAtZero) {
