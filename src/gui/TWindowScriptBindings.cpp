@@ -51,8 +51,8 @@ int CanWait(lua_State* L) {
 // "_ScriptEndingIn"(tail): an error keeps only the end of a long chunk name
 // ("...ts/windows/x.lua:12: ..."); the script of the file index whose chunk
 // name ends so, read by the library ("assets/" + its name) or by the engine
-// (its name). Nil when no script does, or more than one: a script named
-// wrongly would send the player to the wrong data.
+// (its name). Nil when no script does, or more than one: naming the wrong
+// script would mislead more than naming none.
 int ScriptEndingIn(lua_State* L) {
     TString tail = LuaArgToString(L, 1);
     tail.ToLower();  // the index holds its names in lower case

@@ -238,9 +238,9 @@ end
 
 -- The script an error names, or nil when it names none: a window script
 -- the library read ("assets/scripts/....lua:12: ...") or one the engine ran
--- itself, as the screen flow ("scripts/....lua:12: "). A long chunk name
--- keeps only its end ("...ts/windows/....lua:12: "): the file index has the
--- whole name.
+-- itself, as the screen flow ("scripts/....lua:12: ..."). A long chunk
+-- name keeps only its end ("...ts/windows/....lua:12: ..."): the file index
+-- has the whole name.
 local function ScriptOfError(err)
   err = tostring(err)
   local _, _, file = string.find(err, "assets/(scripts/[^:]*%.lua):%d")
