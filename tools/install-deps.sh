@@ -20,6 +20,7 @@ libpng-dev
 libjpeg62-turbo-dev
 libopenjp2-7-dev
 libvorbis-dev
+libogg-dev
 vorbis-tools
 zlib1g-dev
 xvfb

@@ -180,7 +180,8 @@ void TButton::SetCommand(TLuaFunction* command) { SetAction(command ? new LuaAct
 
 void TButton::SetSound(int index, const TString& name) {
     if (index < 0 || index > 2) return;
-    mSounds[index] = TSound::Get(name, true, 0);
+    TWindowManager* wm = GetWindowManager();
+    mSounds[index] = TSound::Get(name, true, wm ? wm->GetButtonSoundGroup() : 0);
 }
 
 void TButton::SetHitMask(const std::shared_ptr<TTexture>& texture) {

@@ -107,6 +107,11 @@ public:
     void SetMovieTakesInput(bool on) { mMovieTakesInput = on; }
     bool MovieTakesInput() const { return mMovieTakesInput; }
 
+    // The sound group the engine's buttons load their sounds in (0 unless
+    // the game names its effects group, whose volume then reaches them).
+    void SetButtonSoundGroup(int group) { mButtonSoundGroup = group; }
+    int GetButtonSoundGroup() const { return mButtonSoundGroup; }
+
     // Platform queries; tests replace them. Defaults ask the platform (in
     // front and ready when there is none).
     std::function<bool()> isForeground;
@@ -128,6 +133,7 @@ private:
     std::vector<TWindow*> mOverlays;     // [0] is the front
     bool mMoviePlaying = false;
     bool mMovieTakesInput = false;
+    int mButtonSoundGroup = 0;
     bool mTopModalOnly = false;
     bool mRedrawRequested = true;
     bool mCaptureReleased = false;

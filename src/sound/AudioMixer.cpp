@@ -35,6 +35,7 @@ public:
 
     ~MixerBuffer() override {
         std::lock_guard<std::mutex> lock(mMixer->mMutex);
+        if (mPlaying) mMixer->AddFadeTail(*this);
         auto& v = mMixer->mVoices;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
@@ -63,11 +64,14 @@ public:
         if (mPlaying) return;
         mPlaying = true;
         mEnded = false;
+        // Going on from the middle of the data: fade in, not a jump.
+        mFadeIn = mPos != 0 ? AudioMixer::kFadeFrames : 0;
         CommitAll(PlayFrame());
     }
 
     void Stop() override {
         std::lock_guard<std::mutex> lock(mMixer->mMutex);
+        if (mPlaying) mMixer->AddFadeTail(*this);
         mPlaying = false;
     }
 
@@ -107,21 +111,29 @@ public:
         const uint64_t end = static_cast<uint64_t>(mFrames) << 32;
         for (int k = 0; k < frames; ++k) {
             if (!WrapAtEnd(end)) return;
-            uint32_t i = static_cast<uint32_t>(mPos >> 32);
-            uint32_t j = i + 1;
-            if (j >= mFrames) j = mLoop ? 0 : i;
-            int32_t frac = static_cast<int32_t>((mPos >> 16) & 0xFFFF);
-            const uint8_t* f0 = FramePtr(i);
-            const uint8_t* f1 = FramePtr(j);
-            int32_t l = Lerp(Sample(f0, 0), Sample(f1, 0), frac);
-            int32_t r = l;
-            if (mFormat.channels == 2) r = Lerp(Sample(f0, 1), Sample(f1, 1), frac);
-            acc[2 * k] += static_cast<int32_t>((static_cast<int64_t>(l) * mGain) >> 16);
-            acc[2 * k + 1] += static_cast<int32_t>((static_cast<int64_t>(r) * mGain) >> 16);
+            int32_t gain = mGain;
+            if (mFadeIn > 0) gain = Faded(gain, AudioMixer::kFadeFrames - mFadeIn--);
+            AddFrame(acc + 2 * k, mPos, gain);
             mPos += mStep;
         }
         if (!WrapAtEnd(end)) return;
         CommitFrom(PlayFrame());
+    }
+
+    // Mixer lock held: the next `frames` frames from the play position,
+    // fading from the level now heard to silence; nothing moves.
+    void RenderFadeOut(int32_t* acc, int frames) const {
+        const uint64_t end = static_cast<uint64_t>(mFrames) << 32;
+        const int32_t from = mFadeIn > 0 ? Faded(mGain, AudioMixer::kFadeFrames - mFadeIn) : mGain;
+        uint64_t pos = mPos;
+        for (int k = 0; k < frames; ++k) {
+            if (pos >= end) {
+                if (!mLoop) return;
+                pos -= end;
+            }
+            AddFrame(acc + 2 * k, pos, static_cast<int32_t>(static_cast<int64_t>(from) * (frames - k) / frames));
+            pos += mStep;
+        }
     }
 
 private:
@@ -140,6 +152,26 @@ private:
     }
 
     uint32_t PlayFrame() const { return std::min(static_cast<uint32_t>(mPos >> 32), mFrames); }
+
+    // The gain `done` frames into a fade of kFadeFrames.
+    static int32_t Faded(int32_t gain, int done) {
+        return static_cast<int32_t>(static_cast<int64_t>(gain) * done / AudioMixer::kFadeFrames);
+    }
+
+    // Adds the frame at `pos` (before the end) at the gain.
+    void AddFrame(int32_t* acc, uint64_t pos, int32_t gain) const {
+        uint32_t i = static_cast<uint32_t>(pos >> 32);
+        uint32_t j = i + 1;
+        if (j >= mFrames) j = mLoop ? 0 : i;
+        int32_t frac = static_cast<int32_t>((pos >> 16) & 0xFFFF);
+        const uint8_t* f0 = FramePtr(i);
+        const uint8_t* f1 = FramePtr(j);
+        int32_t l = Lerp(Sample(f0, 0), Sample(f1, 0), frac);
+        int32_t r = l;
+        if (mFormat.channels == 2) r = Lerp(Sample(f0, 1), Sample(f1, 1), frac);
+        acc[0] += static_cast<int32_t>((static_cast<int64_t>(l) * gain) >> 16);
+        acc[1] += static_cast<int32_t>((static_cast<int64_t>(r) * gain) >> 16);
+    }
 
     static int32_t Sample(const uint8_t* frame, int channel) {
         int16_t s;
@@ -214,11 +246,19 @@ private:
     bool mEnded = false;
     int mVolume = 0;
     int32_t mGain = 65536;
+    // Frames of the fade-in still to go.
+    int mFadeIn = 0;
 
     friend class AudioMixer;
 };
 
-AudioMixer::AudioMixer(int periodFrames) : mPeriod(std::max(1, periodFrames)) {}
+AudioMixer::AudioMixer(int periodFrames)
+    : mTail(static_cast<size_t>(kFadeFrames) * 2, 0), mPeriod(std::max(1, periodFrames)) {}
+
+void AudioMixer::AddFadeTail(const MixerBuffer& voice) {
+    voice.RenderFadeOut(mTail.data(), kFadeFrames);
+    mTailFrames = kFadeFrames;
+}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -244,6 +284,13 @@ void AudioMixer::Mix(int16_t* out, int frames) {
         int n = std::min(frames, mPeriod);
         mAccum.assign(static_cast<size_t>(n) * 2, 0);
         for (MixerBuffer* v : mVoices) v->MixInto(mAccum.data(), n);
+        if (mTailFrames > 0) {
+            const int t = std::min(n, mTailFrames);
+            for (int k = 0; k < 2 * t; ++k) mAccum[k] += mTail[k];
+            std::copy(mTail.begin() + 2 * t, mTail.end(), mTail.begin());
+            std::fill(mTail.end() - 2 * t, mTail.end(), 0);
+            mTailFrames -= t;
+        }
         for (int k = 0; k < 2 * n; ++k) out[k] = static_cast<int16_t>(std::clamp(mAccum[k], -32768, 32767));
         out += 2 * n;
         frames -= n;

@@ -3,6 +3,11 @@
 // 44100 Hz 16-bit stereo. Every buffer operation and every mix pass takes one
 // short lock of the mixer's own, so an output callback never waits on anything
 // longer than another buffer call.
+//
+// A wave cut mid-sample clicks: a buffer that stops (or is destroyed) while
+// it sounds fades out over kFadeFrames from where it stood, and one that goes
+// on from the middle of its data fades in over as many. A buffer started from
+// its beginning, and a loop wrapping round, play sample for sample.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +20,9 @@ class MixerBuffer;
 
 class AudioMixer {
 public:
+    // About a tenth of a second: short, yet a fade rather than a cut.
+    static constexpr int kFadeFrames = 4096;
+
     // periodFrames: the most output frames one mix pass produces; the bytes a
     // buffer commits ahead of its play cursor cover one pass.
     explicit AudioMixer(int periodFrames);
@@ -37,8 +45,14 @@ public:
 private:
     friend class MixerBuffer;
 
+    // Mixer lock held: the buffer's next kFadeFrames, fading, go out after it.
+    void AddFadeTail(const MixerBuffer& voice);
+
     mutable std::mutex mMutex;
     std::vector<MixerBuffer*> mVoices;
     std::vector<int32_t> mAccum;
+    // Fade tails of stopped voices, stereo; frame 0 is the next output frame.
+    std::vector<int32_t> mTail;
+    int mTailFrames = 0;
     int mPeriod;
 };

@@ -1,5 +1,6 @@
 #include "sound/TOggDataSource.h"
 
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
@@ -91,6 +93,61 @@ long MemoryTell(void* source) { return static_cast<long>(static_cast<OggMemoryFi
 
 const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
 
+// Walks an Ogg file's pages as it is fed: a page whose checksum fails (bytes
+// changed or lost inside the file) is skipped over, and a file cut short
+// ends without its stream's last page. The decoder plays on over either, so
+// a damaged file would only sound shorter; it is told instead.
+class PageCheck {
+public:
+    PageCheck() { ogg_sync_init(&mSync); }
+    ~PageCheck() { ogg_sync_clear(&mSync); }
+    PageCheck(const PageCheck&) = delete;
+    PageCheck& operator=(const PageCheck&) = delete;
+
+    void Feed(const void* data, size_t bytes) {
+        if (bytes == 0 || bytes > static_cast<size_t>(LONG_MAX)) return;
+        char* to = ogg_sync_buffer(&mSync, static_cast<long>(bytes));
+        if (!to) return;
+        memcpy(to, data, bytes);
+        ogg_sync_wrote(&mSync, static_cast<long>(bytes));
+        ogg_page page;
+        for (long got; (got = ogg_sync_pageseek(&mSync, &page)) != 0;) {
+            if (got < 0) {
+                mUnreadable += -got;
+            } else {
+                mLastPageEnds = ogg_page_eos(&page) != 0;
+            }
+        }
+    }
+
+    // What is wrong, after the whole file was fed; empty when nothing.
+    TString Damage() const {
+        if (mUnreadable > 0) return TString::Format("%ld bytes of it are unreadable", mUnreadable);
+        if (mSync.fill > mSync.returned || !mLastPageEnds) return TString("it is cut short");
+        return TString();
+    }
+
+private:
+    ogg_sync_state mSync;
+    long mUnreadable = 0;
+    bool mLastPageEnds = false;
+};
+
+void ReportDamage(const TString& name, const PageCheck& check) {
+    const TString damage = check.Damage();
+    if (!damage.IsEmpty())
+        DebugLog("OGG file %s is damaged: %s; it plays only what can be read", name.CStr(), damage.CStr());
+}
+
+// The file from its start, fed to the check; the file is back at its start.
+void CheckPages(TFile& file, PageCheck& check) {
+    std::vector<char> chunk(1 << 16);
+    file.Seek(0, kSeekStart);
+    for (int got; (got = file.Read(chunk.data(), static_cast<int>(chunk.size()))) > 0;)
+        check.Feed(chunk.data(), static_cast<size_t>(got));
+    file.Seek(0, kSeekStart);
+}
+
 OggMemoryFile* ReadWhole(TFile& file) {
     file.Seek(0, kSeekEnd);
     int64_t size = file.Tell();
@@ -128,8 +185,10 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
 
     auto decoder = std::make_unique<OggVorbis_File>();
     memset(decoder.get(), 0, sizeof(OggVorbis_File));
+    PageCheck pages;
     int result;
     if (streaming) {
+        CheckPages(*file, pages);
         TFile* raw = file.release();
         result = ov_open_callbacks(raw, decoder.get(), nullptr, 0, kFileCallbacks);
         if (result != 0) delete raw;  // the decoder does not close what it failed to open
@@ -140,6 +199,7 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
             DebugLog("OGG file %s could not be opened", name.CStr());
             return false;
         }
+        pages.Feed(mem->data.get(), static_cast<size_t>(mem->size));
         result = ov_open_callbacks(mem, decoder.get(), nullptr, 0, kMemoryCallbacks);
         if (result != 0) delete mem;
     }
@@ -166,6 +226,7 @@ bool TOggDataSource::Open(const TString& name, bool streaming) {
     mByteSize = static_cast<uint64_t>(frames) * static_cast<uint64_t>(mChannels) * 2;
     mPositionKnown = ov_pcm_seek(mDecoder, 0) == 0;
     mDecodePosition = 0;
+    ReportDamage(name, pages);
     return true;
 }
 

@@ -198,6 +198,14 @@ void TSoundManager::PauseAll(bool pause, int group) {
     if (!pause) ReapplyAllVolumes();
 }
 
+void TSoundManager::HoldAll(bool hold, int group) {
+    std::lock_guard<std::recursive_mutex> lock(mData->mutex);
+    std::vector<std::shared_ptr<TSoundStream>> live(mData->liveStreams.begin(), mData->liveStreams.end());
+    for (auto& s : live) {
+        if (group == -1 || s->GetGroup() == group) s->Hold(hold);
+    }
+}
+
 void TSoundManager::EnableSound(bool enable) {
     std::lock_guard<std::recursive_mutex> lock(mData->mutex);
     mSoundEnabled = enable;

@@ -39,6 +39,8 @@ public:
     // Group -1 selects every stream.
     void StopAll(int group);
     void PauseAll(bool pause, int group);
+    // Holds or releases every live stream of the group (TSoundStream::Hold).
+    void HoldAll(bool hold, int group);
     // The application's sound switch (off while the game is inactive).
     void EnableSound(bool enable);
     void SetMasterVolume(float volume);

@@ -229,8 +229,11 @@ void TSoundStream::SetVolume(float volume) {
 
 void TSoundStream::Pause(bool pause) {
     SoundLock lock(mManager);
+    mHeld = false;  // the game's own word wins over a hold
     if (!mBuffer) {
+        mPaused = pause;
         if (pause) {
+            mSuspended = false;
             mClock.Pause();
         } else {
             mClock.Start();
@@ -260,6 +263,30 @@ void TSoundStream::Suspend(bool suspend) {
         Pause(false);
         mSuspended = false;
     }
+}
+
+void TSoundStream::Hold(bool hold) {
+    SoundLock lock(mManager);
+    if (hold) {
+        if (mHeld || mPlayOnce || mStopped) return;
+        if (mSuspended) {
+            // Already stopped by the sound switch: from now on the hold keeps it.
+            mSuspended = false;
+            mHeld = true;
+            return;
+        }
+        if (mPaused) return;
+        Pause(true);
+        mHeld = true;
+        return;
+    }
+    if (!mHeld) return;
+    mHeld = false;
+    if (mManager && !mManager->IsSoundEnabled()) {
+        mSuspended = true;  // back with the sound
+        return;
+    }
+    Pause(false);
 }
 
 void TSoundStream::Stop() {

@@ -60,6 +60,12 @@ public:
     void SetVolume(float volume);
     void Pause(bool pause);
     void Suspend(bool suspend);
+    // A pause of the game around the sound: a stream that would go on
+    // sounding (a loop, or a sound longer than its buffer) stops where it is
+    // until released; a short sound played once finishes. A stream the game
+    // paused itself stays paused on release, and the sound switch never
+    // brings back a held stream.
+    void Hold(bool hold);
     void Stop();
     void SetInstance(const std::weak_ptr<TSoundInstance>& instance);
     std::shared_ptr<TSoundInstance> GetInstance() const { return mInstance.lock(); }
@@ -72,6 +78,7 @@ public:
     AudioBuffer* GetBuffer() const { return mBuffer.get(); }
     bool IsPaused() const { return mPaused; }
     bool IsSuspended() const { return mSuspended; }
+    bool IsHeld() const { return mHeld; }
     bool IsDraining() const { return mDraining; }
     bool IsPlayOnce() const { return mPlayOnce; }
     int GetLastHalf() const { return mLastHalf; }
@@ -99,6 +106,7 @@ private:
     bool mLoopSource;
     bool mPaused = false;
     bool mSuspended = false;
+    bool mHeld = false;
     bool mStopped = false;
     TClock mClock;
     int mLastHalf = 0;

@@ -5,6 +5,7 @@
 
 #include "sound/AudioMixer.h"
 #include "sound/virtual/VirtualAudioDevice.h"
+#include "support/SoundTestSupport.h"
 
 namespace {
 
@@ -77,22 +78,44 @@ TEST(AudioMixer, QuarterRateIsInterpolated) {
     EXPECT_EQ(play, 0u);  // ended after its 100 frames
 }
 
-TEST(AudioMixer, StopKeepsPositionAndPlayResumes) {
+// A stop mid-wave fades out from where the buffer stood and keeps its place;
+// playing on fades in from there: no jump either way. Stopped and played
+// again at once, the two fades add up to the wave itself, and a sounding
+// buffer that is destroyed fades out as a stopped one does.
+TEST(AudioMixer, StopFadesOutAndPlayingOnFadesIn) {
+    const int n = AudioMixer::kFadeFrames;
     VirtualAudioDevice dev(128);
-    auto b = dev.CreateBuffer(Format(44100, 2), 1000 * 4);
-    WritePattern(*b, 2, 0, 0, 1000);
+    const uint32_t frames = 3 * n + 1000;
+    auto b = dev.CreateBuffer(Format(44100, 2), frames * 4);
+    WritePattern(*b, 2, 0, 0, frames);
     b->Play(false);
-    std::vector<int16_t> first = dev.Render(300);
+    dev.Render(300);
     b->Stop();
-    std::vector<int16_t> gap = dev.Render(200);
-    for (int16_t s : gap) ASSERT_EQ(s, 0);
+    std::vector<int16_t> gap = dev.Render(n + 200);
+    for (int k = 0; k < n + 200; ++k) {
+        const int32_t want = k < n ? soundtest::FadedSample(Pat(300 + k, 0), n - k) : 0;
+        ASSERT_EQ(gap[2 * k], want) << k;
+    }
     uint32_t play, write;
     b->GetCursors(&play, &write);
     EXPECT_EQ(play, 300u * 4);
     b->Play(false);
-    std::vector<int16_t> rest = dev.Render(700);
-    first.insert(first.end(), rest.begin(), rest.end());
-    for (uint32_t k = 0; k < 1000; ++k) ASSERT_EQ(first[2 * k], Pat(k, 0)) << k;
+    std::vector<int16_t> rest = dev.Render(n + 500);
+    for (int k = 0; k < n + 500; ++k) {
+        const int32_t want = k < n ? soundtest::FadedSample(Pat(300 + k, 1), k) : Pat(300 + k, 1);
+        ASSERT_EQ(rest[2 * k + 1], want) << k;
+    }
+
+    b->Stop();
+    b->Play(false);
+    std::vector<int16_t> joined = dev.Render(n);
+    for (int k = 0; k < n; ++k) ASSERT_NEAR(joined[2 * k], Pat(n + 800 + k, 0), 1) << k;
+
+    const uint32_t at = static_cast<uint32_t>(2 * n + 800);
+    b.reset();
+    std::vector<int16_t> tail = dev.Render(n + 10);
+    for (int k = 0; k < n + 10; ++k)
+        ASSERT_EQ(tail[2 * k], k < n ? soundtest::FadedSample(Pat(at + k, 0), n - k) : 0) << k;
 }
 
 TEST(AudioMixer, CommittedBytesKeepPlayingWhileTheRingIsRewritten) {

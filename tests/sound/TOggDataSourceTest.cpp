@@ -13,7 +13,9 @@
 #include "sound/TOggDataSource.h"
 #include "sound/TSoundDataSource.h"
 #include "sound/TSoundStream.h"
+#include "support/LogCapture.h"
 #include "support/SoundTestSupport.h"
+#include "support/TempRoot.h"
 #include "support/VfsFixture.h"
 
 using namespace soundtest;
@@ -179,16 +181,26 @@ TEST(TMemDataSource, CopiesTheWholeSourceAndReadsSafelyAtTheEnd) {
     EXPECT_EQ(all, want);
 }
 
-// Damaged and unusual files: a refused open, or a source that reads safely.
+// The lines that tell of a damaged file.
+int DamageLines() {
+    int n = 0;
+    for (const std::string& line : CapturedLog()) n += line.find(" is damaged: ") != std::string::npos;
+    return n;
+}
+
+// Damaged and unusual files: a refused open, or a source that reads safely;
+// one that opens with damage inside says so.
 TEST(TOggDataSource, DamagedFilesAreRefusedOrReadSafely) {
     struct Case {
         const char* file;
         bool opens;
+        bool damaged;
     } cases[] = {
-        {"empty.ogg", false},         {"notogg.ogg", false},     {"truncated_header.ogg", false},
-        {"three_channels.ogg", false},  // a format the mixer cannot play
-        {"truncated.ogg", true},      {"scrambled.ogg", true},   {"huge_granule.ogg", true},
-        {"no_such_file.ogg", false},
+        {"empty.ogg", false, false},         {"notogg.ogg", false, false},
+        {"truncated_header.ogg", false, false},
+        {"three_channels.ogg", false, false},  // a format the mixer cannot play
+        {"truncated.ogg", true, true},       {"scrambled.ogg", true, true},
+        {"huge_granule.ogg", true, false},   {"no_such_file.ogg", false, false},
     };
     TPlatform::SetConfig(TString("keepogguncompressed"), TString("1"));
     RegisterOggSoundBuilder();
@@ -197,7 +209,9 @@ TEST(TOggDataSource, DamagedFilesAreRefusedOrReadSafely) {
         for (bool streaming : {true, false}) {
             SCOPED_TRACE(std::string(c.file) + (streaming ? " file" : " memory"));
             TOggDataSource s;
+            ClearCapturedLog();
             ASSERT_EQ(s.Open(Native(path), streaming), c.opens);
+            EXPECT_EQ(DamageLines(), c.damaged ? 1 : 0);
             if (!c.opens) {
                 uint8_t b[8];
                 EXPECT_EQ(s.Read(b, 0, 8), 0u);
@@ -213,6 +227,52 @@ TEST(TOggDataSource, DamagedFilesAreRefusedOrReadSafely) {
         }
     }
     TPlatform::ClearConfig();
+}
+
+// A music file cut short or with bytes changed inside still plays what can
+// be read, as a shorter loop; the log says which file is damaged and how.
+// The shipped sounds say nothing.
+TEST(TOggDataSource, DamagedMusicIsToldWhenItIsLoaded) {
+    RegisterOggSoundBuilder();
+    const std::vector<uint8_t> music = vfstest::ReadBytes(kAssets + "/audio/music/loop_10s.ogg");
+    ASSERT_GT(music.size(), 20000u);
+    std::vector<uint8_t> cut(music.begin(), music.begin() + static_cast<long>(music.size() * 3 / 5));
+    std::vector<uint8_t> changed = music;
+    std::mt19937 rng(5489);
+    for (size_t k = music.size() / 2; k < music.size() / 2 + 64; ++k) changed[k] = static_cast<uint8_t>(rng());
+    const std::string dir = testsupport::MakeTempFolder("oggdamage");
+    ASSERT_FALSE(dir.empty());
+    const struct {
+        const char* file;
+        const std::vector<uint8_t>& bytes;
+        const char* told;
+    } cases[] = {{"cut.ogg", cut, "it is cut short"}, {"changed.ogg", changed, "bytes of it are unreadable"}};
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + c.file;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        for (bool streaming : {true, false}) {
+            SCOPED_TRACE(std::string(c.file) + (streaming ? " file" : " memory"));
+            ClearCapturedLog();
+            std::shared_ptr<TSoundDataSource> s;
+            ASSERT_TRUE(TSoundDataSourceBuilder::Create(&s, Native(path), streaming));
+            EXPECT_GT(s->GetDuration(), 1.0) << "it still plays";
+            ASSERT_EQ(DamageLines(), 1);
+            const std::string line = CapturedLog().back();
+            EXPECT_NE(line.find(path), std::string::npos) << line;
+            EXPECT_NE(line.find(c.told), std::string::npos) << line;
+        }
+        remove(path.c_str());
+    }
+    rmdir(dir.c_str());
+
+    ClearCapturedLog();
+    for (const char* name : {"audio/music/loop_10s.ogg", "audio/music/music_custom.ogg", "audio/music/music_menu.ogg",
+                             "audio/sfx/sfx_pop.ogg", "audio/sfx/balloon/balloon_crashed.ogg"}) {
+        std::shared_ptr<TSoundDataSource> s;
+        EXPECT_TRUE(TSoundDataSourceBuilder::Create(&s, Native(kAssets + "/" + name), false)) << name;
+    }
+    EXPECT_EQ(DamageLines(), 0);
 }
 
 }  // namespace

@@ -99,6 +99,59 @@ TEST_F(ManagerOnFakeDevice, SoundSwitchResumesOnlyWhatItSuspended) {
     EXPECT_FALSE(effectLog->playing);
 }
 
+// The game's pause holds what would go on sounding in its group and gives
+// it back. What the game paused itself, a short sound played once, other
+// groups and sounds started during the hold are left alone; the sound
+// switch never brings back a held stream, and a stream released while sound
+// is off comes back with the sound.
+TEST_F(ManagerOnFakeDevice, HoldKeepsALoopSilentUntilReleased) {
+    auto loop = Start(1000);
+    auto loopLog = device->logs.back();
+    auto paused = Start(1000);
+    auto pausedLog = device->logs.back();
+    paused->Pause(true);
+    auto music = Start(1001);
+    auto musicLog = device->logs.back();
+    auto once = TSoundStream::Create(manager.get(),
+                                     std::make_unique<TStreamSpooler>(std::make_shared<PatternSource>(44100, 2, 4410)),
+                                     false, 1000, nullptr);
+    once->CreateBuffer(44100, 2, 16, 2.0f);
+    once->StartPlayback(true);
+    auto onceLog = device->logs.back();
+
+    manager->HoldAll(true, 1000);
+    EXPECT_TRUE(loop->IsHeld());
+    EXPECT_FALSE(loopLog->playing);
+    EXPECT_TRUE(onceLog->playing);
+    EXPECT_TRUE(musicLog->playing);
+    EXPECT_FALSE(paused->IsHeld());
+    manager->EnableSound(false);
+    manager->EnableSound(true);
+    EXPECT_TRUE(musicLog->playing);
+    EXPECT_FALSE(loopLog->playing) << "the sound switch brought a held loop back";
+    auto late = Start(1000);
+    auto lateLog = device->logs.back();
+    EXPECT_TRUE(lateLog->playing);
+
+    manager->HoldAll(false, 1000);
+    EXPECT_TRUE(loopLog->playing);
+    EXPECT_FALSE(loop->IsHeld());
+    EXPECT_FALSE(pausedLog->playing) << "the game's own pause";
+    EXPECT_TRUE(lateLog->playing);
+
+    // Held while sound is off, released before it comes back.
+    manager->EnableSound(false);
+    manager->HoldAll(true, 1000);
+    manager->EnableSound(true);
+    EXPECT_FALSE(loopLog->playing);
+    EXPECT_TRUE(musicLog->playing);
+    manager->EnableSound(false);
+    manager->HoldAll(false, 1000);
+    EXPECT_FALSE(loopLog->playing);
+    manager->EnableSound(true);
+    EXPECT_TRUE(loopLog->playing);
+}
+
 TEST_F(ManagerOnFakeDevice, UpdateReleasesOnlyFinishedStreams) {
     auto shortSource = std::make_shared<PatternSource>(44100, 2, 4410);
     std::weak_ptr<TSoundStream> done = TSoundStream::Create(

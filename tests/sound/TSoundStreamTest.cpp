@@ -172,11 +172,15 @@ TEST_F(StreamPlayback, LoopsWithoutGaps) {
             << c.frames;
         EXPECT_TRUE(sound->Stop());
         EXPECT_EQ(manager->GetLiveStreamCount(), 0);
+        device->Render(AudioMixer::kFadeFrames);  // the stop's fade
     }
 }
 
-TEST_F(StreamPlayback, PauseAndResumeContinueFromTheSamePlace) {
+// The pause fades out from where the sound stood; the resume fades in from
+// the same place.
+TEST_F(StreamPlayback, PauseAndResumeGoOnFromTheSamePlace) {
     const uint32_t frames = 44100 * 3;
+    const uint32_t n = AudioMixer::kFadeFrames;
     auto sound = TSound::Get(PatName(frames, 44100, 2), true, 0);
     sound->Play(false);
     Run(1200);
@@ -184,11 +188,14 @@ TEST_F(StreamPlayback, PauseAndResumeContinueFromTheSamePlace) {
     Run(1000);
     EXPECT_TRUE(sound->Pause(false));
     Run(3500);
-    const size_t pauseFrom = 2 * 44100 * 1200 / 1000, pauseTo = 2 * 44100 * 2200 / 1000;
-    for (size_t k = pauseFrom; k < pauseTo; ++k) ASSERT_EQ(out[k], 0) << k;
-    std::vector<int16_t> joined(out.begin(), out.begin() + pauseFrom);
-    joined.insert(joined.end(), out.begin() + pauseTo, out.end());
-    EXPECT_EQ(FirstMismatch(joined, ExpectedStereo(0, 44100 * 4700 / 1000, 2, frames, false)), -1);
+    const uint32_t pausedAt = 44100 * 1200 / 1000, resumedAt = 44100 * 2200 / 1000;
+    std::vector<int16_t> want = ExpectedStereo(0, pausedAt, 2, frames, false);
+    auto append = [&want](const std::vector<int16_t>& more) { want.insert(want.end(), more.begin(), more.end()); };
+    append(FadedStereo(ExpectedStereo(pausedAt, n, 2, frames, false), false));
+    want.resize(2 * resumedAt, 0);
+    append(FadedStereo(ExpectedStereo(pausedAt, n, 2, frames, false), true));
+    append(ExpectedStereo(pausedAt + n, static_cast<uint32_t>(out.size() / 2) - resumedAt - n, 2, frames, false));
+    EXPECT_EQ(FirstMismatch(out, want), -1);
     EXPECT_EQ(manager->GetLiveStreamCount(), 0);
 }
 

@@ -91,9 +91,11 @@ TEST_F(Sounds, StoppingOneInstanceLeavesTheOther) {
     EXPECT_EQ(manager->GetLiveStreamCount(), 1);
     size_t mark = out.size();
     Run(1500);
-    // From here on only the second instance sounds, 100 ms into the sound.
-    std::vector<int16_t> tail(out.begin() + mark, out.end());
-    EXPECT_EQ(FirstMismatch(tail, ExpectedStereo(44100 / 10, 44100 * 15 / 10, 1, frames, false)), -1);
+    // Once the first has faded out, only the second sounds, 100 ms into the
+    // sound.
+    const uint32_t n = AudioMixer::kFadeFrames;
+    std::vector<int16_t> tail(out.begin() + mark + 2 * n, out.end());
+    EXPECT_EQ(FirstMismatch(tail, ExpectedStereo(44100 / 10 + n, 44100 * 15 / 10 - n, 1, frames, false)), -1);
 
     // Stopping an instance whose stream has ended stops nothing.
     Run(1000);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -250,6 +252,26 @@ public:
         wm->Invalidate();
         wm->HandleEvent(idle);
         transitions.Step();
+    }
+
+    // `n` frames as heard: each frame, the sound thread's pass and the
+    // frame's share of the virtual output (interleaved stereo).
+    std::vector<int16_t> Listen(int n) {
+        auto* device = static_cast<VirtualAudioDevice*>(sound->GetDevice());
+        std::vector<int16_t> heard;
+        for (int i = 0; i < n; ++i) {
+            Frame();
+            sound->Tick();
+            const std::vector<int16_t> more = device->Render(44100 * static_cast<int>(kFrameMs) / 1000);
+            heard.insert(heard.end(), more.begin(), more.end());
+        }
+        return heard;
+    }
+    // The loudest sample heard.
+    static int Peak(const std::vector<int16_t>& heard) {
+        int peak = 0;
+        for (int16_t s : heard) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        return peak;
     }
 
     // An event as the platform hands it to the game: through the game's

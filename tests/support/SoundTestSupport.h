@@ -12,6 +12,7 @@
 
 #include "base/TClock.h"
 #include "sound/AudioDevice.h"
+#include "sound/AudioMixer.h"
 #include "sound/TSoundDataSource.h"
 #include "sound/TSoundManager.h"
 
@@ -100,6 +101,26 @@ inline std::vector<int16_t> ExpectedStereo(uint32_t from, uint32_t count, int ch
         out.push_back(r);
     }
     return out;
+}
+
+// A sample at full volume `done` frames into one of the mixer's fades.
+inline int16_t FadedSample(int16_t s, int done) {
+    const int64_t gain = int64_t{65536} * done / AudioMixer::kFadeFrames;
+    return static_cast<int16_t>((s * gain) >> 16);
+}
+
+// Interleaved stereo as the mixer's fade-in (or fade-out) over its first
+// frames gives it; a fade-out is silent after its last frame.
+inline std::vector<int16_t> FadedStereo(std::vector<int16_t> want, bool in) {
+    const int n = AudioMixer::kFadeFrames;
+    for (size_t k = 0; k < want.size(); ++k) {
+        const int frame = static_cast<int>(k / 2);
+        if (frame < n)
+            want[k] = FadedSample(want[k], in ? frame : n - frame);
+        else if (!in)
+            want[k] = 0;
+    }
+    return want;
 }
 
 // A buffer that records what the stream does to it and reports the cursors

@@ -7,6 +7,9 @@
 
 local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 
+-- The paused game falls silent but for its music until it runs again.
+if PauseEffects then PauseEffects() end
+
 local function Leave()
   gQuestionText = GetString(GetLeaveQuestion())
   if DoModal("scripts/windows/dialogs/question.lua") ~= true then return end

@@ -8,6 +8,7 @@
 #include "game/core/drawing/GlowManager.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/object/ScreenTransitions.h"
+#include "game/core/object/SoundGroups.h"
 #include "game/core/object/TransitionCallbacks.h"
 #include "game/core/profiles/UpgradeCatalogue.h"
 #include "game/core/scripting/GuiScript.h"
@@ -20,6 +21,7 @@
 #include "gui/TWindowManager.h"
 #include "script/TLuaBinding.h"
 #include "script/TScript.h"
+#include "sound/TSoundManager.h"
 
 namespace QVR::Core {
 
@@ -40,6 +42,11 @@ constexpr int kCtrl = 2;
 constexpr int kEcoUpgrade = 40;
 constexpr int kIncenseUpgrade = 51;
 constexpr int kEcoVariation = 1;
+
+void HoldEffects(bool hold) {
+    if (TSoundManager* sounds = TSoundManager::GetInstance())
+        sounds->HoldAll(hold, SoundGroups::Instance().GetId("sfx_type"));
+}
 
 }  // namespace
 
@@ -145,7 +152,18 @@ void BaseGame::Draw() {
     activity->Draw();
 }
 
+void BaseGame::PauseEffects() {
+    if (!IsActivityRunning()) return;
+    mEffectsPaused = true;
+    HoldEffects(true);
+}
+
 bool BaseGame::Update() {
+    // The activity runs again: the pause over it has gone.
+    if (mEffectsPaused) {
+        mEffectsPaused = false;
+        HoldEffects(false);
+    }
     if (mReturnRequested) {
         // Asked while a fade runs (a sublevel's own fade-out, say): kept
         // until that fade is over, or the way back would be lost.

@@ -113,6 +113,10 @@ public:
     TString GetQuitQuestion() const;
     // "IsActivityRunning".
     bool IsActivityRunning() const { return GetCurrentActivity() != nullptr; }
+    // "PauseEffects", by the pause windows: every effect of the running
+    // activity that would go on sounding waits where it is, while the music
+    // plays on, until the activity runs again.
+    void PauseEffects();
 
     // ---- progress and resources
     void AddEarnings(float amount) { mUserData.totalEarnings += amount; }
@@ -156,6 +160,7 @@ private:
     void FadeOut();
 
     bool mReturnRequested = false;
+    bool mEffectsPaused = false;
     // The transition back to the level selector was started and may still
     // run: the activities it ends are not played on behind it.
     bool mLeaving = false;

@@ -18,6 +18,7 @@ void BaseGame::BindScriptFunctions(lua_State* L) {
     mBindings->Global(L, "GetLeaveQuestion", this, &BaseGame::GetLeaveQuestion);
     mBindings->Global(L, "GetQuitQuestion", this, &BaseGame::GetQuitQuestion);
     mBindings->Global(L, "IsActivityRunning", this, &BaseGame::IsActivityRunning);
+    mBindings->Global(L, "PauseEffects", this, &BaseGame::PauseEffects);
     // "IsPauseWindow"(script): whether the window script is a pause window.
     TLuaBindings::Function(L, "IsPauseWindow", &BaseActivity::IsPauseWindow);
     // "TellBrokenScreen"(script, way on): a screen whose script failed.

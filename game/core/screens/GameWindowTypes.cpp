@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/core/object/SoundGroups.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
@@ -79,6 +80,8 @@ void RegisterWindowTypes(std::span<const GameWindowType> types, const WindowType
 void RegisterGameWindowTypes(TWindowManager& manager) {
     RegisterWindowTypes(GetGameWindowTypes(),
                         [&manager](const TString& name, TWindowClassId id) { manager.RegisterWindowType(name, id); });
+    // The engine's buttons the screens are built of click at the Sound volume.
+    manager.SetButtonSoundGroup(SoundGroups::Instance().GetId("sfx_type"));
 }
 
 }  // namespace QVR::Core

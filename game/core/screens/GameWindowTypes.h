@@ -35,7 +35,8 @@ struct GameWindowClass {
 using WindowTypeRegistrar = std::function<void(const TString& name, TWindowClassId windowClass)>;
 // Hands every type that has a class to the registrar, in table order.
 void RegisterWindowTypes(std::span<const GameWindowType> types, const WindowTypeRegistrar& registrar);
-// Registers the game's types with the window manager.
+// Registers the game's types with the window manager; the engine's buttons
+// load their sounds in the effects group.
 void RegisterGameWindowTypes(TWindowManager& manager);
 
 }  // namespace QVR::Core

@@ -4,6 +4,7 @@
 
 #include "base/TClock.h"
 #include "game/core/drawing/TextSprite.h"
+#include "game/core/object/SoundGroups.h"
 #include "game/core/widgets/WidgetSupport.h"
 #include "game/core/widgets/WindowHelpers.h"
 #include "gui/TWindowManager.h"
@@ -105,7 +106,7 @@ void QvrText::Init(TWindowStyle& style) {
     mAnimations.Start();
 
     const TString sound = style.GetString("typewriteSound", "");
-    if (!sound.IsEmpty()) mTypingSound = TSound::Get(sound, true, -1);
+    if (!sound.IsEmpty()) mTypingSound = TSound::Get(sound, true, SoundGroups::Instance().GetId("sfx_type"));
 
     SetWindowPositionFromTable(this, style);
 }

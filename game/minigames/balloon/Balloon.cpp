@@ -118,7 +118,9 @@ void Balloon::Reset() {
 }
 
 void Balloon::Bounce(const TVec3& direction) {
-    if (mCrashSound) mCrashSound->Play(false);
+    // Every frame of a contact bounces; the crash is heard once, as its
+    // penalty is paid once (copies a frame apart would pile up and clip).
+    if (!mBouncing && mCrashSound) mCrashSound->Play(false);
     mBouncing = true;
     const TVec3 velocity = GetVelocity();
     if (direction.y < 0 && velocity.y < 0) {

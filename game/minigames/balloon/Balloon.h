@@ -41,8 +41,8 @@ class Balloon : public QVR::Core::MovableEntity {
 
     // Inactive at the start position, sinking, not bouncing.
     void Reset();
-    // The contact's answer: crash sound, bouncing, and a vertical contact
-    // against the motion reverses it.
+    // The contact's answer: crash sound (when the contact begins), bouncing,
+    // and a vertical contact against the motion reverses it.
     void Bounce(const TVec3& direction);
     void EndBounce();
     // Whether one of twelve points of this balloon lies on the entity; on a

@@ -8,6 +8,7 @@
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
+#include "game/core/object/SoundGroups.h"
 #include "game/core/widgets/QvrBitmap.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/WindowHelpers.h"
@@ -182,7 +183,7 @@ TutorialManager::TutorialManager(int popupOffsetX, int popupY) : mPopupOffsetX(p
     if (CurrentRecord(&level, &sublevel) &&
         ((level == 0 && (sublevel == 1 || sublevel == 3)) || (level == 1 && sublevel == 0)))
         mChangingRoomSetUp = true;
-    mAttentionSound = TSound::Get(kAttentionSound, true, -1);
+    mAttentionSound = TSound::Get(kAttentionSound, true, Core::SoundGroups::Instance().GetId("sfx_type"));
 }
 
 TutorialManager::~TutorialManager() = default;

@@ -21,6 +21,7 @@
 #include "fs/FileIndex.h"
 #include "game/core/drawing/TextSprite.h"
 #include "game/core/object/MousePosition.h"
+#include "game/core/object/SoundGroups.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
@@ -180,9 +181,10 @@ TEST_F(SublevelPlayTest, TheTutorialSublevelRunsFromItsEntryStoryThroughTheTutor
     // The one customer goes through the whole tutorial: the steps show and
     // are done, no money is counted, the tutorial-complete window closes.
     // A new hint calls for attention with the level-start sound (named
-    // without its extension; the manager's sound is the live one of that name).
-    const std::shared_ptr<TSound> attention =
-        TSound::Get(QVR::Tovereld2::TutorialManager::kAttentionSound, true, -1);
+    // without its extension; the manager's sound is the live one of that
+    // name, an effect at the Sound volume).
+    const std::shared_ptr<TSound> attention = TSound::Get(QVR::Tovereld2::TutorialManager::kAttentionSound, true,
+                                                          QVR::Core::SoundGroups::Instance().GetId("sfx_type"));
     ASSERT_TRUE(attention) << log.Text();
     bool heard = false;
     std::vector<int> shown;
