@@ -8,7 +8,10 @@ GEN=""
 if command -v ninja >/dev/null 2>&1; then GEN="-G Ninja"; fi
 # shellcheck disable=SC2086
 cmake -S . -B build/release $GEN -DCMAKE_BUILD_TYPE=Release -DQVR_TESTS=OFF -DQVR_BENCH=OFF >/dev/null
-cmake --build build/release --target tovereld2 --parallel
+# CMAKE_BUILD_PARALLEL_LEVEL caps the build's jobs, as CMake users expect;
+# without it, one job a processor.
+JOBS=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
+cmake --build build/release --target tovereld2 --parallel "$JOBS"
 
 cd "$ROOT"
 # The game reads assets/ from the folder given by -wd=.

@@ -70,3 +70,10 @@ enum TKeyCode : int {
     kKeyEnter = 13,
     kKeyEscape = 27,
 };
+
+// Whether the platform follows a press of the key with the control character
+// it types: Backspace, Tab, Enter and Escape do, unless ctrl or alt is held.
+inline bool KeyTypesControlCharacter(int key, int modifiers) {
+    if (modifiers & (kEventCtrl | kEventAlt)) return false;
+    return key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEscape;
+}

@@ -76,10 +76,10 @@ bool TModalWindow::OnChar(int character) {
     FindDefault finder;
     ForEachChild(finder);
     if (character == kKeyEnter && finder.defaultButton) {
-        if (TButtonRole::Of(finder.defaultButton)->DoAction()) return true;
+        if (TKeyButtonRole::Of(finder.defaultButton)->DoAction()) return true;
     }
     if (character == kKeyEscape && finder.cancelButton) {
-        if (TButtonRole::Of(finder.cancelButton)->DoAction()) return true;
+        if (TKeyButtonRole::Of(finder.cancelButton)->DoAction()) return true;
     }
     TWindowManager* wm = GetWindowManager();
     TWindow* from = wm && wm->GetFocus() ? wm->GetFocus() : this;
@@ -174,7 +174,7 @@ void TScreen::Draw() {
 // ---- default and cancel buttons
 
 bool FindDefault::Visit(TWindow* window) {
-    if (TButtonRole* button = TButtonRole::Of(window)) {
+    if (TKeyButtonRole* button = TKeyButtonRole::Of(window)) {
         if (window->IsShown()) {
             if (button->IsDefaultButton()) defaultButton = window;
             if (button->IsCancelButton()) cancelButton = window;

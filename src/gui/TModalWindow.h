@@ -2,14 +2,18 @@
 // One level of the modal stack (a dialog or a screen) and the screen window
 // at its bottom. A level has its own task list (window animations, timed
 // script tasks) on its own clock, paused while another level lies on top; a
-// default focus child; hot keys that press buttons by name; and Enter and
-// Escape handling through default and cancel buttons.
+// default focus child; hot keys that press buttons by name; Enter and
+// Escape handling through default and cancel buttons; and, when its script
+// asks, a guard that keeps the level's first moments on screen free of
+// presses aimed at what lay there before (a question is never answered by
+// the double click that opened it).
 
 #include <map>
 #include <vector>
 
 #include "base/TClock.h"
 #include "base/TMath.h"
+#include "gui/TPressGuard.h"
 #include "gui/TWindow.h"
 
 class TTask;
@@ -51,12 +55,20 @@ public:
     // The button bound to a canonical key name ("" when none).
     TString GetHotkey(const TString& normalizedKey) const;
 
+    // The guard counts on this level's clock, from its first frame on top.
+    TPressGuard& GetPressGuard() { return mPressGuard; }
+    // The window manager drew a frame with this level on top.
+    void MarkShown() { mPressGuard.Shown(mClock.GetTime()); }
+    // A left press now does not reach the level.
+    bool IsEarlyPress() const { return mPressGuard.IsEarly(mClock.GetTime()); }
+
 private:
     TTaskList* mTasks;
     TWindow* mDefaultFocus = nullptr;
     std::vector<TWindow*> mCovering;
     TClock mClock;
     std::map<TString, TString> mHotkeys;
+    TPressGuard mPressGuard;
 };
 
 // The root level: named "_screen_", opaque, paints its background while it

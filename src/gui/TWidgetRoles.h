@@ -10,17 +10,26 @@
 class TLuaFunction;
 class TWindow;
 
-class TButtonRole {
+// A button that Enter or Escape press for its level: the level's default
+// and cancel buttons, whatever widget class draws them.
+class TKeyButtonRole {
 public:
-    virtual ~TButtonRole() = default;
+    virtual ~TKeyButtonRole() = default;
+    static TKeyButtonRole* Of(TWindow* window);
+
+    // Fires the action as a click does; true when that handled the key.
+    virtual bool DoAction() = 0;
+    virtual bool IsDefaultButton() const = 0;
+    virtual bool IsCancelButton() const = 0;
+};
+
+// The engine's button.
+class TButtonRole : public TKeyButtonRole {
+public:
     static TButtonRole* Of(TWindow* window);
 
     // The button's press (sound, toggle, action, messages); true when done.
     virtual bool Press() = 0;
-    // Fires the action; true when it handled the press.
-    virtual bool DoAction() = 0;
-    virtual bool IsDefaultButton() const = 0;
-    virtual bool IsCancelButton() const = 0;
     virtual bool GetToggleState() const = 0;
     virtual void SetToggleState(bool on) = 0;
     virtual TString GetButtonLabel() = 0;

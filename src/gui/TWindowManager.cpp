@@ -116,6 +116,14 @@ void TWindowManager::HandleEvent(const TEvent& event) {
         break;
     }
     case kEventKeyDown:
+        (mFocus ? mFocus : top)->DispatchEvent(event, false);
+        DeliverQueuedMessages();
+        // The key opened or closed a level: the character it types next
+        // must not act again in the level that takes the keys now (Escape
+        // out of a dialog would press the cancel button of the one below).
+        if (GetTopModal() != top && KeyTypesControlCharacter(event.data, event.flags))
+            TWindow::SetSwallowNextCharacter(true);
+        return;
     case kEventKeyUp:
     case kEventChar:
     case kEventWideChar:
@@ -138,6 +146,15 @@ void TWindowManager::HandleEvent(const TEvent& event) {
 
 void TWindowManager::HandleMouse(const TEvent& event) {
     const TPoint point{event.x, event.y};
+
+    // A press in a guarded level's first moments goes nowhere, and so does
+    // its release: it was aimed at what lay there before.
+    if (event.type == kEventLeftDown) mPressIgnored = GetTopModal()->IsEarlyPress();
+    if (mPressIgnored && (event.type == kEventLeftDown || event.type == kEventLeftUp)) {
+        if (event.type == kEventLeftUp) mPressIgnored = false;
+        DeliverQueuedMessages();
+        return;
+    }
 
     // Captured windows take the mouse exclusively.
     if (!mCaptures.empty()) {
@@ -239,6 +256,9 @@ void TWindowManager::Redraw() {
     std::vector<TWindow*> overlays = mOverlays;
     for (TWindow* overlay : overlays) overlay->DrawTree();
     renderer->EndFrame(true);
+    // A level popped meanwhile was not drawn whole; the new top is drawn
+    // by the next frame.
+    if (!mAbortDrawing && GetTopModal() == top) top->MarkShown();
 }
 
 void TWindowManager::DrawFrame(int /*mode*/) {

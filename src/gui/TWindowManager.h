@@ -137,6 +137,9 @@ private:
     bool mTopModalOnly = false;
     bool mRedrawRequested = true;
     bool mCaptureReleased = false;
+    // The left button went down in a guarded level's first moments: that
+    // press and its release reach no window.
+    bool mPressIgnored = false;
     std::vector<TWindow*> mCaptures;     // [0] is the front
     TWindow* mFocus = nullptr;
     TWindowScript* mScript = nullptr;

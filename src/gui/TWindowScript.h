@@ -94,6 +94,9 @@ private:
     void PostCreate(TLuaTable* table, TString typeName);
     TString GetLabel(TString name);
     void RegisterHotkeyBinding(TString key, TString command);
+    // "SetPressGuard"(ms): the top modal level takes no press in its first
+    // ms on screen (kPressGuardTime, the usual time, is a global too).
+    void SetPressGuard(int ms);
     void SetLabel(TString name, TString text);
     TString TagHotKey(TString key, TString label, TString ignored);
     void SetBitmap(TString name, TString path, float scale);

@@ -114,6 +114,9 @@ void TWindowScript::RegisterBindings() {
     mBindings.Global(L, "PostCreate", this, &S::PostCreate);
     mBindings.Global(L, "GetLabel", this, &S::GetLabel);
     mBindings.Global(L, "_RegisterHotkey", this, &S::RegisterHotkeyBinding);
+    mBindings.Global(L, "SetPressGuard", this, &S::SetPressGuard);
+    lua_pushnumber(L, TPressGuard::kDefaultTime);
+    luabind::SetField(L, LUA_GLOBALSINDEX, "kPressGuardTime");
     mBindings.Global(L, "SetLabel", this, &S::SetLabel);
     mBindings.Global(L, "TagHotKey", this, &S::TagHotKey);
     mBindings.Global(L, "_SetBitmap", this, &S::SetBitmap);
@@ -187,6 +190,11 @@ void TWindowScript::RegisterHotkeyBinding(TString key, TString command) {
     TWindowManager* wm = GetWindowManager();
     TModalWindow* top = wm ? wm->GetTopModal() : nullptr;
     if (!key.IsEmpty() && top) top->RegisterHotkey(key, command);
+}
+
+void TWindowScript::SetPressGuard(int ms) {
+    TWindowManager* wm = GetWindowManager();
+    if (TModalWindow* top = wm ? wm->GetTopModal() : nullptr) top->GetPressGuard().SetTime(ms);
 }
 
 void TWindowScript::SetLabel(TString name, TString text) {

@@ -229,7 +229,10 @@ public:
             return true;
         }
         Stop& stop = mStops[mNext];
-        if (mSettled >= 5 && stop.arrived()) {
+        // A fresh question is read before it is answered: its first moments
+        // take no press.
+        const bool readable = !(top && top->IsEarlyPress());
+        if (mSettled >= 5 && readable && stop.arrived()) {
             mSeen->reached.push_back(stop.screen);
             std::fprintf(stderr, "road: %s at frame %d\n", stop.screen.c_str(), mSeen->frames);
             ++mNext;

@@ -6,7 +6,9 @@
 // real-program road give as they can.
 //
 // A prompt player serves at once; a slow one serves nobody until the level's
-// time is up (then it clears the spa so the level can end).
+// time is up (then it clears the spa so the level can end). A pace makes the
+// prompt player a person's hand: a move at most every so many frames, and a
+// station's game answered once it has been seen that long.
 
 #include <algorithm>
 #include <functional>
@@ -44,16 +46,16 @@ public:
 
     FloorPlayer(FloorHand& hand, Style style) : mHand(hand), mStyle(style) {}
 
+    // Frames between two moves (1: a move every frame, the default).
+    void SetPace(int frames) { mPace = std::max(1, frames); }
+
     // One move on the floor at frame `frame`; false when there was none.
     bool Act(QVR::Core::BaseGame& game, QVR::Tovereld2::BaseLevel& level, int frame) {
         mFrame = frame;
-        if (PlayStationMinigame(game)) return true;
-        // Before the day starts (the day's message comes first) the floor
-        // is not the player's: a call made then would be lost when the
-        // staff is sent idle at the start.
-        if (!level.IsPlayStarted() && !level.IsTutorialRunning()) return false;
-        if (mStyle == Style::kSlow && level.IsPlayStarted() && level.GetSecondsLeft() > 0) return false;
-        return StopMole(level) || CallHeroine(level) || PourBottle(level) || SeatCustomer(level) || GiveTea(level);
+        if (mFrame < mNextMove) return false;
+        const bool moved = Move(game, level);
+        if (moved) mNextMove = mFrame + mPace;
+        return moved;
     }
 
     int Drops() const { return mDrops; }
@@ -76,8 +78,18 @@ public:
     }
 
 private:
+    bool Move(QVR::Core::BaseGame& game, QVR::Tovereld2::BaseLevel& level) {
+        if (PlayStationMinigame(game)) return true;
+        // Before the day starts (the day's message comes first) the floor
+        // is not the player's: a call made then would be lost when the
+        // staff is sent idle at the start.
+        if (!level.IsPlayStarted() && !level.IsTutorialRunning()) return false;
+        if (mStyle == Style::kSlow && level.IsPlayStarted() && level.GetSecondsLeft() > 0) return false;
+        return StopMole(level) || CallHeroine(level) || PourBottle(level) || SeatCustomer(level) || GiveTea(level);
+    }
+
     // Any station's game over the level ends at the player's press, once it
-    // has been seen for a moment (20 frames).
+    // has been seen for a moment (20 frames, or the pace when longer).
     bool PlayStationMinigame(QVR::Core::BaseGame& game) {
         auto* minigame = QVR::Core::GameCast<QVR::Tovereld2::StationMinigameActivity>(
             game.GetActivityManager().GetOverlayActivity());
@@ -86,7 +98,7 @@ private:
             return false;
         }
         if (mMinigameSince < 0) mMinigameSince = mFrame;
-        if (mFrame - mMinigameSince < 20) return true;
+        if (mFrame - mMinigameSince < std::max(20, mPace)) return true;
         QVR::Core::Entity* background = minigame->GetBackground();
         if (!background) return true;
         mHand.Click(Centre(background->GetBounds(background->GetParentWorldTransform())));
@@ -209,6 +221,8 @@ private:
     FloorHand& mHand;
     Style mStyle;
     int mFrame = 0;
+    int mPace = 1;
+    int mNextMove = 0;
     int mMinigameSince = -1;
     std::map<const void*, int> mRetryFrame;
     int mDrops = 0, mStationClicks = 0, mMoleClicks = 0, mTeaGiven = 0, mMinigamePresses = 0, mBottlesPoured = 0;

@@ -293,14 +293,20 @@ public:
     }
     // The pointer jumps onto the window's middle, presses and lets go at
     // once; then the two frames in which a closed level's news reaches the
-    // waiting script.
+    // waiting script. A fresh question is read first: its level's first
+    // moments, which take no press, go by.
     void Click(TWindow* w) {
         ASSERT_NE(w, nullptr);
+        WaitOutPressGuard();
         const TRect r = w->GetScreenRect();
         const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
         for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) wm->HandleEvent(MakeEvent(type, x, y));
         Frame();
         Frame();
+    }
+    // Frames until the top level takes presses.
+    void WaitOutPressGuard() {
+        for (int i = 0; i < 100 && wm->GetTopModal() && wm->GetTopModal()->IsEarlyPress(); ++i) Frame();
     }
     void ClickOnTop(const char* name) {
         SCOPED_TRACE(name);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/core/widgets/QvrButton.h"
+#include "game/spa/customers/CustomerBusiness.h"
+#include "graphics/TAnimatedSprite.h"
 #include "gui/TButton.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWidgetRoles.h"
@@ -35,11 +37,14 @@ public:
     using FloorPolicy =
         std::function<void(FloorHand&, QVR::Core::BaseGame&, QVR::Tovereld2::BaseLevel&, int frame)>;
     void SetFloorPolicy(FloorPolicy policy) { mPolicy = std::move(policy); }
+    // Frames between two moves on the floor (FloorPlayer::SetPace).
+    void SetPace(int frames) { mFloor.SetPace(frames); }
 
     // Acts, then runs one frame.
     void Step() {
         Act();
         mHarness.Frame();
+        EndStressFaces();
         Observe();
     }
 
@@ -122,6 +127,17 @@ private:
             mPolicy(mHand, Game(), *level, mHarness.frames);
         else if (level)
             mFloor.Act(Game(), *level, mHarness.frames);
+    }
+
+    // A business customer out of hearts walks out once the stress on his
+    // face has played; no sprite animation runs headless, so it ends here.
+    void EndStressFaces() {
+        QVR::Tovereld2::BaseLevel* level = Level();
+        if (!level) return;
+        for (Customer* c : level->GetRegistry().GetCustomers())
+            if (c && c->GetHearts() == 0 && c->GetHeadSprite() &&
+                dynamic_cast<QVR::Tovereld2::CustomerBusiness*>(c))
+                c->GetHeadSprite()->Die();
     }
 
     // ---- the trace

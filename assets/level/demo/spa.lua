@@ -8,7 +8,8 @@ LoadNavigationGraph("level/demo/navgraph.xml")
 SetCustomerEntryNodes{{node = 0}, {node = 1}}
 SetCustomerEntryDoorNode(2)
 SetCustomerExitNode(3)
-SetCustomerPatienceTimer(60)
+-- Each day's script (spa1.lua ... spa5.lua) sets the customers' patience for
+-- the kinds it sends.
 
 SetJanitorEntryPoint(40, 742)
 SetMassageHelperEntryPoint(984, 742)

@@ -3,6 +3,16 @@
 -- A spa day lasts one to two minutes, its money targets rise from day to
 -- day; a minigame round lasts about the minigame base's 75 seconds.
 
+-- What each spa day takes in when it is played well: a move every second
+-- and a half, nothing bought in the shop (a move every four seconds takes in
+-- about half of it; a day left alone, a third at most). A day asks a share
+-- of it, in twentieths so that every amount is whole dollars: the first
+-- level half, the second three fifths, each later level a twentieth more and
+-- the tenth all of it; the expert amount is three fifths of it more again.
+local kWellPlayedDay = { 380, 500, 520, 560, 700 }
+local function MinimumScore(day, share) return kWellPlayedDay[day] * share / 20 end
+local function ExpertScore(day, share) return kWellPlayedDay[day] * (share + 12) / 20 end
+
 -- The first level: the tutorial day, then four days with more customers,
 -- longer visits, moles (brought in by the second day's story) and a green
 -- target. A customer's station requests count the massage first, then the
@@ -13,7 +23,8 @@
 -- default one, which every player owns, and never one given before.
 -- A day with a green target recommends one eco station: the shop asks
 -- before it sells an eco version beyond that; the tutorial day, without a
--- green target, recommends none.
+-- green target, recommends none. The tutorial day, a quarter of a minute
+-- shorter than the others, asks money targets of its own.
 demoSpa =
 {
   backgroundImage = "level/demo/background", floorImage = "level/demo/floor", wallImage = "level/demo/wall",
@@ -25,7 +36,7 @@ demoSpa =
   },
   sub2 =
   {
-    minimumScore = 190, expertScore = 400, targetGreenPoints = 10, gpLevel = 1,
+    minimumScore = MinimumScore(2, 10), expertScore = ExpertScore(2, 10), targetGreenPoints = 10, gpLevel = 1,
     customerStationsRequests = {1, 1, 2}, moleCount = 1, moleRequiredClicks = 2, levelWaitStealTime = 4,
     garmentToUnlock = 10, entryStory = "stories/level1_moles.lua",
     purchaseStory = "stories/level1_shop.lua", exitStory = "stories/level1_exit.lua",
@@ -33,19 +44,22 @@ demoSpa =
   },
   sub3 =
   {
-    duration = 95, minimumScore = 220, expertScore = 430, targetGreenPoints = 12, gpLevel = 1,
+    duration = 95, minimumScore = MinimumScore(3, 10), expertScore = ExpertScore(3, 10),
+    targetGreenPoints = 12, gpLevel = 1,
     customerStationsRequests = {1, 2, 2, 3}, moleCount = 2, moleRequiredClicks = 2, levelWaitStealTime = 4,
     garmentToUnlock = 8, recommendedEcoStations = 1,
   },
   sub4 =
   {
-    duration = 100, minimumScore = 250, expertScore = 480, targetGreenPoints = 15, gpLevel = 1,
+    duration = 100, minimumScore = MinimumScore(4, 10), expertScore = ExpertScore(4, 10),
+    targetGreenPoints = 15, gpLevel = 1,
     customerStationsRequests = {1, 2, 3, 4}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 4,
     garmentToUnlock = 11, recommendedEcoStations = 1,
   },
   sub5 =
   {
-    duration = 105, minimumScore = 280, expertScore = 520, targetGreenPoints = 18, gpLevel = 1,
+    duration = 105, minimumScore = MinimumScore(5, 10), expertScore = ExpertScore(5, 10),
+    targetGreenPoints = 18, gpLevel = 1,
     customerStationsRequests = {1, 2, 3, 4, 5}, moleCount = 3, moleRequiredClicks = 3, levelWaitStealTime = 3,
     garmentToUnlock = 5, recommendedEcoStations = 1,
   },
@@ -59,11 +73,11 @@ demoSpa =
 -- left after the first level.
 local kLastDayGarment = { [2] = 13, [3] = 12, [4] = 14, [5] = 6, [6] = 15, [7] = 7, [8] = 16 }
 local function SpaLevel(level)
-  local extra = (level - 1) * 20
+  local share = 12 + (level - 2)
   local function Day(day)
     return
     {
-      duration = 85 + 5 * day, minimumScore = 150 + 35 * day + extra, expertScore = 330 + 50 * day + extra,
+      duration = 85 + 5 * day, minimumScore = MinimumScore(day, share), expertScore = ExpertScore(day, share),
       targetGreenPoints = 8 + 3 * day + level, gpLevel = day >= 4 and 2 or 1, recommendedEcoStations = 1,
       customerStationsRequests = day <= 2 and {1, 2, 2} or day == 3 and {1, 2, 2, 3} or day == 4 and {1, 2, 3, 4}
         or {1, 2, 3, 4, 5},

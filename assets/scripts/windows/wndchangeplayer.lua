@@ -1,8 +1,8 @@
 -- The player change: one radio button per player, named as the player, with
 -- its label "lbl<name>". OK makes the chosen player current; Delete removes
--- the chosen one after a question; New asks for a new player's name. The
--- screen flow opens the window again after Delete and New (answers "reopen"
--- and "new").
+-- the chosen one after a question (whose Enter answers No); New asks for a
+-- new player's name. Enter and Escape press OK. The screen flow opens the
+-- window again after Delete and New (answers "reopen" and "new").
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
@@ -32,18 +32,22 @@ local function Delete()
   if slot < 0 then return end
   -- The name as typed, also one that begins with "%".
   gQuestionText = GetStringWithText("changeplayer_delete_question", GetUserName(slot))
+  gQuestionDestroys = true
   if DoModal("scripts/windows/dialogs/question.lua") ~= true then return end
   DeleteUser(slot)
   LoadUserData()
   CloseWindow("reopen")
 end
 
-local function ActionButton(name, x, label, command)
-  return QvrButton
+local function ActionButton(name, x, label, command, keys)
+  local t =
   {
     name = name, x = x, y = 340, label = label, graphics = kFaces, sound = "audio/sfx/sfx_pop.ogg",
     font = { "fonts/arial_rounded.mvec", 22, FColor(1, 1, 1, 1) }, command = command,
   }
+  t.default = keys
+  t.cancel = keys
+  return QvrButton(t)
 end
 
 local rows = { BeginGroup() }
@@ -77,7 +81,7 @@ MakeDialog
       railtop = "common/gui/rail_top", railmid = "common/gui/rail_mid", railbot = "common/gui/rail_bot",
       sliderimage = "common/gui/slider_thumb", sliderrollimage = "common/gui/slider_thumb_over",
     },
-    ActionButton("btnOK", 18, "dialog_ok", Choose),
+    ActionButton("btnOK", 18, "dialog_ok", Choose, true),
     ActionButton("btnDelete", 234, "changeplayer_delete", Delete),
     ActionButton("btnNew", 450, "changeplayer_new", function() CloseWindow("new") end),
   },

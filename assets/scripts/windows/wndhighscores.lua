@@ -15,6 +15,7 @@ local content =
   QvrButton
   {
     name = "btnClose", x = kCenter, y = 338, label = "dialog_close", graphics = kFaces, close = true,
+    default = true, cancel = true,
     font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
     command = function() CloseWindow(true) end,
   },

@@ -20,6 +20,7 @@ MakeDialog
     QvrButton
     {
       name = "btnClose", x = kCenter, y = 520, label = "dialog_close", graphics = kFaces,
+      default = true, cancel = true,
       font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
       command = function() CloseWindow(true) end,
     },

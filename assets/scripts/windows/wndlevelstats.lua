@@ -115,6 +115,7 @@ MakeDialog
       QvrButton
       {
         name = "btnContinue", x = kCenter, y = 516, label = "stats_continue", graphics = kFaces,
+        default = true, cancel = true,
         font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
         close = true,
       },

@@ -1,6 +1,7 @@
 -- The options: sound and music volumes (heard at once, stored when the
 -- player leaves with Close), full screen (stored at once, so the next start
--- uses it). Escape leaves without storing the volumes.
+-- uses it). Enter presses Close; Escape leaves without storing the volumes,
+-- whatever was touched, and the stored ones are heard again.
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
@@ -65,6 +66,7 @@ MakeDialog
     QvrButton
     {
       name = "btnClose", x = kCenter, y = 556, label = "dialog_close", graphics = kFaces,
+      default = true,
       font = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }, sound = "audio/sfx/sfx_pop.ogg",
       command = Close,
     },

@@ -5,11 +5,14 @@
 -- starts at the screen's left edge and is 958 wide, so the button lands in
 -- the middle of the panel). Yes buys; "Back" undoes the preview and closes
 -- the purchase or variation window, so it reads right alone too; both close
--- this dialog.
+-- this dialog. Enter answers Yes, Escape Back; the click on Buy that asked
+-- does not answer.
 
 local kText = { "fonts/arial.mvec", 20, FColor(0.11, 0.30, 0.33, 1) }
 local kButton = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
 local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
+
+SetPressGuard(kPressGuardTime)
 
 MakeDialog
 {
@@ -26,11 +29,13 @@ MakeDialog
     QvrButton
     {
       name = "btnYes", x = 290, y = 454, w = 220, h = 56, graphics = kFaces, label = "selector_yes", font = kButton,
+      default = true,
       command = function() PurchaseSelectedItem() CloseWindow(true) end,
     },
     QvrButton
     {
       name = "btnNo", x = 510, y = 454, w = 220, h = 56, graphics = kFaces, label = "shop_back", font = kButton,
+      cancel = true,
       command = function()
         RestoreOriginalUpgradeStatusForHoveredEntity()
         DestroyPurchasePopUpWindow()

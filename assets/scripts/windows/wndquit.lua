@@ -1,6 +1,7 @@
 -- The quit confirmation: answers true through DoModal when the player quits.
 -- During a day, the shop, a minigame round or the dress-up it says what
 -- quitting loses there, in the words of the pause's way back to the map.
+-- The click on Quit that asked does not answer it.
 
 local kFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 
@@ -13,6 +14,8 @@ local function Label(label)
 end
 
 local question = GetQuitQuestion and GetQuitQuestion() or "quit_question"
+
+SetPressGuard(kPressGuardTime)
 
 MakeDialog
 {

@@ -5,5 +5,8 @@
 
 MakeDialog
 {
-  WndStationMinigame { name = "WndStationMinigame", x = 0, y = 0, w = kMax, h = kMax, pressGuardTime = 250 },
+  WndStationMinigame
+  {
+    name = "WndStationMinigame", x = 0, y = 0, w = kMax, h = kMax, pressGuardTime = kPressGuardTime,
+  },
 }

@@ -96,6 +96,8 @@ void QvrButton::Init(TWindowStyle& style) {
     ReadSounds(style);
 
     mClose = style.GetBool("close", false);
+    mDefault = style.GetBool("default", false);
+    mCancel = style.GetBool("cancel", false);
     SetEnabled(style.GetBool("enabled", true));
     if (!style.GetBool("enableVisibility", true)) SetFlags(GetFlags() & ~kVisible);
 
@@ -453,6 +455,14 @@ void QvrButton::SetHorizontalScale(float factor) {
 }
 
 // ---- mouse
+
+bool QvrButton::DoAction() {
+    PlaySound(mPressSound);
+    RunAction(kRelease);
+    return true;
+}
+
+bool QvrButton::TakesKeys() const { return mEnabled && mRoot && mRoot->IsVisible(); }
 
 bool QvrButton::IgnoresMouse() {
     if (!mRoot || !mRoot->IsVisible()) return true;

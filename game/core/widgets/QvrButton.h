@@ -20,7 +20,8 @@
 // label), "labelMatrix", the commands "pressCommand", "command" (or
 // "releaseCommand"), "releaseOutsideCommand", "rollOverCommand",
 // "rollOutCommand", "dragOverCommand", "dragOutCommand", the sounds "sound",
-// "rolloversound", "disabledsound", "close", "enabled", "enableVisibility",
+// "rolloversound", "disabledsound", "close", "default" and "cancel" (Enter
+// or Escape in the button's level clicks it), "enabled", "enableVisibility",
 // "enteranimation" with "delay" (ticks), "rolloveranimation",
 // "rolloutanimation", "fps", "scale", "width"/"height" (else "w"/"h", else
 // the pictures' size), and the window's own keys.
@@ -30,6 +31,7 @@
 
 #include "base/TMath.h"
 #include "base/TString.h"
+#include "gui/TWidgetRoles.h"
 #include "gui/TWindow.h"
 
 class TLuaFunction;
@@ -49,7 +51,7 @@ class AnimatedTSprite;
 class Animator;
 }  // namespace Tweening
 
-class QvrButton : public TWindow {
+class QvrButton : public TWindow, public TKeyButtonRole {
 public:
     static const TWindowClass kClass;
     static TWindow* Create();
@@ -100,6 +102,12 @@ public:
     bool OnMouseMove(const TPoint& p) override;
     bool OnMouseLeave() override;
     bool OnMouseHover(const TPoint& p) override { return OnMouseMove(p); }
+
+    // Enter or Escape: the click's sound and its event; always true. Only an
+    // enabled button that shows takes the keys.
+    bool DoAction() override;
+    bool IsDefaultButton() const override { return mDefault && TakesKeys(); }
+    bool IsCancelButton() const override { return mCancel && TakesKeys(); }
 
     // Hooks for subclasses, called after the event's command.
     virtual bool OnPress(const TPoint& p) { (void)p; return false; }
@@ -181,6 +189,7 @@ private:
     // by its enter delay, or the window is hidden (which also resets a
     // hovered or pressed button).
     bool IgnoresMouse();
+    bool TakesKeys() const;
     bool HitTestPoint(const TPoint& p);
     // The pointer left a hovered button.
     bool LeaveHover();
@@ -209,6 +218,8 @@ private:
     std::shared_ptr<TSprite> mMask;
     std::array<std::unique_ptr<Action>, kEventCount> mActions;
     bool mClose = false;
+    bool mDefault = false;
+    bool mCancel = false;
     int mVisualState = kUp;
     TMat3 mPositionMatrix;
     // Made by the first SetParticleSystem.

@@ -151,6 +151,12 @@ TWindow* GetRootWindow() {
     return wm ? wm->GetScreen() : nullptr;
 }
 
+void TakeKeys(TWindow* window) {
+    if (!window) return;
+    if (TModalWindow* level = window->GetModalParent()) level->SetDefaultFocus(window);
+    if (TWindowManager* wm = GetWindowManager()) wm->SetFocus(window);
+}
+
 TWindow* GetTopModalWindow() {
     TWindowManager* wm = GetWindowManager();
     return wm ? wm->GetTopModal() : nullptr;

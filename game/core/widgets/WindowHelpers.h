@@ -39,6 +39,11 @@ bool ReadWindowScript(TWindow* parent, const TString& file);
 // the coroutine does not wait for a message.
 bool RunAsScreenCommand(const TLuaFunction& command);
 
+// The window takes the keys and keeps them: it becomes the keyboard focus
+// and its level's default focus, so a click elsewhere in the level, or a
+// dialog closing over it, gives the keys back to it. Null is ignored.
+void TakeKeys(TWindow* window);
+
 // Takes the window out of the tree now and has the window manager delete it
 // later (windows may still be in use this frame); a null window is ignored.
 void DestroyWindowLater(TWindow* window);

@@ -32,6 +32,7 @@ StationMinigameActivity::StationMinigameActivity(Customer* customer, Station* st
       mCustomer(customer),
       mStation(station),
       mBindings(std::make_unique<TLuaBindings>()) {
+    mPressGuard.SetTime(kPressGuardTime);
     AddEntity(mBackground);
     if (lua_State* L = GetScriptState()) BindScriptFunctions(L);
 }
@@ -67,7 +68,7 @@ bool StationMinigameActivity::Start() {
         if (mWindow) {
             mWindow->SetGame(this);
             mHostWindow = mWindow;
-            mPressGuardTime = mWindow->GetPressGuardTime();
+            mPressGuard.SetTime(mWindow->GetPressGuardTime());
         }
         else
             DebugLog("[QVR]: StationMinigameActivity: no \"%s\" under \"%s\"; the level ends the game", kWindowName,
@@ -82,7 +83,7 @@ bool StationMinigameActivity::Start() {
     LayoutForAspect();
     // First drawn at the end of this frame: the guard counts from here. The
     // clock stands still while a window covers the game.
-    mOpenedAt = PanelTime();
+    mPressGuard.Shown(PanelTime());
     return true;
 }
 
@@ -103,7 +104,7 @@ int StationMinigameActivity::PanelTime() {
     return clock ? clock->GetTime() : 0;
 }
 
-bool StationMinigameActivity::IsEarlyPress() const { return PanelTime() - mOpenedAt < mPressGuardTime; }
+bool StationMinigameActivity::IsEarlyPress() const { return mPressGuard.IsEarly(PanelTime()); }
 
 Core::Entity* StationMinigameActivity::GetCustomerEntity() const { return mCustomer; }
 

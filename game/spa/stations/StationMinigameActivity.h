@@ -10,6 +10,7 @@
 #include "base/TMath.h"
 #include "base/TString.h"
 #include "game/core/activities/BaseActivity.h"
+#include "gui/TPressGuard.h"
 
 class TLuaBindings;
 class TLuaTable;
@@ -41,7 +42,7 @@ class StationMinigameActivity : public Core::BaseActivity {
     // Milliseconds after the panel opens in which a press does not answer
     // it: the player aimed that press at the floor before the panel was
     // there. The host window's "pressGuardTime" sets it.
-    static constexpr int kPressGuardTime = 250;
+    static constexpr int kPressGuardTime = TPressGuard::kDefaultTime;
 
     // Binds "CreateBackground" to this game (the newest game wins).
     StationMinigameActivity(Customer* customer, Station* station);
@@ -135,8 +136,8 @@ private:
     // The window hosting this game until its deletion, also once closed.
     WndStationMinigame* mHostWindow = nullptr;
     bool mEndOverlayPending = false;
-    int mPressGuardTime = kPressGuardTime;
-    int mOpenedAt = 0;  // the panel's time when it opened
+    // On the panel's time; shown when the game starts.
+    TPressGuard mPressGuard;
     std::unique_ptr<TLuaBindings> mBindings;
 };
 

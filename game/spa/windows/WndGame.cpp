@@ -23,13 +23,6 @@ const GameWindowClass kBind("WndGame", &WndGame::kClass);
 
 constexpr int kRightButtonDown = 1;
 
-// The platform follows these keys with the control character they type,
-// unless ctrl or alt is held.
-bool TypesCharacter(int key, int modifiers) {
-    if (modifiers & (kEventCtrl | kEventAlt)) return false;
-    return key == kKeyBackspace || key == kKeyTab || key == kKeyEnter || key == kKeyEscape;
-}
-
 bool Holds(const TWindowManager& wm, const TWindow* window) {
     const std::vector<TWindow*>& captures = wm.GetCaptures();
     return std::find(captures.begin(), captures.end(), window) != captures.end();
@@ -109,7 +102,7 @@ bool WndGame::OnKeyDown(int key, int modifiers) {
     // The press's character follows, to the window that has the focus then:
     // after Escape that is the pause window the key opened, whose cancel
     // button would close it again at once.
-    if (TypesCharacter(key, modifiers)) SetSwallowNextCharacter(true);
+    if (KeyTypesControlCharacter(key, modifiers)) SetSwallowNextCharacter(true);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/screens/GameWindowTypes.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
@@ -34,7 +35,7 @@ WndMessage::~WndMessage() {
 void WndMessage::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     StartAnimation(16, true, true, false);
-    if (mWindowManager) mWindowManager->SetFocus(this);
+    Core::TakeKeys(this);
     mCountDown = static_cast<uint32_t>(style.GetNumber("countDown", 1000));
     mResetTimer = style.GetBool("resetTimer", true);
     mClock.Stop();

@@ -58,7 +58,7 @@ void WndOptions::PostChildrenInit(TWindowStyle& style) {
     if (TSlider* music = Core::FindChildWindow<TSlider>(this, "musicVolumeSlider"))
         music->SetValue(profiles.GetMusicVolume(), true);
     StartAnimation(8, true, true, false);
-    if (TWindowManager* wm = GetWindowManager()) wm->SetFocus(this);
+    Core::TakeKeys(this);
     // The trash-can option is not offered on this screen.
     Core::SetWindowVisible(false, Core::FindChildWindow(this, "checkboxTrashCan"));
     Core::SetWindowVisible(false, Core::FindChildWindow(this, "txtTrashCan"));
@@ -95,6 +95,9 @@ bool WndOptions::OnMessage(TMessage* message) {
 
 bool WndOptions::OnKeyDown(int key, int modifiers) {
     if (key == kEscape) {
+        // Nothing is stored, and what the sliders changed is not heard
+        // either: the volumes stored are back.
+        Core::UserProfiles::Instance().ApplyVolumes();
         Core::WndTransition::FadeOut();
         TWindowManager* wm = GetWindowManager();
         if (TModalWindow* top = wm ? wm->GetTopModal() : nullptr) wm->DoPopModal(top->GetName());

@@ -1,7 +1,9 @@
 #pragma once
 // The options screen: sound and music sliders that change their group's
-// volume at once (stored only by "SaveVolumeLevels"), a full-screen box that
-// follows the display, and the trash-can option.
+// volume at once (stored only by "SaveVolumeLevels"; Escape leaves without
+// storing, and the stored volumes are heard again), a full-screen box that
+// follows the display, and the trash-can option. It keeps the keys while
+// it is open, whatever in it was clicked.
 
 #include <memory>
 

@@ -68,7 +68,7 @@ void WndStoryActivity::PostChildrenInit(TWindowStyle& style) {
     TWindow::PostChildrenInit(style);
     StartAnimation(16, true, true, false);
     TWindowManager* wm = GetWindowManager();
-    if (wm) wm->SetFocus(this);
+    Core::TakeKeys(this);
     StoryWindow::SetCurrent(this);
     mRightCharX = static_cast<int>(style.GetNumber("RightCharX", 0));
     mRightCharY = static_cast<int>(style.GetNumber("RightCharY", 0));

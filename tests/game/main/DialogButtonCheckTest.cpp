@@ -7,7 +7,13 @@
 // - a button shown alone must not answer a question ("Yes", "No"): it says
 //   what it does ("OK", "Back", "Close" ...);
 // - two or more buttons with "Yes" or "No" need a text of the dialog that
-//   asks (a "?"), or a text made at run time.
+//   asks (a "?"), or a text made at run time;
+// - a question (buttons that answer yes or no, or a default and a cancel
+//   button apart) takes no press in its first moments: the click that
+//   opened it is no answer;
+// - where a button goes on ("OK", "Close", "Continue", "Yes") Enter presses
+//   a default button, and where one goes back or closes ("Cancel", "Back",
+//   "No", "OK", "Close", "Continue") Escape presses a cancel button.
 // A failure lists every fault found.
 
 #include <gtest/gtest.h>
@@ -41,7 +47,9 @@ using QVR::Tovereld2::WndPurchaseConfirm;
 // gDescribe lists what the recorded dialogs hold, a line each.
 const char* const kRecorder = R"lua(
 gDialogs = {}
+gGuarded = false
 MakeDialog = function(t) table.insert(gDialogs, t) return t end
+SetPressGuard = function(ms) gGuarded = ms ~= nil end
 setmetatable(_G, { __index = function(_, name)
   local first = string.byte(name, 1)
   if first and first >= 65 and first <= 90 then
@@ -69,7 +77,9 @@ function gDescribe()
       for _, child in ipairs(t) do label = label or labelOf(child) end
       local shown = "1"
       if rawget(t, "enableVisibility") == false then shown = "0" end
-      table.insert(out, "button\t" .. tostring(rawget(t, "name") or "") .. "\t" .. (label or "") .. "\t" .. shown)
+      local keys = (rawget(t, "default") and "d" or "") .. (rawget(t, "cancel") and "c" or "")
+      table.insert(out, "button\t" .. tostring(rawget(t, "name") or "") .. "\t" .. (label or "") .. "\t" .. shown ..
+                   "\t" .. keys)
       return
     end
     if (kind == "Text" or kind == "QvrText") and labelOf(t) then
@@ -78,10 +88,11 @@ function gDescribe()
     for _, child in ipairs(t) do walk(child) end
   end
   for _, dialog in ipairs(gDialogs) do
-    table.insert(out, "dialog")
+    table.insert(out, gGuarded and "dialog\tguarded" or "dialog")
     walk(dialog)
   end
   gDialogs = {}
+  gGuarded = false
   return table.concat(out, "\n")
 end
 )lua";
@@ -89,10 +100,13 @@ end
 struct Button {
     std::string name, label;
     bool shown = true;
+    bool isDefault = false;  // Enter presses it
+    bool isCancel = false;   // Escape presses it
 };
 
 struct Dialog {
     std::string script;
+    bool guarded = false;  // takes no press in its first moments on screen
     std::vector<std::string> kinds;
     std::vector<Button> buttons;
     std::vector<std::pair<std::string, std::string>> texts;  // {window name, label}
@@ -142,13 +156,16 @@ protected:
             for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
             if (fields.empty()) continue;
             if (fields[0] == "dialog") {
-                dialogs.push_back(Dialog{file, {}, {}, {}});
+                dialogs.push_back(Dialog{file, fields.size() > 1 && fields[1] == "guarded", {}, {}, {}});
             } else if (dialogs.empty()) {
                 continue;
             } else if (fields[0] == "kind" && fields.size() > 1) {
                 dialogs.back().kinds.push_back(fields[1]);
             } else if (fields[0] == "button" && fields.size() > 3) {
-                dialogs.back().buttons.push_back(Button{fields[1], fields[2], fields[3] == "1"});
+                const std::string keys = fields.size() > 4 ? fields[4] : "";
+                dialogs.back().buttons.push_back(Button{fields[1], fields[2], fields[3] == "1",
+                                                        keys.find('d') != std::string::npos,
+                                                        keys.find('c') != std::string::npos});
             } else if (fields[0] == "text" && fields.size() > 2) {
                 dialogs.back().texts.emplace_back(fields[1], fields[2]);
             }
@@ -216,11 +233,68 @@ protected:
                         asks = asks || text == "?" || text.find('?') != std::string::npos;
                     }
                     if (answers && !asks && state.buttons.size() > 1) faults.push_back(where + "buttons answer yes or no, but no text asks");
+                    // Answered two ways: Enter and Escape press different buttons.
+                    const Button *onward = nullptr, *back = nullptr;
+                    for (const Button* b : state.buttons) {
+                        if (b->isDefault) onward = b;
+                        if (b->isCancel) back = b;
+                    }
+                    const bool question = (answers && state.buttons.size() > 1) || (onward && back && onward != back);
+                    if (question && !dialog.guarded)
+                        faults.push_back(where + "a question that takes presses at once: the click that opened it "
+                                                 "could answer it (SetPressGuard)");
+                    CheckKeys(dialog, state, where, faults);
                 }
             }
         }
         if (dialogCount) *dialogCount = count;
         return faults;
+    }
+
+    // The letters of what a label shows, in lower case.
+    std::string Word(const std::string& label) const {
+        std::string word;
+        for (char c : Shown(label))
+            if (std::isalpha(static_cast<unsigned char>(c))) word += static_cast<char>(std::tolower(c));
+        return word;
+    }
+
+    // Enter presses the button that goes on and Escape the one that goes
+    // back, the same way in every dialog: where a button reads so, a shown
+    // default (or cancel) button must be there. The classes that take the
+    // keys themselves answer them their own way, and the windows an activity
+    // shows in its own level (the shop's, the dress-up's) leave the keys to
+    // it: Escape pauses it.
+    void CheckKeys(const Dialog& d, const State& state, const std::string& where,
+                   std::vector<std::string>& faults) const {
+        static const std::vector<std::string> kOn = {"ok", "close", "continue", "yes", "done"};
+        static const std::vector<std::string> kBack = {"ok", "close", "continue", "cancel", "back", "no"};
+        static const std::vector<std::string> kOwnEnter = {"WndUserName", "WndStoryActivity"};
+        static const std::vector<std::string> kOwnEscape = {"WndOptions", "WndUserName", "WndStoryActivity"};
+        // Drawn over an activity in its level: the activity takes the keys.
+        static const std::vector<std::string> kInActivity = {
+            "scripts/windows/wndgame.lua", "scripts/windows/wndupgradeactivity.lua",
+            "scripts/windows/wndpurchaseitem.lua", "scripts/windows/wndpurchaseitemdepends.lua",
+            "scripts/windows/wndpurchaseitemvariation.lua", "scripts/windows/customizebuttons.lua"};
+        if (std::find(kInActivity.begin(), kInActivity.end(), d.script) != kInActivity.end()) return;
+        const auto any = [&](const std::vector<std::string>& kinds) {
+            for (const std::string& kind : d.kinds)
+                if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return true;
+            return false;
+        };
+        const auto reads = [&](const std::vector<std::string>& words, const char* keyed) {
+            std::string names;
+            bool has = false;
+            for (const Button* b : state.buttons) {
+                if (std::find(words.begin(), words.end(), Word(b->label)) != words.end()) names += " \"" + b->name + "\"";
+                has = has || (std::string(keyed) == "d" ? b->isDefault : b->isCancel);
+            }
+            return has ? std::string() : names;
+        };
+        const std::string on = any(kOwnEnter) ? std::string() : reads(kOn, "d");
+        const std::string back = any(kOwnEscape) ? std::string() : reads(kBack, "c");
+        if (!on.empty()) faults.push_back(where + "Enter presses none of" + on + ": no default button");
+        if (!back.empty()) faults.push_back(where + "Escape presses none of" + back + ": no cancel button");
     }
 
     static std::string List(const std::vector<std::string>& faults) {
@@ -233,7 +307,7 @@ protected:
     TStringTable strings;
 };
 
-TEST_F(DialogButtonCheckTest, TheShippedDialogsButtonsSayWhatTheyDo) {
+TEST_F(DialogButtonCheckTest, TheShippedDialogsButtonsSayWhatTheyDoAndAnswerTheKeys) {
     Scan(QVR_ASSETS_DIR);
     int dialogs = 0;
     const std::vector<std::string> faults = Check(&dialogs);
@@ -242,15 +316,21 @@ TEST_F(DialogButtonCheckTest, TheShippedDialogsButtonsSayWhatTheyDo) {
 }
 
 // A small tree with each fault: a notice whose only button reads "No", a
-// statement answered with yes or no, and a shop confirmation whose "btnNo"
-// reads "No", left alone when the cash is short. A question with yes and
-// no, a lone "OK" and a question made at run time pass.
-TEST_F(DialogButtonCheckTest, ALoneAnswerAndAQuestionlessYesOrNoAreFound) {
+// statement answered with yes or no, a shop confirmation whose "btnNo"
+// reads "No", left alone when the cash is short, a question that takes
+// presses at once, and an "OK" that neither Enter nor Escape presses. A
+// question with yes and no, a lone "OK" and a question made at run time
+// pass.
+TEST_F(DialogButtonCheckTest, EachKindOfFaultIsFound) {
     Scan(fs::path(QVR_TEST_DATA_DIR) / "dialoglabels");
     const std::vector<std::string> faults = Check();
     const std::vector<std::string> expected = {
+        "scripts/windows/keyless.lua: Enter presses none of \"btnOk\": no default button",
+        "scripts/windows/keyless.lua: Escape presses none of \"btnOk\": no cancel button",
         "scripts/windows/notice.lua: the only button, \"btnNo\", reads \"No\": it should say what it does",
         "scripts/windows/statement.lua: buttons answer yes or no, but no text asks",
+        "scripts/windows/unguarded.lua: a question that takes presses at once: the click that opened it could "
+        "answer it (SetPressGuard)",
         "scripts/windows/wndpurchaseconfirm.lua, with \"not_enough_money_to_hire\": the only button, \"btnNo\", "
         "reads \"No\": it should say what it does",
         "scripts/windows/wndpurchaseconfirm.lua, with \"not_enough_money_to_purchase\": the only button, \"btnNo\", "

@@ -1888,7 +1888,8 @@ protected:
             QVR::Core::CheatMode::Instance().SetAvailable(true);
             if (!QVR::Core::CheatMode::Instance().IsActive()) QVR::Core::CheatMode::Instance().Toggle();
             // Past the day's minimum money and its green target.
-            for (int key : {'P', 'P', 'P', 'P', 'P', 'P', 'R', 'R', 'R', 'R', 'O'}) level->OnKey(key, 0);
+            while (level->GetMoney() < level->GetScoreCounter().GetMinimumScore()) level->OnKey('P', 0);
+            for (int key : {'R', 'R', 'R', 'R', 'O'}) level->OnKey(key, 0);
             return true;
         case 3:
             // The screen's modal keeps the name it was opened with.

@@ -1,7 +1,10 @@
--- The question the replay script asks: yes closes with true.
+-- The question the replay script asks: yes closes with true. The click on
+-- the sublevel that asked does not answer it.
 
 local kButtonFaces = { "common/gui/button_normal", "common/gui/button_pressed", "common/gui/button_over" }
 local kText = FColor(0.11, 0.30, 0.33, 1)
+
+SetPressGuard(kPressGuardTime)
 
 MakeDialog
 {

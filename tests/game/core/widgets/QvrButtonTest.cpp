@@ -207,6 +207,37 @@ TEST_F(QvrButtonTest, AClickPostsThePressAndClosesWhenAsked) {
     EXPECT_TRUE(dialog->messages.empty()) << "only a click posts";
 }
 
+// "default" and "cancel": Enter and Escape in the button's level click it
+// (its click command and press message), while it is enabled and shows.
+TEST_F(QvrButtonTest, EnterAndEscapeClickTheDefaultAndCancelButtons) {
+    const struct {
+        std::string keys;
+        int key;
+        bool clicked;
+    } cases[] = {
+        {", default = true", kKeyEnter, true},
+        {", default = true", kKeyEscape, false},
+        {", cancel = true", kKeyEscape, true},
+        {", default = true, cancel = true", kKeyEscape, true},
+        {", default = true, enabled = false", kKeyEnter, false},
+        {std::string(", default = true, enteranimation = ") + kFade + ", delay = 3", kKeyEnter, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys + (c.key == kKeyEnter ? " Enter" : " Escape"));
+        fired.clear();
+        dialog->messages.clear();
+        QvrButton* b = Button(c.keys);
+        LogEvents(b);
+        wm->SetFocus(dialog);
+        Send(MakeEvent(kEventChar, 0, 0, c.key));
+        Deliver();
+        EXPECT_EQ(fired, c.clicked ? std::vector<std::string>{"release"} : std::vector<std::string>{});
+        EXPECT_EQ(!dialog->messages.empty() && dialog->messages[0] == "3:btn", c.clicked);
+        dialog->RemoveChild(b);
+        delete b;
+    }
+}
+
 TEST_F(QvrButtonTest, EnterDelayCountsTicks) {
     QvrButton* b = Button(std::string(", enteranimation = ") + kFade + ", delay = 3");
     LogEvents(b);

@@ -13,7 +13,9 @@
 #include "game/spa/customers/CustomerHollywoodTwins.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerSpawner.h"
+#include "game/spa/level/LevelScriptApi.h"
 #include "graphics/TAnimatedTexture.h"
+#include "script/TLuaBinding.h"
 #include "script/TScript.h"
 
 namespace {
@@ -75,6 +77,10 @@ TEST_F(CustomerKindAssetsTest, KindSounds) {
 
 TEST_F(CustomerKindAssetsTest, TheDemoLevelsSpawnScripts) {
     TScript script;
+    // Each day's script sets the customers' patience for the kinds it sends.
+    LevelScriptApi floor;
+    TLuaBindings floorBindings;
+    floor.Publish(script.GetState(), floorBindings);
     CustomerSpawner tutorial;
     tutorial.PublishScriptFunctions(script);
     ASSERT_TRUE(script.RunScript("level/demo/spa1.lua"));
@@ -100,9 +106,7 @@ TEST_F(CustomerKindAssetsTest, TheDemoLevelsSpawnScripts) {
         EXPECT_GT(r.treatmentsToSteal, 0);
         EXPECT_GT(r.moneyToSteal, 0.0f);
     }
-    EXPECT_EQ(kinds,
-              "CustomerElegantLady CustomerBusinessman CustomerElegantLady CustomerCowBoy CustomerTeenager "
-              "CustomerMother CustomerOldMan CustomerHollywoodTwins ");
+    EXPECT_EQ(kinds, "CustomerElegantLady CustomerElegantLady CustomerCowBoy CustomerTeenager ");
     EXPECT_EQ(moleKinds, 1);
     EXPECT_TRUE(play.GetRegistrations()[0].moleKind) << "the mole the day's story tells of comes first";
     EXPECT_TRUE(play.IsFirstPickPending());

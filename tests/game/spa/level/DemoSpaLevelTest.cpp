@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DemoLevelTest.h"
@@ -20,6 +22,7 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/CheatMode.h"
 #include "game/core/profiles/GameUserData.h"
+#include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerBusiness.h"
 #include "game/spa/customers/CustomerKinds.h"
 #include "game/spa/customers/CustomerLevel.h"
@@ -238,6 +241,43 @@ TEST_F(DemoSpaLevelTest, EveryDaysScriptBringsTheMolesItsTableAsksFor) {
             EXPECT_GE(moles, static_cast<size_t>(floor->GetMoleCount())) << key.CStr() << " day " << sublevel + 1;
         }
     }
+}
+
+// Every day of every level: each kind it sends loses a heart to waiting at
+// a pace a player can answer, no sooner than every 8 s, and waiting still
+// costs hearts, one at least every half day. The kinds' rates lie near 1 or
+// near 100, so a day's patience suits the kinds it sends. Both the rate a
+// kind comes with and the one a station gives back after its work count.
+TEST_F(DemoSpaLevelTest, EveryKindADaySendsLosesAHeartToWaitingNoSoonerThanEvery8sAndWithinHalfTheDay) {
+    constexpr float kFastestHeart = 8.0f;
+    std::string faults;
+    for (int index = 0; index < game.activities->GetLevelKeyCount(); ++index) {
+        const TString key = game.activities->GetLevelKey(index);
+        for (int sublevel = 0; sublevel < 5; ++sublevel) {
+            BaseLevel* floor = StartDay(key, sublevel);
+            ASSERT_NE(floor, nullptr) << key.CStr() << " " << sublevel << "\n" << log.Text();
+            const float patience = floor->GetCustomerLevel().GetCustomerPatience();
+            const float halfDay = static_cast<float>(floor->GetDurationSeconds()) / 2.0f;
+            const std::string day = std::string(key.CStr()) + " day " + std::to_string(sublevel + 1) + " (patience " +
+                                    std::to_string(static_cast<int>(patience)) + ")";
+            ASSERT_FALSE(floor->GetSpawner().GetRegistrations().empty()) << day;
+            for (const CustomerRegistration& r : floor->GetSpawner().GetRegistrations()) {
+                std::unique_ptr<Customer> customer(r.creator(floor->GetCustomerLevel()));
+                ASSERT_NE(customer, nullptr) << day << " " << r.kindName.CStr();
+                const float arriving = customer->GetPatienceRate();
+                customer->RestorePatienceRate();
+                const float restored = customer->GetPatienceRate();
+                ASSERT_GT(std::min(arriving, restored), 0.0f) << day << " " << r.kindName.CStr();
+                const float soonest = patience / std::max(arriving, restored);
+                const float latest = patience / std::min(arriving, restored);
+                char seconds[64];
+                std::snprintf(seconds, sizeof seconds, " %.1f-%.1f s", soonest, latest);
+                if (soonest < kFastestHeart || latest > halfDay)
+                    faults += day + ": " + r.kindName.CStr() + seconds + " a heart\n";
+            }
+        }
+    }
+    EXPECT_EQ(faults, "");
 }
 
 TEST_F(DemoSpaLevelTest, TheTutorialSublevelGetsATutorialManagerThatTheFloorsEventsReach) {

@@ -128,8 +128,14 @@ protected:
 TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHud) {
     ASSERT_NO_FATAL_FAILURE(StartDay(1));
     ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 30)) << "as play starts";
+    // The day's own targets, in whole dollars.
+    const auto dollars = [](float amount) { return std::to_string(static_cast<int>(amount)); };
+    const auto& targets = Level()->GetScoreCounter();
     const std::string expected =
-        strings.GetString("lesson_green", "190", "400", strings.GetString("medium_level_greenpoints"), "10").CStr();
+        strings
+            .GetString("lesson_green", dollars(targets.GetMinimumScore()).c_str(),
+                       dollars(targets.GetExpertScore()).c_str(), strings.GetString("medium_level_greenpoints"), "10")
+            .CStr();
     EXPECT_EQ(LessonText(), expected);
     EXPECT_TRUE(Level()->GetFirstTimeHints().IsShown(FirstTimeHints::kGreen));
 

@@ -183,7 +183,8 @@ TEST_F(LevelScriptApiTest, TheDemoSpaDescribesAUsableFloor) {
     EXPECT_EQ(api.GetCustomerEntryNodes(), (std::vector<int>{0, 1}));
     EXPECT_EQ(api.GetCustomerEntryDoorNode(), 2);
     EXPECT_EQ(api.GetCustomerExitNode(), 3);
-    EXPECT_EQ(api.GetCustomerPatienceTimer(), 60);
+    // Each day's script sets the patience for the kinds it sends.
+    EXPECT_EQ(api.GetCustomerPatienceTimer(), 1000);
     EXPECT_FALSE(log.Contains("ignored"));
     MersenneTwister random;
     TVec3 position;

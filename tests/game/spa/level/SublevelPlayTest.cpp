@@ -364,7 +364,8 @@ TEST_F(SublevelPlayTest, ASlowPlayerFailsTheSecondSublevelAndNothingOpens) {
 // so the two rows add up to everybody who came.
 TEST_F(SublevelPlayTest, TheResultsCountThoseServedContentAndThoseGoneAngryEachOnce) {
     using QVR::Tovereld2::Customer;
-    ASSERT_TRUE(StartSublevel("demo_spa", 1)) << log.Text();
+    // The third day sends businessmen among the others.
+    ASSERT_TRUE(StartSublevel("demo_spa", 2)) << log.Text();
     ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
     ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr; }, 600));
     struct Seen {
@@ -657,8 +658,10 @@ protected:
 };
 
 // Guests who try the floor hardest: twins (the first of them a mole),
-// businessmen who walk out when out of hearts, a snoring mother.
+// businessmen who walk out when out of hearts, a snoring mother, with the
+// shortest patience of the shipped days.
 constexpr const char* kHardGuests =
+    "SetCustomerPatienceTimer(22)\n"
     "RegisterCustomerHollywoodTwins{count = 2, tanningTime = 3,\n"
     "  moleProperties = {count = 2, throwRobesWaitTime = 2, stealTreatmenWaitTime = 2,\n"
     "                    stealCashWaitTime = 2, treatmentsToSteal = 1, moneyToSteal = 10}}\n"
@@ -677,6 +680,42 @@ TEST_F(CarelessDayTest, EachCarelessDayEndsSoonAfterClosing) {
             const int sublevel = 1 + (n + (guests ? 3 : 0)) % 4;
             game->GetRandom().Seed(seed);
             EXPECT_TRUE(PlayCarelessDay(sublevel, seed, guests)) << (guests ? "hard guests" : "the day's guests");
+        }
+    }
+}
+
+// The later levels replay the first level's day scripts with higher
+// targets, which follow what each day takes in: on the tenth level, good
+// play (a move every second and a half, nothing bought in the shop) wins the
+// first day and the last, and careless play (a move every four seconds, the
+// guests left waiting) loses the last, where the longest visits pay most;
+// each by a margin.
+TEST_F(SublevelPlayTest, TheTenthLevelsDaysAreWonByGoodPlayAndLostByCarelessPlay) {
+    struct Case {
+        const char* what;
+        int sublevel;
+        int pace;  // frames between two moves
+        bool wins;
+    };
+    for (const Case& c : {Case{"the first day played well", 0, 90, true},
+                          Case{"the last day played well", 4, 90, true},
+                          Case{"the last day played carelessly", 4, 240, false}}) {
+        SCOPED_TRACE(c.what);
+        game->GetRandom().Seed(kDefaultSeed);
+        ASSERT_TRUE(StartSublevel("demo_spa10", c.sublevel)) << log.Text();
+        ScriptedPlayer player(*this, ScriptedPlayer::Style::kPrompt);
+        player.SetPace(c.pace);
+        ASSERT_TRUE(player.PlayUntil([&] { return Level() != nullptr && game->GetCurrentActivity() == Level(); }, 2000));
+        const float minimum = Level()->GetScoreCounter().GetMinimumScore();
+        ASSERT_TRUE(player.PlayUntil([&] { return LevelEnded(); }, kMaxFrames * 2)) << DescribeFloor()
+                                                                                    << Join(player.Trace());
+        const float money = transitions.endedLevelMoney;
+        if (c.wins) {
+            EXPECT_GE(money, minimum * 1.1f) << Join(player.Trace());
+            EXPECT_GE(transitions.endedLevelOutcome, 5);
+        } else {
+            EXPECT_LT(money, minimum * 0.9f) << Join(player.Trace());
+            EXPECT_LT(transitions.endedLevelOutcome, 5);
         }
     }
 }

@@ -163,6 +163,61 @@ TEST_F(PurchaseDialogTest, ACostEqualToTheCashIsGreenAndKeepsBothButtons) {
     EXPECT_EQ(level->Find("shower1")->GetUpgradeState(), 2);
 }
 
+// The click on Buy that asks is not the answer: a second click on Yes 100 ms
+// later (a double click's) buys nothing and leaves the question up; once it
+// could be read, Yes buys. Enter answers Yes, Escape goes back.
+TEST_F(PurchaseDialogTest, TheClickOnBuyThatAsksDoesNotAnswerAndTheKeysDo) {
+    const auto click = [&](TWindow* button) {
+        ASSERT_NE(button, nullptr);
+        const TRect r = button->GetScreenRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) Send(MakeEvent(type, x, y));
+    };
+    const auto key = [&](int k) {
+        for (int type : {kEventKeyDown, kEventChar}) Send(MakeEvent(type, 0, 0, k));
+        Frame();
+    };
+    // The faces the buttons are hit on.
+    for (const char* face : {"common/gui/button_normal.png", "common/gui/button_pressed.png",
+                             "common/gui/button_over.png"})
+        PutFile(face, Demo(face));
+    game->GetUserData().cash = 210.0f;
+    UpgradeActivity* shop = OpenShop();
+    ASSERT_NE(shop, nullptr) << log.Text();
+    const auto ask = [&](const char* entity) {
+        if (!shop->GetPurchaseWindow()) {
+            ASSERT_TRUE(shop->OpenEntity(level->Find(entity)));
+        }
+        Frame();
+        click(Window("WndPurchaseItem")->FindChild("btnBuy", -1));
+        ASSERT_NE(Window("WndPurchaseConfirm"), nullptr) << log.Text();
+        Frame();
+    };
+
+    ask("shower1");
+    timer.Advance(80);
+    click(Window("WndPurchaseConfirm")->FindChild("btnYes", -1));
+    Frame();
+    ASSERT_NE(Window("WndPurchaseConfirm"), nullptr) << "the question is up still";
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 210);
+    for (int i = 0; i < 15; ++i) Frame();
+    click(Window("WndPurchaseConfirm")->FindChild("btnYes", -1));
+    Frame();
+    shop->Update();
+    EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 150) << "read, Yes buys";
+
+    ask("massagehelper");
+    key(kKeyEscape);
+    EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 150) << "Escape goes back";
+    ask("massagehelper");
+    key(kKeyEnter);
+    shop->Update();
+    EXPECT_EQ(Window("WndPurchaseConfirm"), nullptr);
+    EXPECT_FLOAT_EQ(game->GetUserData().cash, 0) << "Enter buys";
+}
+
 TEST_F(PurchaseDialogTest, TooLittleCashForAWorkerLeavesOnlyNo) {
     game->GetUserData().cash = 100.0f;
     UpgradeActivity* shop = OpenShop();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/core/activities/BaseMiniGame.h"
+#include "game/core/object/SoundGroups.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
@@ -23,6 +24,8 @@
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndTransition.h"
 #include "gui/TModalWindow.h"
+#include "gui/TImage.h"
+#include "gui/TSlider.h"
 #include "gui/TText.h"
 #include "gui/TWidgetRoles.h"
 #include "gui/TWindowScript.h"
@@ -273,6 +276,180 @@ TEST_F(ScreenFlowTest, TheMenuWelcomesNobodyOnceTheLastPlayerIsDeleted) {
     ClickOnTop("btnOK");
     EXPECT_TRUE(MenuShown());
     EXPECT_EQ(greeting(), "menu_welcome_new [Ann]");
+}
+
+// A click as a mouse gives it, through the game's event loop: the pointer
+// moves onto the point, presses and lets go.
+void ClickAt(headless::HeadlessGame& t, TPoint p) {
+    for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) t.Deliver(MakeEvent(type, p.x, p.y));
+}
+
+TPoint Middle(const TRect& r) { return TPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A question a button opens is not answered by the gesture that opened it.
+// A double click on the button, its second click 100 ms after the first
+// and on the question's Yes (at the same spot where Yes lies under it, as
+// under the pause's Back to the map), leaves the question up and nothing
+// done; a moment later, Yes answers. Over the questions the player meets:
+// quitting, deleting a player, leaving a day, leaving a minigame round.
+TEST_F(ScreenFlowTest, AQuestionIsNotAnsweredByTheDoubleClickThatOpenedIt) {
+    auto& profiles = QVR::Core::UserProfiles::Instance();
+    const auto pause = [&] {
+        PressKey(kKeyEscape);
+        Frame();
+        return OnTop("pausemenu") != nullptr;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> reach;  // the opening button shows
+        const char* opener;
+        float along;  // where on the button the clicks land, from its left edge
+        std::function<bool()> answered;
+        std::function<void()> after = nullptr;  // back where the next case begins
+    } cases[] = {
+        {"quitting", [&] { return MenuShown(); }, "btnQuit", 0.5f, [&] { return quits == 1; }},
+        {"deleting a player",
+         [&] {
+             if (!profiles.InsertUser("Bo") || !MenuShown()) return false;
+             ClickOnTop("btnChangePlayer");
+             ClickOnTop("Bo");
+             return OnTop("btnDelete") != nullptr;
+         },
+         "btnDelete", 0.5f, [&] { return !profiles.UserExists("Bo"); }, [&] { ClickOnTop("btnOK"); }},
+        {"leaving a day", [&] { return StartDay() && pause(); }, "btnLeave", 0.25f, [&] { return MapShown(); }},
+        {"leaving a minigame round", [&] { return StartRound("Mixer") && pause(); }, "btnLeave", 0.25f,
+         [&] { return MapShown(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.reach()) << log.Text();
+        TWindow* opener = OnTop(c.opener);
+        ASSERT_NE(opener, nullptr);
+        const TRect r = opener->GetScreenRect();
+        const TPoint first{r.left + static_cast<int>(r.Width() * c.along), (r.top + r.bottom) / 2};
+        ClickAt(*this, first);
+        for (int i = 0; i < 6; ++i) Frame();
+        TWindow* yes = OnTop("btnYes");
+        ASSERT_NE(yes, nullptr) << "the button asks first";
+        const TRect y = yes->GetScreenRect();
+        ClickAt(*this, y.Contains(first.x, first.y) ? first : Middle(y));
+        Frame();
+        Frame();
+        EXPECT_EQ(OnTop("btnYes"), yes) << "the question is up still";
+        EXPECT_FALSE(c.answered());
+
+        ClickOnTop("btnYes");
+        EXPECT_TRUE(c.answered()) << "read, Yes answers";
+        if (c.after) c.after();
+    }
+}
+
+// Enter and Escape in the menu's side windows, as the platform delivers them
+// (the key, then its character): Escape closes each as its Close, Cancel or
+// No does, Enter presses its default button. Only the quit question's Enter
+// quits; the question before a player's deletion answers Enter with No.
+TEST_F(ScreenFlowTest, EnterAndEscapeAnswerEveryWindowOfTheMenuAsItsButtonsDo) {
+    auto& profiles = QVR::Core::UserProfiles::Instance();
+    ASSERT_TRUE(profiles.InsertUser("Bo"));
+    profiles.ChangeUser(0);  // "Tester"
+    const auto key = [&](int k) {
+        PressKey(k);
+        Frame();
+        Frame();
+    };
+    const struct {
+        const char* opener;
+        const char* window;
+        int key;
+        int quits;
+    } cases[] = {
+        {"btnChangePlayer", "changeplayer", kKeyEscape, 0}, {"btnChangePlayer", "changeplayer", kKeyEnter, 0},
+        {"btnOptions", "options", kKeyEscape, 0},           {"btnOptions", "options", kKeyEnter, 0},
+        {"btnHighScores", "highscores", kKeyEscape, 0},     {"btnHighScores", "highscores", kKeyEnter, 0},
+        {"btnInstructions", "instructions", kKeyEscape, 0}, {"btnInstructions", "instructions", kKeyEnter, 0},
+        {"btnCredits", "credits", kKeyEscape, 0},           {"btnCredits", "credits", kKeyEnter, 0},
+        {"btnQuit", "quitquestion", kKeyEscape, 0},         {"btnQuit", "quitquestion", kKeyEnter, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + (c.key == kKeyEnter ? " Enter" : " Escape"));
+        ASSERT_TRUE(MenuShown()) << log.Text();
+        ClickOnTop(c.opener);
+        ASSERT_NE(OnTop(c.window), nullptr) << log.Text();
+        key(c.key);
+        EXPECT_EQ(OnTop(c.window), nullptr);
+        EXPECT_EQ(quits, c.quits);
+        quits = 0;
+    }
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Tester") << "Enter and Escape choose whom the list shows chosen";
+
+    ClickOnTop("btnChangePlayer");
+    ClickOnTop("Bo");
+    ClickOnTop("btnDelete");
+    ASSERT_NE(OnTop("Question"), nullptr);
+    key(kKeyEnter);
+    EXPECT_EQ(OnTop("Question"), nullptr);
+    EXPECT_TRUE(profiles.UserExists("Bo")) << "Enter answers No";
+    ClickOnTop("btnDelete");
+    key(kKeyEscape);
+    EXPECT_TRUE(profiles.UserExists("Bo"));
+    ASSERT_NE(OnTop("changeplayer"), nullptr) << "back in the list";
+    key(kKeyEnter);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Bo") << "Enter is OK";
+}
+
+// Options: a slider dragged, then Escape leaves without storing the volume,
+// and the volume heard is the stored one again; a drag and Enter (Close)
+// stores it. From the pause, Escape closes the options alone.
+TEST_F(ScreenFlowTest, EscapeLeavesTheOptionsWithoutStoringWhateverWasTouched) {
+    auto& profiles = QVR::Core::UserProfiles::Instance();
+    profiles.SetVolumes(0.8f, 0.8f);
+    profiles.ApplyVolumes();
+    const int sfx = QVR::Core::SoundGroups::Instance().GetId("sfx_type");
+    const auto drag = [&] {
+        auto* slider = dynamic_cast<TSlider*>(OnTop("soundVolumeSlider"));
+        ASSERT_NE(slider, nullptr);
+        const TRect r = slider->GetScreenRect();
+        TWindow* thumb = slider->GetThumb();
+        const TPoint from = Middle(thumb->GetScreenRect());
+        const TPoint to{r.left + r.Width() / 5, from.y};
+        for (auto [type, at] : {std::pair{kEventMouseMove, from}, {kEventLeftDown, from}, {kEventMouseMove, to},
+                                {kEventLeftUp, to}})
+            Deliver(MakeEvent(type, at.x, at.y));
+        Frame();
+        EXPECT_NEAR(slider->GetValue(), 0.2f, 0.06f);
+        EXPECT_NEAR(sound->GetGroupVolume(sfx), slider->GetValue(), 0.001f) << "heard at once";
+    };
+    const auto escape = [&] {
+        PressKey(kKeyEscape);
+        Frame();
+        Frame();
+    };
+
+    ASSERT_TRUE(MenuShown()) << log.Text();
+    ClickOnTop("btnOptions");
+    drag();
+    escape();
+    EXPECT_EQ(OnTop("options"), nullptr) << "Escape closes the options after a drag";
+    EXPECT_FLOAT_EQ(profiles.GetSoundVolume(), 0.8f) << "nothing stored";
+    EXPECT_FLOAT_EQ(sound->GetGroupVolume(sfx), 0.8f) << "the stored volume is heard again";
+    EXPECT_TRUE(MenuShown());
+
+    ClickOnTop("btnOptions");
+    drag();
+    PressKey(kKeyEnter);
+    Frame();
+    Frame();
+    EXPECT_EQ(OnTop("options"), nullptr);
+    EXPECT_NEAR(profiles.GetSoundVolume(), 0.2f, 0.06f) << "Enter is Close, which stores";
+
+    ASSERT_TRUE(StartDay()) << log.Text();
+    PressKey(kKeyEscape);
+    Frame();
+    ClickOnTop("btnOptions");
+    ASSERT_NE(OnTop("options"), nullptr);
+    escape();
+    EXPECT_EQ(OnTop("options"), nullptr);
+    EXPECT_NE(OnTop("pausemenu"), nullptr) << "the Escape out of the options does not resume the day";
 }
 
 // A screen whose script fails, while it is read or in a handler, and where

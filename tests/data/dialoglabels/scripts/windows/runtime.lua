@@ -1,5 +1,6 @@
 -- A question whose text the caller gives at run time.
 local question = gQuestionText or ""
+SetPressGuard(kPressGuardTime)
 local function Answer(name, label, t)
   t.name = name
   table.insert(t, Text { name = "label", label = label })

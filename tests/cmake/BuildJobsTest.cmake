@@ -1,0 +1,65 @@
+# The jobs ./run.sh and ./test.sh build with: CMAKE_BUILD_PARALLEL_LEVEL when
+# it is set, as CMake users expect, else one a processor. A stand-in cmake
+# first on the path notes its arguments and fails the build, so neither
+# script builds or starts anything.
+# Run as: cmake -DSOURCE_DIR=<project> -P BuildJobsTest.cmake
+
+function(fail)
+  if(work)
+    file(REMOVE_RECURSE "${work}")
+  endif()
+  message(FATAL_ERROR ${ARGV})
+endfunction()
+
+set(tmp "$ENV{TMPDIR}")
+if(tmp STREQUAL "")
+  set(tmp /tmp)
+endif()
+execute_process(COMMAND mktemp -d "${tmp}/buildjobs.XXXXXX" OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  fail("no scratch folder under ${tmp}")
+endif()
+file(MAKE_DIRECTORY "${work}/bin")
+file(WRITE "${work}/bin/cmake"
+  "#!/bin/sh\n"
+  "echo \"$*\" >> '${work}/calls'\n"
+  "case \" $* \" in *' --build '*) exit 1 ;; esac\n"
+  "exit 0\n")
+file(CHMOD "${work}/bin/cmake" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND nproc OUTPUT_VARIABLE cpus OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# The build's --parallel argument when `script` runs with `level` as
+# CMAKE_BUILD_PARALLEL_LEVEL ("unset": none; "empty": set to nothing).
+function(build_jobs script level out)
+  file(REMOVE "${work}/calls")
+  set(env --unset=CMAKE_BUILD_PARALLEL_LEVEL --unset=CTEST_PARALLEL_LEVEL "PATH=${work}/bin:$ENV{PATH}")
+  if(level STREQUAL "empty")
+    list(APPEND env "CMAKE_BUILD_PARALLEL_LEVEL=")
+  elseif(NOT level STREQUAL "unset")
+    list(APPEND env "CMAKE_BUILD_PARALLEL_LEVEL=${level}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} sh "${SOURCE_DIR}/${script}"
+                  OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
+  if(result EQUAL 0 OR NOT EXISTS "${work}/calls")
+    fail("${script} did not reach the build")
+  endif()
+  file(STRINGS "${work}/calls" calls REGEX "--build")
+  if(NOT calls MATCHES "--parallel ([^ ]+)")
+    fail("${script} builds without a number of jobs: ${calls}")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+foreach(script run.sh test.sh)
+  foreach(case "3:3" "unset:${cpus}" "empty:${cpus}")
+    string(REPLACE ":" ";" pair "${case}")
+    list(GET pair 0 level)
+    list(GET pair 1 expected)
+    build_jobs(${script} "${level}" jobs)
+    if(NOT jobs STREQUAL expected)
+      fail("${script} with CMAKE_BUILD_PARALLEL_LEVEL '${level}' builds with ${jobs} jobs, not ${expected}")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE "${work}")
