@@ -152,17 +152,19 @@ TEST_F(DayMoneyPlayTest, ADaysOddAmountsShowAsOneAmountOnTheHudTheResultsTheReco
 // lost one, nor by a pass of a day the record has no place for, each time as
 // the cash shows it.
 TEST_F(DayMoneyPlayTest, TheResultsSayWhetherTheCashKeptTheDaysMoney) {
+    // A pass earns that much over the day's money target, a lost day half
+    // the target.
     const struct {
         const char* what;
         int sublevel;
-        float money;
         bool passed;
+        float overTarget;
         bool kept;
     } days[] = {
-        {"a first pass", 1, 250.0f, true, true},
-        {"a lower pass of the same day", 1, 200.0f, true, false},
-        {"a lost day", 1, 100.0f, false, false},
-        {"a pass of a day outside the record", 5, 250.0f, true, false},
+        {"a first pass", 1, true, 60.0f, true},
+        {"a lower pass of the same day", 1, true, 10.0f, false},
+        {"a lost day", 1, false, 0.0f, false},
+        {"a pass of a day outside the record", 5, true, 60.0f, false},
     };
     for (const auto& day : days) {
         SCOPED_TRACE(day.what);
@@ -173,7 +175,8 @@ TEST_F(DayMoneyPlayTest, TheResultsSayWhetherTheCashKeptTheDaysMoney) {
             2000))
             << log.Text();
         BaseLevel* level = Level();
-        level->GetCustomerLevel().AddMoney(day.money, 0.0f);
+        const float target = level->GetScoreCounter().GetMinimumScore();
+        level->GetCustomerLevel().AddMoney(day.passed ? target + day.overTarget : target * 0.5f, 0.0f);
         level->AddGreenPoints(static_cast<float>(level->GetSettings().targetGreenPoints));
         const float cash = game->GetUserData().cash;
         level->GetFlow().ShowResultsNow();
