@@ -465,6 +465,17 @@ int main(int argc, char** argv) {
     small.Paint([](float x, float y) { return RoundBox(x, y, 4, 4, 242, 70, 11); },
                 [](float, float y) { return Lerp(Rgb(0xFFFDF5), Rgb(0xF1EAD6), y / 74); });
     SavePicture(gui / "reminder_small.png", small);
+    // The cross in a lesson's corner: a click on the lesson closes it.
+    Picture close(20, 20);
+    close.Paint([](float x, float y) { return Disc(x, y, 10, 10, 9.5f); }, Rgb(0x7FB7A8));
+    close.Paint(
+        [](float x, float y) {
+            const float u = (x - 10) * 0.7071f + (y - 10) * 0.7071f, v = (x - 10) * 0.7071f - (y - 10) * 0.7071f;
+            return std::min(std::max(std::fabs(u) - 5.0f, std::fabs(v) - 1.1f),
+                            std::max(std::fabs(v) - 5.0f, std::fabs(u) - 1.1f));
+        },
+        Rgb(0xFFFDF5));
+    SavePicture(gui / "lesson_close.png", close);
     // What the mark bursts throw.
     Picture star(16, 16);
     star.Paint([](float x, float y) { return Star(x, y, 8, 8.5f, 7.5f); }, Rgb(0xFFFFFF));

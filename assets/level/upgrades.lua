@@ -11,10 +11,12 @@ RegisterUpgrade{ EntityName = "angelcaller1", UpgradeState = "1", Title = "upgra
 RegisterUpgrade{ EntityName = "shower1", UpgradeState = "2", Title = "upgrade_shower_2",
                  Level = 1, SubLevel = 2, Cost = 180, Priority = 1 }
 
--- The shiatsu mat's second state, as tech or eco.
+-- The shiatsu mat's second state, as tech or eco. Both cost the same: once
+-- bought, the shop swaps between them for free, so a dearer eco version
+-- would only be bought the long way round.
 RegisterUpgrade{ EntityName = "shiatsumat1", UpgradeState = "2", Title = "upgrade_shiatsumat_2",
                  Level = 1, SubLevel = 2, Cost = 250, Priority = 3,
-                 Eco = { Title = "upgrade_shiatsumat_2_eco", Cost = 300 } }
+                 Eco = { Title = "upgrade_shiatsumat_2_eco", Cost = 250 } }
 
 -- The food helper only serves a tea table that was upgraded first, so it is
 -- sold from the day the table's upgrade is: the same shop sells both.
@@ -32,9 +34,10 @@ RegisterUpgrade{ EntityName = "massagehelper", UpgradeState = "1", Title = "upgr
                  Level = 1, SubLevel = 2, Cost = 400, Priority = 4 }
 
 -- A small station for sale: the second incense, placed with
--- UpgradeState = "not".
+-- UpgradeState = "not". Sold from the sixth level, whose sandalwood garden
+-- brings the first incense it can burn.
 RegisterUpgrade{ EntityName = "incense2", UpgradeState = "1", Title = "upgrade_incense2",
-                 Level = 1, SubLevel = 2, Cost = 120, Priority = 5 }
+                 Level = 6, SubLevel = 1, Cost = 120, Priority = 5 }
 
 -- Better stations for the later days of the first level.
 RegisterUpgrade{ EntityName = "treattable1", UpgradeState = "2", Title = "upgrade_treattable_2",

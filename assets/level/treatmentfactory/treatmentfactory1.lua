@@ -57,7 +57,9 @@ CreateBasketManager
     { { 50, -40 }, { 60, -40 }, { 60, 45 }, { 50, 45 } },
     { { -60, -45 }, { 60, -45 }, { 60, -35 }, { -60, -35 } },
   },
-  combinations = { { { 1 }, { 0, 3 }, { 1, 3 } } },
+  -- Chocolate: the only treatment the results of the levels that play this
+  -- round show (the first three).
+  combinations = { { { 0 }, { 0, 3 }, { 1, 3 } } },
   speed = 200,
   direction = { x = 1, y = 0 },
   finalPosition = { { 285, 285, 600 } },

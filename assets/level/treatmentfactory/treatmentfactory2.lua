@@ -45,11 +45,13 @@ CreateBasketManager
     { { 50, -40 }, { 60, -40 }, { 60, 45 }, { 50, 45 } },
     { { -60, -45 }, { 60, -45 }, { 60, -35 }, { -60, -35 } },
   },
+  -- Chocolate and butter: what the results of the levels that play this
+  -- round show (the fourth to the sixth); aloe comes with the third round.
   combinations =
   {
     { { 0 }, { 0, 3 } },
     { { 1 }, { 1, 3 } },
-    { { 2 }, { 2, 2 }, { 0, 0, 1, 2 } },
+    { { 0 }, { 2, 2 }, { 0, 0, 1, 2 } },
   },
   speed = 200,
   direction = { x = 1, y = 0 },

@@ -42,18 +42,24 @@ void WndTreatmentFactoryStats::LayoutRows() {
         MoveChild(multiplier, kRowX + 60, kRowY + offset + 10);
         MoveChild(text, kRowX + 100, kRowY + offset + 7);
     };
-    if (level <= 3) {
-        row("Chocolate", true, 0);
-        row("Butter", false, 0);
-        row("Aloe", false, 0);
-    } else if (level <= 6) {
-        row("Chocolate", true, -40);
-        row("Butter", true, 40);
-        row("Aloe", false, 0);
-    } else {
-        row("Chocolate", true, -75);
-        row("Butter", true, 0);
-        row("Aloe", true, 75);
+    // One row in the middle, two or three spread about it.
+    static const int kOffsets[3][3] = {{0, 0, 0}, {-40, 40, 0}, {-75, 0, 75}};
+    const char* const names[] = {"Chocolate", "Butter", "Aloe"};
+    int shown = 0;
+    for (int treatment = 0; treatment < 3; ++treatment) shown += ShowsRow(treatment, level) ? 1 : 0;
+    int next = 0;
+    for (int treatment = 0; treatment < 3; ++treatment) {
+        const bool shows = ShowsRow(treatment, level);
+        row(names[treatment], shows, shows ? kOffsets[shown - 1][next++] : 0);
+    }
+}
+
+bool WndTreatmentFactoryStats::ShowsRow(int treatment, int level) {
+    switch (treatment) {
+    case 0: return true;
+    case 1: return level >= 4;
+    case 2: return level >= 7;
+    default: return false;
     }
 }
 

@@ -18,6 +18,11 @@ public:
     // False, changing nothing, for anything but a TreatmentFactoryMiniGame.
     bool ShowResults(QVR::Core::BaseActivity* minigame, int* result, float* best) override;
 
+    // Whether the row of a treatment (0 chocolate, 1 butter, 2 aloe) shows
+    // once the highest level reached is `level`: what a round played there
+    // makes must be among them.
+    static bool ShowsRow(int treatment, int level);
+
 protected:
     // The treatment rows by the highest level reached.
     void LayoutRows() override;

@@ -288,6 +288,11 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     void StopActionParticles();
     void StartFinishParticles();
     void StartStopParticles();
+    // Says over her head how her action ended (a string-table label): the
+    // player who clicked too late sees the robes were thrown.
+    void TellMoleOutcome(const char* label);
+    // Stopped by the player's clicks: counted and told.
+    void CountCaught();
     void CreateHeartOverlay();
     void CreateScorePopup();
     // A snapshot of the figure that the caller animates away; it owns both.

@@ -179,6 +179,9 @@ public:
     virtual void EmptyChangingRoom(Station& /*station*/) {}
     virtual void CountMoleAction() {}
     virtual void CountMoleCaught() {}
+    // Words over the floor at `at` (the level's units) that tell how a
+    // mole's action ended: stopped, or done (the robes thrown, money taken).
+    virtual void ShowMoleOutcome(const TString& /*label*/, const TVec3& /*at*/) {}
     virtual float GetMoney() const { return 0.0f; }
     // Never below 0; answers what was taken.
     virtual float SubtractMoney(float /*amount*/) { return 0.0f; }

@@ -486,6 +486,7 @@ void StateCustomerThrowingRobes::Execute(Customer* c) {
     c->ReportEvent(50);
     c->StopActionParticles();
     if (c->mStation) c->GetLevel().EmptyChangingRoom(*c->mStation);
+    c->TellMoleOutcome("mole_robes_thrown");
     c->ShowAfterServicePosture();
     c->mRepeatMassageChoice = true;
     c->mStateMachine.ChangeState(StateCustomerWaiting::Instance());
@@ -498,7 +499,7 @@ void StateCustomerThrowingRobes::OnStopped(Customer* c) {
     c->mRepeatMassageChoice = true;
     c->PlayRobedStatic();
     c->mStateMachine.ChangeState(StateCustomerWaiting::Instance());
-    c->GetLevel().CountMoleCaught();
+    c->CountCaught();
 }
 
 // ---- jacuzzi bottles
@@ -519,6 +520,7 @@ void StateCustomerStealingJacuzziBottles::Execute(Customer* c) {
     if (count > 0) {
         const int index = std::min(static_cast<int>(level.RandomReal53() * count), count - 1);
         level.RemoveJacuzziBottle(index);
+        c->TellMoleOutcome("mole_bottle_taken");
     }
     c->PlayRobedStatic();
     c->mHead->SetVisible(true);
@@ -529,7 +531,7 @@ void StateCustomerStealingJacuzziBottles::Execute(Customer* c) {
 void StateCustomerStealingJacuzziBottles::OnStopped(Customer* c) {
     c->PlayRobedStatic();
     c->mStateMachine.ChangeState(StateCustomerWaiting::Instance());
-    c->GetLevel().CountMoleCaught();
+    c->CountCaught();
 }
 
 // ---- money
@@ -542,6 +544,7 @@ void StealMoney(Customer* c) {
     // The record keeps what was taken: never more than there was, in cents.
     const float taken = level.SubtractMoney(level.GetMoney() * c->GetMoneyToSteal() / 100.0f);
     level.RecordStolenMoney(taken);
+    if (taken > 0.0f) c->TellMoleOutcome("mole_money_taken");
     c->PlayIdle();
 }
 
@@ -572,7 +575,7 @@ void StateCustomerStealingMoney::OnStopped(Customer* c) {
     c->GetLevel().OnTutorialEvent(55, nullptr);
     c->GetLevel().OnTutorialEvent(34, nullptr);
     c->mWasClicked = true;
-    c->GetLevel().CountMoleCaught();
+    c->CountCaught();
 }
 
 StateCustomerStealingMoneyFromQueue* StateCustomerStealingMoneyFromQueue::Instance() {
@@ -600,7 +603,7 @@ void StateCustomerStealingMoneyFromQueue::Execute(Customer* c) {
 void StateCustomerStealingMoneyFromQueue::OnStopped(Customer* c) {
     c->PlayIdle();
     c->mStateMachine.ChangeState(StateCustomerAwaitingService::Instance());
-    c->GetLevel().CountMoleCaught();
+    c->CountCaught();
 }
 
 // ---- treatments
@@ -633,6 +636,7 @@ void StateCustomerStealingTreatments::Execute(Customer* c) {
     // Each picked jar leaves the list; an emptied list is built again.
     std::vector<Treatment*> jars = level.GetUsableTreatments();
     if (!jars.empty()) {
+        int stolen = 0;
         for (int n = 0; n < c->mTreatmentsToSteal; ++n) {
             if (jars.empty()) jars = level.GetUsableTreatments();
             if (jars.empty()) break;
@@ -642,8 +646,10 @@ void StateCustomerStealingTreatments::Execute(Customer* c) {
             level.StealTreatment(*jar);
             level.RecordStolenTreatment(level.GetTreatmentType(*jar));
             jars.erase(jars.begin() + static_cast<std::ptrdiff_t>(i));
+            ++stolen;
         }
         level.SaveProgress();
+        if (stolen > 0) c->TellMoleOutcome("mole_treatment_taken");
     }
     c->PlayLayingRobed();
     c->mStateMachine.ChangeState(AfterTreatmentTheft(c, c->mStation, false));
@@ -656,13 +662,28 @@ void StateCustomerStealingTreatments::OnStopped(Customer* c) {
     c->ReportEvent(54);
     c->mStateMachine.ChangeState(AfterTreatmentTheft(c, c->mStation, true));
     c->ReportEvent(53);
-    c->GetLevel().CountMoleCaught();
+    c->CountCaught();
 }
 
 // ---- clicks
 
 bool Customer::IsStealingTreatments() const {
     return mStateMachine.IsInState(*StateCustomerStealingTreatments::Instance());
+}
+
+void Customer::TellMoleOutcome(const char* label) {
+    // Just above her head.
+    TVec3 at = GetPosition();
+    if (mFigure) {
+        const TRect figure = mFigure->GetBounds(GetWorldTransform(), -1);
+        at = TVec3(static_cast<float>(figure.left + figure.right) / 2.0f, static_cast<float>(figure.top) - 16.0f, 1);
+    }
+    mLevel.ShowMoleOutcome(label, at);
+}
+
+void Customer::CountCaught() {
+    mLevel.CountMoleCaught();
+    TellMoleOutcome("mole_caught");
 }
 
 bool Customer::IsWalking() const { return mStateMachine.IsInState(*StateCustomerWalking::Instance()); }

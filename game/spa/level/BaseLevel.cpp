@@ -900,11 +900,19 @@ void BaseLevel::SetStationMinigame(StationMinigameActivity* game) {
 }
 
 void BaseLevel::ShowResultPopup(const TString& label, const TVec3& position) {
+    ShowPopupText(Localized(label), position);
+}
+
+void BaseLevel::ShowMoleOutcome(const TString& label, const TVec3& position) {
+    ShowPopupText(TString("<outline color='1E3A46' size='2'>") + Localized(label) + "</outline>", position);
+}
+
+void BaseLevel::ShowPopupText(const TString& words, const TVec3& position) {
     if (!mPopupEntity) return;
     auto* text = static_cast<Core::TextSprite*>(mPopupEntity->GetSprite().get());
     mPopupEntity->SetVisible(true);
     text->SetFontSize(ResultPopupTimer::kInitialFontSize);
-    text->SetText(Localized(label));
+    text->SetText(words);
     text->Render();
     // Kept on the 1024 x 768 picture: a panel at the top of the screen
     // would put a result above it off the screen.

@@ -231,6 +231,9 @@ class BaseLevel : public Core::BaseActivity,
     const Core::BaseActivity* GetLevelActivity() const override { return this; }
     Core::BaseActivity* GetStationMinigame() const { return mStationMinigame; }
     void ShowResultPopup(const TString& label, const TVec3& position);
+    // The same popup over a mole, outlined: it is read over the light back
+    // wall as well as over the floor.
+    void ShowMoleOutcome(const TString& label, const TVec3& position);
     const ResultPopupTimer& GetResultPopup() const { return mPopupTimer; }
     const Core::Entity* GetResultPopupEntity() const { return mPopupEntity; }
 
@@ -329,6 +332,7 @@ private:
 
     void BuildScenery();
     void CreateResultPopup();
+    void ShowPopupText(const TString& words, const TVec3& position);
     void ApplyBoughtUpgrades();
     void StopAllSounds();
     void StaffToRest();

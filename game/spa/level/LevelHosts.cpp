@@ -361,6 +361,7 @@ public:
     void RemoveCustomer(Customer* customer) override { mLevel.Core::BaseActivity::RemoveEntity(customer); }
     float GetLevelWaitStealTime() const override { return mLevel.GetSettings().levelWaitStealTime; }
     void CountMoleCaught() override { mLevel.CountMoleCaught(); }
+    void ShowMoleOutcome(const TString& label, const TVec3& at) override { mLevel.ShowMoleOutcome(label, at); }
     float GetMoney() const override { return mLevel.GetMoney(); }
     float SubtractMoney(float amount) override { return mLevel.SubtractMoney(amount); }
     void RecordStolenMoney(float amount) override { mLevel.RecordStolenMoney(amount); }

@@ -102,6 +102,13 @@ void FirstTimeHints::Taught(Lesson lesson) {
 
 TWindow* FirstTimeHints::FindWindow() { return ReminderManager::FindHintWindow(kWindowName); }
 
+bool FirstTimeHints::IsAboutTheFloor(Lesson lesson) { return lesson != kGreen && lesson != kEvidence; }
+
+bool FirstTimeHints::GivesWayToTheFloor() const {
+    return mOpen && !IsAboutTheFloor(mOpen->lesson) &&
+           std::any_of(mDue.begin(), mDue.end(), [](const Due& d) { return IsAboutTheFloor(d.lesson); });
+}
+
 void FirstTimeHints::Update(bool held) {
     if (held) {
         if (FindWindow()) {
@@ -113,10 +120,20 @@ void FirstTimeHints::Update(bool held) {
         return;
     }
     if (FindWindow()) {
-        mArrows.Update();
-        return;
+        if (!GivesWayToTheFloor()) {
+            mArrows.Update();
+            return;
+        }
+        // What the floor shows now comes first; the day's own lesson comes
+        // back whole after it.
+        CloseWindow();
+        const auto at = std::find_if(mDue.begin(), mDue.end(), [](const Due& d) { return IsAboutTheFloor(d.lesson); });
+        Due floor = std::move(*at);
+        mDue.erase(at);
+        mDue.insert(mDue.begin(), *mOpen);
+        mDue.insert(mDue.begin(), std::move(floor));
     }
-    // The open one lived out its time.
+    // The open one was closed by the player, or gave way.
     mOpen.reset();
     mArrows.Clear();
     if (mDue.empty()) return;

@@ -5,11 +5,13 @@
 // jacuzzi, a customer dropped on the changing room that cannot take her,
 // the first day with a green target. Each shows at most once a day and one
 // at a time, in a window of its own ("wndlesson.lua", placed by its script
-// clear of the customers' wish bubbles) that lives out its life time
-// instead of closing at the player's next click, so that she can read it
-// while she does what it says. A lesson may point at what it names with
-// arrows while it shows. The level decides which days teach and reports
-// what the day meets.
+// clear of the customers' wish bubbles) that stays until the player closes
+// it with a click on it or what it names is over, and not at her clicks in
+// the spa, so that she can read it while she does what it says. A lesson
+// about the floor does not wait behind the day's own (its goals): that one
+// gives way and comes back after it. A lesson may point at what it names
+// with arrows while it shows. The level decides which days teach and
+// reports what the day meets.
 
 #include <array>
 #include <optional>
@@ -67,7 +69,8 @@ public:
     void Taught(Lesson lesson);
     // Shows the hint met first among those due, unless a lesson window is
     // open, and steps the arrows of the one open. A script that makes no
-    // window counts as shown. While another window stands over the floor
+    // window counts as shown. The one open goes for good once the player
+    // has closed it. While another window stands over the floor
     // (a station's panel, a reminder) no hint shows, and the one open gives
     // way and comes back whole once that window is gone.
     void Update(bool held = false);
@@ -82,7 +85,7 @@ public:
 
     bool IsShown(Lesson lesson) const { return mShown[lesson]; }
     bool IsDue(Lesson lesson) const;
-    // Its window is on screen (not waiting, not lived out).
+    // Its window is on screen (not waiting, not closed).
     bool IsOpen(Lesson lesson) const { return mOpen && mOpen->lesson == lesson; }
     // The open lesson window in the top modal window, or null.
     static TWindow* FindWindow();
@@ -90,6 +93,12 @@ public:
 
 private:
     static void CloseWindow();
+    // Lessons about what stands on the floor now (a room out of robes, a
+    // mole at work, a bath wished for, the wrong room) end once it is over;
+    // the day's own (its goals, the evidence icons) stay until closed.
+    static bool IsAboutTheFloor(Lesson lesson);
+    // The open lesson is the day's own and one about the floor is due.
+    bool GivesWayToTheFloor() const;
 
     struct Due {
         Lesson lesson;

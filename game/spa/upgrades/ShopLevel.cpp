@@ -44,7 +44,9 @@ void RemoveUnownedEntities(Core::BaseActivity& level) {
 
 bool OpenUpgradeShopIfDue(ShopLevel& level, int levelIndex, int sublevel) {
     Core::BaseGame* game = Core::BaseGame::Instance();
-    if (!game || !UpgradeRegistry::Instance().HasUpgradesAt(levelIndex, sublevel)) return false;
+    // The swap between variations alone would open the shop before every
+    // later day for nothing new; it is on offer in every shop that opens.
+    if (!game || !UpgradeRegistry::Instance().HasNewUpgradesAt(levelIndex, sublevel)) return false;
     auto* shop = new UpgradeActivity(level, levelIndex, sublevel);
     shop->SetPurchaseStory(level.GetLevelActivity().GetPurchaseStory());
     game->GetActivityManager().PushActivity(shop);

@@ -41,10 +41,11 @@ void ApplyBoughtUpgrades(Core::BaseActivity& level);
 // the entities the player does not own (upgrade state -1) leave the floor.
 void RemoveUnownedEntities(Core::BaseActivity& level);
 
-// At a sublevel's start: when the catalogue offers something at that point
-// the shop is made, given the level's purchase story, pushed on the game's
-// activity list and the workers dimmed. False when no shop opened (also
-// when its window script could not run: the shop ended at once).
+// At a sublevel's start: when the catalogue offers something new at that
+// point (not only the free swap between variations) the shop is made,
+// given the level's purchase story, pushed on the game's activity list and
+// the workers dimmed. False when no shop opened (also when its window
+// script could not run: the shop ended at once).
 bool OpenUpgradeShopIfDue(ShopLevel& level, int levelIndex, int sublevel);
 
 }  // namespace QVR::Tovereld2

@@ -222,6 +222,16 @@ bool UpgradeRegistry::HasUpgradesAt(int level, int sublevel) const {
     return false;
 }
 
+bool UpgradeRegistry::HasNewUpgradesAt(int level, int sublevel) const {
+    const GameUserData& record = Record();
+    for (const auto& [name, entries] : mEntries) {
+        const std::optional<UpgradeEntry> offer =
+            OfferIn(entries, record, static_cast<uint32_t>(level), static_cast<uint32_t>(sublevel));
+        if (offer && !IsBought(record, offer->index)) return true;
+    }
+    return false;
+}
+
 std::optional<UpgradeRegistry::Dependency> UpgradeRegistry::FindDependency(const TString& name) const {
     auto found = mDependencies.find(name);
     if (found == mDependencies.end()) return std::nullopt;

@@ -50,6 +50,10 @@ public:
     void FindNextOfferPoint(const TString& name, int level, int sublevel, int* outLevel, int* outSublevel) const;
     std::optional<UpgradeEntry> GetNextOffer(const TString& name, int level, int sublevel) const;
     bool HasUpgradesAt(int level, int sublevel) const;
+    // Some entity has an offer there that is not bought yet: something new
+    // for sale, not only the free swap between the variations of what was
+    // bought, which stays on offer at every point once chosen.
+    bool HasNewUpgradesAt(int level, int sublevel) const;
     bool IsBlockedByDependency(const TString& name, TString* message) const;
     std::optional<Dependency> FindDependency(const TString& name) const;
     // The first item of the entity with that state becomes bought, with the

@@ -127,6 +127,9 @@ public:
     // The difficulty table: the sublevel a minigame gets at a level (0 when
     // the table has none).
     int GetMinigameSublevel(const TString& name, int level) const;
+    // The same from the table itself, with no selector open: the round a
+    // minigame plays at a level.
+    static int MinigameSublevelAt(const char* name, int level);
     // Shows the unlocked minigames' buttons, runs their reminders and moves
     // "left_bar" to the right of them. The reminders come one at a time,
     // each once the one before has gone, and none before the first tick's

@@ -72,20 +72,32 @@ void PlayAction::Run(QvrButton*) {
     if (mSelector) mSelector->LaunchNextLevel();
 }
 
+namespace {
+
+struct DifficultyRow {
+    const char* name;
+    int sublevel[WndLevelSelectorX::kLevelCount];  // -1: no entry
+};
+const DifficultyRow kDifficultyRows[] = {
+    {"MeditationMiniGame", {-1, -1, 0, 0, 0, 1, 1, 1, 2, 2}},
+    {"Mixer", {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
+    {"Sandalwood", {-1, -1, -1, 0, 0, 0, 1, 1, 1, 2}},
+    {"BalloonMiniGame", {-1, -1, 0, 0, 1, 1, 1, 2, 2, 2}},
+    {"TreatmentFactoryMiniGame", {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
+    {"DeliveryTruckMiniGame", {-1, -1, -1, 0, 1, 1, 1, 2, 2, 2}},
+};
+
+}  // namespace
+
+int WndLevelSelectorX::MinigameSublevelAt(const char* name, int level) {
+    if (level < 0 || level >= kLevelCount) return 0;
+    for (const DifficultyRow& row : kDifficultyRows)
+        if (TString(row.name) == TString(name)) return std::max(row.sublevel[level], 0);
+    return 0;
+}
+
 void WndLevelSelectorX::FillDifficultyTable() {
-    struct Row {
-        const char* name;
-        int sublevel[kLevelCount];  // -1: no entry
-    };
-    static const Row kRows[] = {
-        {"MeditationMiniGame", {-1, -1, 0, 0, 0, 1, 1, 1, 2, 2}},
-        {"Mixer", {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
-        {"Sandalwood", {-1, -1, -1, 0, 0, 0, 1, 1, 1, 2}},
-        {"BalloonMiniGame", {-1, -1, 0, 0, 1, 1, 1, 2, 2, 2}},
-        {"TreatmentFactoryMiniGame", {-1, 0, 0, 0, 1, 1, 1, 2, 2, 2}},
-        {"DeliveryTruckMiniGame", {-1, -1, -1, 0, 1, 1, 1, 2, 2, 2}},
-    };
-    for (const Row& row : kRows)
+    for (const DifficultyRow& row : kDifficultyRows)
         for (int level = 0; level < kLevelCount; ++level)
             if (row.sublevel[level] >= 0) mDifficulty[{TString(row.name), level}] = row.sublevel[level];
 }

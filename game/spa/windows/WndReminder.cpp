@@ -37,7 +37,7 @@ bool WndReminder::OnTaskAnimate() {
     TWindowManager* wm = GetWindowManager();
     if (!wm) return true;
     wm->Invalidate();
-    if (TopModalTime() - mShownAt > mLifeTime) Go();
+    if (mLifeTime > 0 && TopModalTime() - mShownAt > mLifeTime) Go();
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // A reminder pop-up that removes itself after its life time, counted on the
-// top modal window's clock so that it waits while another window covers it.
+// top modal window's clock so that it waits while another window covers it;
+// a life time of 0 is none: it stays until it is closed (a lesson, which
+// stays to be read until the player closes it or what it names is over).
 // It stands over the game: a click on it reaches nothing beneath, and closes
 // it when its description says "closeOnClick" (a reminder, which the next
-// click in the spa closes too; a lesson stays to be read).
+// click in the spa closes too, and a lesson).
 
 #include <cstdint>
 

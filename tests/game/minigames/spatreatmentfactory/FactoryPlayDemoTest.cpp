@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fs/TStringTable.h"
 #include "game/core/entities/DraggableEntity.h"
 #include "game/minigames/spatreatmentfactory/Basket.h"
 #include "game/minigames/spatreatmentfactory/BasketManager.h"
@@ -18,6 +19,8 @@
 #include "game/minigames/spatreatmentfactory/Ingredient.h"
 #include "game/minigames/spatreatmentfactory/IngredientGenerator.h"
 #include "game/minigames/spatreatmentfactory/PlanePieceGenerator.h"
+#include "game/minigames/spatreatmentfactory/WndTreatmentFactoryStats.h"
+#include "game/spa/windows/WndLevelSelectorX.h"
 #include "tests/game/minigames/spatreatmentfactory/FactoryTestSupport.h"
 
 using namespace QVR::SpaTreatmentFactory;
@@ -119,7 +122,7 @@ protected:
             if (out.leftAt < 0 && first->IsRemoved()) {
                 out.leftAt = frame;
                 EXPECT_NE(line->GetBaskets()[0], first);
-                EXPECT_EQ(line->GetBaskets()[0]->GetTreatment(), 2u) << "the third combination";
+                EXPECT_EQ(line->GetBaskets()[0]->GetTreatment(), 0u) << "the third combination";
                 EXPECT_TRUE(host.GetIngredientGenerators()[1]->IsWorking())
                     << "the second basket still waits for its ingredients after the clearing";
                 for (Ingredient* ing : host.GetIngredientGenerators()[0]->GetDropped()) {
@@ -163,6 +166,54 @@ TEST_F(FactoryPlayDemoTest, ARampAndABeltFillTheFirstBasketTheSameWayEachRun) {
     uint8_t again[TreatmentFactoryMiniGame::kRecordSize] = {};
     const Outcome second = Play(again);
     EXPECT_TRUE(first == second);
+}
+
+// Each round makes only what the results of the levels that play it show
+// (the rows follow the highest level reached): a basket of a treatment
+// whose row is hidden would add stock that the results never told of.
+TEST_F(FactoryPlayDemoTest, EveryRoundMakesOnlyWhatTheResultsOfItsLevelsShow) {
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Push("run");
+        factorytest::PlayHost host;
+        DemoPictures(host);
+        const std::string level = ReadAsset("level/treatmentfactory/treatmentfactory" + std::to_string(round) + ".lua");
+        ASSERT_EQ(script->DoLuaString(level.c_str()), 0);
+        ASSERT_NE(host.GetBasketManager(), nullptr);
+        const std::vector<uint32_t>& treatments = host.GetBasketManager()->GetSettings().treatments;
+        ASSERT_FALSE(treatments.empty());
+        int levels = 0;
+        for (int at = 0; at < QVR::Core::WndLevelSelectorX::kLevelCount; ++at) {
+            if (QVR::Core::WndLevelSelectorX::MinigameSublevelAt("TreatmentFactoryMiniGame", at) != round - 1) continue;
+            ++levels;
+            for (uint32_t t : treatments)
+                EXPECT_TRUE(WndTreatmentFactoryStats::ShowsRow(static_cast<int>(t), at))
+                    << "played on level " << at + 1 << ", it makes treatment " << t << ", whose row is hidden there";
+        }
+        EXPECT_GT(levels, 0) << "no level plays it";
+    }
+}
+
+// The third level's introduction, read just before the factory's first
+// round, says where that round hands out its belts: the boxes in the column
+// on the left (the tray along the bottom is the later rounds').
+TEST_F(FactoryPlayDemoTest, TheIntroductionSaysWhereTheFirstRoundHandsOutItsBelts) {
+    PutFile("shipped.xml", ReadAsset("strings.xml"));
+    TStringTable shipped;
+    ASSERT_TRUE(shipped.Load("shipped.xml"));
+    ASSERT_NE(ReadAsset("stories/intro3.lua").find("story_intro3_howto"), std::string::npos);
+    const std::string howto = shipped.GetString("story_intro3_howto").CStr();
+    const std::string first = howto.substr(0, howto.find('.'));
+    EXPECT_NE(first.find("on the left"), std::string::npos) << howto;
+    EXPECT_EQ(first.find("bottom"), std::string::npos) << howto;
+
+    Push("run");
+    factorytest::PlayHost host;
+    DemoPictures(host);
+    ASSERT_EQ(script->DoLuaString(ReadAsset("level/treatmentfactory/treatmentfactory1.lua").c_str()), 0);
+    ASSERT_FALSE(host.GetBeltGenerators().empty());
+    EXPECT_TRUE(host.GetPieceGenerators().empty()) << "belts only";
+    for (ConveyorBeltGenerator* box : host.GetBeltGenerators()) EXPECT_LT(box->GetPosition().x, 200.0f);
 }
 
 // The tutorial sublevel: the hole fills, the player lays the two belts on

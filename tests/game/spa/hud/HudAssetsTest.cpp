@@ -25,6 +25,7 @@ TEST(HudAssetsTest, EveryNamedPictureAndSoundIsThere) {
         "common/gui/expert_greenpoints_bar.png", "common/gui/expert_green_mark.png",
         "common/gui/plus_greenpoints_bar.png", "common/gui/plus_green_mark.png", "common/gui/greenpoints_target.png",
         "common/gui/stars_particles.lua", "common/gui/hojas_particles.lua", "common/gui/reminder_panel.png",
+        "common/gui/lesson_close.png",
         "common/stations/treatments/mud.png", "common/stations/treatments/citric.png",
         "common/stations/treatments/seaweed.png", "common/stations/treatments/chocolate.png",
         "common/stations/treatments/butter.png", "common/stations/treatments/aloe.png",

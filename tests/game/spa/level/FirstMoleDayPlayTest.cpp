@@ -74,14 +74,13 @@ protected:
             },
             1200));
         ASSERT_EQ(Level()->GetMoleRequiredClicks(), 2);
-        // The day's first lesson, what its green target needs, has its time
-        // first.
-        int frame = 0;
-        ASSERT_TRUE(player->PlayUntil([&] { return ++frame > 2 && !FirstTimeHints::FindWindow(); }, 1200));
         Level()->SetMoleWaitTime(0);
         ASSERT_TRUE(player->PlayUntil([&] { return MoleAtWork(); }, kMaxFrames))
             << "no mole acted all day; frames " << frames << (Level() ? "" : ", the day is over");
-        player->PlayUntil([] { return FirstTimeHints::FindWindow() != nullptr; }, 300);
+        // The day's goals, its first lesson, give way to the mole's (none
+        // on a day passed before).
+        const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+        player->PlayUntil([&] { return hints.IsOpen(FirstTimeHints::kMoles); }, 300);
     }
     std::string LessonText() {
         TWindow* lesson = FirstTimeHints::FindWindow();
@@ -136,18 +135,26 @@ TEST_F(FirstMoleDayPlayTest, TheMoleLessonPointsAtTheMoleAndGoesOnceSheIsStopped
 
     // The prompt player clicks her until she stops (she never finishes
     // headless: the harness plays no body animations).
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
     const int caught = Level()->GetMolesCaught();
     int sinceStopped = -1;
     ASSERT_TRUE(player->PlayUntil(
         [&] {
             if (sinceStopped >= 0) ++sinceStopped;
             else if (Level()->GetMolesCaught() > caught) sinceStopped = 0;
-            return sinceStopped >= 0 && !FirstTimeHints::FindWindow();
+            return sinceStopped >= 0 && !hints.IsOpen(FirstTimeHints::kMoles);
         },
         300))
         << "the mole was " << (sinceStopped < 0 ? "not stopped" : "stopped, the lesson stayed");
     EXPECT_LE(sinceStopped, 1) << "frames the lesson stayed after the catch";
-    EXPECT_TRUE(Level()->GetFirstTimeHints().GetArrows().IsEmpty());
+    EXPECT_TRUE(hints.IsShown(FirstTimeHints::kMoles)) << "the day's";
+    // The day's goals, which gave way to her, come back with their own
+    // arrows (or the catch's lesson on the evidence icons first).
+    player->PlayUntil([&] { return FirstTimeHints::FindWindow() != nullptr; }, 3);
+    EXPECT_FALSE(hints.IsOpen(FirstTimeHints::kMoles));
+    if (hints.IsOpen(FirstTimeHints::kGreen)) {
+        EXPECT_EQ(hints.GetArrows().GetArrows().size(), 3u);
+    }
 }
 
 // The lesson on screen gives way to a panel that comes up over the floor,

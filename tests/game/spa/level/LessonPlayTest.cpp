@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/core/entities/Entity.h"
+#include "game/core/object/MousePosition.h"
 #include "game/core/tweening/AnimatedTSprite.h"
 #include "game/spa/customers/Customer.h"
 #include "game/spa/customers/CustomerDisturber.h"
@@ -77,6 +78,14 @@ protected:
         TWindow* text = Lesson() ? Lesson()->FindChild("txtReminder", -1) : nullptr;
         return text ? static_cast<TText*>(text)->GetLabel().CStr() : "";
     }
+    // A press and release on the window's middle, as the platform hands
+    // them to the window manager.
+    void ClickWindow(TWindow* w) {
+        ASSERT_NE(w, nullptr);
+        const TRect r = w->GetScreenRect();
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) wm->HandleEvent(MakeEvent(type, x, y));
+    }
     // Presses the named button of the window over the game.
     void Press(const char* name) {
         TWindow* button = wm->GetTopModal()->FindChild(name, -1);
@@ -119,7 +128,8 @@ protected:
 
     // How far the arrows' style lifts their tips as they bob.
     static constexpr int kArrowBob = 16;
-    // Longer than a lesson lives (7 s of the game's clock).
+    // Longer than a lesson took to read before it stayed (7 s of the game's
+    // clock).
     static constexpr int kPastALessonsLife = 600;
     // Frames of the game's clock.
     static constexpr int kNineSeconds = 9000 / headless::HeadlessGame::kFrameMs;
@@ -168,12 +178,52 @@ TEST_F(LessonPlayTest, TheFirstDayWithAGreenTargetSaysWhatItNeedsPointingAtTheHu
         EXPECT_GE(highest[i], static_cast<float>(tops[i] - kArrowBob)) << "arrow " << i;
     }
 
-    // Done once it has lived its time: window and arrows go, for the day.
-    ASSERT_TRUE(FramesUntil([&] { return Lesson() == nullptr; }, kPastALessonsLife));
+    // It stays while the player does nothing, however long that is: what it
+    // names lasts all day.
+    Frames(kPastALessonsLife);
+    ASSERT_TRUE(LessonSeen()) << "gone with nothing done";
+    EXPECT_EQ(LessonText(), expected);
+    EXPECT_FALSE(arrows.IsEmpty());
+
+    // The player closes it with a click on its cross: window and arrows go,
+    // for the day.
+    ClickWindow(Lesson()->FindChild("bmpClose", -1));
+    EXPECT_EQ(Lesson(), nullptr) << "closed by the click";
     DrawnFrame();
     EXPECT_TRUE(arrows.IsEmpty());
     Frames(200);
     EXPECT_NE(LessonText(), expected);
+}
+
+// A lesson about the floor does not wait behind the day's goals: the mole
+// at work brings hers at once, and the goals come back whole once the mole
+// is stopped.
+TEST_F(LessonPlayTest, TheDaysGoalsGiveWayToAMoleAtWorkAndComeBackAfterHer) {
+    ASSERT_NO_FATAL_FAILURE(StartDay(1));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 30));
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+    ASSERT_TRUE(hints.IsOpen(FirstTimeHints::kGreen));
+    const std::string goals = LessonText();
+    const size_t goalArrows = hints.GetArrows().GetArrows().size();
+
+    // A customer on a chair turns mole, away from the pointer.
+    ASSERT_TRUE(FramesUntil([&] { return Seated() != nullptr; }, 3000)) << "nobody came in";
+    QVR::Core::MousePosition::Instance().Set(5000, 5000);
+    Customer* mole = Seated();
+    mole->MarkAsMole();
+    mole->GetStateMachine().ChangeState(QVR::Tovereld2::StateCustomerThrowingRobes::Instance());
+    ASSERT_TRUE(mole->IsActingMole());
+    ASSERT_TRUE(FramesUntil([&] { return hints.IsOpen(FirstTimeHints::kMoles); }, 2)) << "the mole's lesson waits";
+    EXPECT_EQ(LessonText(), strings.GetString("lesson_moles", "2").CStr());
+    EXPECT_EQ(hints.GetArrows().GetArrows().size(), 1u) << "pointing at her";
+
+    // Stopped by the player's clicks: her lesson goes, the goals come back.
+    for (int click = 0; click < 2 && mole->IsActingMole(); ++click)
+        Click(FloorPlayer::Centre(FloorPlayer::FigureBounds(*mole)));
+    ASSERT_FALSE(mole->IsActingMole()) << "not stopped";
+    ASSERT_TRUE(FramesUntil([&] { return hints.IsOpen(FirstTimeHints::kGreen); }, 3));
+    EXPECT_EQ(LessonText(), goals);
+    EXPECT_EQ(hints.GetArrows().GetArrows().size(), goalArrows);
 }
 
 // The number the lesson points at is the target's: it stands under the mark

@@ -321,12 +321,15 @@ TEST_F(FirstTimeHintsTest, TheShippedTextsNameWhatThePlayerMustDo) {
         {"reminder_tutorial_1_0_17", {"mole", "Robes thrown"}},
         {"reminder_warning_5", {"snoring", "near her", "take her to"}},
         {"reminder_warning_6", {"crying", "near her", "take her to"}},
-        {"reminder_warning_12", {"none is left", "sandalwood garden", "balloon"}},
+        {"reminder_warning_12", {"none is left", "sandalwood garden"}},
     };
     for (const auto& [label, words] : cases) {
         const std::string text = shipped.GetString(label, "7").CStr();
         for (const char* word : words) EXPECT_NE(text.find(word), std::string::npos) << label << ": " << text;
     }
+    // The incense first runs out on the sixth level, whose garden brings
+    // more; the balloon comes a level later.
+    EXPECT_EQ(std::string(shipped.GetString("reminder_warning_12").CStr()).find("balloon"), std::string::npos);
 }
 
 }  // namespace

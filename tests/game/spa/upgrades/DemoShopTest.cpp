@@ -76,17 +76,14 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
         EXPECT_TRUE(shop->GetGlowColour(entity).has_value()) << entity->GetName().CStr();
     }
     // Not the food helper: it waits for the larger tea table, sold from the
-    // second level on, and is sold with it.
-    const std::set<std::string> expected = {"angelcaller1", "shower1", "shiatsumat1", "massagehelper", "incense2"};
+    // second level on, and is sold with it. Not the second incense: no
+    // incense can be had before the sixth level.
+    const std::set<std::string> expected = {"angelcaller1", "shower1", "shiatsumat1", "massagehelper"};
     EXPECT_EQ(offered, expected);
-    // The helper for hire and the small station for sale wear the small tag;
-    // only the station sparkles.
+    // The helper for hire wears the small tag and does not sparkle.
     Entity* helper = Find(level, "massagehelper");
-    Entity* incense = Find(level, "incense2");
-    ASSERT_TRUE(helper && incense);
+    ASSERT_TRUE(helper);
     EXPECT_EQ(shop->GetOverlay(helper)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
-    EXPECT_EQ(shop->GetOverlay(incense)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
-    EXPECT_NE(shop->GetHighlightParticles(incense), nullptr);
     EXPECT_EQ(shop->GetHighlightParticles(helper), nullptr);
     EXPECT_FALSE(shop->GetEntitiesWithoutOffer().empty());
     EXPECT_EQ(shop->GetRecommendedEntity(), Find(level, "shower1")) << "the lowest priority";
@@ -104,7 +101,7 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
     game.shared->PopActivity();
     EXPECT_EQ(game.shared->GetCurrentActivity(), static_cast<QVR::Core::BaseActivity*>(&level));
     EXPECT_EQ(Find(level, "massagehelper"), nullptr) << "not hired: sent away";
-    EXPECT_EQ(Find(level, "incense2"), nullptr) << "not bought: taken away";
+    EXPECT_EQ(Find(level, "incense2"), nullptr) << "not for sale: taken away";
     EXPECT_EQ(level.GetRegistry().GetMassageHelper(), nullptr);
     EXPECT_EQ(Find(level, "shower1"), shower);
     EXPECT_EQ(shower->GetUpgradeState(), 2);
@@ -112,16 +109,21 @@ TEST_F(DemoShopTest, TheShopMarksTheDemoFloorAndAPurchaseUpgradesTheStationAtOnc
 
 // The shop sells each thing as something new: a station or helper the
 // floor holds already is never offered again at the state it has (the
-// tag would say "Upgrade" and the purchase change nothing). At the second
-// level's second day every entry of the catalogue is on offer.
+// tag would say "Upgrade" and the purchase change nothing). At the sixth
+// level's first day every entry of the catalogue is on offer; the second
+// incense, a small station for sale, wears the small tag and sparkles.
 TEST_F(DemoShopTest, EveryOfferOfTheDemoFloorGivesSomethingNew) {
     ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
-    game.shared->StartActivity("demo_spa2", 1, nullptr);
+    game.shared->StartActivity("demo_spa6", 0, nullptr);
     auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
     ASSERT_NE(shop, nullptr) << log.Text();
     EXPECT_GE(shop->GetOfferedEntities().size(), 9u);
+    Entity* incense = Find(dynamic_cast<BaseLevel&>(shop->GetLevel()), "incense2");
+    ASSERT_NE(incense, nullptr);
+    EXPECT_EQ(shop->GetOverlay(incense)->GetTexture(), TTexture::Get(UpgradeActivity::kSmallSaleOverlay));
+    EXPECT_NE(shop->GetHighlightParticles(incense), nullptr);
     for (Entity* entity : shop->GetOfferedEntities()) {
-        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetOffer(entity->GetName(), 1, 1);
+        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetOffer(entity->GetName(), 5, 0);
         ASSERT_TRUE(offer) << entity->GetName().CStr();
         const int now = entity->GetUpgradeState();
         EXPECT_TRUE(now == -1 || offer->state > std::max(now, 1))
@@ -214,8 +216,12 @@ TEST_F(DemoShopTest, TheEcoQuestionComesOnlyOnADayThatNeedsNoMoreEcoStations) {
     GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
     constexpr int kShiatsu = 2;  // the shipped catalogue's index
     record.upgradeBought[kShiatsu] = 1;
-    record.upgradeVariation[kShiatsu] = 0;  // the tech mat: the shop opens every day
+    record.upgradeVariation[kShiatsu] = 0;  // the tech mat
     ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    // Something new for sale everywhere, not on the floor: the shop opens
+    // every day.
+    Gui("RegisterUpgrade{ EntityName = 'standin', UpgradeState = '1', Title = 'standin', Level = 1, SubLevel = 1, "
+        "Cost = 1 }");
     const struct {
         const char* level;
         int day;
@@ -242,6 +248,44 @@ TEST_F(DemoShopTest, TheEcoQuestionComesOnlyOnADayThatNeedsNoMoreEcoStations) {
         "  end end end");
     EXPECT_EQ(GuiListEntries("gDays").size(), 50u) << "five days of ten spa levels";
     EXPECT_EQ(GuiList("gFaults"), "") << "a green target and an eco recommendation go together";
+}
+
+// The shop opens for something new to buy. The free swap between the mat's
+// tech and eco versions, on offer at every day once one was bought, does
+// not open it alone: the days after, with nothing else for sale, start
+// without a shop; a day that sells something new offers the swap beside it.
+TEST_F(DemoShopTest, TheShopOpensForSomethingNewNotForTheFreeSwapAlone) {
+    GameUserData& record = QVR::Core::BaseGame::Instance()->GetUserData();
+    constexpr int kShiatsu = 2;  // the shipped catalogue's index
+    constexpr int kTreatmentTable = 7;
+    ASSERT_TRUE(UpgradeRegistry::Instance().Load()) << log.Text();
+    ASSERT_EQ(UpgradeRegistry::Instance().GetOffer("treattable1", 0, 2)->index, kTreatmentTable);
+    const struct {
+        const char* level;
+        int day;
+        bool tableBought;
+        bool opens;
+    } days[] = {{"demo_spa", 2, true, false}, {"demo_spa2", 3, true, false}, {"demo_spa10", 4, true, false},
+                {"demo_spa", 2, false, true}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(std::string(d.level) + " day " + std::to_string(d.day + 1) +
+                     (d.tableBought ? ", everything bought" : ", the treatment table's upgrade for sale"));
+        for (uint16_t& bought : record.upgradeBought) bought = 1;
+        record.upgradeVariation[kShiatsu] = 0;
+        record.upgradeBought[kTreatmentTable] = d.tableBought ? 1 : 0;
+        game.shared->StartActivity(d.level, d.day, nullptr);
+        auto* shop = dynamic_cast<UpgradeActivity*>(game.shared->GetCurrentActivity());
+        ASSERT_EQ(shop != nullptr, d.opens) << log.Text();
+        if (shop) {
+            Entity* mat = Find(dynamic_cast<BaseLevel&>(shop->GetLevel()), "shiatsumat1");
+            ASSERT_NE(mat, nullptr);
+            EXPECT_EQ(shop->GetOverlay(mat)->GetTexture(), TTexture::Get(UpgradeActivity::kSwapOverlay))
+                << "the swap on offer beside";
+        } else {
+            EXPECT_NE(dynamic_cast<BaseLevel*>(game.shared->GetCurrentActivity()), nullptr) << "the day starts";
+        }
+        while (game.shared->GetCurrentActivity()) game.shared->PopActivity();
+    }
 }
 
 }  // namespace

@@ -184,6 +184,37 @@ TEST_F(ShippedOffersTest, AnOfferThatNeedsAnotherIsSoldOnlyWhereTheOtherIsToo) {
     EXPECT_GT(checked, 0) << "the shipped catalogue has a prerequisite";
 }
 
+// An incense for sale can burn what the spa has: it is sold from the level
+// whose starting minigame first brings incense (the sandalwood garden or a
+// balloon flight), never before, when it would stand unlit for want of any.
+TEST_F(ShippedOffersTest, AnIncenseIsSoldOnlyOnceTheSpaCanHaveIncense) {
+    const QVR::Core::ActivityManager& activities = *game.activities;
+    int firstIncense = -1;
+    for (int l = 0; l < activities.GetLevelKeyCount() && firstIncense < 0; ++l) {
+        const QVR::Core::ActivityDescription* d = activities.FindDescription(activities.GetLevelKey(l));
+        ASSERT_NE(d, nullptr);
+        if (d->startingMiniGame == "Sandalwood" || d->startingMiniGame == "BalloonMiniGame") firstIncense = l;
+    }
+    ASSERT_GE(firstIncense, 0) << "no level brings incense";
+    BuyEverything();
+    ASSERT_TRUE(StartDay("demo_spa", 1));
+    std::fill(std::begin(game.record.upgradeBought), std::end(game.record.upgradeBought), 0);
+    const UpgradeRegistry& catalogue = UpgradeRegistry::Instance();
+    int checked = 0;
+    for (const Item& item : items) {
+        Station* station = FindStation(item.entity);
+        if (!station || station->GetKind() != Station::kIncense) continue;
+        ++checked;
+        EXPECT_TRUE(catalogue.HasAnyOffer(item.entity.c_str())) << item.entity;
+        for (int l = 0; l < firstIncense; ++l)
+            for (int s = 0; s < UpgradeRegistry::kSublevels; ++s)
+                EXPECT_FALSE(catalogue.GetOffer(item.entity.c_str(), l, s))
+                    << item.entity << " is sold on level " << l + 1 << ", day " << s + 1
+                    << ", before any incense can be had (level " << firstIncense + 1 << ")";
+    }
+    EXPECT_GT(checked, 0) << "the shipped catalogue sells an incense";
+}
+
 // An upgrade of a station the spa has, bought, changes what its words
 // name: every promise found in them holds at the state sold (with the
 // variation its words belong to), and each offer's words make one.
@@ -225,6 +256,44 @@ TEST_F(ShippedOffersTest, EveryUpgradeChangesWhatItsWordsName) {
             EXPECT_GT(promises, 0) << "the words name nothing that the upgrade changes";
             ++checked;
         }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// A station sold as tech or eco: once one is bought the shop swaps to the
+// other for free, so the two cost the same (a dearer one would only be
+// bought the long way round); and the eco words, which say what it gives
+// beside the tech version's, hold against it: a touch quicker still, twice
+// the extra green points.
+TEST_F(ShippedOffersTest, TechAndEcoCostTheSameAndTheEcoWordsHoldAgainstTheTech) {
+    ASSERT_TRUE(StartDay("demo_spa2", 1));
+    int checked = 0;
+    for (const Item& item : items) {
+        if (!item.eco) continue;
+        SCOPED_TRACE(item.entity);
+        ++checked;
+        const std::optional<UpgradeEntry> offer = UpgradeRegistry::Instance().GetNextOffer(item.entity.c_str(), 0, 0);
+        ASSERT_TRUE(offer && offer->hasEco);
+        EXPECT_EQ(offer->ecoCost, offer->cost);
+        Station* station = FindStation(item.entity);
+        ASSERT_NE(station, nullptr);
+        const int placed = station->GetUpgradeState();
+        SetState(*station, placed, -1);
+        const Measures base = Measure(*station);
+        SetState(*station, item.state, 0);
+        const Measures tech = Measure(*station);
+        SetState(*station, item.state, 1);
+        const Measures eco = Measure(*station);
+        SetState(*station, placed, -1);
+        const std::string words = Lower(Words(item.title + "_eco_desc"));
+        if (Says(words, "quicker still")) {
+            EXPECT_LT(eco.workingTime, tech.workingTime);
+        }
+        if (Says(words, "twice its extra green points")) {
+            EXPECT_EQ(eco.greenPoints - base.greenPoints, 2 * (tech.greenPoints - base.greenPoints));
+        }
+        EXPECT_EQ(eco.price, tech.price) << "\"all the deluxe mat gives\"";
+        EXPECT_EQ(eco.hearts, tech.hearts);
     }
     EXPECT_GT(checked, 0);
 }

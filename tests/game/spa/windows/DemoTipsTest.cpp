@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,32 @@ TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
     }
 }
 
+// A tip names a minigame's gift (the garden's or the balloon's incense) only
+// on a level that has reached it: the level whose introduction starts it,
+// or a later one.
+TEST_F(DemoTipsTest, ATipNamesOnlyTheMinigamesItsLevelHasReached) {
+    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
+    TStringTable strings;
+    ASSERT_TRUE(strings.Load("shipped.xml"));
+    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
+    Gui("gFirst = {} for i, a in levels do "
+        "  if a.startingMiniGame and not gFirst[a.startingMiniGame] then gFirst[a.startingMiniGame] = i - 1 end end "
+        "gReached = { (gFirst.Sandalwood or 99) .. '|sandalwood garden', (gFirst.BalloonMiniGame or 99) .. '|balloon' }");
+    for (const std::string& entry : GuiListEntries("gReached")) {
+        const int first = std::stoi(entry.substr(0, entry.find('|')));
+        const std::string name = entry.substr(entry.find('|') + 1);
+        ASSERT_LT(first, 10) << name << " is never reached";
+        for (int level = 0; level < first; ++level)
+            for (int day = 0; day < 5; ++day) {
+                const std::string label = "tip_" + std::to_string(level) + "_" + std::to_string(day);
+                const std::string tip = strings.GetString(label.c_str()).CStr();
+                std::string lower = tip;
+                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(lower.find(name), std::string::npos) << label << ", before level " << first + 1 << ": " << tip;
+            }
+    }
+}
+
 // The second day's tip and the first green day's hint tell alike what earns
 // green points, and it holds for the shipped stations: a station's work
 // earns its green points times the customer's hearts, plus one, so every
@@ -79,6 +106,39 @@ TEST_F(DemoTipsTest, TheTipAndTheHintTellAlikeWhatEarnsGreenPoints) {
         "  end "
         "end");
     EXPECT_EQ(GuiList("gFaults"), "");
+}
+
+// The demo's levels all play the same spa, with everything bought kept: a
+// level on the spa of the level before says so in its introduction and in
+// its days' opening stories, never that the spa is a new one.
+TEST_F(DemoTipsTest, ALevelOnTheSameSpaDoesNotCallItANewOne) {
+    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
+    TStringTable strings;
+    ASSERT_TRUE(strings.Load("shipped.xml"));
+    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
+    Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
+    Gui("gStories = {} "
+        "for i, a in levels do local before = levels[i - 1] "
+        "  if before and before.script == a.script then "
+        "    if a.introductionStory then table.insert(gStories, a.introductionStory) end "
+        "    local props = _G[a.propsTable or ''] or {} "
+        "    for day = 1, 5 do local sub = props['sub' .. day] or {} "
+        "      if sub.entryStory then table.insert(gStories, sub.entryStory) end end "
+        "  end end");
+    const std::vector<std::string> stories = GuiListEntries("gStories");
+    ASSERT_GE(stories.size(), 10u) << "nine introductions and the second level's first morning";
+    Gui("function StoryPage(t) table.insert(gPages, t.TitleText or '') table.insert(gPages, t.ContentText or '') end");
+    for (const std::string& story : stories) {
+        Gui("gPages = {}");
+        Gui(vfstest::AssetText(story));
+        for (const std::string& label : GuiListEntries("gPages")) {
+            if (label.empty()) continue;
+            std::string text = strings.GetString(label.c_str()).CStr();
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* claim : {"new spa", "another spa"})
+                EXPECT_EQ(text.find(claim), std::string::npos) << story << ", " << label << ": " << text;
+        }
+    }
 }
 
 }  // namespace
