@@ -25,6 +25,7 @@
 #include "game/core/scripting/GuiScript.h"
 #include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/widgets/QvrButton.h"
+#include "game/core/widgets/WindowHelpers.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
 #include "game/spa/level/BaseLevel.h"
 #include "graphics/TDisplayHooks.h"
@@ -122,6 +123,7 @@ public:
     void RunScriptString(const TString& text) override {
         if (TWindowManager* wm = mPlatform->GetWindowManager()) wm->RunScriptString(wm->GetTopModal(), text);
     }
+    void OpenModal(const TString& file) override { DoModalScript(file); }
     void ReapplyDisplayMode() override { DisplayMode::Instance().ToggleFullScreen(true); }
     bool IsFullScreen() override { return mPlatform->IsFullscreen(); }
     void TellWindowRefused() override { DisplayMode::Instance().TellWindowRefused(); }

@@ -10,6 +10,7 @@
 #include "base/DebugLog.h"
 #include "base/TClock.h"
 #include "base/TPlatform.h"
+#include "fs/FileIndex.h"
 #include "fs/TStringTable.h"
 #include "graphics/TRenderer.h"
 #include "gui/TButton.h"
@@ -44,6 +45,31 @@ bool ScriptStringToClipboard(TString text) {
 // there: it runs in a coroutine with no native call in between.
 int CanWait(lua_State* L) {
     lua_pushboolean(L, LuaCanYield(L));
+    return 1;
+}
+
+// "_ScriptEndingIn"(tail): an error keeps only the end of a long chunk name
+// ("...ts/windows/x.lua:12: ..."); the script of the file index whose chunk
+// name ends so, read by the library ("assets/" + its name) or by the engine
+// (its name). Nil when no script does, or more than one: naming the wrong
+// script would mislead more than naming none.
+int ScriptEndingIn(lua_State* L) {
+    TString tail = LuaArgToString(L, 1);
+    tail.ToLower();  // the index holds its names in lower case
+    const std::string_view end = tail.View();
+    TString found;
+    int count = 0;
+    for (const auto& [name, where] : GetFileIndex()) {
+        if (!name.View().starts_with("scripts/")) continue;
+        const TString chunk = TString("assets/") + name;
+        if (end.empty() || !chunk.View().ends_with(end)) continue;
+        found = name;
+        ++count;
+    }
+    if (count == 1)
+        PushLuaString(L, found);
+    else
+        lua_pushnil(L);
     return 1;
 }
 
@@ -120,6 +146,8 @@ void TWindowScript::RegisterBindings() {
     mBindings.Global(L, "GenericCreate", this, &S::GenericCreate);
     lua_pushcfunction(L, &CanWait);
     luabind::SetField(L, LUA_GLOBALSINDEX, "_CanWait");
+    lua_pushcfunction(L, &ScriptEndingIn);
+    luabind::SetField(L, LUA_GLOBALSINDEX, "_ScriptEndingIn");
     lua_pushcfunction(L, &CreateNamedMessage);
     luabind::SetField(L, LUA_GLOBALSINDEX, "CreateNamedMessage");
     mBindings.Global(L, "CreateCloseMessage", this, &S::CreateCloseMessage);

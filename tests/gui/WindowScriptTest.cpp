@@ -2,6 +2,7 @@
 // between the window manager and the waiting coroutine, deferral, and the
 // GUI library's dialogs, pauses and splash screens.
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -331,6 +332,40 @@ TEST_F(WindowScriptTest, ACommandThatFailsIsHandedOnAndTheWaitThatRanItGoesOn) {
     EXPECT_EQ(wm->RunScriptString(screen, "DoModal('scripts/windows/syntax.lua')"), 0);
     EXPECT_EQ(GuiString("string.sub(failures, 1, 33)"), "scripts/windows/syntax.lua true: ");
     EXPECT_EQ(GuiString("string.find(failures, ';', 1, true) == string.len(failures)"), "true") << GuiString("failures");
+}
+
+// A run-time error keeps only the end of a long chunk name; the failure
+// still names its script, whether the library read it or the engine ran it,
+// for every shipped window script and one longer than any. An end that two
+// scripts share names neither.
+TEST_F(WindowScriptTest, AFailureNamesItsScriptWhateverTheLengthOfItsPath) {
+    std::vector<std::string> names;
+    const std::filesystem::path shipped = std::filesystem::path(QVR_ASSETS_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shipped / "scripts/windows"))
+        if (entry.path().extension() == ".lua")
+            names.push_back(std::filesystem::relative(entry.path(), shipped).generic_string());
+    ASSERT_GT(names.size(), 40u);
+    names.push_back("scripts/windows/dialogs/" + std::string(60, 'x') + ".lua");
+    Gui("function OnScreenScriptFailed(file, err, loading, failed) gFailed = failed end");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        PutFile(name, "function FailNow()\n  error('broken on purpose')\nend\n");
+        for (const char* route : {"ReadFile(gName)", "RunScript"}) {
+            Gui(("gFailed = nil gName = '" + name + "'").c_str());
+            if (std::string(route) == "RunScript")
+                ASSERT_TRUE(gui->RunScript(name.c_str())) << log.Text();
+            else
+                Gui(route);
+            Gui("RunCommand(FailNow)");
+            EXPECT_EQ(GuiString("gFailed"), name) << route << ": " << log.Text();
+        }
+    }
+
+    const std::string tail = std::string(60, 'y') + ".lua";
+    PutFile("scripts/windows/a" + tail, "function FailNow() error('broken on purpose') end");
+    PutFile("scripts/windows/b" + tail, "function FailNow() error('broken on purpose') end");
+    Gui(("gFailed = nil ReadFile('scripts/windows/a" + tail + "') RunCommand(FailNow)").c_str());
+    EXPECT_EQ(GuiString("gFailed"), "nil");
 }
 
 TEST_F(WindowScriptTest, PauseRequeuesMessagesAndStopsOnAKey) {

@@ -72,9 +72,26 @@ public:
             endedLevelMoney = level->GetMoney();
         }
         targets.push_back(name.CStr());
+        if (coverFrames > 0) {
+            running = true;
+            mFramesLeft = coverFrames;
+            mHeld = std::move(before);
+            mHeldTarget = name;
+            return true;
+        }
         if (before) before->Run();
         if (swap) QVR::Core::SwapToModalScript(name);
         return true;
+    }
+    // After each frame: a held swap comes once its frames are over.
+    void Step() {
+        if (!mHeld && mHeldTarget.IsEmpty()) return;
+        if (--mFramesLeft > 0) return;
+        running = false;
+        if (std::unique_ptr<TTask> before = std::move(mHeld)) before->Run();
+        const TString target = mHeldTarget;
+        mHeldTarget = TString();
+        if (swap) QVR::Core::SwapToModalScript(target);
     }
     bool DoModalWithTransition(const TString& name) override {
         targets.push_back(name.CStr());
@@ -89,11 +106,17 @@ public:
     // The target replaces the top level's contents (or opens over it), as
     // once the screen is covered.
     bool swap = false;
+    // The frames a swap waits, running, before its callback and target
+    // come, as a real fade covers the screen first; 0: at once.
+    int coverFrames = 0;
     int endedLevelOutcome = -1;
     float endedLevelMoney = 0.0f;
 
 private:
     ScreenTransitions* mPrevious;
+    int mFramesLeft = 0;
+    std::unique_ptr<TTask> mHeld;
+    TString mHeldTarget;
 };
 
 class HeadlessGame : public WindowTest {
@@ -228,6 +251,7 @@ public:
         idle.type = kEventIdle;
         wm->Invalidate();
         wm->HandleEvent(idle);
+        transitions.Step();
     }
 
     // `n` frames as heard: each frame, the sound thread's pass and the
@@ -311,6 +335,7 @@ public:
         void RunScriptString(const TString& text) override {
             mHarness.wm->RunScriptString(mHarness.wm->GetTopModal(), text);
         }
+        void OpenModal(const TString& file) override { QVR::Core::DoModalScript(file); }
         void ReapplyDisplayMode() override {}
         bool ScreenFlowWaits() override { return mHarness.gui->IsWaitingForMessage(); }
 

@@ -174,6 +174,15 @@ bool BaseGame::Update() {
     }
     BaseActivity* activity = GetCurrentActivity();
     if (!activity) return false;
+    // Played on behind the fade, an activity could open a window (a round
+    // reset by its tutorial's end opens its start message), and the level
+    // selector would open in that window's level, over the game window of
+    // an activity that is gone.
+    if (mLeaving) {
+        ScreenTransitions* transitions = ScreenTransitions::Get();
+        if (transitions && transitions->IsRunning()) return false;
+        mLeaving = false;
+    }
     activity->Update();
     if (!activity->CheckEnd()) return false;
     return ShowLevelSelector();
@@ -184,7 +193,10 @@ bool BaseGame::ShowLevelSelector() {
     if (!transitions || transitions->IsRunning()) return false;
     BaseActivity* activity = GetCurrentActivity();
     const char* target = activity && activity->IsGameFinished() ? kEndingWindow : kLevelSelectorWindow;
-    return transitions->SwapToModalWithTransition(target, std::make_unique<TransitionActivityEndCallback>());
+    if (!transitions->SwapToModalWithTransition(target, std::make_unique<TransitionActivityEndCallback>()))
+        return false;
+    mLeaving = true;
+    return true;
 }
 
 // ---- activity classes

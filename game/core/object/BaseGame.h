@@ -86,7 +86,8 @@ public:
     // Draws the activity inside a 2D block of the renderer.
     void Draw();
     // Once per frame: updates the activity and, once it has finished (or a
-    // script asked), goes back to the level selector.
+    // script asked), goes back to the level selector. While that way back
+    // runs the activity is not updated: it ends once the screen is covered.
     bool Update();
     // Starts the transition to the level selector (or the ending) that pops
     // every running activity; nothing while a transition runs.
@@ -160,6 +161,9 @@ private:
 
     bool mReturnRequested = false;
     bool mEffectsPaused = false;
+    // The transition back to the level selector was started and may still
+    // run: the activities it ends are not played on behind it.
+    bool mLeaving = false;
     ActivityManager mActivities;
     BGMManager mMusic;
     Tovereld2::GameUserData mUserData;

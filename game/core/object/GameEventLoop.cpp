@@ -6,7 +6,6 @@
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/MousePosition.h"
 #include "game/core/object/ScreenTransitions.h"
-#include "game/core/widgets/WindowHelpers.h"
 
 namespace QVR::Core {
 
@@ -35,7 +34,7 @@ void GameEventLoop::OnActivate(bool active) {
     if (game->IsSpaLevel(activity))
         activity->Pause();
     else
-        mHost.RunScriptString(TString("DoModal('") + kWindowFolder + BaseActivity::kPauseMinigameWindow + "')");
+        mHost.OpenModal(BaseActivity::kPauseMinigameWindow);
 }
 
 bool GameEventLoop::CloseIsAsked() {

@@ -23,6 +23,9 @@ public:
         virtual void HandleEvent(const TEvent& event) = 0;
         // Runs Lua text in the GUI script with the top modal window as parent.
         virtual void RunScriptString(const TString& text) = 0;
+        // Opens a window script of the window folder as a modal window over
+        // the top one (DoModalScript): its name is never read as Lua.
+        virtual void OpenModal(const TString& file) = 0;
         // Applies the display mode the platform now reports.
         virtual void ReapplyDisplayMode() = 0;
         // Whether the platform's display runs full screen now.

@@ -623,10 +623,12 @@ int BaseLevel::ComputeOutcome() {
 
 namespace {
 
-// What the results window reads of the level that ended.
+// What the results window reads of the level that ended, and of what its
+// record kept.
 class LevelStatsView : public LevelStatsSource {
 public:
-    explicit LevelStatsView(const BaseLevel& level, float greenTarget) : mLevel(level), mGreenTarget(greenTarget) {}
+    LevelStatsView(const BaseLevel& level, float greenTarget, bool moneyKept)
+        : mLevel(level), mGreenTarget(greenTarget), mMoneyKept(moneyKept) {}
     const Core::BaseActivity* GetActivity() const override { return &mLevel; }
     float GetMoneyScore() const override { return mLevel.GetMoney(); }
     float GetTotalBills() const override { return mLevel.GetTotalBills(); }
@@ -638,10 +640,12 @@ public:
     float GetGreenTarget() const override { return mGreenTarget; }
     TString GetRequiredGreenLevelText() const override { return mLevel.GetRequiredGreenLevelText(); }
     TString GetAchievedGreenLevelText() const override { return mLevel.GetAchievedGreenLevelText(); }
+    bool IsMoneyKept() const override { return mMoneyKept; }
 
 private:
     const BaseLevel& mLevel;
     float mGreenTarget;
+    bool mMoneyKept;
 };
 
 }  // namespace
@@ -650,7 +654,7 @@ void BaseLevel::ShowResults() {
     const int outcome = ComputeOutcome();
     // Every pass sounds like one; the expert and green passes too.
     PlayAssetSound(outcome < kOutcomePassed ? kFailSound : kSuccessSound);
-    const float previousBest = RecordResult(outcome);
+    const RecordedResult recorded = RecordResult(outcome);
     if (Core::ScreenTransitions* transitions = Core::ScreenTransitions::Get()) transitions->FadeOut();
     Core::DoModalScript(kLevelStatsWindow);
     auto* stats = Core::FindChildWindow<WndLevelStats>(Core::GetTopModalWindow(), "WndLevelStats");
@@ -659,15 +663,16 @@ void BaseLevel::ShowResults() {
         return;
     }
     // The window reads the level while it is open; the level waits for it.
-    mStatsView = std::make_unique<LevelStatsView>(*this, static_cast<float>(mSettings.targetGreenPoints));
-    stats->ShowResults(mStatsView.get(), outcome, previousBest);
+    mStatsView =
+        std::make_unique<LevelStatsView>(*this, static_cast<float>(mSettings.targetGreenPoints), recorded.moneyKept);
+    stats->ShowResults(mStatsView.get(), outcome, recorded.previousBest);
 }
 
-float BaseLevel::RecordResult(int outcome) {
+RecordedResult BaseLevel::RecordResult(int outcome) {
     LevelGame* game = LevelGame::Get();
     GameUserData* record = game ? game->GetUserData() : nullptr;
     Core::ActivityManager* activities = game ? game->GetActivityManager() : nullptr;
-    if (!record || !activities) return -1.0f;
+    if (!record || !activities) return {};
     ResultInput in;
     TString key;
     in.known = activities->GetActivityInfo(this, &key, &in.level, &in.sublevel);

@@ -155,7 +155,7 @@ class BaseLevel : public Core::BaseActivity,
     void RecordStolenTreatment(int type);
     int ComputeOutcome() override;
     void ShowResults() override;
-    float RecordResult(int outcome);
+    RecordedResult RecordResult(int outcome);
     TString GetRequiredGreenLevelText() const;
     TString GetAchievedGreenLevelText() const;
     float GetMoney() const { return mScore.GetScore(); }

@@ -5,15 +5,16 @@
 
 namespace QVR::Tovereld2 {
 
-float RecordResult(GameUserData& record, const ResultInput& in, ResultRecorder& recorder) {
-    if (!in.known) return -1.0f;
+RecordedResult RecordResult(GameUserData& record, const ResultInput& in, ResultRecorder& recorder) {
+    RecordedResult result;
+    if (!in.known) return result;
     if (!GameUserData::IsLevel(in.level) || !GameUserData::IsSublevel(in.sublevel)) {
         DebugLog("RecordResult: level %i sublevel %i is outside the progress record; nothing recorded", in.level,
                  in.sublevel);
-        return -1.0f;
+        return result;
     }
     const int L = in.level, K = in.sublevel;
-    const float previousBest = record.bestScore[L][K];
+    result.previousBest = record.bestScore[L][K];
     const float score = in.score;
     if (in.outcome >= 5) {
         if (in.outcome <= 8) {
@@ -23,6 +24,7 @@ float RecordResult(GameUserData& record, const ResultInput& in, ResultRecorder& 
                 record.totalEarnings += score;
                 record.cash += score;
                 record.bestScore[L][K] = score;
+                result.moneyKept = true;
                 if (record.GetSublevelState(L, K) < in.outcome) record.SetSublevelState(L, K, in.outcome);
             }
         }
@@ -55,7 +57,7 @@ float RecordResult(GameUserData& record, const ResultInput& in, ResultRecorder& 
     }
     recorder.StoreUserData();
     recorder.SubmitHighScore(record.totalEarnings);
-    return previousBest;
+    return result;
 }
 
 }  // namespace QVR::Tovereld2

@@ -36,8 +36,16 @@ struct ResultInput {
     bool passedBefore = false;
 };
 
-// Returns the previous best (-1 when there was none or nothing was
-// recorded). A level or sublevel outside the record records nothing.
-float RecordResult(GameUserData& record, const ResultInput& input, ResultRecorder& recorder);
+// What the recording did, for the results window to tell.
+struct RecordedResult {
+    // The sublevel's best before this play: -1 when there was none, or when
+    // nothing was recorded.
+    float previousBest = -1.0f;
+    // The cash took the play's money: a pass that beat the best.
+    bool moneyKept = false;
+};
+
+// A level or sublevel outside the record records nothing.
+RecordedResult RecordResult(GameUserData& record, const ResultInput& input, ResultRecorder& recorder);
 
 }  // namespace QVR::Tovereld2

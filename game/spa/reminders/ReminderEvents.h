@@ -1,15 +1,16 @@
 #pragma once
 // The reminder events and their hints, named once. Game code reports an
-// event by its name; the table says per event whether its hint counts
-// reports or waits a delay, which event cancels it, and its text. The
-// numbers are the events' own, shared by the spa and the mixer: a report,
-// a cancel and a hint meet only through them.
+// event by its name, and a report, a cancel and a hint meet by the name: the
+// numbers are stored and scripted nowhere, and only order the manager's
+// maps. The table says per event whether its hint counts reports or waits a
+// delay, which event cancels it, and its text.
 
 #include <cstdint>
 
 namespace QVR::Tovereld2 {
 
 enum class ReminderEvent : int32_t {
+    kNone = -1,              // no event: nothing reported, no hint shown
     kBadDrop = 0,            // a customer dropped where she cannot be seated
     kSeated = 1,             // a customer seated by a drop
     kTableWaitsForJar = 2,   // a treatment table waits for its jar
@@ -73,6 +74,10 @@ inline constexpr ReminderRow kReminderRows[] = {
     {ReminderEvent::kRegisterCalls, 0, ReminderEvent::kPaymentEnds, 10, "reminder_warning_11"},
     // Cancels itself first: shown on every report.
     {ReminderEvent::kJarUsedUp, 1, ReminderEvent::kJarUsedUp, 0, "reminder_warning_10"},
+    // Reported once, as the last incense burns out; nothing in the day
+    // brings incense back (a balloon flight does), so no event of its own
+    // could cancel it. It borrows the register's payment end: an open hint
+    // goes when a customer pays, as it goes by itself after its time.
     {ReminderEvent::kIncenseBurntOut, 1, ReminderEvent::kPaymentEnds, 0, "reminder_warning_12"},
     {ReminderEvent::kMixTurnedBlack, 3, ReminderEvent::kMixWorked, 0, "reminder_mixer_5"},
     {ReminderEvent::kWrongSlot, 3, ReminderEvent::kRightSlot, 0, "reminder_mixer_6"},

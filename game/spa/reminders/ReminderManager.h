@@ -33,21 +33,21 @@ struct ReminderDefinition {
     TString text;
     // Above 0: a counting reminder shown on its repeatCount-th report; 0: timed.
     int32_t repeatCount = 0;
-    ReminderEvent cancelEvent{};
+    ReminderEvent cancelEvent = ReminderEvent::kNone;
     // Seconds, timed reminders only.
     int32_t delay = 0;
 };
 
 struct PendingReminder {
     const Core::Entity* entity = nullptr;  // may be null
-    ReminderEvent event{};
-    ReminderEvent cancelEvent{};
+    ReminderEvent event = ReminderEvent::kNone;
+    ReminderEvent cancelEvent = ReminderEvent::kNone;
     // Milliseconds of the owner's activity clock.
     uint32_t dueTime = 0;
 };
 
 struct ReminderCounter {
-    ReminderEvent event{};
+    ReminderEvent event = ReminderEvent::kNone;
     int32_t count = 0;
 };
 
@@ -117,9 +117,9 @@ private:
     // event it was shown for and the entity that reported that.
     struct ShownHint {
         const TWindow* window = nullptr;
-        ReminderEvent cancelEvent{};
+        ReminderEvent cancelEvent = ReminderEvent::kNone;
         const Core::Entity* entity = nullptr;
-        ReminderEvent event{};
+        ReminderEvent event = ReminderEvent::kNone;
         const Core::Entity* reporter = nullptr;
     } mShown;
 };

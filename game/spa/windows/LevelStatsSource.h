@@ -24,6 +24,8 @@ public:
     virtual float GetGreenTarget() const = 0;
     virtual TString GetRequiredGreenLevelText() const = 0;
     virtual TString GetAchievedGreenLevelText() const = 0;
+    // The cash took the day's money, as the progress record kept it.
+    virtual bool IsMoneyKept() const = 0;
 };
 
 }  // namespace QVR::Tovereld2

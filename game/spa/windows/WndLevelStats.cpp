@@ -160,10 +160,8 @@ void WndLevelStats::ShowResults(const LevelStatsSource* level, int outcome, floa
     SetText(this, "txtPreviousScoreComparison", comparison);
 
     SetText(this, "txtTotal", Money(level->GetTotalBills() + level->GetTotalTips()));
-    // The cash takes a passed day's money only when it beats the best.
-    const bool kept = won && level->GetMoneyScore() > previousBest;
     if (TText* label = Core::FindChildText(this, kTotalLabelName))
-        label->SetLabel(Text(kept ? kTotalKeptLabel : kTotalNotKeptLabel));
+        label->SetLabel(Text(level->IsMoneyKept() ? kTotalKeptLabel : kTotalNotKeptLabel));
     SetText(this, "txtGpRequired",
             TString::Format("%s %s", Text("required_green_level").CStr(), level->GetRequiredGreenLevelText().CStr()));
     SetText(this, "txtGpAchieved",

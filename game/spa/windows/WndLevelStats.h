@@ -23,8 +23,9 @@ public:
     static const TWindowClass kClass;
     static TWindow* Create();
 
-    // The money row's label: it says when the day's money does not go to
-    // the cash (a lost day, or a pass below the best so far).
+    // The money row's label: it says when the day's money did not go to
+    // the cash (a lost day, a pass below the best so far, a day the record
+    // does not know).
     static constexpr const char* kTotalLabelName = "lblTotal";
     static constexpr const char* kTotalKeptLabel = "stats_total";
     static constexpr const char* kTotalNotKeptLabel = "stats_total_not_kept";

@@ -238,11 +238,17 @@ end
 
 -- The script an error names, or nil when it names none: a window script
 -- the library read ("assets/scripts/....lua:12: ...") or one the engine ran
--- itself, as the screen flow ("scripts/....lua:12: ...").
+-- itself, as the screen flow ("scripts/....lua:12: ..."). A long chunk
+-- name keeps only its end ("...ts/windows/....lua:12: ..."): the file index
+-- has the whole name.
 local function ScriptOfError(err)
   err = tostring(err)
   local _, _, file = string.find(err, "assets/(scripts/[^:]*%.lua):%d")
   if not file then _, _, file = string.find(err, "^(scripts/[^:]*%.lua):%d") end
+  if not file then
+    local _, _, tail = string.find(err, "^%.%.%.([^:]*%.lua):%d")
+    if tail then file = _ScriptEndingIn(tail) end
+  end
   return file
 end
 

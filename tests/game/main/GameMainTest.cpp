@@ -1434,6 +1434,7 @@ public:
     float GetGreenTarget() const override { return 10; }
     TString GetRequiredGreenLevelText() const override { return "Leaf"; }
     TString GetAchievedGreenLevelText() const override { return "Tree"; }
+    bool IsMoneyKept() const override { return true; }
 };
 
 struct FrameworkSeen {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <memory>
 #include <vector>
@@ -69,8 +71,9 @@ protected:
 
     // A box that takes the focus as a desktop gives it, holds it until
     // answered, and goes; what came meanwhile waits for the game. `alsoQueued`
-    // is an event of the game that comes while it is up.
-    void ShowBoxThatTakesTheFocus(const SDL_Event* alsoQueued = nullptr) {
+    // is an event of the game that comes while it is up; `returnTo` a window
+    // the desktop gives the focus back to as the box goes.
+    void ShowBoxThatTakesTheFocus(const SDL_Event* alsoQueued = nullptr, SDL_Window* returnTo = nullptr) {
         bool tookIt = false;
         DisplayHooks().systemBox = [&](SDL_Window*, const char*, const char*, unsigned) {
             SDL_Window* box = SDL_CreateWindow("Error", 0, 0, 32, 32, SDL_WINDOW_SHOWN);
@@ -78,6 +81,7 @@ protected:
             tookIt = Focus(box) && !HasFocus(game);
             if (alsoQueued) SDL_PushEvent(const_cast<SDL_Event*>(alsoQueued));
             SDL_DestroyWindow(box);
+            if (returnTo) SDL_SetWindowInputFocus(returnTo);
             return true;
         };
         DisplayHooks().messageBox("Error", "Text", 0x10);
@@ -112,6 +116,26 @@ TEST_F(BoxFocusTest, TheFocusTheBoxTookComesBackAndIsNotALoss) {
     // The player leaving the game afterwards is heard as before.
     ASSERT_TRUE(Focus(elsewhere));
     EXPECT_TRUE(Lost(TakeWindowEvents(), game));
+}
+
+// A box shown while the player is elsewhere: the focus stays where it was
+// once the box is answered, and the loss the game had not yet read still
+// reaches it.
+TEST_F(BoxFocusTest, ABoxShownWhileTheGameLacksTheFocusLeavesTheFocusAndTheLoss) {
+    ASSERT_TRUE(Focus(elsewhere));
+    ShowBoxThatTakesTheFocus(nullptr, elsewhere);
+    // Whatever the box's end asked of the display is done, its events in.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(game, &info) && info.subsystem == SDL_SYSWM_X11) << SDL_GetError();
+    XSync(info.info.x11.display, False);
+    ASSERT_TRUE(testwait::Until([&] {
+        SDL_PumpEvents();
+        return HasFocus(elsewhere) || HasFocus(game);
+    }));
+    EXPECT_TRUE(HasFocus(elsewhere));
+    EXPECT_FALSE(HasFocus(game)) << "the box gave the game a focus it did not have";
+    EXPECT_TRUE(Lost(TakeWindowEvents(), game)) << "the player's leaving is not heard";
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ TEST_F(BaseGameTest, InputGoesToTheCurrentActivityAndShiftCtrlCToTheCheats) {
     cheats.SetAvailable(wasAvailable);
 }
 
+// Behind the transition that ends it, the activity is not played on: it
+// could open windows over the game window, in whose level the level
+// selector would then open.
 TEST_F(BaseGameTest, AnActivityThatKeepsEndingStartsOneTransition) {
     RecordingActivity* activity = game->Push<RecordingActivity>();
     BaseGame& g = **game;
@@ -125,8 +128,8 @@ TEST_F(BaseGameTest, AnActivityThatKeepsEndingStartsOneTransition) {
     EXPECT_FALSE(g.Update()) << "a transition runs: the second end is ignored";
     EXPECT_FALSE(g.Update());
     EXPECT_EQ(transitions.started, std::vector<std::string>{"swap wndlevelselectorx.lua"});
-    EXPECT_EQ(activity->updates, 4);
-    EXPECT_EQ(activity->checks, 4);
+    EXPECT_EQ(activity->updates, 2) << "not played on behind its transition";
+    EXPECT_EQ(activity->checks, 2);
     ASSERT_EQ(transitions.callbacks.size(), 1u);
     EXPECT_NE(dynamic_cast<TransitionActivityEndCallback*>(transitions.callbacks[0].get()), nullptr);
 
@@ -154,11 +157,14 @@ TEST_F(BaseGameTest, ReturnToLevelSelectorSkipsThatFramesUpdate) {
     EXPECT_EQ(transitions.started, std::vector<std::string>{"swap wndlevelselectorx.lua"});
     EXPECT_FALSE((*game)->IsReturnRequested());
     EXPECT_FALSE((*game)->Update());
+    EXPECT_EQ(activity->updates, 0) << "nor while the transition runs";
+    // An activity the transition did not end goes on once it is over.
+    transitions.running = false;
+    EXPECT_FALSE((*game)->Update());
     EXPECT_EQ(activity->updates, 1);
 
     // Without a running activity the request still leads back.
     (*game)->GetActivityManager().PopActivity();
-    transitions.running = false;
     Gui("ReturnToLevelSelector()");
     EXPECT_TRUE((*game)->Update());
     EXPECT_EQ(transitions.started.size(), 2u);

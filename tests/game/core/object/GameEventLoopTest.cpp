@@ -46,6 +46,7 @@ public:
     bool WindowExists(const TString& name) override { return windows.count(name.CStr()) != 0; }
     void HandleEvent(const TEvent& event) override { handled.push_back(event.type); }
     void RunScriptString(const TString& text) override { scripts.push_back(text.CStr()); }
+    void OpenModal(const TString& file) override { scripts.push_back("DoModal " + std::string(file.CStr())); }
     void ReapplyDisplayMode() override { ++reapplied; }
     bool IsFullScreen() override { return fullScreen; }
     void TellWindowRefused() override { ++refusals; }
@@ -124,7 +125,7 @@ TEST_F(LoopFixture, ACloseDuringATransitionIsAskedOnceTheTransitionIsOver) {
 
 TEST_F(LoopFixture, LosingTheForegroundPausesOnlyARunningActivityWithoutPauseWindows) {
     using A = Running;
-    const char* const kPauseScript = "DoModal('scripts/windows/wndpauseminigame.lua')";
+    const char* const kPauseScript = "DoModal wndpauseminigame.lua";
     struct Case {
         const char* what;
         A activity;

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "fs/TStringTable.h"
+#include "game/spa/reminders/ReminderEvents.h"
 #include "graphics/TLuaParticleSystem.h"
 #include "support/ScriptTestSupport.h"
 
@@ -53,13 +55,16 @@ protected:
     }
 };
 
+// Every hint of the reminders' table, the spa's and the mixer's, has its
+// text, and no event has two rows (the manager would keep one of them).
 TEST_F(DemoFilesTest, HintTextsExist) {
     Demo("strings.xml");
     TStringTable strings;
     ASSERT_TRUE(strings.Load("strings.xml"));
-    for (int n = 1; n <= 14; ++n) {
-        const std::string label = "reminder_warning_" + std::to_string(n);
-        EXPECT_EQ(strings.Labels().count(label.c_str()), 1u) << label;
+    std::set<QVR::Tovereld2::ReminderEvent> events;
+    for (const QVR::Tovereld2::ReminderRow& row : QVR::Tovereld2::kReminderRows) {
+        EXPECT_EQ(strings.Labels().count(row.label), 1u) << row.label;
+        EXPECT_TRUE(events.insert(row.event).second) << row.label;
     }
 }
 

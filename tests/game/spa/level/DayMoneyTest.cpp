@@ -147,4 +147,46 @@ TEST_F(DayMoneyPlayTest, ADaysOddAmountsShowAsOneAmountOnTheHudTheResultsTheReco
     EXPECT_EQ(Label(shop, "txtCash"), hud) << "the shop";
 }
 
+// The results' money row says what the progress record did with the day's
+// money: kept by a first pass, not by a lower pass of the same day nor by a
+// lost one, nor by a pass of a day the record has no place for, each time as
+// the cash shows it.
+TEST_F(DayMoneyPlayTest, TheResultsSayWhetherTheCashKeptTheDaysMoney) {
+    // A pass earns that much over the day's money target, a lost day half
+    // the target.
+    const struct {
+        const char* what;
+        int sublevel;
+        bool passed;
+        float overTarget;
+        bool kept;
+    } days[] = {
+        {"a first pass", 1, true, 60.0f, true},
+        {"a lower pass of the same day", 1, true, 10.0f, false},
+        {"a lost day", 1, false, 0.0f, false},
+        {"a pass of a day outside the record", 5, true, 60.0f, false},
+    };
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.what);
+        ASSERT_TRUE(StartSublevel("demo_spa", day.sublevel)) << log.Text();
+        headless::ScriptedPlayer player(*this, headless::ScriptedPlayer::Style::kSlow);
+        ASSERT_TRUE(player.PlayUntil(
+            [&] { return Level() && game->GetCurrentActivity() == Level() && Level()->IsPlayStarted() && GameOnTop(); },
+            2000))
+            << log.Text();
+        BaseLevel* level = Level();
+        const float target = level->GetScoreCounter().GetMinimumScore();
+        level->GetCustomerLevel().AddMoney(day.passed ? target + day.overTarget : target * 0.5f, 0.0f);
+        level->AddGreenPoints(static_cast<float>(level->GetSettings().targetGreenPoints));
+        const float cash = game->GetUserData().cash;
+        level->GetFlow().ShowResultsNow();
+        ASSERT_EQ(level->ComputeOutcome() >= 5, day.passed);
+        const bool cashTookIt = game->GetUserData().cash > cash;
+        EXPECT_EQ(cashTookIt, day.kept);
+        TWindow* stats = wm->GetTopModal() ? wm->GetTopModal()->FindChild("WndLevelStats", -1) : nullptr;
+        ASSERT_NE(stats, nullptr);
+        EXPECT_EQ(Label(stats, "lblTotal"), strings.GetString(cashTookIt ? "stats_total" : "stats_total_not_kept").CStr());
+    }
+}
+
 }  // namespace

@@ -35,7 +35,9 @@ protected:
 TEST_F(LevelResultsTest, AFirstPassAddsTheWholeScoreAndOpensTheNextSublevel) {
     ResultInput in = Pass(0, 0, 80);
     in.requiredEvidences = 2;
-    EXPECT_FLOAT_EQ(RecordResult(record, in, recorder), -1.0f);
+    const RecordedResult recorded = RecordResult(record, in, recorder);
+    EXPECT_FLOAT_EQ(recorded.previousBest, -1.0f);
+    EXPECT_TRUE(recorded.moneyKept);
     EXPECT_FLOAT_EQ(record.totalEarnings, 80);
     EXPECT_FLOAT_EQ(record.cash, 80);
     EXPECT_FLOAT_EQ(record.bestScore[0][0], 80);
@@ -50,7 +52,9 @@ TEST_F(LevelResultsTest, AFirstPassAddsTheWholeScoreAndOpensTheNextSublevel) {
 TEST_F(LevelResultsTest, ALowerReplayAddsNothingButStillOpensTheNextSublevel) {
     RecordResult(record, Pass(0, 0, 80, 6), recorder);
     record.SetSublevelState(0, 1, 0);
-    EXPECT_FLOAT_EQ(RecordResult(record, Pass(0, 0, 50, 8), recorder), 80.0f);
+    const RecordedResult recorded = RecordResult(record, Pass(0, 0, 50, 8), recorder);
+    EXPECT_FLOAT_EQ(recorded.previousBest, 80.0f);
+    EXPECT_FALSE(recorded.moneyKept);
     EXPECT_FLOAT_EQ(record.totalEarnings, 80);
     EXPECT_FLOAT_EQ(record.cash, 80);
     EXPECT_EQ(record.GetSublevelState(0, 0), 6);
@@ -85,7 +89,7 @@ TEST_F(LevelResultsTest, TheGamesLastSublevelOpensNothingAndStillEndsTheEvidence
 
 TEST_F(LevelResultsTest, AFailureStoresAndSubmitsTheUnchangedEarnings) {
     record.totalEarnings = 40;
-    RecordResult(record, Pass(1, 2, 30, 3), recorder);
+    EXPECT_FALSE(RecordResult(record, Pass(1, 2, 30, 3), recorder).moneyKept);
     EXPECT_FLOAT_EQ(record.totalEarnings, 40);
     EXPECT_EQ(record.GetSublevelState(1, 3), 0);
     EXPECT_EQ(recorder.stores, 1);
@@ -96,9 +100,11 @@ TEST_F(LevelResultsTest, AnUnknownActivityOrOneOutsideTheRecordWritesNothing) {
     const GameUserData before = record;
     ResultInput unknown = Pass(0, 0, 80);
     unknown.known = false;
-    RecordResult(record, unknown, recorder);
-    RecordResult(record, Pass(10, 0, 80), recorder);
-    RecordResult(record, Pass(0, 5, 80), recorder);
+    for (const ResultInput& in : {unknown, Pass(10, 0, 80), Pass(0, 5, 80)}) {
+        const RecordedResult recorded = RecordResult(record, in, recorder);
+        EXPECT_FLOAT_EQ(recorded.previousBest, -1.0f);
+        EXPECT_FALSE(recorded.moneyKept) << "the cash took nothing";
+    }
     EXPECT_EQ(std::memcmp(record.Data(), before.Data(), GameUserData::kSize), 0);
     EXPECT_EQ(recorder.stores, 0);
     EXPECT_TRUE(recorder.submitted.empty());

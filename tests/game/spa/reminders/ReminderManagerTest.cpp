@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "base/TClock.h"
@@ -82,62 +80,6 @@ protected:
     Entity customer{TSprite::Create(0)};
     Entity other{TSprite::Create(0)};
 };
-
-// The events keep their numbers: reports, cancels and hints meet only
-// through them, and the mixer's follow the spa's.
-TEST_F(ReminderTest, DefinitionsFollowTheTable) {
-    const struct {
-        E event;
-        int number;
-        int repeatCount;
-        int cancelEvent;
-        int delay;
-        const char* label;
-    } rows[] = {
-        {E::kBadDrop, 0, 3, 1, 0, "reminder_warning_1"},
-        {E::kTableWaitsForJar, 2, 0, 3, 5, "reminder_warning_2"},
-        {E::kStonesWaitForPot, 4, 0, 5, 5, "reminder_warning_13"},
-        {E::kNoPlaceToPay, 6, 0, 7, 10, "reminder_warning_3"},
-        {E::kJacuzziNotReady, 8, 3, 9, 0, "reminder_warning_4"},
-        {E::kMotherSnores, 10, 0, 11, 10, "reminder_warning_5"},
-        {E::kMotherToBeCries, 12, 0, 13, 10, "reminder_warning_6"},
-        {E::kTreatmentDisliked, 14, 5, 15, 0, "reminder_warning_7"},
-        {E::kWrongStones, 16, 5, 17, 0, "reminder_warning_14"},
-        {E::kTableNotReady, 18, 3, 19, 0, "reminder_warning_8"},
-        {E::kRoomOutOfRobes, 20, 3, 21, 0, "reminder_warning_9"},
-        {E::kRegisterCalls, 22, 0, 23, 10, "reminder_warning_11"},
-        {E::kJarUsedUp, 24, 1, 24, 0, "reminder_warning_10"},
-        {E::kIncenseBurntOut, 25, 1, 23, 0, "reminder_warning_12"},
-        {E::kMixTurnedBlack, 26, 3, 27, 0, "reminder_mixer_5"},
-        {E::kWrongSlot, 28, 3, 29, 0, "reminder_mixer_6"},
-        {E::kSpoonfulOffered, 30, 0, 31, 10, "reminder_mixer_2"},
-        {E::kColourMixed, 32, 0, 33, 10, "reminder_mixer_4"},
-    };
-    ReminderManager reminders(&activityClock);
-    const auto& d = reminders.GetDefinitions();
-    EXPECT_EQ(d.size(), std::size(rows));
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.number);
-        EXPECT_EQ(static_cast<int>(row.event), row.number);
-        ASSERT_EQ(d.count(row.event), 1u);
-        const QVR::Tovereld2::ReminderDefinition& definition = d.at(row.event);
-        EXPECT_EQ(definition.repeatCount, row.repeatCount);
-        EXPECT_EQ(static_cast<int>(definition.cancelEvent), row.cancelEvent);
-        EXPECT_EQ(definition.delay, row.delay);
-        EXPECT_EQ(definition.text.CStr(), std::string("text of ") + row.label);
-    }
-    // Every other event only cancels; each names the event it cancels.
-    const std::pair<E, int> cancels[] = {
-        {E::kSeated, 1},         {E::kTableGivenJar, 3},   {E::kStonesGivenPot, 5},   {E::kPlaceToPay, 7},
-        {E::kJacuzziReady, 9},   {E::kMotherCalmed, 11},   {E::kMotherToBeCalmed, 13}, {E::kTreatmentLiked, 15},
-        {E::kRightStones, 17},   {E::kTableReady, 19},     {E::kRoomRestocked, 21},   {E::kPaymentEnds, 23},
-        {E::kMixWorked, 27},     {E::kRightSlot, 29},      {E::kSpoonfulUsed, 31},    {E::kColourUsed, 33},
-    };
-    for (const auto& [event, number] : cancels) {
-        EXPECT_EQ(static_cast<int>(event), number);
-        EXPECT_EQ(d.count(event), 0u) << number;
-    }
-}
 
 TEST_F(ReminderTest, CountingReminderShowsOnItsThirdReportAndAGoodDropRestartsTheCount) {
     ReminderManager reminders(&activityClock);

@@ -119,11 +119,13 @@ TEST_F(MassageTableMinigameTest, ARepeatCountBelowOneCountsAsOneRound) {
         PassPressGuard();
         EXPECT_EQ(minigame->GetRepeatCount(), 1);
         PressAt(*level, *minigame, 20.0f);
-        EXPECT_EQ(level->game, nullptr) << "the first press is the last";
+        // The next case starts over a level popped below: a game still
+        // running would outlive it.
+        ASSERT_EQ(level->game, nullptr) << "the first press is the last";
         // The mean of one round, not a division by zero.
         EXPECT_FLOAT_EQ(minigame->GetMeanDistance(), 20.0f);
         Send(MakeEvent(kEventIdle));
-        EXPECT_EQ(game->GetActivityManager().GetOverlayActivity(), nullptr);
+        ASSERT_EQ(game->GetActivityManager().GetOverlayActivity(), nullptr);
         game->GetActivityManager().PopActivity();
     }
 }

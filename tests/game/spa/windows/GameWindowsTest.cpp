@@ -55,6 +55,7 @@ public:
     bool WindowExists(const TString&) override { return false; }
     void HandleEvent(const TEvent& event) override { mWm.HandleEvent(event); }
     void RunScriptString(const TString&) override {}
+    void OpenModal(const TString&) override {}
     void ReapplyDisplayMode() override {}
     bool ScreenFlowWaits() override { return false; }
 

@@ -13,11 +13,13 @@
 
 #include "game/core/activities/BaseMiniGame.h"
 #include "game/core/object/SoundGroups.h"
+#include "game/core/profiles/GameUserData.h"
 #include "game/core/profiles/UserProfiles.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
+#include "game/minigames/mixerminigame/Mixer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/windows/WndTransition.h"
@@ -485,6 +487,10 @@ void PrintTo(const BrokenScreen& c, std::ostream* os) { *os << c.what; }
 
 class BrokenScreenTest : public ScreenFlowTest, public ::testing::WithParamInterface<BrokenScreen> {
 public:
+    // From here the way back to the map covers the screen for a few frames
+    // before the map comes, as its fade does, and the game goes on
+    // meanwhile.
+    void FadeTheWayBack() { transitions.coverFrames = 3; }
     void Close() {
         Deliver(MakeEvent(kEventClose));
         Frame();
@@ -540,6 +546,42 @@ public:
             },
             600);
     }
+    // A minigame's tutorial round, up to the moment its guided play begins
+    // (the tutorial's own window read).
+    bool StartTutorialRound(const char* name) {
+        if (!StartSublevel(name, 0, false)) return false;
+        for (int i = 0; i < 600 && !(Round() && Round()->IsTutorialStarted() && GameOnTop()); ++i) {
+            if (OnTop("btnStartTutorial")) ClickOnTop("btnStartTutorial");
+            Frame();
+        }
+        return Round() && Round()->IsTutorialStarted() && GameOnTop();
+    }
+    BaseMiniGame* Round() const { return dynamic_cast<BaseMiniGame*>(game->GetCurrentActivity()); }
+    // The fourth level opens for the first time from the map: its
+    // introduction, then the mixer's tutorial round on the way to the level.
+    void OpenTheMixersLevel() {
+        QVR::Tovereld2::GameUserData& record = game->GetUserData();
+        for (int level = 0; level < 3; ++level)
+            for (int sublevel = 0; sublevel < 5; ++sublevel) record.SetSublevelState(level, sublevel, 5);
+        record.SetSublevelState(3, 0, 1);
+        record.OnNotifyNewSublevelReached(3, 0);
+        record.pendingLevelStory = 3;
+        ClickOnTop("btnPlay");
+        ClickOnTop("btnPlay");
+        for (int i = 0; i < 600 && !(Round() && Round()->IsTutorialStarted() && GameOnTopOfAny()); ++i) {
+            TModalWindow* top = wm->GetTopModal();
+            TWindow* finish = top ? top->FindChild("btnFinish", -1) : nullptr;
+            if (QvrButton* qvr = QvrButton::Cast(finish)) qvr->RunAction(QvrButton::kRelease);
+            if (OnTop("btnStartTutorial")) ClickOnTop("btnStartTutorial");
+            if (WndTransition::IsRunning()) WndTransition::GetLiveWindows().back()->Step();
+            Frame();
+        }
+    }
+    // The game window is on top (wherever it was opened).
+    bool GameOnTopOfAny() {
+        TModalWindow* top = wm->GetTopModal();
+        return top && top->FindChild("WndGameParent", -1);
+    }
     using ScreenFlowTest::ClickOnTop;
     using ScreenFlowTest::EndRound;
     using ScreenFlowTest::RunButton;
@@ -571,6 +613,11 @@ TEST_P(BrokenScreenTest, IsToldAndLeavesAWayOn) {
         break;
     case WayOn::kMap:
         EXPECT_TRUE(MapShown()) << log.Text();
+        // In the game window's place: nothing of the day or round stays
+        // beneath, and the map's way back to the menu works.
+        EXPECT_EQ(wm->GetScreen()->FindChild("WndGameParent", -1), nullptr) << "the game window beneath the map";
+        ClickOnTop("btnMainMenu");
+        EXPECT_TRUE(MenuAnswers()) << log.Text();
         break;
     case WayOn::kDayGoesOn:
         EXPECT_NE(OnTop("Question"), nullptr) << "the way back to the map is asked";
@@ -731,6 +778,69 @@ const BrokenScreen kBrokenScreens[] = {
          ASSERT_TRUE(t.StartRound("MeditationMiniGame"));
          ASSERT_TRUE(t.EndRound());
          t.ClickOnTop("btnStatsContinue");
+     }},
+    // Every window a minigame round opens: a failure there ends the round
+    // as leaving it does (below: nothing runs behind the map).
+    {"the meditation's how-to cannot be read", "howto", "scripts/windows/wndstoryactivity.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         t.StartSublevel("MeditationMiniGame", 0, false);
+     }},
+    {"a tutorial round's window cannot be read", "tutorialstart", "scripts/windows/tutorial.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         t.StartSublevel("Mixer", 0, false);
+     }},
+    {"the mixer's tutorial end cannot be read", "tutorialend", "scripts/windows/tutorialend.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         ASSERT_TRUE(t.StartTutorialRound("Mixer"));
+         static_cast<QVR::MixerMinigame::Mixer*>(t.Round())->StartTutorialEndClock();
+     }},
+    {"the mixer's tutorial end, on the way to its level, cannot be read", "tutorialend",
+     "scripts/windows/tutorialend.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.OpenTheMixersLevel();
+         ASSERT_TRUE(t.Round() && t.Round()->IsTutorialStarted());
+         t.FadeTheWayBack();
+         static_cast<QVR::MixerMinigame::Mixer*>(t.Round())->StartTutorialEndClock();
+     }},
+    {"the factory's tutorial end cannot be read", "tutorialend", "scripts/windows/tutorialend.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         ASSERT_TRUE(t.StartTutorialRound("TreatmentFactoryMiniGame"));
+         t.Round()->StartTutorialClock();
+     }},
+    {"a round's start message cannot be read", "roundmessage", "scripts/windows/wndmessage.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         t.StartSublevel("Mixer", 1, false);
+     }},
+    {"a round's pause cannot be read", "pauseminigame", "scripts/windows/wndpauseminigame.lua", WayOn::kDayGoesOn,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         ASSERT_TRUE(t.StartRound("Mixer"));
+         t.Click(t.GameModal()->FindChild("menu_open", -1));
+     }},
+    {"a round's pause's way back to the map fails", "pauseleave", "scripts/windows/wndpause.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         ASSERT_TRUE(t.StartRound("Mixer"));
+         t.PressKey(kKeyEscape);
+         t.Frame();
+         t.ClickOnTop("btnLeave");
+     }},
+    {"a round's time-up cannot be read", "timeup", "scripts/windows/wndtimeup.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         ASSERT_TRUE(t.StartRound("Mixer"));
+         t.Round()->SetGameOver(true);
+     }},
+    {"the mixer's results cannot be read", "mixerresults", "scripts/windows/wndmixerstats.lua", WayOn::kMap,
+     [](BrokenScreenTest& t) {
+         t.FadeTheWayBack();
+         ASSERT_TRUE(t.StartRound("Mixer"));
+         ASSERT_TRUE(t.EndRound());
      }},
     {"the quit question cannot be read", "quit", "scripts/windows/wndquit.lua", WayOn::kQuit,
      [](BrokenScreenTest& t) {
