@@ -699,6 +699,8 @@ bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes, int unreada
     return true;
 }
 
+bool TPrefs::HasPlace() const { return !ResolvePath(mFileName, false).IsEmpty(); }
+
 bool TPrefs::Save() {
     if (!mWritable) return true;
     Bytes bytes = Serialize();

@@ -97,6 +97,9 @@ public:
     // Why the last save failed, as an errno value (EACCES, ENOSPC, ENOENT,
     // ...); 0 after a save that worked or before any.
     int GetSaveError() const { return mSaveError; }
+    // False when the file has no folder to go to in this run (no data
+    // folder could be had): every save fails the same way until the end.
+    bool HasPlace() const;
 
     const TString& GetInstallKey() const { return mInstallKey; }
     // The file was found damaged at loading (something the writer never

@@ -383,6 +383,7 @@ bool UserProfiles::Save() {
     if (!mSaveFailureTold && !mSaveFailureDue) {
         mSaveFailureDue = true;
         mSaveError = mPrefs->GetSaveError();
+        mSaveHasPlace = mPrefs->HasPlace();
     }
     return false;
 }
@@ -401,7 +402,8 @@ const char* UserProfiles::SaveFailureReasonFor(int error) {
 }
 
 TString UserProfiles::GetSaveFailureReason() const {
-    return mSaveFailureDue || mSaveFailureTold ? TString(SaveFailureReasonFor(mSaveError)) : TString();
+    if (!mSaveFailureDue && !mSaveFailureTold) return TString();
+    return TString(mSaveHasPlace ? SaveFailureReasonFor(mSaveError) : kSaveNoFolderReason);
 }
 
 bool UserProfiles::TakeSaveFailureDue() {

@@ -171,6 +171,9 @@ public:
     static constexpr const char kSaveFullReason[] = "savefailed_full";
     static constexpr const char kSaveMissingReason[] = "savefailed_missing";
     static constexpr const char kSaveOtherReason[] = "savefailed_other";
+    // No data folder could be had at the start: nothing is saved in this
+    // run, and the words say so rather than promise another try.
+    static constexpr const char kSaveNoFolderReason[] = "savefailed_nofolder";
     // The reason's label for an errno value of a failed save.
     static const char* SaveFailureReasonFor(int error);
     // The label of the reason of the failure the player is told of: that of
@@ -220,6 +223,7 @@ private:
     bool mSaveFailureDue = false;
     bool mSaveFailureTold = false;
     int mSaveError = 0;  // errno of the first failed save of this run
+    bool mSaveHasPlace = true;
 };
 
 }  // namespace QVR::Core

@@ -339,9 +339,10 @@ int DrivenGameMain(TPlatform* platform, const char* commandLine) {
 }
 
 // Runs the whole game once with a driver; the player's files go below home.
-// `extra` goes on the command line.
-int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), const char* extra = "") {
-    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+// `extra` goes on the command line; `dataHome` names another data home.
+int RunGame(const vfstest::TempFolder& home, TTask* (*makeDriver)(TPlatform*), const char* extra = "",
+            const std::string& dataHome = "") {
+    setenv("XDG_DATA_HOME", dataHome.empty() ? home.Path().c_str() : dataHome.c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
     gMakeDriver = makeDriver;
     ApplyGameSettings();
@@ -1059,6 +1060,10 @@ public:
 protected:
     bool Step(const std::string& screen, TModalWindow* top) override {
         if (mSeen->screens.empty() || mSeen->screens.back() != screen) mSeen->screens.push_back(screen);
+        if (screen == "scripts/windows/dialogs/requestname.lua") {
+            AnswerName(top, "Ann");
+            return true;
+        }
         if (screen == "savefailed") mSeen->failure = Label(top, "message");
         if (screen == "savefailed" || screen == QVR::Tovereld2::WndMainMenu::kProgressNoticeDialog) {
             Press(top, "btnOk");
@@ -1133,6 +1138,25 @@ TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
     EXPECT_TRUE(roomy.savedAtMenu);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs)));
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(prefs + ".bad")));
+}
+
+// A start without its data folder saves nothing in the whole run: the box
+// says so, and promises no later try.
+TEST(GameMain, AStartWithoutItsDataFolderTellsThatNothingIsKept) {
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    const std::string notAFolder = home / "file";
+    std::ofstream(notAFolder) << "not a folder";
+    FailedSaveSeen run;
+    gFailedSaveSeen = &run;
+    auto makeDriver = [](TPlatform* platform) -> TTask* { return new FailedSaveDriver(platform, gFailedSaveSeen); };
+    ASSERT_EQ(RunGame(home, makeDriver, "", notAFolder), 0);
+    EXPECT_FALSE(run.timedOut) << "stopped at step " << run.step;
+    EXPECT_EQ(std::count(run.screens.begin(), run.screens.end(), "savefailed"), 1);
+    EXPECT_EQ(run.failure,
+              "Your progress cannot be saved in this run: the game's data folder cannot be reached. You can go on "
+              "playing, but nothing is kept when the game ends.");
+    EXPECT_FALSE(run.savedAtMenu);
 }
 
 // A damaged main script once left a black window for ever. Now the player

@@ -4,12 +4,19 @@
 
 local reason = SaveFailureReason()
 if reason == "" then reason = "savefailed_other" end
+-- Without a data folder no later save can work: its words are whole.
+local message
+if reason == "savefailed_nofolder" then
+  message = GetString(reason)
+else
+  message = GetString("savefailed", GetString(reason))
+end
 
 PushModal("savefailed")
 ReadFile("scripts/styles/noticedialog.lua")
 NoticeDialog
 {
   name = "savefailed", label = "savefailed_heading",
-  message = "#" .. GetString("savefailed", GetString(reason)),
+  message = "#" .. message,
 }
 DoFitToChildren()
