@@ -16,14 +16,24 @@
 
 namespace {
 
-class DemoTipsTest : public activitytest::ActivityTest {};
+class DemoTipsTest : public activitytest::ActivityTest {
+protected:
+    void SetUp() override {
+        activitytest::ActivityTest::SetUp();
+        PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
+        ASSERT_TRUE(strings.Load("shipped.xml"));
+    }
+    // The shipped levels' table with every level's settings.
+    void RunShippedLevels() {
+        Gui(vfstest::AssetText("scripts/activities/activities.lua"));
+        Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
+    }
+
+    TStringTable strings;
+};
 
 TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
-    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
-    TStringTable strings;
-    ASSERT_TRUE(strings.Load("shipped.xml"));
-    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
-    Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
+    RunShippedLevels();
     // "level|day|most requests" of every day of every level.
     Gui("gDays = {} "
         "for level, a in levels do local props = _G[a.propsTable or ''] "
@@ -52,9 +62,6 @@ TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
 // on a level that has reached it: the level whose introduction starts it,
 // or a later one.
 TEST_F(DemoTipsTest, ATipNamesOnlyTheMinigamesItsLevelHasReached) {
-    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
-    TStringTable strings;
-    ASSERT_TRUE(strings.Load("shipped.xml"));
     Gui(vfstest::AssetText("scripts/activities/activities.lua"));
     Gui("gFirst = {} for i, a in levels do "
         "  if a.startingMiniGame and not gFirst[a.startingMiniGame] then gFirst[a.startingMiniGame] = i - 1 end end "
@@ -80,9 +87,6 @@ TEST_F(DemoTipsTest, ATipNamesOnlyTheMinigamesItsLevelHasReached) {
 // treatment a customer wishes for earns some (its base above 0), a happy
 // customer more, and an eco version more than the tech one.
 TEST_F(DemoTipsTest, TheTipAndTheHintTellAlikeWhatEarnsGreenPoints) {
-    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
-    TStringTable strings;
-    ASSERT_TRUE(strings.Load("shipped.xml"));
     const std::string statement =
         "Every treatment earns green points, more for a happy customer and more at an eco station";
     for (const char* label : {"tip_0_1", "lesson_green", "howto_basics"}) {
@@ -112,11 +116,7 @@ TEST_F(DemoTipsTest, TheTipAndTheHintTellAlikeWhatEarnsGreenPoints) {
 // level on the spa of the level before says so in its introduction and in
 // its days' opening stories, never that the spa is a new one.
 TEST_F(DemoTipsTest, ALevelOnTheSameSpaDoesNotCallItANewOne) {
-    PutFile("shipped.xml", vfstest::AssetText("strings.xml"));
-    TStringTable strings;
-    ASSERT_TRUE(strings.Load("shipped.xml"));
-    Gui(vfstest::AssetText("scripts/activities/activities.lua"));
-    Gui(vfstest::AssetText("scripts/activities/activityinitialization.lua"));
+    RunShippedLevels();
     Gui("gStories = {} "
         "for i, a in levels do local before = levels[i - 1] "
         "  if before and before.script == a.script then "
