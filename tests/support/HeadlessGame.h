@@ -34,8 +34,11 @@
 #include "game/core/scripting/ScriptConstructorRegistry.h"
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/WindowHelpers.h"
+#include "game/spa/customers/Customer.h"
+#include "game/spa/customers/CustomerStates.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/level/LevelGame.h"
+#include "game/spa/stations/Station.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TAnimatedTexture.h"
 #include "graphics/TDisplayHooks.h"
@@ -316,6 +319,16 @@ public:
     // The running spa level (the current activity, or the level under the
     // upgrade shop), or null.
     QVR::Tovereld2::BaseLevel* Level() const { return QVR::Tovereld2::BaseLevel::GetCurrentLevel(); }
+    // A customer of the running level who has come in and waits on a chair,
+    // or null.
+    QVR::Tovereld2::Customer* Seated() const {
+        using namespace QVR::Tovereld2;
+        for (Customer* c : Level()->GetRegistry().GetCustomers())
+            if (c->GetStationKind() == Station::kWaitingChair && c->IsDraggable() &&
+                c->GetStateMachine().IsInState(*StateCustomerWaiting::Instance()))
+                return c;
+        return nullptr;
+    }
     // True while the game window is the top modal level (no dialog over it).
     bool GameOnTop() const { return gameModal && wm->GetTopModal() == gameModal; }
     TModalWindow* GameModal() const { return gameModal; }

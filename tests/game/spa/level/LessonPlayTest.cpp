@@ -105,14 +105,6 @@ protected:
                 return true;
         return false;
     }
-    // A customer who has come in and waits on a chair, or null.
-    Customer* Seated() {
-        for (Customer* c : Level()->GetRegistry().GetCustomers())
-            if (c->GetStationKind() == Station::kWaitingChair && c->IsDraggable() &&
-                c->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance()))
-                return c;
-        return nullptr;
-    }
     // The player's pointer, pressed and let go over the game, a frame a step.
     void Click(TPoint at) {
         headless::GameHand hand([this] { return game; });

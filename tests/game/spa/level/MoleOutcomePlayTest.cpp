@@ -38,14 +38,6 @@ protected:
         for (int i = 0; i < n && !done(); ++i) Frame();
         return done();
     }
-    // A customer who has come in and waits on a chair, or null.
-    Customer* Seated() {
-        for (Customer* c : Level()->GetRegistry().GetCustomers())
-            if (c->GetStationKind() == Station::kWaitingChair && c->IsDraggable() &&
-                c->GetStateMachine().IsInState(*QVR::Tovereld2::StateCustomerWaiting::Instance()))
-                return c;
-        return nullptr;
-    }
     // The player's press and release at a point of the game, as the
     // platform hands them to the window manager.
     void Press(TPoint at) {
