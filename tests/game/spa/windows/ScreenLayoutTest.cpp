@@ -46,6 +46,7 @@
 #include "gui/WidgetServices.h"
 #include "text/TTextGraphic.h"
 #include "game/spa/workers/Worker.h"
+#include "support/AssetOverlay.h"
 #include "support/HeadlessGame.h"
 #include "support/LayoutCheck.h"
 #include "support/LogCapture.h"
@@ -415,10 +416,35 @@ void NewPlayersSelector(ScreenLayoutTest& t) {
     clearOfNames("after ctrl+Up opened everything: ");
 }
 
+// Where a story text shows on the screen once it is typed out: its whole
+// text's lines, as far as its box draws them; empty while it shows nothing.
+TRect TypedTextOnScreen(QVR::Core::QvrText& text) {
+    using QVR::Core::TextSprite;
+    std::shared_ptr<TextSprite> sprite = text.GetSprite();
+    const TString& full = text.GetFullText();
+    if (!(text.GetFlags() & TWindow::kVisible) || !sprite || !sprite->IsVisible() || full.IsEmpty())
+        return TRect(0, 0, 0, 0);
+    const TString shown = sprite->GetText();
+    if (shown != full) sprite->SetText(full);
+    sprite->Render();
+    TRect lines;
+    sprite->GetTextGraphic().GetLineBounds(lines, 1.0f);
+    if (shown != full) {
+        sprite->SetText(shown);
+        sprite->Render();
+    }
+    const int m = TextSprite::kMargin;
+    const TRect drawn = TRect::Intersect(TRect(lines.left + m, lines.top + m, lines.right + m, lines.bottom + m),
+                                         TRect(0, 0, sprite->GetBoxWidth(), sprite->GetBoxHeight()));
+    return layoutcheck::detail::Empty(drawn) ? drawn : layoutcheck::detail::OnScreen(text, drawn);
+}
+
 // Opens a story script over what runs now and turns its pages: on each,
 // the finish button and the page arrows shown stand on the panel, over the
-// spa as well, where they keep off its Menu button and clock; each page but
-// the last is checked (the last is left to the caller).
+// spa as well, where they keep off its Menu button and clock, and cover no
+// line of the page's texts (they are drawn over the story, so a line under
+// them is cut for the player though it fits its box); each page but the
+// last is checked (the last is left to the caller).
 void OpenStory(ScreenLayoutTest& t, const std::string& script) {
     t.Open("wndstoryactivity.lua");
     t.Gui("ReadFile('" + script + "')");
@@ -439,6 +465,17 @@ void OpenStory(ScreenLayoutTest& t, const std::string& script) {
                 t.faults.push_back(script + ": " + name + " of page " + std::to_string(page) + " at " +
                                    layoutcheck::detail::Box(box) + " lies off the story panel at " +
                                    layoutcheck::detail::Box(under));
+            const TRect face = ScreenLayoutTest::Drawn(*button);
+            for (TWindow* child : story->GetChildren()) {
+                QVR::Core::QvrText* text = QVR::Core::QvrText::Cast(child);
+                const TRect lines = text ? TypedTextOnScreen(*text) : TRect(0, 0, 0, 0);
+                if (!layoutcheck::detail::Empty(TRect::Intersect(face, lines)))
+                    t.faults.push_back(script + ": " + name + " of page " + std::to_string(page) + " at " +
+                                       layoutcheck::detail::Box(face) + " covers the text " +
+                                       layoutcheck::detail::NameOf(child) + " " +
+                                       layoutcheck::detail::Quote(text->GetFullText()) + " at " +
+                                       layoutcheck::detail::Box(lines));
+            }
         }
     };
     for (int page = 1; page <= pages; ++page) {
@@ -1007,6 +1044,27 @@ TEST_F(ScreenLayoutTest, ATextOnAnActivityLayerPastItsBoxIsNamed) {
     }
 }
 
+// A story text that fits its box on the panel but whose last line runs
+// under the finish button and the page arrows is cut for the player: the
+// story's check names it, where the walk over the windows does not.
+TEST_F(ScreenLayoutTest, AStoryLineUnderThePageButtonsIsNamed) {
+    testassets::LayOver(std::string(QVR_TEST_DATA_DIR) + "/storyfit");
+    ASSERT_TRUE(strings.Merge("storyfitstrings.xml"));
+    OpenStory(*this, "stories/under_the_buttons.lua");
+    const std::vector<std::string> found = faults;
+    faults.clear();
+    CheckNow();
+    EXPECT_TRUE(faults.empty()) << layoutcheck::Join(faults);
+    ASSERT_FALSE(found.empty()) << Log();
+    bool finish = false;
+    for (const std::string& fault : found) {
+        EXPECT_NE(fault.find(" covers the text TextContent2 \"Veza opens the doors of her spa"), std::string::npos)
+            << fault;
+        finish = finish || fault.find(": btnFinish of page 1 ") != std::string::npos;
+    }
+    EXPECT_TRUE(finish) << layoutcheck::Join(found);
+}
+
 // The screen's name in test output.
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
@@ -1035,3 +1093,4 @@ TEST_F(ScreenLayoutTest, AWidenedTextOnAPassingScreenIsNamed) {
 }
 
 }  // namespace
+
