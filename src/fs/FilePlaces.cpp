@@ -7,11 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-// A rename replaces only an entry of its own kind, so one of the other kind
-// (a file where a folder goes, a folder where a file goes) is cleared first.
-// A folder that holds anything is never removed.
 void ClearForKind(const TString& path, bool folderComing) {
     struct stat st;
     if (lstat(path.CStr(), &st) != 0 || S_ISDIR(st.st_mode) == folderComing) return;
@@ -20,6 +15,8 @@ void ClearForKind(const TString& path, bool folderComing) {
     else
         unlink(path.CStr());
 }
+
+namespace {
 
 bool IsFree(const TString& path) {
     struct stat st;

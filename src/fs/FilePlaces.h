@@ -21,6 +21,11 @@ TString KeptCopyName(const TString& path, int n);
 // when nothing stands at path).
 TString MoveAside(const TString& path);
 
+// A rename replaces only an entry of its own kind, so one of the other kind
+// at path (a file where a folder is to go, a folder where a file is to go)
+// is cleared first. A folder that holds anything is never removed.
+void ClearForKind(const TString& path, bool folderComing);
+
 // A new file at path, open for writing only: an entry that stands there is
 // removed first (a link, never what it points at; a folder only when it is
 // empty), then the file is made exclusively. The descriptor, or -1 with

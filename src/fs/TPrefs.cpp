@@ -633,8 +633,7 @@ bool TPrefs::KeepDamaged(const TString& path, int* unreadable) {
     // leaves a kept file it would have replaced.
     const TString latest = KeptCopyName(path, kMaxKeptCopies);
     if (keeps(latest)) return true;
-    struct stat st;
-    if (lstat(latest.CStr(), &st) == 0 && S_ISDIR(st.st_mode)) rmdir(latest.CStr());
+    ClearForKind(latest, false);
     return write(latest);
 }
 

@@ -38,7 +38,7 @@ void BGMManager::PushSound(const TString& name, bool keepOthers) {
     // asset map: then it is read from its file, with nothing to report.
     TAssetMap* map = game ? game->GetAssetMaps().Current() : nullptr;
     if (map && map->HasAsset(name)) sound = map->GetSound(name);
-    if (!sound) sound = TSound::Get(name, true, SoundGroups::Instance().GetId("music_type"));
+    if (!sound) sound = TSound::Get(name, true, SoundGroups::Music());
     if (!sound) return;
     if (!keepOthers) {
         for (const auto& entry : mEntries) entry->Pause(true);

@@ -45,7 +45,7 @@ constexpr int kEcoVariation = 1;
 
 void HoldEffects(bool hold) {
     if (TSoundManager* sounds = TSoundManager::GetInstance())
-        sounds->HoldAll(hold, SoundGroups::Instance().GetId("sfx_type"));
+        sounds->HoldAll(hold, SoundGroups::Effects());
 }
 
 }  // namespace

@@ -447,8 +447,8 @@ int UserProfiles::IsTrashCanEnabled() const { return GetCurrentInt("trashcanenab
 void UserProfiles::ApplyVolumes() {
     TSoundManager* sound = TSoundManager::GetInstance();
     if (!sound) return;
-    sound->SetGroupVolume(SoundGroups::Instance().GetId("sfx_type"), GetSoundVolume());
-    sound->SetGroupVolume(SoundGroups::Instance().GetId("music_type"), GetMusicVolume());
+    sound->SetGroupVolume(SoundGroups::Effects(), GetSoundVolume());
+    sound->SetGroupVolume(SoundGroups::Music(), GetMusicVolume());
 }
 
 // ---- high scores

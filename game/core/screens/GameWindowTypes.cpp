@@ -81,7 +81,7 @@ void RegisterGameWindowTypes(TWindowManager& manager) {
     RegisterWindowTypes(GetGameWindowTypes(),
                         [&manager](const TString& name, TWindowClassId id) { manager.RegisterWindowType(name, id); });
     // The engine's buttons the screens are built of click at the Sound volume.
-    manager.SetButtonSoundGroup(SoundGroups::Instance().GetId("sfx_type"));
+    manager.SetButtonSoundGroup(SoundGroups::Effects());
 }
 
 }  // namespace QVR::Core

@@ -244,7 +244,7 @@ void QvrButton::ReadCommands(TWindowStyle& style) {
 }
 
 void QvrButton::ReadSounds(TWindowStyle& style) {
-    const int group = SoundGroups::Instance().GetId("sfx_type");
+    const int group = SoundGroups::Effects();
     auto load = [&](const char* key) -> std::shared_ptr<TSound> {
         const TString name = style.GetString(key, "");
         return name.IsEmpty() ? nullptr : TSound::Get(name, true, group);

@@ -106,7 +106,7 @@ void QvrText::Init(TWindowStyle& style) {
     mAnimations.Start();
 
     const TString sound = style.GetString("typewriteSound", "");
-    if (!sound.IsEmpty()) mTypingSound = TSound::Get(sound, true, SoundGroups::Instance().GetId("sfx_type"));
+    if (!sound.IsEmpty()) mTypingSound = TSound::Get(sound, true, SoundGroups::Effects());
 
     SetWindowPositionFromTable(this, style);
 }

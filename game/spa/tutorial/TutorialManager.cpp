@@ -183,7 +183,7 @@ TutorialManager::TutorialManager(int popupOffsetX, int popupY) : mPopupOffsetX(p
     if (CurrentRecord(&level, &sublevel) &&
         ((level == 0 && (sublevel == 1 || sublevel == 3)) || (level == 1 && sublevel == 0)))
         mChangingRoomSetUp = true;
-    mAttentionSound = TSound::Get(kAttentionSound, true, Core::SoundGroups::Instance().GetId("sfx_type"));
+    mAttentionSound = TSound::Get(kAttentionSound, true, Core::SoundGroups::Effects());
 }
 
 TutorialManager::~TutorialManager() = default;

@@ -215,22 +215,19 @@ std::optional<UpgradeEntry> UpgradeRegistry::GetNextOffer(const TString& name, i
     return GetOffer(name, nextLevel, nextSublevel);
 }
 
-bool UpgradeRegistry::HasUpgradesAt(int level, int sublevel) const {
-    const GameUserData& record = Record();
-    for (const auto& [name, entries] : mEntries)
-        if (OfferIn(entries, record, static_cast<uint32_t>(level), static_cast<uint32_t>(sublevel))) return true;
-    return false;
-}
-
-bool UpgradeRegistry::HasNewUpgradesAt(int level, int sublevel) const {
+bool UpgradeRegistry::HasOfferAt(int level, int sublevel, bool newOnly) const {
     const GameUserData& record = Record();
     for (const auto& [name, entries] : mEntries) {
         const std::optional<UpgradeEntry> offer =
             OfferIn(entries, record, static_cast<uint32_t>(level), static_cast<uint32_t>(sublevel));
-        if (offer && !IsBought(record, offer->index)) return true;
+        if (offer && !(newOnly && IsBought(record, offer->index))) return true;
     }
     return false;
 }
+
+bool UpgradeRegistry::HasUpgradesAt(int level, int sublevel) const { return HasOfferAt(level, sublevel, false); }
+
+bool UpgradeRegistry::HasNewUpgradesAt(int level, int sublevel) const { return HasOfferAt(level, sublevel, true); }
 
 std::optional<UpgradeRegistry::Dependency> UpgradeRegistry::FindDependency(const TString& name) const {
     auto found = mDependencies.find(name);

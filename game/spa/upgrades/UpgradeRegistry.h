@@ -81,6 +81,8 @@ private:
 
     std::optional<UpgradeEntry> OfferIn(const Entries& entries, const GameUserData& record, uint32_t level,
                                         uint32_t sublevel) const;
+    // Some entity has an offer at the point (one not bought yet, with newOnly).
+    bool HasOfferAt(int level, int sublevel, bool newOnly) const;
     std::optional<UpgradeEntry> NextAvailable(const Entries& entries, const GameUserData& record, uint32_t level,
                                               uint32_t sublevel) const;
 
