@@ -28,9 +28,9 @@ StoryPage
   Content2Y = 150,
   imageChildren =
   {
-    -- The icons as the HUD shows them: two moles caught, one to go.
-    { 0, "common/gui/mole", 452, 400 },
-    { 0, "common/gui/mole", 497, 400 },
-    { 0, "common/gui/mole_empty", 542, 400 },
+    -- The icons as the HUD shows them, as many as every level asks: one
+    -- mole caught, one to go.
+    { 0, "common/gui/mole", 475, 400 },
+    { 0, "common/gui/mole_empty", 520, 400 },
   },
 }

@@ -58,6 +58,8 @@ struct RoadSeen {
     std::map<std::string, int> minigameResult;
     std::map<std::string, float> minigameScore;
     std::map<std::string, float> minigameBestRead;
+    // What the floor's shiatsu mat charges on the day after the minigames.
+    float matPrice = -1;
 };
 
 // Scripted input: SDL events queued in order, with frames left between them

@@ -333,8 +333,7 @@ void CheckMinigames(const RoadSeen& seen, const GameUserData& record, const std:
     EXPECT_EQ(std::trunc(seen.minigameScore.at("MeditationMiniGame")), shown("MeditationMiniGame", "txtNightmares"));
 
     // The stocks: incense from the balloon and the garden, tea from the
-    // truck, treatments from the factory and the mixer, the shiatsu mat's
-    // price from the meditation.
+    // truck, treatments from the factory and the mixer.
     EXPECT_EQ(record.incenseStock, before.incenseStock + shown("BalloonMiniGame", "txtIncenseMade") +
                                        shown("Sandalwood", "txtIncense"));
     EXPECT_EQ(record.teaStock, before.teaStock + shown("DeliveryTruckMiniGame", "txtTeasGained"));
@@ -347,7 +346,10 @@ void CheckMinigames(const RoadSeen& seen, const GameUserData& record, const std:
                                                                   shown("TreatmentFactoryMiniGame", factory[t]) +
                                                                   shown("Mixer", mixer[t]))
             << "treatment " << t;
-    EXPECT_EQ(80 + record.shiatsuPriceBonus, shown("MeditationMiniGame", "txtValue"));
+    // The meditation's results show what the mat charges on the next day.
+    ASSERT_GE(seen.matPrice, 0.0f) << "the day after the minigames has its mat";
+    EXPECT_EQ(std::lround(seen.matPrice), shown("MeditationMiniGame", "txtValue"));
+    EXPECT_GT(record.shiatsuPriceBonus, before.shiatsuPriceBonus) << "the round reached its minimum";
 }
 
 }  // namespace road

@@ -35,6 +35,7 @@
 #include "game/spa/customers/Customer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/stations/Station.h"
+#include "game/spa/stations/StationShiatsuMat.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
 #include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TDrawParams.h"
@@ -343,6 +344,10 @@ std::vector<Stop> BuildRoad(RoadDriver& d) {
                         auto* shop = dynamic_cast<QVR::Tovereld2::UpgradeActivity*>(Game()->GetCurrentActivity());
                         d.Seen().cashBeforePurchase = Game()->GetUserData().cash;
                         d.Seen().offers = shop->GetOfferedEntities().size();
+                        QVR::Core::Entity* floor = shop->GetLevel().GetLevelActivity().GetMainLayer();
+                        for (unsigned i = 0; floor && i < floor->GetChildCount(); ++i)
+                            if (auto* mat = dynamic_cast<QVR::Tovereld2::StationShiatsuMat*>(floor->GetChild(i)))
+                                d.Seen().matPrice = mat->GetPrice();
                         // The first plain offer: no choice of variation, no
                         // prerequisite, so its purchase window opens.
                         const QVR::Tovereld2::UpgradeRegistry& catalogue = QVR::Tovereld2::UpgradeRegistry::Instance();

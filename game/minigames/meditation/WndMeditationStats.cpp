@@ -1,11 +1,10 @@
 #include "game/minigames/meditation/WndMeditationStats.h"
 
-#include <cstdint>
-
 #include "game/core/activities/ScoreCounter.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
+#include "game/spa/stations/StationShiatsuMat.h"
 
 namespace QVR::SpaMeditation {
 
@@ -25,10 +24,12 @@ bool WndMeditationStats::ShowResults(QVR::Core::BaseActivity* minigame, int* res
     ShowOutcome(QVR::Core::ResultOf(result), caught == 0 ? kNothingCaught : nullptr);
     SetStatText("txtDreams", TString::Format("%d", meditation->GetDestroyedCount()));
     SetStatText("txtNightmares", TString::Format("%d", caught));
+    // What the mat on the floor will charge with the bonus just earned,
+    // whole dollars as the floor shows money.
     const QVR::Tovereld2::GameUserData* record = meditation->GetUserData();
-    // The mat's price as the record keeps it: 16 bits.
-    const uint16_t price = static_cast<uint16_t>(kBasePrice + (record ? record->shiatsuPriceBonus : 0));
-    SetStatText("txtValue", TString::Format("$ %d", static_cast<int>(price)));
+    const QVR::Tovereld2::GameUserData none;
+    const float price = QVR::Tovereld2::StationShiatsuMat::PlayersPrice(record ? *record : none);
+    SetStatText("txtValue", TString::Format("$ %.0f", static_cast<double>(price)));
     const QVR::Core::BaseMiniGame& base = *meditation;
     SetMentor(base.GetMentor(), base.GetMentorX(), base.GetMentorY());
     return true;

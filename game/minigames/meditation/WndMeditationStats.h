@@ -1,7 +1,7 @@
 #pragma once
 // The meditation game's statistics window: the relaxing thoughts destroyed,
-// the stressing thoughts caught and the shiatsu mat's price, with the
-// mentor's picture.
+// the stressing thoughts caught and the price the player's shiatsu mat
+// charges now, with the mentor's picture.
 
 #include "game/spa/windows/WndEndOfGameStats.h"
 
@@ -9,8 +9,6 @@ namespace QVR::SpaMeditation {
 
 class WndMeditationStats : public QVR::Core::CrownedStatsWindow {
 public:
-    static constexpr int kBasePrice = 80;
-
     // The completion line of a round without a catch.
     static constexpr const char* kNothingCaught = "meditation_round_over_nothing";
     static const TWindowClass kClass;

@@ -17,6 +17,7 @@
 #include "base/TString.h"
 #include "game/spa/level/EntryNodePicker.h"
 #include "game/spa/level/LevelTables.h"
+#include "game/spa/stations/StationConfigReader.h"
 
 class MersenneTwister;
 class TLuaBindings;
@@ -36,7 +37,7 @@ class LevelScriptApi {
 public:
     // The configuration scripts, in the order they run.
     static constexpr const char* kConfigurationScripts[] = {
-        "level/stationconfiguration.lua",
+        kStationConfigurationScript,
         "level/peoplevelocity.lua",
         "level/customersstationalignment.lua",
     };

@@ -245,10 +245,7 @@ int Station::GetSetupTime() {
 }
 
 float Station::GetPrice() {
-    float factor = 1.0f;
-    for (int i = 0; i + 2 <= GetLevel(); ++i)
-        if (const StationUpgradeRecord* r = GetUpgradeRecord(static_cast<uint32_t>(i))) factor += r->priceFactor;
-    return factor * GetBasePrice();
+    return PriceAtLevel(GetLevel(), GetBasePrice(), [this](uint32_t i) { return GetUpgradeRecord(i); });
 }
 
 float Station::GetRelaxationFactor() {

@@ -15,6 +15,7 @@
 // Virtual operations are declared in their fixed slot order: Entity's, then
 // the station's own.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "game/core/entities/Entity.h"
 #include "game/core/entities/StateMachine.h"
 #include "game/spa/reminders/ReminderEvents.h"
+#include "game/spa/stations/StationKindConfig.h"
 
 class TAnimatedSprite;
 class TLuaParticleSystem;
@@ -50,7 +52,6 @@ class StationWorker;
 class StoneMassagePot;
 class TanningBedButton;
 class Treatment;
-struct StationUpgradeRecord;
 
 class Station : public Core::Entity {
     QVR_GAME_CLASS(Station, Core::Entity)
@@ -244,7 +245,18 @@ class Station : public Core::Entity {
     // Stores the level, empties the sprite-state suffix, rebuilds; true.
     bool SetUpgradeLevel(int level);
     int GetSetupTime();
+    // PriceAtLevel with the station's level, base price and records.
     float GetPrice();
+    // The price of a station at an upgrade level: the base price raised by
+    // the price factors of the records below the level. `recordAt` answers
+    // a record by index (null for none).
+    template <class RecordAt>
+    static float PriceAtLevel(int level, float basePrice, RecordAt&& recordAt) {
+        float factor = 1.0f;
+        for (int i = 0; i + 2 <= std::min(level, kTopLevel); ++i)
+            if (const StationUpgradeRecord* r = recordAt(static_cast<uint32_t>(i))) factor += r->priceFactor;
+        return factor * basePrice;
+    }
     float GetRelaxationFactor();
     int GetCapacity();
     int GetGreenPoints();

@@ -8,6 +8,7 @@
 #include "base/DebugLog.h"
 #include "game/spa/stations/StationKindConfig.h"
 #include "script/TLuaObjectWrapper.h"
+#include "script/TScript.h"
 
 namespace QVR::Tovereld2 {
 
@@ -74,6 +75,23 @@ void ReadStationConfiguration(TLuaTable& configuration, PotContainerSetter potCo
             potContainer(TVec3(Float(*kind, "xPotContainerPosition"), Float(*kind, "yPotContainerPosition"), 1));
         ReadKind(name, *kind, *StationKindConfig::ForTable(name));
     }
+}
+
+bool LoadKindConfiguration(const char* table, StationKindConfig& config) {
+    // The handle goes before the state it points into.
+    TScript script;
+    std::unique_ptr<TLuaTable> kind;
+    if (script.DoLuaString("function SetStationConfiguration(t) gStationConfiguration = t end") == 0 &&
+        script.RunScript(kStationConfigurationScript)) {
+        if (std::unique_ptr<TLuaTable> all{script.GetGlobalTable("gStationConfiguration")})
+            kind.reset(all->GetTable(table));
+    }
+    if (!kind) {
+        DebugLog("ERROR: LoadKindConfiguration: %s gives no %s table", kStationConfigurationScript, table);
+        return false;
+    }
+    ReadKind(table, *kind, config);
+    return true;
 }
 
 }  // namespace QVR::Tovereld2

@@ -1,9 +1,12 @@
 #include "game/spa/stations/StationShiatsuMat.h"
 
 #include "fs/TFile.h"
+#include "game/core/profiles/GameUserData.h"
+#include "game/spa/stations/StationConfigReader.h"
 #include "game/spa/stations/StationConfiguredValues.h"
 #include "game/spa/stations/StationLinks.h"
 #include "game/spa/stations/StationStates.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
 #include "graphics/TSprite.h"
 #include "graphics/TTexture.h"
 
@@ -23,9 +26,30 @@ float StationShiatsuMat::GetWorkerBonus() {
     return worker && worker->IsHeroine() ? worker->GetGearBonus(kShiatsuMat) : 0.0f;
 }
 
+namespace {
+
+float BasePriceFor(const StationKindConfig& config, int meditationBonus) {
+    return static_cast<float>(meditationBonus) + config.GetBasePrice();
+}
+
+}  // namespace
+
 float StationShiatsuMat::GetBasePrice() {
-    const int bonus = GetHost() ? GetHost()->GetMeditationBonus() : 0;
-    return static_cast<float>(bonus) + ConfigurationOf("StationShiatsuMat").GetBasePrice();
+    return BasePriceFor(ConfigurationOf(kConfigTable), GetHost() ? GetHost()->GetMeditationBonus() : 0);
+}
+
+float StationShiatsuMat::PriceFor(const StationKindConfig& config, int level, int meditationBonus) {
+    return PriceAtLevel(level, BasePriceFor(config, meditationBonus),
+                        [&config](uint32_t i) { return config.GetUpgradeRecord(i); });
+}
+
+float StationShiatsuMat::PlayersPrice(const GameUserData& record) {
+    StationKindConfig config(kConfigTable);
+    LoadKindConfiguration(kConfigTable, config);
+    // Unbought, the mat the levels place: the basic one.
+    int level = 0;
+    UpgradeRegistry::Instance().FindUpgrade(record, kFloorMat, &level, nullptr);
+    return PriceFor(config, level, record.shiatsuPriceBonus);
 }
 
 void StationShiatsuMat::OnCustomerArrived() {

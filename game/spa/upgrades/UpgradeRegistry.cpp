@@ -140,10 +140,14 @@ bool UpgradeRegistry::RegisterUpgrade(TLuaTable* table) {
 }
 
 bool UpgradeRegistry::FindUpgrade(const TString& name, int* state, int* variation) const {
+    return FindUpgrade(Record(), name, state, variation);
+}
+
+bool UpgradeRegistry::FindUpgrade(const GameUserData& record, const TString& name, int* state,
+                                  int* variation) const {
     if (state) *state = -1;
     auto found = mEntries.find(name);
     if (found == mEntries.end()) return false;
-    const GameUserData& record = Record();
     const UpgradeEntry* best = nullptr;
     for (const UpgradeEntry& entry : found->second)
         if (IsBought(record, entry.index) && entry.state > 0 && (!best || entry.state > best->state)) best = &entry;

@@ -44,6 +44,8 @@ public:
     // The highest bought state above 0 and its chosen variation; false
     // (state -1, variation untouched) when there is none.
     bool FindUpgrade(const TString& name, int* state, int* variation) const;
+    // The same for the given player's record.
+    bool FindUpgrade(const GameUserData& record, const TString& name, int* state, int* variation) const;
     std::optional<UpgradeEntry> GetOffer(const TString& name, int level, int sublevel) const;
     bool HasAnyOffer(const TString& name) const;
     // The first later point with an offer, or (-1, -1).

@@ -4,7 +4,11 @@
 #include "game/core/profiles/GameUserData.h"
 #include "game/minigames/meditation/MeditationMiniGame.h"
 #include "game/minigames/meditation/WndMeditationStats.h"
+#include "game/spa/stations/StationKindConfig.h"
+#include "game/spa/upgrades/UpgradeRegistry.h"
 #include "gui/TImage.h"
+#include "support/LevelConfigSnapshot.h"
+#include "support/LogCapture.h"
 #include "tests/game/spa/windows/StatsWindowTestSupport.h"
 
 using QVR::SpaMeditation::MeditationMiniGame;
@@ -30,14 +34,8 @@ TEST_F(MeditationStatsTest, ShowsTheThoughtsAndTheMatPriceWithItsMentor) {
     meditation.GetScoreCounter().SetScore(4.8f);
     auto sub = StyleTable("{ mentor = { texture = 'mentors/monk', x = 5.5, y = 6.9 } }");
     meditation.ReadLevelTable(nullptr, sub.get(), 0);
-    // The price is 80 plus the bonus, kept in 16 bits.
-    const std::pair<uint16_t, const char*> prices[] = {{15, "$ 95"}, {65500, "$ 44"}};
-    for (const auto& [bonus, shown] : prices) {
-        meditation.record.shiatsuPriceBonus = bonus;
-        int code = 5;
-        ASSERT_TRUE(stats->ShowResults(&meditation, &code, nullptr));
-        EXPECT_EQ(Text(stats, "txtValue"), shown) << bonus;
-    }
+    int code = 5;
+    ASSERT_TRUE(stats->ShowResults(&meditation, &code, nullptr));
     EXPECT_EQ(Text(stats, "txtDreams"), std::to_string(meditation.GetDestroyedCount()));
     EXPECT_EQ(Text(stats, "txtNightmares"), "4");
     TImage* mentor = QVR::Core::FindImageWindow("bmpMentor", stats);
@@ -45,6 +43,42 @@ TEST_F(MeditationStatsTest, ShowsTheThoughtsAndTheMatPriceWithItsMentor) {
     EXPECT_EQ(mentor->GetTexture(), TTexture::Get("mentors/monk"));
     EXPECT_EQ(mentor->GetRect().left, 5);
     EXPECT_EQ(mentor->GetRect().top, 6);
+}
+
+// The price shown is what the player's mat will charge on the floor: the
+// bonus plus the mat's configured price, raised by the upgrade the player
+// bought for it; the configuration the last level set stays as it was.
+TEST_F(MeditationStatsTest, ShowsThePriceThePlayersMatCharges) {
+    auto* stats = Open("wndmeditationstats.lua", &WndMeditationStats::kClass);
+    ASSERT_NE(stats, nullptr);
+    RecordedMeditation meditation;
+    auto show = [&](uint16_t bonus, bool bought) {
+        meditation.record.shiatsuPriceBonus = bonus;
+        meditation.record.upgradeBought[0] = bought ? 1 : 0;
+        int code = 5;
+        EXPECT_TRUE(stats->ShowResults(&meditation, &code, nullptr));
+        return Text(stats, "txtValue");
+    };
+    EXPECT_EQ(show(15, false), "$ 15") << "without a configuration the bonus alone";
+    EXPECT_TRUE(
+        LogHas("ERROR: LoadKindConfiguration: level/stationconfiguration.lua gives no StationShiatsuMat table"));
+
+    PutFile("level/stationconfiguration.lua",
+            "SetStationConfiguration{ StationShiatsuMat = { BaseConfiguration = { basePrice = 10 },"
+            "  Upgrades = { { priceFactor = 0.5 }, { priceFactor = 0.25 } } } }");
+    PutFile("level/upgrades.lua", "RegisterUpgrade{ EntityName = 'shiatsumat1', UpgradeState = '2', Title = 'mat',"
+                                  "  Level = 1, SubLevel = 1, Cost = 100 }");
+    struct ClearCatalogue {
+        ~ClearCatalogue() { QVR::Tovereld2::UpgradeRegistry::Instance().Clear(); }
+    } clearCatalogue;
+    ASSERT_TRUE(QVR::Tovereld2::UpgradeRegistry::Instance().Load()) << log.Text();
+    LevelConfigSnapshot levelConfigs;
+    QVR::Tovereld2::StationKindConfig* shared = QVR::Tovereld2::StationKindConfig::ForTable("StationShiatsuMat");
+    shared->SetBaseConfiguration(1000, 7, 0, 0, 0, 0, 0, TVec3(0, 0, 1), TVec3(0, 0, 1), 0);
+    EXPECT_EQ(show(15, false), "$ 25");
+    EXPECT_EQ(show(60, false), "$ 70");
+    EXPECT_EQ(show(60, true), "$ 105") << "the bought upgrade's factor";
+    EXPECT_EQ(shared->GetBasePrice(), 7.0f);
 }
 
 // Every meditation round passes; one without a stressing thought caught is

@@ -116,6 +116,11 @@ TEST_F(SimpleStationsTest, ShiatsuMatHidesTheFigureAndChargesTheMeditationBonus)
     EXPECT_FLOAT_EQ(mat->GetPrice(), 50.0f);
     mat->SetUpgradeState(2);
     EXPECT_FLOAT_EQ(mat->GetPrice(), 75.0f) << "the upgrade's factor applies to the bonus too";
+    // The rule the meditation's results show the price by.
+    for (int level : {-1, 0, 1, 2, 3, 5}) {
+        mat->SetUpgradeState(level);
+        EXPECT_EQ(StationShiatsuMat::PriceFor(*ConfigOf("StationShiatsuMat"), level, 40), mat->GetPrice()) << level;
+    }
     mat->SetUpgradeState(1);
 
     From(mat.get(), &customer, 5);

@@ -1,8 +1,12 @@
-// The results' tip of a demo day (the string "tip_<level>_<day>") speaks of
-// the tanning bed or the jacuzzi only on a day whose customers reach it: a
-// customer's requests reach the tanning bed from the fourth on and the
-// jacuzzi with the fifth (the level tables' customerStationsRequests). What
-// the tips and hints say earns green points holds for the shipped stations.
+// The results' tip of a demo day (the string "tip_<level>_<day>") names
+// only what the player can use that day: the stone massage, the tanning bed
+// or the jacuzzi only on a day whose customers reach it (a customer's
+// requests reach the stone massage from the third on, the tanning bed from
+// the fourth, the jacuzzi with the fifth: the level tables'
+// customerStationsRequests); a minigame or what it stocks only from the
+// level that brings it; a kind of customer or a mole only on a day that
+// sends one. What the tips and hints say earns green points holds for the
+// shipped stations, and the mole story counts what the levels ask.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +36,16 @@ protected:
     TStringTable strings;
 };
 
+// The text names the word: it stands there, in any case, at the start of a
+// word ("tea" in "the tea table", not in "steals").
+bool Names(const std::string& text, const std::string& word) {
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1))
+        if (at == 0 || !std::isalpha(static_cast<unsigned char>(lower[at - 1]))) return true;
+    return false;
+}
+
 TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
     RunShippedLevels();
     // "level|day|most requests" of every day of every level.
@@ -44,7 +58,7 @@ TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
         "  end end end");
     const std::vector<std::string> days = GuiListEntries("gDays");
     ASSERT_EQ(days.size(), 50u) << "five days of ten levels";
-    const std::pair<const char*, int> stations[] = {{"tanning bed", 4}, {"jacuzzi", 5}};
+    const std::pair<const char*, int> stations[] = {{"stone massage", 3}, {"tanning bed", 4}, {"jacuzzi", 5}};
     for (const std::string& day : days) {
         const size_t a = day.find('|'), b = day.rfind('|');
         const std::string label = "tip_" + day.substr(0, a) + "_" + day.substr(a + 1, b - a - 1);
@@ -58,14 +72,23 @@ TEST_F(DemoTipsTest, ADaysTipNamesOnlyStationsItsCustomersReach) {
     }
 }
 
-// A tip names a minigame's gift (the garden's or the balloon's incense) only
-// on a level that has reached it: the level whose introduction starts it,
-// or a later one.
+// A tip names a minigame, or what only a minigame stocks (incense from the
+// garden or the balloon, tea from the truck, the enhanced treatments from
+// the factory or the mixer), only on a level that has reached it: the level
+// whose introduction starts the first of those minigames, or a later one.
+// Before it the stock is empty: the incense on the floor cannot burn.
 TEST_F(DemoTipsTest, ATipNamesOnlyTheMinigamesItsLevelHasReached) {
     Gui(vfstest::AssetText("scripts/activities/activities.lua"));
     Gui("gFirst = {} for i, a in levels do "
         "  if a.startingMiniGame and not gFirst[a.startingMiniGame] then gFirst[a.startingMiniGame] = i - 1 end end "
-        "gReached = { (gFirst.Sandalwood or 99) .. '|sandalwood garden', (gFirst.BalloonMiniGame or 99) .. '|balloon' }");
+        "local function First(names) local first = 99 "
+        "  for _, name in names do local at = gFirst[name] or 99 if at < first then first = at end end "
+        "  return first end "
+        "gReached = { First{'Sandalwood'} .. '|sandalwood garden', First{'BalloonMiniGame'} .. '|balloon', "
+        "  First{'Sandalwood', 'BalloonMiniGame'} .. '|incense', First{'DeliveryTruckMiniGame'} .. '|delivery truck', "
+        "  First{'DeliveryTruckMiniGame'} .. '|tea', First{'TreatmentFactoryMiniGame'} .. '|treatment factory', "
+        "  First{'TreatmentFactoryMiniGame', 'Mixer'} .. '|enhanced treatment', First{'Mixer'} .. '|mixer', "
+        "  First{'MeditationMiniGame'} .. '|meditation' }");
     for (const std::string& entry : GuiListEntries("gReached")) {
         const int first = std::stoi(entry.substr(0, entry.find('|')));
         const std::string name = entry.substr(entry.find('|') + 1);
@@ -74,11 +97,74 @@ TEST_F(DemoTipsTest, ATipNamesOnlyTheMinigamesItsLevelHasReached) {
             for (int day = 0; day < 5; ++day) {
                 const std::string label = "tip_" + std::to_string(level) + "_" + std::to_string(day);
                 const std::string tip = strings.GetString(label.c_str()).CStr();
-                std::string lower = tip;
-                for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                EXPECT_EQ(lower.find(name), std::string::npos) << label << ", before level " << first + 1 << ": " << tip;
+                EXPECT_FALSE(Names(tip, name)) << label << ", before level " << first + 1 << ": " << tip;
             }
     }
+}
+
+// A tip names a kind of customer, or a mole, only on a day that sends one:
+// the day's script registers the kinds (level/<script><day>.lua), the day's
+// table asks for its moles (moleCount).
+TEST_F(DemoTipsTest, ADaysTipNamesOnlyTheCustomersItsDaySends) {
+    RunShippedLevels();
+    // "level|day|day script|moles" of every day of every level.
+    Gui("gDays = {} "
+        "for level, a in levels do local props = _G[a.propsTable or ''] "
+        "  if type(props) == 'table' then for day = 1, 5 do local sub = props['sub' .. day] or {} "
+        "    table.insert(gDays, (level - 1) .. '|' .. (day - 1) .. '|' .. a.script .. day .. '.lua|' .. "
+        "      (sub.moleCount or 0)) "
+        "  end end end");
+    const std::vector<std::string> days = GuiListEntries("gDays");
+    ASSERT_EQ(days.size(), 50u) << "five days of ten levels";
+    // The kinds a day script registers: its RegisterCustomer<kind> calls;
+    // every other floor function does nothing here.
+    auto kindsOf = [this](const std::string& script) {
+        Gui("gKinds = {} setmetatable(_G, { __index = function(_, name) "
+            "  local _, _, kind = string.find(name, '^RegisterCustomer(.+)') "
+            "  if kind then return function() table.insert(gKinds, kind) end end "
+            "  return function() end end })");
+        Gui(vfstest::AssetText(script));
+        Gui("setmetatable(_G, nil)");
+        return GuiList("gKinds");
+    };
+    const std::pair<const char*, const char*> customers[] = {
+        {"mother", "Mother"},   {"twins", "HollywoodTwins"}, {"cowboy", "Cowboy"},      {"teenager", "Teenager"},
+        {"lady", "ElegantLady"}, {"businessm", "Businessman"}, {"old man", "OldMan"}};
+    for (const std::string& day : days) {
+        const size_t a = day.find('|'), b = day.find('|', a + 1), c = day.rfind('|');
+        const std::string label = "tip_" + day.substr(0, a) + "_" + day.substr(a + 1, b - a - 1);
+        const std::string script = day.substr(b + 1, c - b - 1);
+        const int moles = std::stoi(day.substr(c + 1));
+        const std::string tip = strings.GetString(label.c_str()).CStr();
+        const std::string kinds = "," + kindsOf(script) + ",";
+        ASSERT_NE(kinds, ",,") << script << " sends nobody";
+        for (const auto& [word, kind] : customers) {
+            if (Names(tip, word)) {
+                EXPECT_NE(kinds.find("," + std::string(kind) + ","), std::string::npos)
+                    << label << " speaks of the " << word << ", whom " << script << " does not send: " << tip;
+            }
+        }
+        if (Names(tip, "mole")) {
+            EXPECT_GT(moles, 0) << label << " speaks of moles: " << tip;
+        }
+    }
+}
+
+// The mole story's page on the icons draws as many as the levels ask the
+// player to catch (every level the same: "requiredEvidences").
+TEST_F(DemoTipsTest, TheMoleStoryDrawsAsManyIconsAsTheLevelsAsk) {
+    RunShippedLevels();
+    Gui("gAsked = {} for _, a in levels do local props = _G[a.propsTable or ''] or {} "
+        "  table.insert(gAsked, props.requiredEvidences or 0) end");
+    const std::vector<std::string> asked = GuiListEntries("gAsked");
+    ASSERT_EQ(asked.size(), 10u);
+    for (const std::string& count : asked) ASSERT_EQ(count, asked.front()) << "every level asks alike";
+    Gui("gIcons = {} function StoryPage(t) local n = 0 "
+        "  for _, image in (t.imageChildren or {}) do "
+        "    if image[2] == 'common/gui/mole' or image[2] == 'common/gui/mole_empty' then n = n + 1 end end "
+        "  if n > 0 then table.insert(gIcons, n) end end");
+    Gui(vfstest::AssetText("stories/level1_moles.lua"));
+    EXPECT_EQ(GuiList("gIcons"), asked.front()) << "one page draws the icons, one for each mole asked";
 }
 
 // The second day's tip and the first green day's hint tell alike what earns

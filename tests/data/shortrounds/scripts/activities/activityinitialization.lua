@@ -13,3 +13,9 @@ for i = 1, 6 do
   minigame.sub2.duration = 6
   minigame.sub3.duration = 5
 end
+
+-- The few catches a short meditation round allows reach its minimum, so the
+-- round raises the shiatsu mat's price as a played one does.
+for i = 1, 3 do
+  meditationMini["sub" .. i].minimumScore = 1
+end
