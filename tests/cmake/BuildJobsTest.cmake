@@ -1,7 +1,10 @@
 # The jobs ./run.sh and ./test.sh build with: CMAKE_BUILD_PARALLEL_LEVEL when
-# it is set, as CMake users expect, else one a processor. A stand-in cmake
-# first on the path notes its arguments and fails the build, so neither
-# script builds or starts anything.
+# it is set, as CMake users expect, else one a processor. The two scripts run
+# as copies in a scratch tree whose tools/install-deps.sh only notes that it
+# was asked, so nothing is installed; a stand-in cmake first on the path notes
+# its arguments and fails the build, so neither script builds or starts
+# anything. Stand-ins for the package tools report every package missing and
+# note any call: the real installer, run by mistake, would show there.
 # Run as: cmake -DSOURCE_DIR=<project> -P BuildJobsTest.cmake
 
 function(fail)
@@ -20,13 +23,27 @@ execute_process(COMMAND mktemp -d "${tmp}/buildjobs.XXXXXX" OUTPUT_VARIABLE work
 if(NOT made EQUAL 0)
   fail("no scratch folder under ${tmp}")
 endif()
-file(MAKE_DIRECTORY "${work}/bin")
+
+function(executable path)
+  file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
+
+file(MAKE_DIRECTORY "${work}/bin" "${work}/tree/tools")
 file(WRITE "${work}/bin/cmake"
   "#!/bin/sh\n"
-  "echo \"$*\" >> '${work}/calls'\n"
+  "echo \"cmake $*\" >> '${work}/calls'\n"
   "case \" $* \" in *' --build '*) exit 1 ;; esac\n"
   "exit 0\n")
-file(CHMOD "${work}/bin/cmake" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+executable("${work}/bin/cmake")
+foreach(tool dpkg-query apt-get sudo)
+  file(WRITE "${work}/bin/${tool}" "#!/bin/sh\necho \"${tool} $*\" >> '${work}/installs'\nexit 1\n")
+  executable("${work}/bin/${tool}")
+endforeach()
+file(WRITE "${work}/tree/tools/install-deps.sh" "#!/bin/sh\necho \"install-deps $*\" >> '${work}/calls'\n")
+executable("${work}/tree/tools/install-deps.sh")
+foreach(script run.sh test.sh)
+  file(COPY "${SOURCE_DIR}/${script}" DESTINATION "${work}/tree")
+endforeach()
 execute_process(COMMAND nproc OUTPUT_VARIABLE cpus OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 # The build's --parallel argument when `script` runs with `level` as
@@ -39,10 +56,22 @@ function(build_jobs script level out)
   elseif(NOT level STREQUAL "unset")
     list(APPEND env "CMAKE_BUILD_PARALLEL_LEVEL=${level}")
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} sh "${SOURCE_DIR}/${script}"
-                  OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} sh "${work}/tree/${script}"
+                  OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result TIMEOUT 60)
+  if(EXISTS "${work}/installs")
+    file(READ "${work}/installs" installs)
+    fail("${script} ran the package tools:\n${installs}")
+  endif()
   if(result EQUAL 0 OR NOT EXISTS "${work}/calls")
     fail("${script} did not reach the build")
+  endif()
+  file(STRINGS "${work}/calls" calls)
+  # The missing packages come first, once: the build needs them.
+  list(GET calls 0 first)
+  list(FILTER calls INCLUDE REGEX "^install-deps")
+  list(LENGTH calls asked)
+  if(NOT first MATCHES "^install-deps" OR NOT asked EQUAL 1)
+    fail("${script} does not install what is missing once before it builds")
   endif()
   file(STRINGS "${work}/calls" calls REGEX "--build")
   if(NOT calls MATCHES "--parallel ([^ ]+)")

@@ -11,7 +11,6 @@
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/activities/BaseActivity.h"
 #include "game/core/activities/TutorialGuide.h"
-#include "game/core/display/ScreenAspect.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/object/ScreenTransitions.h"
@@ -79,21 +78,15 @@ class RecordingActivity : public QVR::Core::BaseActivity {
         return true;
     }
     void Pause() override { ++pauses; }
-    void OnDisplayChanged(bool layoutChanged) override {
-        displayChanges.push_back(layoutChanged);
-        aspectSeen.push_back(QVR::Core::ScreenAspect::Instance());
-    }
+    void OnDisplayChanged() override { ++displayChanges; }
 
     std::string tag;
     std::vector<std::string>* log;
     bool ended = false;
     bool gameFinished = false;
-    int updates = 0, checks = 0, draws = 0, pauses = 0;
+    int updates = 0, checks = 0, draws = 0, pauses = 0, displayChanges = 0;
     std::vector<std::string> mouse;
     std::vector<int> keys;
-    std::vector<bool> displayChanges;
-    // The aspect as the activity saw it when told of a change.
-    std::vector<QVR::Core::ScreenAspect> aspectSeen;
 
 private:
     void Note(const std::string& what) {

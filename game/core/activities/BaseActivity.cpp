@@ -214,10 +214,6 @@ void BaseActivity::Pause() {
     DoModalScript(running ? kPauseMinigameWindow : kPauseWindow);
 }
 
-void BaseActivity::OnDisplayChanged(bool layoutChanged) {
-    if (layoutChanged) LayoutForAspect();
-}
-
 // ---- stories and countdown
 
 void BaseActivity::ShowEntryStory() {

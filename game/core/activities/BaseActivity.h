@@ -105,8 +105,9 @@ public:
     virtual void RemoveEntity(Entity* entity);
     // Starts the clock and the countdown from the full duration.
     virtual void RestartClock();
-    // The display changed; true: the screen aspect may have too.
-    virtual void OnDisplayChanged(bool layoutChanged);
+    // The display was switched, or the game came to the front; the layout
+    // stays as it is (the display keeps the picture's shape).
+    virtual void OnDisplayChanged() {}
     // Opens the pause window.
     virtual void Pause();
     virtual void DrawOverLayer();

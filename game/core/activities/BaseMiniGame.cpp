@@ -233,11 +233,6 @@ void BaseMiniGame::Draw() {
 
 void BaseMiniGame::OnScoreChanged() { mDisplayTarget = mScore->GetScore(); }
 
-void BaseMiniGame::OnDisplayChanged(bool layoutChanged) {
-    BaseActivity::OnDisplayChanged(layoutChanged);
-    if (layoutChanged) LayoutHud();
-}
-
 void BaseMiniGame::Pause() { DoModalScript(kPauseMinigameWindow); }
 
 // ---- the end

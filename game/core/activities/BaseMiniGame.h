@@ -55,7 +55,6 @@ class BaseMiniGame : public BaseActivity {
     void Draw() override;
     // The HUD text eases towards the new score.
     void OnScoreChanged() override;
-    void OnDisplayChanged(bool layoutChanged) override;
     // Opens the minigames' pause window.
     void Pause() override;
 

@@ -1,13 +1,9 @@
 #include "game/core/display/DisplayMode.h"
 
-#include <SDL.h>
-
 #include "base/TPlatform.h"
-#include "game/core/display/ScreenAspect.h"
 #include "game/core/object/BaseGame.h"
 #include "game/core/scripting/GuiScript.h"
 #include "game/core/widgets/WindowHelpers.h"
-#include "graphics/DesktopArea.h"
 #include "lua/lua.h"
 #include "script/TLuaObjectWrapper.h"
 #include "script/TScript.h"
@@ -18,31 +14,11 @@ namespace {
 
 DisplayMode::SavedFullScreenSource gSavedFullScreen = nullptr;
 
-// The picture the game draws; only desktops larger in both directions
-// change its layout.
-constexpr int kPictureWidth = 1024;
-constexpr int kPictureHeight = 768;
-
 }  // namespace
-
-bool GetDesktopSize(int* width, int* height) {
-    *width = 0;
-    *height = 0;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumVideoDisplays() < 1) return false;
-    // The first monitor as it is now (a resolution may have changed since
-    // the start).
-    TRect monitor;
-    if (!MonitorAt(nullptr, 0, 0, &monitor) || monitor.Width() <= 0 || monitor.Height() <= 0) return false;
-    *width = monitor.Width();
-    *height = monitor.Height();
-    return true;
-}
 
 // ---- default backend
 
 TScript* DisplayMode::Backend::GetScript() { return GetGuiScript(); }
-
-bool DisplayMode::Backend::GetDesktopSize(int* width, int* height) { return QVR::Core::GetDesktopSize(width, height); }
 
 void DisplayMode::Backend::InitDisplay(int width, int height, bool fullScreen) {
     if (TPlatform* platform = TPlatform::GetInstance()) platform->InitDisplay(width, height, fullScreen ? 1 : 0);
@@ -122,25 +98,11 @@ void DisplayMode::Init(const TString& scriptFile) {
 bool DisplayMode::SetFullScreen(bool full) { return Apply(full, true); }
 
 bool DisplayMode::Apply(bool full, bool tellRefusal) {
-    ScreenAspect& aspect = ScreenAspect::Instance();
-    bool layoutChanged = true;
-    if (!full) {
-        aspect.Reset();
-        mBackend.InitDisplay(mWidth, mHeight, false);
-        if (tellRefusal && mBackend.IsFullScreen()) TellWindowRefused();
-    } else {
-        int width = 0, height = 0;
-        const bool known = mBackend.GetDesktopSize(&width, &height);
-        // The display keeps the picture's shape on any desktop, bands beside
-        // it: the picture is shown as its own size would show it, unsqueezed.
-        if (known) aspect.Compute(kPictureWidth, kPictureHeight);
-        layoutChanged = known && width > kPictureWidth && height > kPictureHeight;
-        mBackend.InitDisplay(mWidth, mHeight, true);
-    }
-    if (BaseGame* game = BaseGame::Instance()) {
-        game->OnDisplayChanged(layoutChanged);
-        if (layoutChanged) aspect.Save();
-    }
+    // Either way the display shows the whole picture in its own shape (full
+    // screen puts bands beside it), so nothing is laid out anew.
+    mBackend.InitDisplay(mWidth, mHeight, full);
+    if (!full && tellRefusal && mBackend.IsFullScreen()) TellWindowRefused();
+    if (BaseGame* game = BaseGame::Instance()) game->OnDisplayChanged();
     return true;
 }
 

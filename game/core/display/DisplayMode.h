@@ -3,7 +3,7 @@
 // display. The game always draws a 1024 x 768 picture; "scripts/config.lua"
 // sets the window size, the starting mode and whether the cursor shows. Full
 // screen shows the picture in its own shape on every desktop (the display
-// puts bands beside it), so the screen aspect keeps scale 1 there.
+// puts bands beside it), so a switch lays nothing out anew.
 
 #include <cstdint>
 
@@ -13,9 +13,6 @@
 class TScript;
 
 namespace QVR::Core {
-
-// The size of the first monitor as it is now; false when there is no display.
-bool GetDesktopSize(int* width, int* height);
 
 class DisplayMode {
 public:
@@ -29,7 +26,6 @@ public:
         // The script that reads the configuration and shows dialogs; null
         // when there is none.
         virtual TScript* GetScript();
-        virtual bool GetDesktopSize(int* width, int* height);
         virtual void InitDisplay(int width, int height, bool fullScreen);
         virtual bool IsFullScreen();
         virtual void ShowCursor(bool visible);

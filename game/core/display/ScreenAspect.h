@@ -1,22 +1,15 @@
 #pragma once
-// The horizontal squeeze that keeps the game's 4:3 picture centred when it
-// runs full screen on a wider desktop: the 1024-pixel-wide picture is drawn
-// at `scale` and `offset` pixels stay free on each side. The display stretches
-// the picture over the whole desktop, so the squeeze gives it back its shape.
+// The horizontal squeeze and offset the activities lay their 1024-pixel-wide
+// picture out with: drawn at `scale`, `offset` pixels free on each side. The
+// display shows the picture in its own shape on every desktop (full screen
+// puts bands beside it), so the game keeps scale 1 and offset 0; the saved
+// pair is the layout in force before, for code that undoes a placement.
 
 namespace QVR::Core {
 
 class ScreenAspect {
 public:
     static ScreenAspect& Instance();
-
-    // Scale and offset for a desktop of that size (scale 1 for desktops no
-    // wider than 4:3); the saved pair takes the result too.
-    void Compute(unsigned width, unsigned height);
-    // Saves the current pair, then goes back to scale 1 and offset 0.
-    void Reset();
-    // Remembers the current pair as the layout in force.
-    void Save();
 
     // An x of the 1024-wide picture where it lies on the screen, and back.
     float ToScreenX(float pictureX) const { return pictureX * scale + static_cast<float>(offset); }

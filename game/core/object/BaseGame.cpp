@@ -140,8 +140,8 @@ bool BaseGame::OnKey(int character, int flags) {
     return activity->OnKey(character, flags);
 }
 
-void BaseGame::OnDisplayChanged(bool layoutChanged) {
-    if (BaseActivity* activity = GetCurrentActivity()) activity->OnDisplayChanged(layoutChanged);
+void BaseGame::OnDisplayChanged() {
+    if (BaseActivity* activity = GetCurrentActivity()) activity->OnDisplayChanged();
 }
 
 void BaseGame::Draw() {

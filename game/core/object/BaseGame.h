@@ -82,7 +82,8 @@ public:
     bool OnMouseMove(const TPoint& point);
     // Shift+Ctrl+C toggles the cheats; any other key goes to the activity.
     bool OnKey(int character, int flags);
-    void OnDisplayChanged(bool layoutChanged);
+    // A display switch, or the game came to the front: the activity is told.
+    void OnDisplayChanged();
     // Draws the activity inside a 2D block of the renderer.
     void Draw();
     // Once per frame: updates the activity and, once it has finished (or a

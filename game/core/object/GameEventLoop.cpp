@@ -26,7 +26,7 @@ void GameEventLoop::OnActivate(bool active) {
     BaseGame* game = BaseGame::Instance();
     if (!game) return;
     if (active) {
-        game->OnDisplayChanged(false);
+        game->OnDisplayChanged();
         return;
     }
     BaseActivity* activity = game->GetCurrentActivity();

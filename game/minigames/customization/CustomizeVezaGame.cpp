@@ -191,9 +191,8 @@ bool CustomizeVezaGame::OnMouseDown(const TPoint& point) {
     return true;
 }
 
-void CustomizeVezaGame::OnDisplayChanged(bool layoutChanged) {
-    BaseActivity::OnDisplayChanged(layoutChanged);
-    if (layoutChanged) LayoutButtons();
+void CustomizeVezaGame::OnDisplayChanged() {
+    BaseActivity::OnDisplayChanged();
     for (Garment* garment : mGarments) garment->RerenderLabel();
     for (const auto& text : mMarkerTexts) {
         text->MarkChanged();

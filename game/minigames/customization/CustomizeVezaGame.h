@@ -57,7 +57,7 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     // Nothing is earned here; only clothes put on since the last Save go.
     Core::LeaveLoss GetLeaveLoss() const override { return Core::LeaveLoss::kDressUp; }
     bool OnMouseDown(const TPoint& point) override;
-    void OnDisplayChanged(bool layoutChanged) override;
+    void OnDisplayChanged() override;
 
     void SetFigure(CustomizableVeza* figure);
     void AddGarment(Garment* garment) { mGarments.push_back(garment); }

@@ -972,10 +972,9 @@ void BaseLevel::Pause() {
     Core::DoModalScript(minigamePause ? kPauseMinigameWindow : kPauseWindow);
 }
 
-void BaseLevel::OnDisplayChanged(bool layoutChanged) {
-    BaseActivity::OnDisplayChanged(layoutChanged);
-    if (layoutChanged) FitHudToAspect();
-    if (mStationMinigame) mStationMinigame->OnDisplayChanged(layoutChanged);
+void BaseLevel::OnDisplayChanged() {
+    BaseActivity::OnDisplayChanged();
+    if (mStationMinigame) mStationMinigame->OnDisplayChanged();
     if (mPopupEntity) static_cast<Core::TextSprite*>(mPopupEntity->GetSprite().get())->Render();
 }
 

@@ -111,7 +111,7 @@ class BaseLevel : public Core::BaseActivity,
     bool OnKey(int character, int flags) override;
     void OnScoreChanged() override;
     void RestartClock() override;
-    void OnDisplayChanged(bool layoutChanged) override;
+    void OnDisplayChanged() override;
     void Pause() override;
     // A day's takings, until its results are recorded; the tutorial's
     // practice money never counted.

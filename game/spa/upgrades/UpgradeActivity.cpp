@@ -246,12 +246,11 @@ void UpgradeActivity::Draw() {
     DrawMarkers();
 }
 
-void UpgradeActivity::OnDisplayChanged(bool layoutChanged) {
-    BaseActivity::OnDisplayChanged(layoutChanged);
-    if (layoutChanged) FitWindowToAspect();
+void UpgradeActivity::OnDisplayChanged() {
+    BaseActivity::OnDisplayChanged();
     for (auto& [entity, overlay] : mOverlays)
         if (overlay.price) overlay.price->MarkChanged();
-    mLevel.GetLevelActivity().OnDisplayChanged(layoutChanged);
+    mLevel.GetLevelActivity().OnDisplayChanged();
 }
 
 void UpgradeActivity::OnDisplayRestored() {

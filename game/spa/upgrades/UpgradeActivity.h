@@ -89,7 +89,7 @@ class UpgradeActivity : public Core::BaseActivity {
     Core::LeaveLoss GetLeaveLoss() const override { return Core::LeaveLoss::kShop; }
     void Draw() override;
     bool OnMouseDown(const TPoint& point) override;
-    void OnDisplayChanged(bool layoutChanged) override;
+    void OnDisplayChanged() override;
     void DrawFloorLayer() override;
 
     void SetPurchaseStory(const TString& story) { mPurchaseStory = story; }

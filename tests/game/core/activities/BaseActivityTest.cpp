@@ -385,12 +385,12 @@ TEST_F(BaseActivityTest, LayoutFollowsTheAspectAndBack) {
     for (const auto& s : steps) {
         ScreenAspect::Instance().scale = s.scale;
         ScreenAspect::Instance().offset = s.offset;
-        // Without a changed layout nothing moves.
+        // A display switch lays nothing out anew.
         const float before = activity.GetViewTransform().matrix[0].x;
-        activity.OnDisplayChanged(false);
+        activity.OnDisplayChanged();
         EXPECT_EQ(activity.GetViewTransform().matrix[0].x, before);
         EXPECT_NE(before, s.scale);
-        activity.OnDisplayChanged(true);
+        activity.LayoutForAspect();
         EXPECT_EQ(activity.GetWidescreenBorders() != nullptr, s.borders);
         for (int i = 0; i < 6; ++i) {
             const TDrawParams& p = layers[i]->GetSprite()->params;

@@ -75,12 +75,12 @@ TEST_F(GameLayerHelpersTest, TextWidthFollowsTheAspectAndComesBack) {
     EXPECT_EQ(bare->Width(), 400);
     EXPECT_FLOAT_EQ(bare->GetLineScale(), 0.75f);
 
-    ScreenAspect::Instance().Reset();
+    SetAspect(1.0f, 0, 0.75f, 128);  // back from 0.75/128
     ScaleTextForAspect("txtScore");
     EXPECT_EQ(text->Width(), 400);
     EXPECT_FLOAT_EQ(text->GetLineScale(), 1.0f);
     // Scale 1 with nothing to undo keeps the width.
-    ScreenAspect::Instance().Save();
+    SetAspect(1.0f, 0, 1.0f, 0);
     ScaleTextForAspect("txtScore");
     EXPECT_EQ(text->Width(), 400);
     ScaleTextForAspect("missing");
@@ -125,7 +125,7 @@ TEST_F(GameLayerHelpersTest, FitRuleMovesIntoTheCentredAreaAndBack) {
     ScaleButtonForAspect("menu_open");
     ScaleButtonForAspect("txtClock");
     EXPECT_NEAR(button->GetRootSprite()->params.matrix[0].x, 0.75f, 1e-6);
-    ScreenAspect::Instance().Reset();
+    SetAspect(1.0f, 0, 0.75f, 128);  // back from 0.75/128
     FitTextToAspect("txtClock");
     FitButtonToAspect("menu_open");
     EXPECT_EQ(text->Left(), 100);
@@ -148,7 +148,7 @@ TEST_F(GameLayerHelpersTest, TheMenuButtonStaysOffTheSideBands) {
     EXPECT_EQ(button->Left(), 806);
     EXPECT_LE(drawnRight(), 896.0f) << "the button reaches into the right-hand band";
 
-    ScreenAspect::Instance().Reset();
+    SetAspect(1.0f, 0, 0.75f, 128);  // back from 0.75/128
     FitMenuButtonToAspect();
     EXPECT_EQ(button->Left(), 904);
     EXPECT_FLOAT_EQ(drawnRight(), 1004.0f);

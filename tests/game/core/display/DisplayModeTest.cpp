@@ -19,8 +19,6 @@ namespace {
 class FakeBackend : public DisplayMode::Backend {
 public:
     TScript* script = nullptr;
-    bool desktopKnown = true;
-    int desktopWidth = 1920, desktopHeight = 1080;
     bool fullScreen = false;
     bool windowedFails = false;
     int savedChoice = -1;  // -1: no player profile
@@ -33,11 +31,6 @@ public:
     std::vector<bool> cursor;
 
     TScript* GetScript() override { return script; }
-    bool GetDesktopSize(int* w, int* h) override {
-        *w = desktopWidth;
-        *h = desktopHeight;
-        return desktopKnown;
-    }
     void InitDisplay(int w, int h, bool full) override {
         modes.push_back({w, h, full});
         fullScreen = full || (fullScreen && windowedFails);
@@ -115,64 +108,26 @@ TEST_F(DisplayModeTest, SavedPlayerChoiceWinsOverTheScript) {
     }
 }
 
-// The display keeps the picture's shape on every desktop (bands beside it),
-// so nothing is squeezed; the layout counts as changed only on desktops
-// larger in both directions.
-TEST_F(DisplayModeTest, FullScreenKeepsThePictureUnsqueezedOnEveryDesktop) {
-    struct Case {
-        bool known;
-        int width, height;
-        bool changed;
-    };
-    const Case cases[] = {
-        {true, 1920, 1080, true},  {true, 1024, 768, false}, {true, 1280, 1024, true},
-        {true, 1366, 768, false},  // not higher than 768
-        {true, 1025, 769, true},   {false, 1920, 1080, false},
-    };
-    for (const Case& c : cases) {
-        // A squeeze left by an earlier layout: a failed query keeps it.
-        ScreenAspect::Instance() = ScreenAspect();
-        ScreenAspect::Instance().Compute(1920, 1080);
-        FakeBackend b;
-        activity->displayChanges.clear();
-        b.desktopKnown = c.known;
-        b.desktopWidth = c.width;
-        b.desktopHeight = c.height;
-        DisplayMode mode(b);
-        EXPECT_TRUE(mode.SetFullScreen(true));
-        EXPECT_EQ(b.modes, (std::vector<FakeBackend::Mode>{{1024, 768, true}}));
-        EXPECT_EQ(activity->displayChanges, std::vector<bool>{c.changed}) << c.width << "x" << c.height;
-        EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, c.known ? 1.0f : 0.75f) << c.width << "x" << c.height;
-        EXPECT_EQ(ScreenAspect::Instance().offset, c.known ? 0 : 128) << c.width << "x" << c.height;
-    }
-}
-
-TEST_F(DisplayModeTest, BackToWindowedRelaysOutWithTheSqueezedPairStillSaved) {
-    // A squeezed layout in force before.
-    ScreenAspect::Instance().Compute(1920, 1080);
+// The display shows the whole picture in its own shape either way (full
+// screen puts bands beside it): every switch tells the current activity, and
+// the layout the activities drew with stays as it was.
+TEST_F(DisplayModeTest, EverySwitchTellsTheActivityAndLeavesTheLayoutAlone) {
+    ScreenAspect& aspect = ScreenAspect::Instance();
+    aspect.scale = aspect.savedScale = 0.75f;
+    aspect.offset = aspect.savedOffset = 128;
     DisplayMode mode(backend);
-    mode.SetFullScreen(false);
-    EXPECT_EQ(backend.modes.back(), (FakeBackend::Mode{1024, 768, false}));
-    ASSERT_EQ(activity->aspectSeen.size(), 1u);
-    const ScreenAspect& seen = activity->aspectSeen[0];
-    EXPECT_FLOAT_EQ(seen.scale, 1.0f);
-    EXPECT_EQ(seen.offset, 0);
-    EXPECT_FLOAT_EQ(seen.savedScale, 0.75f);
-    EXPECT_EQ(seen.savedOffset, 128);
-    EXPECT_EQ(activity->displayChanges, (std::vector<bool>{true}));
-    // Once the activity has laid itself out, that layout is the saved one.
-    EXPECT_FLOAT_EQ(ScreenAspect::Instance().savedScale, 1.0f);
-    EXPECT_EQ(ScreenAspect::Instance().savedOffset, 0);
-}
-
-TEST_F(DisplayModeTest, WithoutAGameObjectTheSavedPairIsLeftAsItWas) {
+    for (const bool full : {true, false, true}) mode.SetFullScreen(full);
+    using Mode = FakeBackend::Mode;
+    EXPECT_EQ(backend.modes, (std::vector<Mode>{{1024, 768, true}, {1024, 768, false}, {1024, 768, true}}));
+    EXPECT_EQ(activity->displayChanges, 3);
+    EXPECT_FLOAT_EQ(aspect.scale, 0.75f);
+    EXPECT_EQ(aspect.offset, 128);
+    EXPECT_FLOAT_EQ(aspect.savedScale, 0.75f);
+    EXPECT_EQ(aspect.savedOffset, 128);
+    // Without a game object nobody is told.
     game.reset();
-    ScreenAspect::Instance().Compute(1920, 1080);
-    DisplayMode mode(backend);
-    mode.SetFullScreen(false);
-    EXPECT_FLOAT_EQ(ScreenAspect::Instance().scale, 1.0f);
-    EXPECT_FLOAT_EQ(ScreenAspect::Instance().savedScale, 0.75f);
-    EXPECT_EQ(ScreenAspect::Instance().savedOffset, 128);
+    EXPECT_TRUE(mode.SetFullScreen(false));
+    EXPECT_EQ(backend.modes.size(), 4u);
 }
 
 TEST_F(DisplayModeTest, FailedSwitchToWindowedShowsTheDialogAndStaysFullScreen) {

@@ -68,7 +68,7 @@ TEST_F(BaseGameTest, WithoutAnActivityNothingIsHandled) {
     EXPECT_FALSE(g.OnKey('C', 3)) << "no cheat toggle without an activity";
     EXPECT_EQ(cheats.IsActive(), wasActive);
     g.Draw();
-    g.OnDisplayChanged(true);
+    g.OnDisplayChanged();
     EXPECT_TRUE(transitions.started.empty());
     cheats.SetAvailable(wasAvailable);
 }
@@ -94,10 +94,10 @@ TEST_F(BaseGameTest, InputGoesToTheCurrentActivityAndShiftCtrlCToTheCheats) {
     EXPECT_TRUE(g.OnMouseUp({1, 2}));
     EXPECT_TRUE(g.OnMouseMove({1, 2}));
     g.Draw();
-    g.OnDisplayChanged(true);
+    g.OnDisplayChanged();
     EXPECT_EQ(front->mouse, (std::vector<std::string>{"down", "right", "up", "move"}));
     EXPECT_EQ(front->draws, 1);
-    EXPECT_EQ(front->displayChanges, std::vector<bool>{true});
+    EXPECT_EQ(front->displayChanges, 1);
     EXPECT_TRUE(below->mouse.empty());
 
     CheatMode& cheats = CheatMode::Instance();

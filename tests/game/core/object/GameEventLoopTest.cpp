@@ -161,7 +161,7 @@ TEST_F(LoopFixture, LosingTheForegroundPausesOnlyARunningActivityWithoutPauseWin
         EXPECT_EQ(activity ? activity->pauses : 0, c.pauses) << c.what;
         EXPECT_EQ(h.scripts, c.script ? std::vector<std::string>{kPauseScript} : std::vector<std::string>{}) << c.what;
         if (activity) {
-            EXPECT_TRUE(activity->displayChanges.empty()) << c.what;
+            EXPECT_EQ(activity->displayChanges, 0) << c.what;
         }
         EXPECT_EQ(h.handled, std::vector<int>{kEventActivate}) << c.what;
     }
@@ -178,7 +178,7 @@ TEST_F(LoopFixture, RegainingTheForegroundOnlyTellsTheGameTheDisplayChanged) {
         GameEventLoop l(h);
         EXPECT_TRUE(l.Dispatch(Event(kEventActivate, 1)));
         if (activity) {
-            EXPECT_EQ(activity->displayChanges, std::vector<bool>{false});
+            EXPECT_EQ(activity->displayChanges, 1);
             EXPECT_EQ(activity->pauses, 0);
         }
         EXPECT_TRUE(h.scripts.empty());

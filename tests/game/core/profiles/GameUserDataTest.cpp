@@ -11,20 +11,20 @@ using QVR::Tovereld2::GameUserData;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using RecordBytes = std::vector<uint8_t>;
 
-Bytes BytesOf(const GameUserData& record) {
+RecordBytes BytesOf(const GameUserData& record) {
     const auto* p = static_cast<const uint8_t*>(record.Data());
-    return Bytes(p, p + GameUserData::kSize);
+    return RecordBytes(p, p + GameUserData::kSize);
 }
 
-void PutI32(Bytes& b, size_t offset, int32_t v) { std::memcpy(&b[offset], &v, 4); }
-void PutF32(Bytes& b, size_t offset, float v) { std::memcpy(&b[offset], &v, 4); }
+void PutI32(RecordBytes& b, size_t offset, int32_t v) { std::memcpy(&b[offset], &v, 4); }
+void PutF32(RecordBytes& b, size_t offset, float v) { std::memcpy(&b[offset], &v, 4); }
 
 // The reset image written out from the stored format's table, field by
 // field, independently of the struct.
-Bytes ResetImage() {
-    Bytes b(948, 0);
+RecordBytes ResetImage() {
+    RecordBytes b(948, 0);
     PutI32(b, 0, -1);
     PutF32(b, 12, -1.0f);
     for (int i = 0; i < 50; ++i) PutF32(b, 28 + 4 * i, -1.0f);  // bestScore
@@ -38,7 +38,7 @@ Bytes ResetImage() {
     return b;
 }
 
-std::string Dump(const Bytes& a, const Bytes& b) {
+std::string Dump(const RecordBytes& a, const RecordBytes& b) {
     std::string out;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         if (a[i] != b[i]) out += " @" + std::to_string(i) + ":" + std::to_string(a[i]) + "/" + std::to_string(b[i]);
@@ -47,7 +47,7 @@ std::string Dump(const Bytes& a, const Bytes& b) {
 
 TEST(ProgressRecord, ResetWritesTheGoldenImage) {
     GameUserData record;
-    const Bytes golden = ResetImage();
+    const RecordBytes golden = ResetImage();
     EXPECT_EQ(BytesOf(record), golden) << Dump(BytesOf(record), golden);
 
     // Reset puts back every byte, the gaps included.
@@ -80,7 +80,7 @@ TEST(ProgressRecord, StatesOpenAndPassed) {
 TEST(ProgressRecord, IndicesOutsideTheRecordChangeNothing) {
     vfstest::LogCapture log;
     GameUserData record;
-    const Bytes before = BytesOf(record);
+    const RecordBytes before = BytesOf(record);
     const int bad[][2] = {{10, 0}, {-1, 0}, {0, 5}, {0, -1}, {100000, 2}};
     for (const auto& index : bad) {
         record.SetSublevelState(index[0], index[1], 7);
@@ -167,7 +167,7 @@ TEST(ProgressRecord, Garments) {
     EXPECT_EQ(record.garmentSeen[16], 0);
     EXPECT_EQ(record.garmentSeen[15], 1);
 
-    const Bytes before = BytesOf(record);
+    const RecordBytes before = BytesOf(record);
     record.UnlockGarment(17);
     EXPECT_EQ(BytesOf(record), before);
 
@@ -253,7 +253,7 @@ TEST(ProgressRecord, OpenNextLockedSublevel) {
     GameUserData last;
     for (int k = 0; k < 5; ++k) last.SetSublevelState(9, k, 5);
     last.highestLevel = 9;
-    const Bytes before = BytesOf(last);
+    const RecordBytes before = BytesOf(last);
     last.OpenNextLockedSublevel(9);
     EXPECT_EQ(BytesOf(last), before);
 
@@ -271,7 +271,7 @@ TEST(ProgressRecord, LoadCopiesOverAResetRecord) {
     stored.pendingLevelStory = 2;
     stored.lastUnlockedGarment = 4;
     stored.newLevelFlag = 0;
-    const Bytes image = BytesOf(stored);
+    const RecordBytes image = BytesOf(stored);
 
     // The whole record round-trips.
     GameUserData loaded;
@@ -283,14 +283,14 @@ TEST(ProgressRecord, LoadCopiesOverAResetRecord) {
     GameUserData shorter;
     shorter.teaStock = 9;
     EXPECT_TRUE(shorter.Load(image.data(), 100));
-    Bytes expected = ResetImage();
+    RecordBytes expected = ResetImage();
     std::memcpy(expected.data(), image.data(), 100);
     EXPECT_EQ(BytesOf(shorter), expected) << Dump(BytesOf(shorter), expected);
     EXPECT_EQ(shorter.cash, 250.5f);
     EXPECT_EQ(shorter.teaStock, 0);
 
     // 949 bytes are not a record: the record stays reset.
-    Bytes longer = image;
+    RecordBytes longer = image;
     longer.push_back(0);
     GameUserData ignored;
     ignored.cash = 3.0f;
@@ -328,7 +328,7 @@ TEST(ProgressRecord, LoadResetsIndexFieldsOutOfRange) {
         GameUserData stored;
         stored.*c.field = c.stored;
         stored.cash = 42.0f;
-        const Bytes image = BytesOf(stored);
+        const RecordBytes image = BytesOf(stored);
         GameUserData loaded;
         ASSERT_TRUE(loaded.Load(image.data(), image.size()));
         EXPECT_EQ(loaded.*c.field, c.loaded) << c.stored;

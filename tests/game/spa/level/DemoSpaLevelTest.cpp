@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -244,12 +245,40 @@ TEST_F(DemoSpaLevelTest, EveryDaysScriptBringsTheMolesItsTableAsksFor) {
 }
 
 // Every day of every level: each kind it sends loses a heart to waiting at
-// a pace a player can answer, no sooner than every 8 s, and waiting still
-// costs hearts, one at least every half day. The kinds' rates lie near 1 or
-// near 100, so a day's patience suits the kinds it sends. Both the rate a
-// kind comes with and the one a station gives back after its work count.
-TEST_F(DemoSpaLevelTest, EveryKindADaySendsLosesAHeartToWaitingNoSoonerThanEvery8sAndWithinHalfTheDay) {
+// the pace its day means it to, the same in every city (every level plays the
+// five day scripts), both at the rate a kind comes with and at the one a
+// station gives back after its work; a pace more than a few percent off
+// fails. No pace comes sooner than every 8 s, which a player can answer, and
+// waiting still costs a heart at least every half day. A heart lasts the
+// day's patience over the kind's rate (the waiting itself is the customer
+// tests'); the kinds' rates lie near 1 or near 100, so a day's patience suits
+// the kinds it sends.
+TEST_F(DemoSpaLevelTest, EveryKindADaySendsLosesAHeartToWaitingAtTheDaysPaceBetween8sAndHalfTheDay) {
     constexpr float kFastestHeart = 8.0f;
+    constexpr float kTolerance = 0.03f;
+    struct Pace {
+        float arriving, afterStation;  // seconds a heart
+    };
+    using Day = std::map<std::string, Pace>;
+    const Day days[5] = {
+        {{"CustomerBusinessman", {22.4f, 28.0f}},
+         {"CustomerOldMan", {28.0f, 28.0f}},
+         {"CustomerMother", {37.3f, 28.0f}}},
+        {{"CustomerElegantLady", {20.0f, 20.0f}},
+         {"CustomerCowBoy", {23.2f, 23.2f}},
+         {"CustomerTeenager", {23.2f, 23.2f}}},
+        {{"CustomerBusinessman", {20.0f, 25.0f}},
+         {"CustomerOldMan", {25.0f, 25.0f}},
+         {"CustomerMother", {33.3f, 25.0f}}},
+        {{"CustomerBusinessman", {17.6f, 22.0f}},
+         {"CustomerOldMan", {22.0f, 22.0f}},
+         {"CustomerMother", {29.3f, 22.0f}},
+         {"CustomerHollywoodTwins", {29.3f, 22.0f}}},
+        {{"CustomerElegantLady", {18.2f, 18.2f}},
+         {"CustomerCowBoy", {21.1f, 21.1f}},
+         {"CustomerTeenager", {21.1f, 21.1f}}},
+    };
+    auto near = [&](float seconds, float expected) { return std::fabs(seconds - expected) <= kTolerance * expected; };
     std::string faults;
     for (int index = 0; index < game.activities->GetLevelKeyCount(); ++index) {
         const TString key = game.activities->GetLevelKey(index);
@@ -268,12 +297,24 @@ TEST_F(DemoSpaLevelTest, EveryKindADaySendsLosesAHeartToWaitingNoSoonerThanEvery
                 customer->RestorePatienceRate();
                 const float restored = customer->GetPatienceRate();
                 ASSERT_GT(std::min(arriving, restored), 0.0f) << day << " " << r.kindName.CStr();
-                const float soonest = patience / std::max(arriving, restored);
-                const float latest = patience / std::min(arriving, restored);
-                char seconds[64];
-                std::snprintf(seconds, sizeof seconds, " %.1f-%.1f s", soonest, latest);
-                if (soonest < kFastestHeart || latest > halfDay)
-                    faults += day + ": " + r.kindName.CStr() + seconds + " a heart\n";
+                const Pace seen{patience / arriving, patience / restored};
+                char seconds[96];
+                std::snprintf(seconds, sizeof seconds, " a heart every %.1f s, %.1f s after a station", seen.arriving,
+                              seen.afterStation);
+                const auto meant = days[sublevel].find(r.kindName.CStr());
+                if (meant == days[sublevel].end()) {
+                    faults += day + ": " + r.kindName.CStr() + seconds + ", a kind the day does not send\n";
+                    continue;
+                }
+                const Pace& want = meant->second;
+                if (!near(seen.arriving, want.arriving) || !near(seen.afterStation, want.afterStation)) {
+                    std::snprintf(seconds + std::strlen(seconds), sizeof seconds - std::strlen(seconds),
+                                  ", not %.1f s and %.1f s", want.arriving, want.afterStation);
+                    faults += day + ": " + r.kindName.CStr() + seconds + "\n";
+                }
+                if (std::min(seen.arriving, seen.afterStation) < kFastestHeart ||
+                    std::max(seen.arriving, seen.afterStation) > halfDay)
+                    faults += day + ": " + r.kindName.CStr() + seconds + ", outside 8 s to half the day\n";
             }
         }
     }

@@ -21,6 +21,7 @@
 #include "game/core/activities/ActivityManager.h"
 #include "game/core/activities/BaseMiniGame.h"
 #include "game/core/drawing/AnimationHelpers.h"
+#include "game/core/display/ScreenAspect.h"
 #include "game/core/entities/Entity.h"
 #include "game/core/screens/GameWindowTypes.h"
 #include "game/core/tweening/AnimatedTSprite.h"

@@ -620,34 +620,18 @@ void TutorialHints(ScreenLayoutTest& t, const char* key) {
     }
 }
 
-// A tutorial's HUD in every window mode the game has: started full screen
-// on a wide desktop, then switched to the window and back to full screen on
-// desktops of other shapes, as the options' switch does it; each is checked.
+// A tutorial's HUD in every window mode the game has: started full screen,
+// then switched to the window and back, as the options' switch does it;
+// each is checked. The display shows the same picture in every mode.
 void TutorialInEveryWindowMode(ScreenLayoutTest& t, const std::function<void()>& start) {
-    QVR::Core::ScreenAspect& aspect = QVR::Core::ScreenAspect::Instance();
-    aspect.Compute(1920, 1080);
     start();
     if (::testing::Test::HasFatalFailure()) return;
-    t.CheckNow("full screen on 1920 x 1080");
-    const struct {
-        unsigned width, height;  // 0 x 0: the window
-        const char* mode;
-    } modes[] = {
-        {0, 0, "windowed"},
-        {1680, 1050, "full screen on 1680 x 1050"},
-        {0, 0, "windowed again"},
-        {2560, 1080, "full screen on 2560 x 1080"},
-    };
-    for (const auto& m : modes) {
-        if (m.width == 0)
-            aspect.Reset();
-        else
-            aspect.Compute(m.width, m.height);
-        t.game->OnDisplayChanged(true);
-        aspect.Save();
+    t.CheckNow("full screen");
+    for (const char* mode : {"windowed", "full screen again"}) {
+        t.game->OnDisplayChanged();
         t.Frames(2);
-        ASSERT_TRUE(FinishButtonShown(t)) << m.mode;
-        t.CheckNow(m.mode);
+        ASSERT_TRUE(FinishButtonShown(t)) << mode;
+        t.CheckNow(mode);
     }
 }
 
