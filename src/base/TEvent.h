@@ -69,6 +69,9 @@ enum TKeyCode : int {
     kKeyTab = 9,
     kKeyEnter = 13,
     kKeyEscape = 27,
+    // These keep their virtual-key codes.
+    kKeyEnd = 0x23,
+    kKeyHome = 0x24,
 };
 
 // Whether the platform follows a press of the key with the control character

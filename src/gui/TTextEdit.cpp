@@ -392,6 +392,17 @@ bool TTextEdit::OnKeyDown(int key, int modifiers) {
             UpdateDisplay();
             return true;
         }
+    } else if (k == kKeyHome || k == kKeyEnd) {
+        const int to = k == kKeyHome ? 0 : mText.Length();
+        if (mCaret == to) {
+            OnEditEvent(kRefused, k);
+            return true;
+        }
+        if (OnEditEvent(kMove, k)) {
+            mCaret = to;
+            UpdateDisplay();
+            return true;
+        }
     } else if (k == kKeyDelete) {
         if (mCaret >= mText.Length()) {
             OnEditEvent(kRefused, k);

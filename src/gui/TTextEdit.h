@@ -31,6 +31,8 @@ public:
     bool OnTaskAnimate() override;
     bool OnChar(int character) override;
     bool OnTextInput(const TString& text) override;
+    // Left and Right move the caret by a character, Home and End to the
+    // text's ends; Delete, and a paste (ctrl+V, Insert).
     bool OnKeyDown(int key, int modifiers) override;
     // Becomes its dialog's default focus child: a click elsewhere in the
     // dialog (its OK button, its panel) focuses the dialog, which hands the

@@ -113,6 +113,28 @@ TEST_F(TextEditTest, BackspaceAndArrowsStepOverWholeCharacters) {
     EXPECT_EQ(e->refused, (std::vector<int>{kKeyDelete, 8, 8, kKeyLeft})) << "steps at the ends are reported";
 }
 
+// Home and End take the caret to the text's ends, as the platform gives
+// them (an extended key too): typing then goes in there. At the end it
+// already stands on, the step is reported.
+TEST_F(TextEditTest, HomeAndEndTakeTheCaretToTheEnds) {
+    RecordingEdit* e = Edit(", utf8=true, length=15");
+    e->SetLabel("b\xC3\xA9" "d");
+    Key(kKeyHome, kEventExtended);
+    EXPECT_EQ(e->GetCaret(), 0);
+    Type("a");
+    EXPECT_STREQ(e->GetLabel().CStr(), "ab\xC3\xA9" "d");
+    Key(kKeyEnd);
+    EXPECT_EQ(e->GetCaret(), e->GetLabel().Length());
+    Type("e");
+    EXPECT_STREQ(e->GetLabel().CStr(), "ab\xC3\xA9" "de");
+    Key(kKeyEnd, kEventExtended);
+    Key(kKeyHome);
+    Key(kKeyHome);
+    EXPECT_EQ(e->GetCaret(), 0);
+    EXPECT_EQ(e->refused, (std::vector<int>{kKeyEnd, kKeyHome}));
+    EXPECT_TRUE(e->OnKeyDown(kKeyEnd, kEventExtended)) << "the dialog does not see it";
+}
+
 TEST_F(TextEditTest, IgnoredCharactersChangeNothingButStillReport) {
     RecordingEdit* e = Edit(", ignore=' <>'");
     Type("a b<c>");

@@ -11,6 +11,16 @@ local kFaces =
 local kButtonFont = { "fonts/arial_rounded.mvec", 24, FColor(1, 1, 1, 1) }
 local kInk = FColor(0.11, 0.30, 0.33, 1)
 
+-- Clothes put on since the last Save would go with the screen: Back asks
+-- first, with the question the pause's way back to the map asks here.
+local function Back()
+  if HasUnsavedClothes() then
+    gQuestionText = GetString(GetLeaveQuestion())
+    if DoModal("scripts/windows/dialogs/question.lua") ~= true then return end
+  end
+  Close()
+end
+
 MakeDialog
 {
   QvrText
@@ -36,6 +46,6 @@ MakeDialog
   QvrButton
   {
     name = "txtBackCustomization", x = 800, y = 530, w = 140, h = 56, graphics = kFaces,
-    label = "customization_back", font = kButtonFont, command = function() Close() end,
+    label = "customization_back", font = kButtonFont, command = Back,
   },
 }

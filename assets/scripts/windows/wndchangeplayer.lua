@@ -1,11 +1,16 @@
 -- The player change: one radio button per player, named as the player, with
--- its label "lbl<name>". OK makes the chosen player current; Delete removes
--- the chosen one after a question (whose Enter answers No); New asks for a
--- new player's name. Enter and Escape press OK. The screen flow opens the
--- window again after Delete and New (answers "reopen" and "new").
+-- its label "lbl<name>". OK (or Enter) makes the chosen player current;
+-- Delete removes the chosen one after a question (whose Enter answers No);
+-- New asks for a new player's name; Cancel (or Escape) leaves whoever plays
+-- as they were. The screen flow opens the window again after Delete and New
+-- (answers "reopen" and "new").
 
 local kInk = FColor(0.11, 0.30, 0.33, 1)
-local kFaces = { "common/gui/qvr_button_up", "common/gui/qvr_button_over", "common/gui/qvr_button_down" }
+-- Four buttons share the panel's width.
+local kFaces =
+{
+  "common/gui/qvr_button_medium_up", "common/gui/qvr_button_medium_over", "common/gui/qvr_button_medium_down",
+}
 -- Named apart from the library's kRadio, the button type these rows use.
 local kRadioFaces = { "widgets/radio0", "widgets/radio1", "widgets/radio2", "widgets/radio3" }
 
@@ -42,11 +47,10 @@ end
 local function ActionButton(name, x, label, command, keys)
   local t =
   {
-    name = name, x = x, y = 340, label = label, graphics = kFaces, sound = "audio/sfx/sfx_pop.ogg",
+    name = name, x = x, y = 340, w = 140, h = 56, label = label, graphics = kFaces, sound = "audio/sfx/sfx_pop.ogg",
     font = { "fonts/arial_rounded.mvec", 22, FColor(1, 1, 1, 1) }, command = command,
   }
-  t.default = keys
-  t.cancel = keys
+  for key, on in pairs(keys or {}) do t[key] = on end
   return QvrButton(t)
 end
 
@@ -60,6 +64,10 @@ for slot = 0, UserCount() - 1 do
     font = { "fonts/arial.mvec", 22, kInk },
   })
 end
+
+-- OK and Cancel go opposite ways: the click that opened the window answers
+-- neither.
+SetPressGuard(kPressGuardTime)
 
 MakeDialog
 {
@@ -81,9 +89,10 @@ MakeDialog
       railtop = "common/gui/rail_top", railmid = "common/gui/rail_mid", railbot = "common/gui/rail_bot",
       sliderimage = "common/gui/slider_thumb", sliderrollimage = "common/gui/slider_thumb_over",
     },
-    ActionButton("btnOK", 18, "dialog_ok", Choose, true),
-    ActionButton("btnDelete", 234, "changeplayer_delete", Delete),
-    ActionButton("btnNew", 450, "changeplayer_new", function() CloseWindow("new") end),
+    ActionButton("btnOK", 22, "dialog_ok", Choose, { default = true }),
+    ActionButton("btnDelete", 184, "changeplayer_delete", Delete),
+    ActionButton("btnNew", 346, "changeplayer_new", function() CloseWindow("new") end),
+    ActionButton("btnCancel", 508, "dialog_cancel", function() CloseWindow("cancel") end, { cancel = true }),
   },
 }
 

@@ -114,7 +114,7 @@ bool TCustomTextEdit::OnEditEventUtf8(int kind, int codePoint) {
         return false;
     }
     if (!TTextEdit::OnEditEventUtf8(kInsert, codePoint)) return false;
-    ClearRefusal();
+    ClearStatus();
     return true;
 }
 
@@ -124,12 +124,22 @@ bool TCustomTextEdit::OnTextInput(const TString& text) {
     const int codePoint = DecodeUtf8Char(text.CStr());
     if (lead >= 32 && (lead < 128 || IsUtf8()) && codePoint > 0 && Ignores(codePoint))
         TellRefusal(Refusal::kIgnored, codePoint);
-    return TTextEdit::OnTextInput(text);
+    // Backspace deletes without asking about an insertion.
+    const TString before = GetLabel();
+    const bool handled = TTextEdit::OnTextInput(text);
+    if (GetLabel() != before) ClearStatus();
+    return handled;
 }
 
 bool TCustomTextEdit::OnKeyDown(int key, int modifiers) {
     const int k = static_cast<signed char>(key & 0xFF);
-    if (!((k == 'V' && (modifiers & kEventCtrl)) || k == kKeyInsert)) return TTextEdit::OnKeyDown(key, modifiers);
+    if (!((k == 'V' && (modifiers & kEventCtrl)) || k == kKeyInsert)) {
+        // Delete, say.
+        const TString before = GetLabel();
+        const bool handled = TTextEdit::OnKeyDown(key, modifiers);
+        if (GetLabel() != before) ClearStatus();
+        return handled;
+    }
     JoinTabGroup();
     if (PasteAsTyped()) return true;
     // A paste that did not happen is a plain key, as in the engine's edit.
@@ -169,11 +179,9 @@ bool TCustomTextEdit::PasteAsTyped() {
         // Its typing sound, and the window shown with a text.
         OnEditEvent(kInsert, ' ');
         SetLabel(kept);
+        ClearStatus();
     }
-    if (why)
-        TellRefusal(*why, refusedCode);
-    else
-        ClearRefusal();
+    if (why) TellRefusal(*why, refusedCode);
     return true;
 }
 
@@ -188,14 +196,11 @@ void TCustomTextEdit::TellRefusal(Refusal why, int codePoint) {
     case Refusal::kNotDrawn: line = strings->GetString(kNotDrawnLine); break;
     }
     status->SetLabel(line);
-    mRefusalLine = line;
 }
 
-void TCustomTextEdit::ClearRefusal() {
-    if (mRefusalLine.IsEmpty()) return;
-    TText* status = FindChildText(GetModalParent(), mStatusWindow);
-    if (status && status->GetLabel() == mRefusalLine) status->SetLabel("");
-    mRefusalLine = TString();
+void TCustomTextEdit::ClearStatus() {
+    TText* status = mStatusWindow.IsEmpty() ? nullptr : FindChildText(GetModalParent(), mStatusWindow);
+    if (status && !status->GetLabel().IsEmpty()) status->SetLabel("");
 }
 
 void TCustomTextEdit::UpdateEnableWindow(int extra) {

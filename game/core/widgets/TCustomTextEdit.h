@@ -11,7 +11,9 @@
 // not draw) is told in a line of the status window, never dropped
 // silently; a paste takes its letters as typing them would, one by one, and
 // tells the first one it refused. A paste that lets no letter in leaves the
-// text as it was.
+// text as it was. Whatever the status window says (the dialog's lines too,
+// such as a name refused) was said of the text before: it goes once the
+// text changes.
 //
 // Description keys: "clearinitial", "enablewindow", "maxbytes" (the most
 // bytes the text may take, whole characters only; 0 for no limit),
@@ -74,8 +76,8 @@ private:
     // paste (refused, or an empty clipboard).
     bool PasteAsTyped();
     void TellRefusal(Refusal why, int codePoint);
-    // Clears the status line while it shows a refusal of this edit.
-    void ClearRefusal();
+    // Empties the status line: the text it spoke of has changed.
+    void ClearStatus();
 
     // Owns the typing sounds (in the effects group).
     std::unique_ptr<TAssetMap> mTypingSounds;
@@ -86,8 +88,6 @@ private:
     TString mEnableWindow;
     int mMaxBytes = 0;
     TString mStatusWindow;
-    // The refusal line last shown, "" when none is up.
-    TString mRefusalLine;
 };
 
 }  // namespace QVR::Core

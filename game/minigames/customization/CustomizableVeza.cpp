@@ -190,8 +190,14 @@ void CustomizableVeza::SaveWornGarments() {
     QVR::Tovereld2::GameUserData* record = mGame ? mGame->GetUserData() : nullptr;
     if (!record) return;
     record->ClearWornGarments();
+    for (int id : GetWornIds()) record->garmentWorn[id] = 1;
+}
+
+std::set<int> CustomizableVeza::GetWornIds() const {
+    std::set<int> ids;
     for (Garment* model : {mRobe, mShirt, mPants, mGloves, mShoes})
-        if (model && model->HasFlags()) record->garmentWorn[model->GetId()] = 1;
+        if (model && model->HasFlags()) ids.insert(model->GetId());
+    return ids;
 }
 
 }  // namespace QVR::CustomizationMiniGame

@@ -6,6 +6,7 @@
 // screen's "wearing" markers stand on exactly the icons worn.
 
 #include <memory>
+#include <set>
 
 #include "game/core/entities/Entity.h"
 
@@ -47,6 +48,8 @@ class CustomizableVeza : public QVR::Core::Entity {
     void SetDefaultClothes();
     // Worn flags := the models worn now.
     void SaveWornGarments();
+    // The ids of the models worn now, as Save would keep them.
+    std::set<int> GetWornIds() const;
     // Each type's marker onto the icon of the model worn; a type not worn
     // shows none (a robe taken off by a shirt loses its marker).
     void ShowWornMarkers();

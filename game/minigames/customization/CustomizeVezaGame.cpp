@@ -77,6 +77,7 @@ CustomizeVezaGame::~CustomizeVezaGame() {
 void CustomizeVezaGame::BindScriptFunctions(lua_State* L) {
     mBindings->Global(L, "Save", this, &CustomizeVezaGame::Save);
     mBindings->Global(L, "Close", this, &CustomizeVezaGame::Close);
+    mBindings->Global(L, "HasUnsavedClothes", this, &CustomizeVezaGame::HasUnsavedClothes);
 }
 
 void CustomizeVezaGame::CreateWearingMarker(int type) {
@@ -132,7 +133,10 @@ bool CustomizeVezaGame::Start() {
     QVR::Tovereld2::GameUserData* record = GetUserData();
     if (record) record->newGarmentPending = 0;
     LayoutButtons();
-    if (mFigure) mFigure->WearSavedClothes();
+    if (mFigure) {
+        mFigure->WearSavedClothes();
+        mKeptClothes = mFigure->GetWornIds();
+    }
     if (record) {
         const QVR::Core::GarmentRecord* last = GetGarmentList().At(record->lastUnlockedGarment);
         // Through its icon, so that one still locked (a new player's) says so.
@@ -260,9 +264,16 @@ void CustomizeVezaGame::LayoutButtons() {
 }
 
 void CustomizeVezaGame::Save() {
-    if (mFigure) mFigure->SaveWornGarments();
+    if (mFigure) {
+        mFigure->SaveWornGarments();
+        // The record in play holds them now, whether or not the file took
+        // them (a failed write is told on its own).
+        mKeptClothes = mFigure->GetWornIds();
+    }
     if (QVR::Tovereld2::GameUserData* record = GetUserData()) SaveUserData(*record);
 }
+
+bool CustomizeVezaGame::HasUnsavedClothes() const { return mFigure && mFigure->GetWornIds() != mKeptClothes; }
 
 // ---- the game object's services
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,9 @@ class CustomizeVezaGame : public QVR::Core::BaseActivity {
     // ---- script functions
     void Save();
     void Close() { mClosing = true; }
+    // Whether the clothes worn differ from those kept when the screen opened
+    // or at the last Save: leaving would lose them, so Back asks first.
+    bool HasUnsavedClothes() const;
 
     CustomizableVeza* GetFigure() const { return mFigure; }
     QVR::Core::Entity* GetDescriptionPanel() const { return mPanel; }
@@ -120,6 +124,8 @@ private:
     TString mEntryStoryName;
     bool mEntryStoryDone = false;
     bool mMusicStarted = false;
+    // The garment ids worn when the screen opened or last saved.
+    std::set<int> mKeptClothes;
     // Garment id -> {level, day} that gives it, read once when first needed.
     std::optional<std::map<int, std::pair<int, int>>> mWinningDays;
     // Last, so the script functions stop working before anything else goes.

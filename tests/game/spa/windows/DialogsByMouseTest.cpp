@@ -330,6 +330,73 @@ TEST_F(DialogsByMouseTest, TheNameRequestRefusesBlanksTakesAccentedLettersAndTel
     EXPECT_EQ(Profiles().UserCount(), players + 1);
 }
 
+// What the status line says of a name (in use, or none typed) was said of
+// the text before: it goes once the text changes, whether typed onto,
+// rubbed out by Backspace or Delete, or pasted over, and stays while the
+// caret alone moves (Home, End). Home and End move the caret to the ends.
+TEST_F(DialogsByMouseTest, TheNameRequestsRefusalGoesOnceTheTextChanges) {
+    InCoroutine("gAnswer = tostring(DoModal('scripts/windows/dialogs/requestname.lua'))");
+    Frame();
+    ASSERT_NE(OnTop("WndUserName"), nullptr) << log.Text();
+    auto* status = dynamic_cast<TText*>(OnTop("status"));
+    auto* entry = dynamic_cast<TTextEdit*>(OnTop("entry"));
+    ASSERT_TRUE(status && entry);
+    const auto key = [&](int code, int flags = 0) {
+        wm->HandleEvent(MakeEvent(kEventKeyDown, 0, 0, code, flags));
+        Frame();
+    };
+    const auto type = [&](const char* text) {
+        for (const char* c = text; *c; ++c) wm->HandleEvent(MakeEvent(kEventChar, 0, 0, *c));
+        Frame();
+    };
+    std::string clipboard;
+    WidgetServices().clipboardText = [&clipboard] { return TString(clipboard.c_str()); };
+    struct Restore {
+        ~Restore() { WidgetServices().clipboardText = nullptr; }
+    } restore;
+    // The field holds `name` and OK was pressed on it.
+    const auto refused = [&](const char* name) {
+        entry->SetLabel(name);
+        ClickOnTop("btnOK");
+        return std::string(status->GetLabel().CStr());
+    };
+    const std::string inUse = strings.GetString("requestname_refused").CStr();
+    const std::string none = strings.GetString("requestname_empty").CStr();
+
+    const struct {
+        const char* change;
+        std::function<void()> step;
+        const char* field;
+    } changes[] = {
+        {"a letter typed", [&] { type("2"); }, "Tester2"},
+        {"Backspace", [&] { type("\b"); }, "Teste"},
+        {"Home, then Delete", [&] { key(kKeyHome, kEventExtended), key(kKeyDelete, kEventExtended); }, "ester"},
+        {"a paste", [&] { clipboard = "Ann", key('V', kEventCtrl); }, "Ann"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(refused("Tester"), inUse) << "the player of the harness has the name";
+        key(kKeyHome, kEventExtended);
+        key(kKeyEnd, kEventExtended);
+        EXPECT_EQ(status->GetLabel().CStr(), inUse) << "the caret alone moved";
+        c.step();
+        EXPECT_EQ(entry->GetLabel().CStr(), std::string(c.field));
+        EXPECT_EQ(status->GetLabel().CStr(), std::string()) << "the text changed";
+    }
+
+    ASSERT_EQ(refused(""), none);
+    type("Zo");
+    EXPECT_EQ(status->GetLabel().CStr(), std::string());
+    key(kKeyHome);
+    type("A");
+    key(kKeyEnd);
+    type("e");
+    EXPECT_STREQ(entry->GetLabel().CStr(), "AZoe") << "Home and End took the caret to the ends";
+    ClickOnTop("btnOK");
+    EXPECT_EQ(OnTop("WndUserName"), nullptr);
+    EXPECT_STREQ(Profiles().GetCurrentUser().CStr(), "AZoe");
+}
+
 // The spa level's pause window: Options opens the options over it, Back to
 // the map asks and, on Yes, the game object brings the level selector back;
 // No and Resume go back to the game.

@@ -18,7 +18,9 @@
 #include "game/core/widgets/QvrButton.h"
 #include "game/core/widgets/QvrText.h"
 #include "game/core/widgets/WindowHelpers.h"
+#include "game/minigames/customization/CustomizableVeza.h"
 #include "game/minigames/customization/CustomizeVezaGame.h"
+#include "game/minigames/customization/Garment.h"
 #include "game/minigames/mixerminigame/Mixer.h"
 #include "game/spa/level/BaseLevel.h"
 #include "game/spa/upgrades/UpgradeActivity.h"
@@ -347,7 +349,9 @@ TEST_F(ScreenFlowTest, AQuestionIsNotAnsweredByTheDoubleClickThatOpenedIt) {
 // Enter and Escape in the menu's side windows, as the platform delivers them
 // (the key, then its character): Escape closes each as its Close, Cancel or
 // No does, Enter presses its default button. Only the quit question's Enter
-// quits; the question before a player's deletion answers Enter with No.
+// quits; the question before a player's deletion answers Enter with No. In
+// the player change, Escape (as Cancel) leaves whoever plays as they were,
+// whoever the list shows chosen.
 TEST_F(ScreenFlowTest, EnterAndEscapeAnswerEveryWindowOfTheMenuAsItsButtonsDo) {
     auto& profiles = QVR::Core::UserProfiles::Instance();
     ASSERT_TRUE(profiles.InsertUser("Bo"));
@@ -357,6 +361,36 @@ TEST_F(ScreenFlowTest, EnterAndEscapeAnswerEveryWindowOfTheMenuAsItsButtonsDo) {
         Frame();
         Frame();
     };
+
+    // The clicks first: the options' fade draws nothing on the harness's
+    // display, and a window not drawn takes no click.
+    ASSERT_TRUE(MenuShown()) << log.Text();
+    ClickOnTop("btnChangePlayer");
+    ClickOnTop("Bo");
+    ClickOnTop("btnDelete");
+    ASSERT_NE(OnTop("Question"), nullptr);
+    key(kKeyEnter);
+    EXPECT_EQ(OnTop("Question"), nullptr);
+    EXPECT_TRUE(profiles.UserExists("Bo")) << "Enter answers No";
+    ClickOnTop("btnDelete");
+    key(kKeyEscape);
+    EXPECT_TRUE(profiles.UserExists("Bo"));
+    ASSERT_NE(OnTop("changeplayer"), nullptr) << "back in the list";
+    key(kKeyEnter);
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Bo") << "Enter is OK";
+
+    for (const char* leave : {"Escape", "btnCancel"}) {
+        SCOPED_TRACE(leave);
+        ClickOnTop("btnChangePlayer");
+        ClickOnTop("Tester");
+        if (std::string(leave) == "Escape")
+            key(kKeyEscape);
+        else
+            ClickOnTop(leave);
+        EXPECT_EQ(OnTop("changeplayer"), nullptr);
+        EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Bo") << "another player chosen, then left";
+    }
+
     const struct {
         const char* opener;
         const char* window;
@@ -380,21 +414,65 @@ TEST_F(ScreenFlowTest, EnterAndEscapeAnswerEveryWindowOfTheMenuAsItsButtonsDo) {
         EXPECT_EQ(quits, c.quits);
         quits = 0;
     }
-    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Tester") << "Enter and Escape choose whom the list shows chosen";
+    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Bo") << "Enter and Escape keep whom the list shows chosen";
+}
 
-    ClickOnTop("btnChangePlayer");
-    ClickOnTop("Bo");
-    ClickOnTop("btnDelete");
-    ASSERT_NE(OnTop("Question"), nullptr);
-    key(kKeyEnter);
-    EXPECT_EQ(OnTop("Question"), nullptr);
-    EXPECT_TRUE(profiles.UserExists("Bo")) << "Enter answers No";
-    ClickOnTop("btnDelete");
-    key(kKeyEscape);
-    EXPECT_TRUE(profiles.UserExists("Bo"));
-    ASSERT_NE(OnTop("changeplayer"), nullptr) << "back in the list";
-    key(kKeyEnter);
-    EXPECT_STREQ(profiles.GetCurrentUser().CStr(), "Bo") << "Enter is OK";
+// Back leaves the dress-up. Clothes put on since the last Save would go
+// with it: Back asks first, in the words of the pause's way back to the map,
+// and No stays with the clothes on. With nothing new worn, just saved or
+// just opened, Back leaves at once. The screen opens again in what was
+// saved.
+TEST_F(ScreenFlowTest, BackFromTheDressUpAsksBeforeClothesNotSavedGo) {
+    using QVR::CustomizationMiniGame::CustomizeVezaGame;
+    constexpr int kStoneGloves = 6;
+    game->GetUserData().garmentUnlocked[kStoneGloves] = 1;
+    const auto gloves = [] {
+        CustomizeVezaGame* screen = CustomizeVezaGame::Current();
+        return screen && screen->GetFigure() && screen->GetFigure()->GetGloves()
+                   ? screen->GetFigure()->GetGloves()->GetId()
+                   : -1;
+    };
+    // A click on the icon, where the player sees it.
+    const auto clickStoneGloves = [&] {
+        for (QVR::CustomizationMiniGame::Garment* g : CustomizeVezaGame::Current()->GetGarments()) {
+            if (g->GetId() != kStoneGloves || g->IsModel()) continue;
+            const TRect r = g->GetBounds(g->GetParentWorldTransform());
+            const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) Deliver(MakeEvent(type, x, y));
+        }
+        Frame();
+        Frame();
+    };
+    const auto back = [&] {
+        ClickOnTop("txtBackCustomization");
+        return OnTop("Question") ? TextOnTop("text") : std::string("<no question>");
+    };
+    const std::string asked = strings.GetString("pause_leave_dressup").CStr();
+
+    ASSERT_TRUE(StartDressUp()) << log.Text();
+    EXPECT_EQ(back(), "<no question>") << "nothing put on yet";
+    ASSERT_TRUE(MapShown());
+
+    ASSERT_TRUE(StartDressUp());
+    clickStoneGloves();
+    ASSERT_EQ(gloves(), kStoneGloves) << "worn by the click";
+    EXPECT_EQ(back(), asked);
+    ClickOnTop("btnNo");
+    EXPECT_EQ(gloves(), kStoneGloves) << "No stays, the gloves on";
+    EXPECT_TRUE(GameOnTop());
+    ClickOnTop("customApply");
+    EXPECT_EQ(back(), "<no question>") << "just saved";
+    ASSERT_TRUE(MapShown());
+    EXPECT_TRUE(game->GetUserData().IsGarmentWorn(kStoneGloves));
+
+    ASSERT_TRUE(StartDressUp());
+    EXPECT_EQ(gloves(), kStoneGloves) << "opened in what was saved";
+    clickStoneGloves();
+    ASSERT_EQ(gloves(), -1) << "a second click takes them off";
+    EXPECT_EQ(back(), asked);
+    ClickOnTop("btnYes");
+    ASSERT_TRUE(MapShown());
+    EXPECT_TRUE(game->GetUserData().IsGarmentWorn(kStoneGloves)) << "what Yes let go was never saved";
 }
 
 // Options: a slider dragged, then Escape leaves without storing the volume,
