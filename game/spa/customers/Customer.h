@@ -185,8 +185,11 @@ class Customer : public Core::DraggableEntity, public StationCustomer {
     void SetWalkDirection(int direction) { mWalkDirection = direction; }
     uint32_t GetNow() const { return Now(); }
     // Clicks on a mole at work count down to its stop; a press on her is
-    // hers, whatever stands behind her.
+    // hers, whatever stands behind her, and so are the rest of the quick
+    // clicks that stopped her.
     bool OnMouseDownOwn(const TPoint& point) override;
+    // Clicks less than this apart are one burst of clicks on a mole.
+    static constexpr uint32_t kMoleClickBurstMs = 500;
     // A mole at work, in one of the five mole states.
     bool IsActingMole() const;
 
@@ -479,6 +482,8 @@ protected:
     // Each mole times its own action.
     uint32_t mMoleActionStart = 0;
     bool mMoleActionStarted = false;
+    // When the last press on her as a mole came (0: none yet).
+    uint32_t mLastMolePress = 0;
 };
 
 }  // namespace QVR::Tovereld2

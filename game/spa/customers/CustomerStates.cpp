@@ -705,8 +705,16 @@ TVec2 Customer::LogicalPointer() {
 
 bool Customer::OnMouseDownOwn(const TPoint& point) {
     const bool dragAnswer = DraggableEntity::OnMouseDownOwn(point);
-    if (!mIsMole || !IsActingMole()) return dragAnswer;
+    if (!mIsMole || dragAnswer) return dragAnswer;
+    const bool acting = IsActingMole();
+    // A quick hand clicks once more than a stop needs: that click too was
+    // aimed at her, not at the station behind her, whose worker it would
+    // call.
+    const bool burstGoesOn = mMoleStopped && mLastMolePress != 0 && Now() - mLastMolePress < kMoleClickBurstMs;
+    if (!acting && !burstGoesOn) return false;
     if (!HitTest(point, GetParentWorldTransform(), 0)) return false;
+    mLastMolePress = Now();
+    if (!acting) return true;
     // From here on the press is the mole's: it stands before the station it
     // robs, and the station behind must not take the click as well (a
     // register so called would send the heroine, who ends the theft before
