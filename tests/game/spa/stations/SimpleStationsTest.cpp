@@ -41,9 +41,9 @@ private:
 };
 
 // A level customer the level has just placed.
-class PlacedCustomer : public QVR::Tovereld2::Customer {
+class TracedCustomer : public QVR::Tovereld2::Customer {
 public:
-    PlacedCustomer(QVR::Tovereld2::CustomerLevel& level, Trace* trace) : Customer(level), mTrace(trace) {}
+    TracedCustomer(QVR::Tovereld2::CustomerLevel& level, Trace* trace) : Customer(level), mTrace(trace) {}
     bool HandleMessage(const EntityMessage& m) override {
         if (m.message == 6 || m.message == 7) mTrace->Add(Relax("placed", m));
         return true;
@@ -153,7 +153,7 @@ TEST_F(SimpleStationsTest, RadioRelaxesEveryCustomerWhileItPlays) {
     ListeningCustomer b(&trace, "b");
     host.customers = {&a, &b};
     customertest::FakeLevel level;
-    PlacedCustomer placed(level, &trace);
+    TracedCustomer placed(level, &trace);
 
     auto radio = Make<StationRadio>("radio");
     radio->SetUpgradeState(2);
