@@ -11,6 +11,8 @@
 #include "game/core/object/SoundGroups.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/scripting/GuiScript.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
 #include "script/TScript.h"
 #include "sound/TSoundManager.h"
 
@@ -370,6 +372,15 @@ bool UserProfiles::TakeProgressNoticeDue() {
     const bool due = mNoticeDue;
     mNoticeDue = false;
     return due;
+}
+
+bool UserProfiles::IsProgressNoticePending() const {
+    if (mNoticeDue) return true;
+    const TWindowManager* wm = GetWindowManager();
+    if (!wm) return false;
+    const auto& modals = wm->GetModalStack();
+    return std::any_of(modals.begin(), modals.end(),
+                       [](const TModalWindow* m) { return m && m->Name() == TString(kProgressNoticeDialog); });
 }
 
 // ---- saves that fail

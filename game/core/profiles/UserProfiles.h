@@ -161,6 +161,11 @@ public:
     // True the first time it is asked while there is a notice: the player is
     // told once.
     bool TakeProgressNoticeDue();
+    // The dialog that tells it (opened over the main menu).
+    static constexpr const char kProgressNoticeDialog[] = "scripts/windows/dialogs/progressnotice.lua";
+    // The notice is still to be told, or on screen: the player learns first
+    // what became of the saved game, then anything else about saving.
+    bool IsProgressNoticePending() const;
 
     // ---- saves that fail
     // Every save goes to disk at once; one that fails (no permission, a full

@@ -1092,7 +1092,7 @@ private:
 FailedSaveSeen* gFailedSaveSeen = nullptr;
 
 // A full disk at a start that finds the save damaged (a folder in its
-// place): the save before comes back and is told, and so is the failed save
+// place): the save before comes back and is told, and then the failed save
 // of the damaged entry, over the menu; the entry stays in its place and the
 // backup as it was. Once there is room the next start saves.
 TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
@@ -1123,6 +1123,10 @@ TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
     };
     EXPECT_EQ(seen(full, notice), 1);
     EXPECT_EQ(seen(full, "savefailed"), 1) << "told once, though the menu's save failed too";
+    const auto at = [&](const std::string& screen) {
+        return std::find(full.screens.begin(), full.screens.end(), screen) - full.screens.begin();
+    };
+    EXPECT_LT(at(notice), at("savefailed")) << "what became of the damaged save is told first";
     EXPECT_EQ(full.failure,
               "Your progress cannot be saved: the disk is full. You can go on playing; the game tries again at every "
               "save.");
