@@ -408,6 +408,7 @@ const char* UserProfiles::SaveFailureReasonFor(int error) {
     case EDQUOT: return kSaveFullReason;
     case ENOENT:
     case ENOTDIR: return kSaveMissingReason;
+    case EWOULDBLOCK: return kSaveReplacedReason;
     default: return kSaveOtherReason;
     }
 }

@@ -176,6 +176,9 @@ public:
     static constexpr const char kSaveFullReason[] = "savefailed_full";
     static constexpr const char kSaveMissingReason[] = "savefailed_missing";
     static constexpr const char kSaveOtherReason[] = "savefailed_other";
+    // The data folder was replaced while the game ran and another copy of
+    // the game holds it, or saved there.
+    static constexpr const char kSaveReplacedReason[] = "savefailed_replaced";
     // No data folder could be had at the start: nothing is saved in this
     // run, and the words say so rather than promise another try.
     static constexpr const char kSaveNoFolderReason[] = "savefailed_nofolder";
