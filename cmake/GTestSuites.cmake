@@ -3,14 +3,18 @@
 # per test suite, so a suite runs in one process; suites named in ISOLATE run
 # one process per test (they start whole programs or end their process).
 # Inputs: TARGET_FILE, LAUNCHER (list), CTEST_FILE, PREFIX_PROPS (list of
-# property/value pairs), ISOLATE (list of suite names), CMAKE_EXE.
+# property/value pairs), ISOLATE (list of suite names), CMAKE_EXE; optional
+# ISOLATE_PROPS, the properties of a test run alone (PREFIX_PROPS without).
 
-# One CTest test running the tests the filter names.
-macro(add_filtered_test name)
+# One CTest test running the tests the filter names, with its properties.
+macro(add_filtered_test name props)
   string(APPEND content
     "add_test([=[${name}]=] ${command} [=[${TARGET_FILE}]=] [=[--gtest_filter=${name}]=])\n"
-    "set_tests_properties([=[${name}]=] PROPERTIES ${PREFIX_PROPS})\n")
+    "set_tests_properties([=[${name}]=] PROPERTIES ${props})\n")
 endmacro()
+if(NOT ISOLATE_PROPS)
+  set(ISOLATE_PROPS ${PREFIX_PROPS})
+endif()
 
 if(NOT EXISTS "${CTEST_FILE}" OR "${TARGET_FILE}" IS_NEWER_THAN "${CTEST_FILE}"
    OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${CTEST_FILE}")
@@ -43,12 +47,12 @@ if(NOT EXISTS "${CTEST_FILE}" OR "${TARGET_FILE}" IS_NEWER_THAN "${CTEST_FILE}"
       set(suite "${CMAKE_MATCH_1}")
       list(FIND ISOLATE "${suite}" isolated)
       if(isolated EQUAL -1)
-        add_filtered_test("${suite}.*")
+        add_filtered_test("${suite}.*" "${PREFIX_PROPS}")
       endif()
     elseif(line MATCHES "^  (.+)$" AND NOT suite STREQUAL "")
       list(FIND ISOLATE "${suite}" isolated)
       if(NOT isolated EQUAL -1)
-        add_filtered_test("${suite}.${CMAKE_MATCH_1}")
+        add_filtered_test("${suite}.${CMAKE_MATCH_1}" "${ISOLATE_PROPS}")
       endif()
     endif()
   endforeach()

@@ -115,11 +115,15 @@ function(qvr_add_tests target)
   endif()
   # Only bounds a hang: with twice as many tests as cores on a machine
   # others share, the sanitizer build's longest programs ran near twenty
-  # minutes.
+  # minutes. A test run alone (ISOLATE) is one start of a program or a few,
+  # each of which bounds its own waits: a test of it still running after
+  # twenty minutes hangs.
   set(props TIMEOUT 3600)
+  set(isolate_props TIMEOUT 1200)
   if(A_OWN_DISPLAY)
     set(launcher ${PROJECT_SOURCE_DIR}/tools/own-display.sh ${launcher})
     list(APPEND props COST 100000)
+    list(APPEND isolate_props COST 100000)
   endif()
   # The tests are listed when CTest starts, from the program as built.
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -129,6 +133,7 @@ function(qvr_add_tests target)
 set(LAUNCHER [=[${launcher}]=])
 set(CTEST_FILE [=[${ctest_file}]=])
 set(PREFIX_PROPS [=[${props}]=])
+set(ISOLATE_PROPS [=[${isolate_props}]=])
 set(ISOLATE [=[${A_ISOLATE}]=])
 set(CMAKE_EXE [=[${CMAKE_COMMAND}]=])
 include([=[${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake]=])

@@ -131,37 +131,62 @@ InstanceLockResult AcquireInstanceLock(const TString& dataFolder, HeldInstanceLo
         return InstanceLockResult::kUnavailable;
     }
     // Locked by one start at a time, whatever a name in the folder stands
-    // for or whoever removes it.
-    const auto take = [](int fd) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLockResult::kAcquired;
-        const int err = errno;
-        close(fd);
-        errno = err;
-        return err == EWOULDBLOCK ? InstanceLockResult::kHeldElsewhere : InstanceLockResult::kUnavailable;
-    };
-    const int folder = open(dataFolder.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return InstanceLockResult::kUnavailable;
-    const InstanceLockResult result = take(folder);
-    if (result != InstanceLockResult::kAcquired) return result;
-    // The lock file: only a file of its own, never opened through a link
-    // nor a pipe or device; what stands there else is damage, and goes
-    // aside. No other start of this build can be at it now.
-    const TString path = InstanceLockPath(dataFolder);
+    // for or whoever removes it: 0, or why not.
+    const auto take = [](int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; };
+    HeldInstanceLock held;
     struct stat st;
-    if (lstat(path.CStr(), &st) == 0 && !S_ISREG(st.st_mode)) MoveAside(path);
-    int file = open(path.CStr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (file >= 0) {
-        const InstanceLockResult fileLock = take(file);
-        if (fileLock == InstanceLockResult::kHeldElsewhere) {
-            // An older build runs on this player data: it knows only the file.
-            close(folder);
-            errno = EWOULDBLOCK;
-            return fileLock;
+    int folder = open(dataFolder.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        held.folderError = errno;
+        if (stat(dataFolder.CStr(), &st) == 0) {
+            held.device = st.st_dev;
+            held.inode = st.st_ino;
         }
-        if (fileLock != InstanceLockResult::kAcquired) file = -1;
+    } else {
+        if (fstat(folder, &st) == 0) {
+            held.device = st.st_dev;
+            held.inode = st.st_ino;
+        }
+        held.folderError = take(folder);
+        if (held.folderError != 0) {
+            close(folder);
+            folder = -1;
+            if (held.folderError == EWOULDBLOCK) {
+                errno = EWOULDBLOCK;
+                return InstanceLockResult::kHeldElsewhere;
+            }
+        }
     }
-    lock->folder = folder;
-    lock->file = file;
+    // The lock file: only a file of its own, never opened through a link
+    // nor a pipe or device. What stands there else is damage, and goes
+    // aside once the folder is locked: no other start of this build can be
+    // at it then.
+    const TString path = InstanceLockPath(dataFolder);
+    if (folder >= 0 && lstat(path.CStr(), &st) == 0 && !S_ISREG(st.st_mode)) MoveAside(path);
+    int file = open(path.CStr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (file < 0) {
+        held.fileError = errno;
+    } else {
+        held.fileError = fstat(file, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : take(file);
+        if (held.fileError != 0) {
+            close(file);
+            file = -1;
+        }
+        if (held.fileError == EWOULDBLOCK) {
+            // An older build runs on this player data (it knows only the
+            // file), or one whose folder cannot be locked.
+            if (folder >= 0) close(folder);
+            errno = EWOULDBLOCK;
+            return InstanceLockResult::kHeldElsewhere;
+        }
+    }
+    if (folder < 0 && file < 0) {
+        errno = held.fileError;
+        return InstanceLockResult::kUnavailable;
+    }
+    held.folder = folder;
+    held.file = file;
+    *lock = held;
     return InstanceLockResult::kAcquired;
 }
 
@@ -172,9 +197,19 @@ void ReleaseInstanceLock(HeldInstanceLock* lock) {
     *lock = HeldInstanceLock();
 }
 
+bool HoldsFolderAt(const HeldInstanceLock& lock, const TString& dataFolder) {
+    struct stat st;
+    if (stat(dataFolder.CStr(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != lock.device ||
+        st.st_ino != lock.inode)
+        return false;
+    // A folder removed and made anew may be given the old one's number: the
+    // one held must still be in the tree.
+    return lock.folder < 0 || fstat(lock.folder, &st) != 0 || st.st_nlink > 0;
+}
+
 bool NoteInstanceSocket(const HeldInstanceLock& lock, const TString& socketPath) {
     if (lock.file < 0) {
-        errno = EBADF;
+        errno = lock.fileError != 0 ? lock.fileError : EBADF;
         return false;
     }
     // What an earlier holder noted goes first. A start that reads before the

@@ -7,9 +7,12 @@
 // The lock file in the folder is locked too, as older builds lock it, and
 // holds the note of where the running copy listens for later starts: in a
 // folder only the user can enter. A later start asks it there to bring its
-// window forward and waits a moment for its answer.
+// window forward and waits a moment for its answer. Where the folder itself
+// cannot be locked (a network file system that locks only files open for
+// writing), the lock file alone keeps a second copy off.
 
 #include <sys/socket.h>
+#include <sys/types.h>
 #include <sys/un.h>
 
 #include <functional>
@@ -38,23 +41,35 @@ bool IsPrivateFolder(const TString& path);
 // a socket folder).
 TString InstanceSocketPath(const TString& socketFolder, const TString& dataFolder);
 
-// The lock of a running copy: the data folder and its lock file, open.
+// The lock of a running copy: the data folder and its lock file, open and
+// locked, as far as each could be.
 struct HeldInstanceLock {
-    int folder = -1;
-    int file = -1;  // -1 when no lock file could be had: nothing is noted
-    bool IsHeld() const { return folder >= 0; }
+    int folder = -1;      // -1 when the folder could not be locked
+    int file = -1;        // -1 when no lock file could be had: nothing is noted
+    int folderError = 0;  // why the folder could not be locked (an errno value)
+    int fileError = 0;    // why no lock file could be had
+    // The folder that was locked, as the system numbers it.
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool IsHeld() const { return folder >= 0 || file >= 0; }
 };
 
 enum class InstanceLockResult { kAcquired, kHeldElsewhere, kUnavailable };
 // Takes the lock of the player data in a data folder; on kAcquired *lock
 // holds it until ReleaseInstanceLock. Whatever stands at the lock file's
 // place that is no file (a folder, a link, a pipe) is moved aside and a new
-// file made there; a lock file that cannot be had leaves the folder's lock.
-// On kUnavailable (the folder cannot be opened or locked) errno says why.
+// file made there; a lock file that cannot be had leaves the folder's lock,
+// and a folder that cannot be locked for a reason other than another holder
+// leaves the lock file's (folderError says why). On kUnavailable (neither
+// can be had) errno says why the lock file could not be.
 InstanceLockResult AcquireInstanceLock(const TString& dataFolder, HeldInstanceLock* lock);
 void ReleaseInstanceLock(HeldInstanceLock* lock);
+// Whether the folder at the data folder's path is the one the lock holds
+// (not moved, replaced or removed since).
+bool HoldsFolderAt(const HeldInstanceLock& lock, const TString& dataFolder);
 // The holder of the lock notes in it where it listens ("": nowhere); false
-// with errno set when the note could not be written.
+// with errno set when the note could not be written (without a lock file:
+// why none could be had).
 bool NoteInstanceSocket(const HeldInstanceLock& lock, const TString& socketPath);
 // Where the holder of a lock file noted that it listens; "" when it did not
 // (yet), or noted nothing a socket's address could hold.
@@ -92,6 +107,8 @@ public:
     // Stops listening and removes the socket file.
     void Close();
     bool IsOpen() const { return mFd >= 0; }
+    // Where it listens ("" when it does not).
+    const TString& GetPath() const { return mPath; }
 
 private:
     int mFd = -1;

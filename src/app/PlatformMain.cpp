@@ -87,6 +87,7 @@ int PlatformMain(const char* commandLineText, TGameMainFn gameMain, bool allowMu
         return 1;
     }
     if (!data->mEmbedded || IsHarnessMode()) InitLog(data->userFolder.CStr());
+    if (!data->GetLockNote().IsEmpty()) DebugLog("%s", data->GetLockNote().CStr());
 
     TPlatform* platform = new TPlatform(data);
     // The portal editions' handlers ("-wub", "-yarlo", "-ixo", and "-wub"

@@ -1,5 +1,6 @@
 #include "app/TPlatformData.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,14 +96,14 @@ TPlatformData::StartCheck TPlatformData::TakeInstanceLock() {
         // Another copy runs on this player data: it keeps it and comes to
         // the front. A copy that has just ended (killed, crashed) may hold
         // the lock a moment longer while its files close: a start that
-        // hears no answer tries the lock again for a while, and runs once
-        // it is free.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockRetryMs);
+        // hears no answer tries the lock again, during its knock and after,
+        // and runs once it is free. One window from the knock bounds both.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLaterStartWaitMs);
         const auto lockFreed = [this] {
             return AcquireInstanceLock(userFolder, &instanceLock) == InstanceLockResult::kAcquired;
         };
         const ShowRequestResult knock =
-            AskRunningInstanceToShow(NotedInstanceSocket(lockPath), kShowAnswerWaitMs, lockFreed);
+            AskRunningInstanceToShow(NotedInstanceSocket(lockPath), kLaterStartWaitMs, lockFreed);
         while (knock != ShowRequestResult::kAnswered && !instanceLock.IsHeld() &&
                std::chrono::steady_clock::now() < deadline && !lockFreed())
             std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryStepMs));
@@ -132,6 +133,7 @@ TPlatformData::StartCheck TPlatformData::TakeInstanceLock() {
     case InstanceLockResult::kAcquired:
         break;
     }
+    mLockNote = FolderLockFallbackNote(instanceLock);
     // What an earlier run noted goes: until this one listens, a later start
     // knocks nowhere. Told here: the log is not open yet.
     NoteInstanceSocket(instanceLock, TString());
@@ -146,6 +148,53 @@ TPlatformData::StartCheck TPlatformData::TakeInstanceLock() {
         fprintf(stderr, "%s: a later start cannot bring this window forward: %s cannot say where it listens (%s).\n",
                 program.CStr(), lockPath.CStr(), strerror(errno));
     return StartCheck::kRun;
+}
+
+TString TPlatformData::FolderLockFallbackNote(const HeldInstanceLock& lock) const {
+    if (lock.folder >= 0) return TString();
+    return TString::Format(
+        "The data folder %s cannot be locked (%s): its lock file %s alone keeps a second copy of the game off its "
+        "saves",
+        userFolder.CStr(), strerror(lock.folderError), InstanceLockPath(userFolder).CStr());
+}
+
+bool TPlatformData::HoldsFolderAtPath() {
+    return !instanceLock.IsHeld() || HoldsFolderAt(instanceLock, userFolder);
+}
+
+int TPlatformData::TakeFolderAtPath() {
+    // A folder that went is made again, as at the start.
+    for (int i = 1; i <= userFolder.Length(); ++i)
+        if (i == userFolder.Length() || userFolder.CharAt(i) == '/') mkdir(userFolder.Substr(0, i).CStr(), 0755);
+    HeldInstanceLock fresh;
+    switch (AcquireInstanceLock(userFolder, &fresh)) {
+    case InstanceLockResult::kAcquired:
+        break;
+    case InstanceLockResult::kHeldElsewhere:
+        return EWOULDBLOCK;
+    case InstanceLockResult::kUnavailable:
+        return errno;
+    }
+    ReleaseInstanceLock(&instanceLock);
+    instanceLock = fresh;
+    DebugLog("The data folder %s was replaced while the game ran: the game holds the folder there now and saves "
+             "into it",
+             userFolder.CStr());
+    const TString note = FolderLockFallbackNote(instanceLock);
+    if (!note.IsEmpty()) DebugLog("%s", note.CStr());
+    // Later starts find this run through the new folder's lock file, at a
+    // socket made anew: a copy that ran on that folder meanwhile listened at
+    // the same place and took its socket along when it ended.
+    if (instanceListener.IsOpen()) {
+        const TString socketPath = instanceListener.GetPath();
+        if (!instanceListener.Open(socketPath))
+            DebugLog("A later start cannot bring this window forward: no socket at %s (%s)", socketPath.CStr(),
+                     strerror(errno));
+        else if (!NoteInstanceSocket(instanceLock, socketPath))
+            DebugLog("A later start cannot bring this window forward: %s cannot say where it listens (%s)",
+                     InstanceLockPath(userFolder).CStr(), strerror(errno));
+    }
+    return 0;
 }
 
 TPlatformData::TPlatformData(const TString& commandLine, bool allowMultiple) : window(&TPlatformData::Ticks) {

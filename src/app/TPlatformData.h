@@ -16,6 +16,7 @@
 #include "base/MersenneTwister.h"
 #include "base/TString.h"
 #include "base/TTaskList.h"
+#include "fs/UserFolderGuard.h"
 
 struct TEvent;
 class TPlatformDisplay;
@@ -25,7 +26,7 @@ class TAssetManager;
 class TSoundManager;
 class TStringTable;
 
-class TPlatformData {
+class TPlatformData : public TUserFolderGuard {
 public:
     using TickSource = uint32_t (*)();
     using SleepFunction = void (*)(unsigned ms);
@@ -33,7 +34,7 @@ public:
     // Builds the platform; allowMultiple lets a start run beside another
     // on the same player data (see TakeInstanceLock).
     TPlatformData(const TString& commandLine, bool allowMultiple);
-    ~TPlatformData();
+    ~TPlatformData() override;
     TPlatformData(const TPlatformData&) = delete;
     TPlatformData& operator=(const TPlatformData&) = delete;
 
@@ -56,6 +57,13 @@ public:
     // no data folder: kRun). A copy that does not answer is given a moment
     // to end: a start right after a crash runs.
     StartCheck TakeInstanceLock();
+    // What the check has to say in the log, once there is one ("": nothing).
+    const TString& GetLockNote() const { return mLockNote; }
+
+    // Saves into the user folder go only where this run holds the lock
+    // (see UserFolderGuard.h).
+    bool HoldsFolderAtPath() override;
+    int TakeFolderAtPath() override;
 
     bool CreateMainWindow();
     // The event pump: fills the record with exactly one event.
@@ -169,14 +177,17 @@ private:
 
     std::atomic<TPlatformDisplay*> mDisplay{nullptr};
     static constexpr uint32_t kKnockCheckMs = 100;
-    // How long a later start waits for the running copy to answer its knock.
-    static constexpr int kShowAnswerWaitMs = 2000;
-    // How long, counted from the knock, a start that hears no answer tries
-    // the lock again, and how often.
-    static constexpr int kLockRetryMs = 2000;
+    // How long, counted from its knock, a later start waits for the running
+    // copy to answer or to end: meanwhile it tries the lock again, every
+    // step, and runs once it is free (a copy that has just been killed).
+    static constexpr int kLaterStartWaitMs = 2000;
     static constexpr int kLockRetryStepMs = 20;
     // The program's file name, for what a start says on standard error.
     TString ProgramName() const;
+    // What the log says when the folder itself could not be locked ("" when
+    // it was).
+    TString FolderLockFallbackNote(const HeldInstanceLock& lock) const;
+    TString mLockNote;
     uint32_t mLastKnockCheck = 0;
     bool mFirstEvent = true;
     bool mHiddenByMove = false;

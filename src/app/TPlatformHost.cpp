@@ -15,6 +15,7 @@
 #include "fs/FileIndex.h"
 #include "fs/TAsset.h"
 #include "fs/TStringTable.h"
+#include "fs/UserFolderGuard.h"
 #include "fs/SettingsFile.h"
 #include "graphics/TDisplayHooks.h"
 #include "graphics/TPlatformDisplay.h"
@@ -73,6 +74,8 @@ TPlatform::TPlatform(TPlatformData* platformData) {
     files.commonFolder = data->commonFolder;
     files.desktopFolder = data->desktopFolder;
     InitFileSystem(files);
+    // Saves go only into the data folder this run holds.
+    SetUserFolderGuard(data);
     // Scripts' loadfile/require read through the same index as everything else.
     UseEngineFilesForScripts();
 
@@ -106,6 +109,7 @@ TPlatform::~TPlatform() {
     data->stringTable = nullptr;
     delete data->assetManager;
     data->assetManager = nullptr;
+    SetUserFolderGuard(nullptr);
     delete data;
     data = nullptr;
     delete static_cast<TPlatformDataHost*>(host);

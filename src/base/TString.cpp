@@ -10,6 +10,14 @@ namespace {
 
 int CapacityForCount(long long n) { return (n >= 15 && n <= 0x7FFFFFFE) ? static_cast<int>(n + 1) : 16; }
 
+// The capacity a string that needs `need` bytes grows to: at least double
+// the old one, so that text built up piece by piece is copied a logarithmic
+// number of times rather than once a piece.
+int GrownCapacity(int capacity, int need) {
+    const long long doubled = 2LL * capacity;
+    return doubled > need && doubled <= 0x7FFFFFFF ? static_cast<int>(doubled) : need;
+}
+
 }  // namespace
 
 TString::Record* TString::NewRecord(const char* text, int capacity) {
@@ -242,7 +250,7 @@ void TString::Replace(const TString& find, const TString& with, int flags, int s
         const int pos = Find(f, flags, start);
         if (pos < 0) break;
         const int len = Length();
-        if (d > 0 && mRec->capacity < len + d + 1) Reserve(len + d + 1);
+        if (d > 0 && mRec->capacity < len + d + 1) Reserve(GrownCapacity(mRec->capacity, len + d + 1));
         if (!mRec) return;
         if (d != 0)
             memmove(mRec->data + pos + wl, mRec->data + pos + fl, static_cast<size_t>(len - pos - fl + 1));
@@ -258,7 +266,10 @@ TString& TString::operator+=(const TString& other) {
     const int ol = keep.Length();
     Unshare();
     const int len = Length();
-    if (!mRec || mRec->capacity < len + ol + 1) Reserve(len + ol + 1);
+    if (!mRec)
+        Reserve(len + ol + 1);
+    else if (mRec->capacity < len + ol + 1)
+        Reserve(GrownCapacity(mRec->capacity, len + ol + 1));
     if (!mRec) return *this;
     memcpy(mRec->data + len, keep.CStr(), static_cast<size_t>(ol));
     mRec->data[len + ol] = '\0';

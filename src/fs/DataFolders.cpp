@@ -31,8 +31,6 @@ TString XdgFolder(const char* variable, const char* homeRelative) {
     return home.IsEmpty() ? TString() : home + "/" + homeRelative;
 }
 
-void MakeFolder(const TString& path) { mkdir(path.CStr(), 0755); }
-
 // XDG_DESKTOP_DIR from user-dirs.dirs: a quoted path, "$HOME/..." or absolute.
 TString XdgDesktopFromUserDirs() {
     const TString config = XdgFolder("XDG_CONFIG_HOME", ".config");
@@ -119,9 +117,10 @@ int GetDesktopFolder(char* buffer, int bufferSize) {
         if (home.IsEmpty()) return -1;
         desktop = home + "/Desktop";
     }
-    MakeFolder(desktop);
+    // Named, not made: a file written there makes it. Something else in its
+    // place is no desktop.
     struct stat st;
-    if (stat(desktop.CStr(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+    if (stat(desktop.CStr(), &st) == 0 ? !S_ISDIR(st.st_mode) : errno != ENOENT) return -1;
     const int needed = desktop.Length() + 1;
     if (needed > bufferSize) return needed;
     memcpy(buffer, desktop.CStr(), static_cast<size_t>(needed));

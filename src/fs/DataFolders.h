@@ -17,8 +17,10 @@ TString MakeDataFolder(bool allUsers, const TString& gameName, TString* problem)
 // when the buffer is too small. The publisher folder is the setting
 // "publisher", or "Quillaxon" without it.
 int GetDataFolder(bool allUsers, const char* gameName, char* buffer, int bufferSize);
-// Writes the desktop folder (no trailing "/"), creating it when missing.
-// Returns 0, -1 on failure, or the size needed when the buffer is too small.
+// Writes the desktop folder (no trailing "/") into buffer. A missing one is
+// not made: nothing of the game's goes outside its data folder until a file
+// is written there. Returns 0, -1 on failure (no home, or something that is
+// no folder in its place), or the size needed when the buffer is too small.
 int GetDesktopFolder(char* buffer, int bufferSize);
 // The absolute form of a path (made lexically clean), "" on failure.
 TString GetFullPath(const TString& path);

@@ -1,5 +1,6 @@
 #include "fs/FilePlaces.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,10 +24,37 @@ bool IsFree(const TString& path) {
     return lstat(path.CStr(), &st) != 0 && errno == ENOENT;
 }
 
+bool IsFolder(const TString& path) {
+    struct stat st;
+    return lstat(path.CStr(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder (no link to one) with an entry in it, or one that cannot be
+// looked into.
+bool HoldsSomething(const TString& path) {
+    if (!IsFolder(path)) return false;
+    DIR* folder = opendir(path.CStr());
+    if (!folder) return true;
+    bool found = false;
+    while (const dirent* entry = readdir(folder))
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+            found = true;
+            break;
+        }
+    closedir(folder);
+    return found;
+}
+
 }  // namespace
 
 TString KeptCopyName(const TString& path, int n) {
     return n == 1 ? path + ".bad" : TString::Format("%s.bad.%d", path.CStr(), n);
+}
+
+TString LatestKeptCopyName(const TString& path) {
+    int n = kMaxKeptCopies;
+    while (HoldsSomething(KeptCopyName(path, n))) ++n;
+    return KeptCopyName(path, n);
 }
 
 TString MoveAside(const TString& path) {
@@ -34,7 +62,7 @@ TString MoveAside(const TString& path) {
     if (lstat(path.CStr(), &st) != 0) return TString();
     int n = 1;
     while (n < kMaxKeptCopies && !IsFree(KeptCopyName(path, n))) ++n;
-    const TString kept = KeptCopyName(path, n);
+    const TString kept = n < kMaxKeptCopies ? KeptCopyName(path, n) : LatestKeptCopyName(path);
     if (n == kMaxKeptCopies) ClearForKind(kept, S_ISDIR(st.st_mode));
     if (rename(path.CStr(), kept.CStr()) != 0) return TString();
     SyncFolderOf(path);

@@ -13,12 +13,16 @@
 // "<path>.bad.2" up to "<path>.bad.<kMaxKeptCopies>".
 constexpr int kMaxKeptCopies = 100;
 TString KeptCopyName(const TString& path, int n);
+// The name that holds the latest copy once every name before the last is
+// taken: the last one, replacing what an earlier run left there. A folder
+// that holds anything is never replaced: where one stands there, the next
+// name after it that holds none, so that no kept copy stops a save.
+TString LatestKeptCopyName(const TString& path);
 
 // Moves the entry at path (whatever it is; a link is moved, not followed)
-// aside under the first free kept-copy name. Once every other name is taken
-// the last one holds it, replacing what an earlier run left there, short of
-// a folder that holds anything. The kept path, or "" with errno set (ENOENT
-// when nothing stands at path).
+// aside under the first free kept-copy name, or the latest copy's name once
+// every other is taken. The kept path, or "" with errno set (ENOENT when
+// nothing stands at path).
 TString MoveAside(const TString& path);
 
 // A rename replaces only an entry of its own kind, so one of the other kind

@@ -19,6 +19,7 @@
 #include "fs/StringCipher.h"
 #include "fs/TFile.h"
 #include "fs/TXmlNode.h"
+#include "fs/UserFolderGuard.h"
 
 namespace {
 
@@ -191,13 +192,24 @@ TPrefs::Image TPrefs::ParseRead(const FileRead& read, const TString& name) const
 
 void TPrefs::Load() {
     {
+        // The file names a program folder: a path's length at most. Read no
+        // further, and refuse a longer one as what it cannot be.
         TFile install;
         if (install.Open("install.txt", kFileReadText)) {
-            TString text;
-            char buf[256];
-            for (int n; (n = install.Read(buf, sizeof buf)) > 0;) text.Append(buf, n);
-            mInstallText = text;
-            if (!text.IsEmpty()) mInstallKey = text;
+            char buf[kMaxInstallText + 1];
+            int length = 0;
+            for (int n; length < static_cast<int>(sizeof buf) &&
+                        (n = install.Read(buf + length, static_cast<int>(sizeof buf) - length)) > 0;)
+                length += n;
+            if (length > kMaxInstallText) {
+                DebugLog("ERROR: TPrefs: install.txt is longer than a path (%d bytes at most) and names no "
+                         "program folder; it was ignored, and the players of this copy's own folder are used",
+                         kMaxInstallText);
+            } else {
+                const TString text(buf, length);
+                mInstallText = text;
+                if (!text.IsEmpty()) mInstallKey = text;
+            }
         }
     }
     SelectInstall(mInstallKey);
@@ -539,7 +551,9 @@ void TPrefs::DeleteUser(int user) {
     mCurrent->erase(mCurrent->begin() + user + 1);
 }
 
-void TPrefs::AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain) {
+bool TPrefs::AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain) {
+    // The reader refuses a longer chunk, and with it everything after it.
+    if (plain.size() >= kMaxChunkLength) return false;
     const int length = static_cast<int>(plain.size());
     const int padded = mCipher->Encrypt(plain.data(), length, nullptr, 0, false);
     out.insert(out.end(), tag, tag + 4);
@@ -547,19 +561,23 @@ void TPrefs::AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain) {
     const size_t at = out.size();
     out.resize(at + static_cast<size_t>(padded));
     mCipher->Encrypt(plain.data(), length, out.data() + at, padded, false);
+    return true;
 }
 
-TPrefs::Bytes TPrefs::Serialize() {
+std::optional<TPrefs::Bytes> TPrefs::Serialize() {
     Bytes out;
     auto keyChunk = [&](const TString& key, bool first) {
         Bytes plain(key.CStr(), key.CStr() + key.Length() + 1);
         // Readers take the key up to its zero byte and pass over the mark.
         if (first) plain.insert(plain.end(), kSealMark, kSealMark + sizeof kSealMark);
-        AppendEnciphered(out, "IKEY", plain);
+        if (AppendEnciphered(out, "IKEY", plain)) return true;
+        DebugLog("ERROR: TPrefs::Save: the install key of %d bytes is too long for %s", key.Length(),
+                 mFileName.CStr());
+        return false;
     };
-    keyChunk(mInstallKey, true);
+    if (!keyChunk(mInstallKey, true)) return std::nullopt;
     for (const auto& [key, slots] : mInstalls) {
-        keyChunk(key, false);
+        if (!keyChunk(key, false)) return std::nullopt;
         for (size_t slot = 0; slot < slots.size(); ++slot) {
             out.insert(out.end(), {'U', 'S', 'E', 'R'});
             AppendU32(out, 2);
@@ -570,7 +588,10 @@ TPrefs::Bytes TPrefs::Serialize() {
                 AppendU16(plain, static_cast<uint16_t>(name.Length() + 1));
                 plain.insert(plain.end(), name.CStr(), name.CStr() + name.Length() + 1);
                 plain.insert(plain.end(), value.begin(), value.end());
-                AppendEnciphered(out, "KVPR", plain);
+                if (!AppendEnciphered(out, "KVPR", plain)) {
+                    DebugLog("ERROR: TPrefs::Save: the value %s is too large for %s", name.CStr(), mFileName.CStr());
+                    return std::nullopt;
+                }
             }
         }
     }
@@ -631,7 +652,7 @@ bool TPrefs::KeepDamaged(const TString& path, int* unreadable) {
     // Every other name is taken: the last one holds the latest copy, so no
     // save waits for the old ones to be cleared away. A copy that fails
     // leaves a kept file it would have replaced.
-    const TString latest = KeptCopyName(path, kMaxKeptCopies);
+    const TString latest = LatestKeptCopyName(path);
     if (keeps(latest)) return true;
     ClearForKind(latest, false);
     return write(latest);
@@ -700,15 +721,48 @@ bool TPrefs::WriteReplacing(const TString& path, const Bytes& bytes, int unreada
 
 bool TPrefs::HasPlace() const { return !ResolvePath(mFileName, false).IsEmpty(); }
 
+bool TPrefs::HoldFolder(const TString& path) {
+    TUserFolderGuard* guard = GetUserFolderGuard();
+    if (!guard || Lowered(mFileName).Find("user:") != 0 || guard->HoldsFolderAtPath())
+        return true;
+    // The folder was moved, replaced or removed while the game ran. A save
+    // there that is not the one this run last made or loaded is another
+    // copy's: it is never written over.
+    Bytes there;
+    if (ReadFileBytes(path.CStr(), there) == 0 && (!mLastGood || there != *mLastGood)) {
+        mSaveError = EWOULDBLOCK;
+        DebugLog("ERROR: TPrefs::Save: the data folder was replaced while the game ran, and %s there is not this "
+                 "game's save: it is left as it is",
+                 path.CStr());
+        return false;
+    }
+    if (const int error = guard->TakeFolderAtPath()) {
+        mSaveError = error;
+        DebugLog("ERROR: TPrefs::Save: the data folder was replaced while the game ran, and the one at %s cannot be "
+                 "had: %s",
+                 path.CStr(), error == EWOULDBLOCK ? "another copy of the game holds it" : strerror(error));
+        return false;
+    }
+    return true;
+}
+
 bool TPrefs::Save() {
     if (!mWritable) return true;
-    Bytes bytes = Serialize();
+    std::optional<Bytes> serialized = Serialize();
+    if (!serialized) {
+        // Written, it would be a file its own reader refuses.
+        mSaveError = EFBIG;
+        DebugLog("ERROR: TPrefs::Save: nothing was written: %s could not be read back", mFileName.CStr());
+        return false;
+    }
+    Bytes bytes = std::move(*serialized);
     const TString path = ResolvePath(mFileName, false);
     if (path.IsEmpty()) {
         mSaveError = ENOENT;
         DebugLog("ERROR: TPrefs::Save: %s has no place to go", mFileName.CStr());
         return false;
     }
+    if (!HoldFolder(path)) return false;
     MakeParentFolders(path);
     // A folder in the place of the file or of its backup holds no save: it
     // goes aside as an unreadable entry when the file that replaces it is

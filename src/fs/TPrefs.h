@@ -19,7 +19,11 @@
 // (a folder, a link to nothing, a pipe) is damage too: the next save moves
 // it aside once the file that takes its place is written, so that saving
 // works again.
+//
+// A save never writes a file its own reader refuses, and writes into the
+// player's data folder only while this run holds it (UserFolderGuard.h).
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,7 +46,8 @@ public:
     static constexpr const char kBackupSuffix[] = ".bak";
     // A damaged file is kept under the first free kept-copy name beside it
     // ("<file>.bad", "<file>.bad.2", ...; see FilePlaces.h); the last of
-    // them holds the latest copy once all the others are taken.
+    // them holds the latest copy once all the others are taken (or the next
+    // name after it, where a folder that holds something stands there).
     static constexpr int kMaxKeptCopies = ::kMaxKeptCopies;
     // The cipher's fixed key tail comes from this setting (default: the
     // built-in tail). Files written under one tail cannot be read under
@@ -50,8 +55,12 @@ public:
     static constexpr const char kKeyTailSetting[] = "encryptionkeytail";
     // Highest slot number a file may hold; the setters keep within it.
     static constexpr int kMaxSlot = 1024;
-    // Largest chunk payload the reader accepts.
+    // Largest chunk payload the reader accepts; a save that would write a
+    // longer one fails and leaves the files as they were.
     static constexpr uint32_t kMaxChunkLength = 4194304;
+    // "install.txt" names a program folder: longer than a path, it is
+    // refused (logged) and the install key stays the program's own.
+    static constexpr int kMaxInstallText = PATH_MAX;
 
     // Builds the store from the settings "encryptionkey", "installkey" and
     // the key-tail setting, and loads the file. A read-only store never
@@ -147,8 +156,15 @@ private:
     // The slot of a user, or null when it has none.
     const UserSlot* FindSlot(int user) const;
     bool StoreValue(const TString& name, const uint8_t* bytes, size_t size, int user, bool saveNow);
-    Bytes Serialize();
-    void AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
+    // The file's bytes; none (logged) when a chunk would be longer than the
+    // reader accepts.
+    std::optional<Bytes> Serialize();
+    // False, and nothing appended, for a payload the reader would refuse.
+    bool AppendEnciphered(Bytes& out, const char* tag, const Bytes& plain);
+    // Before a save into "user:" (path): the folder there is the one this
+    // run holds, or is taken now; false (logged, mSaveError set) when it
+    // cannot be, or holds a save this run did not make.
+    bool HoldFolder(const TString& path);
     // Copies a damaged file to the first free kept-copy name beside it (the
     // last name when all others are taken). An entry that cannot be read as
     // a file is moved there instead: at once without `unreadable`, else

@@ -67,14 +67,14 @@ std::string PathOfLength(const std::string& folder, size_t length, char fill = '
     return ::testing::AssertionSuccess();
 }
 
-// Reads fd into *out until `token` is in it (true), the writer closes it
-// (true for an empty token) or the deadline passes. `meanwhile` runs every
-// few milliseconds while it waits.
+// Reads fd into *out until `token` is in it from `from` on (true), the
+// writer closes it (true for an empty token) or the deadline passes.
+// `meanwhile` runs every few milliseconds while it waits.
 bool ReadUntil(int fd, std::string* out, const std::string& token, Clock::time_point deadline,
-               const std::function<void()>& meanwhile = {}) {
+               const std::function<void()>& meanwhile = {}, size_t from = 0) {
     char buf[512];
     for (;;) {
-        if (!token.empty() && out->find(token) != std::string::npos) return true;
+        if (!token.empty() && out->find(token, from) != std::string::npos) return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         pollfd p{fd, POLLIN, 0};
@@ -149,9 +149,22 @@ public:
     ProgramStart& operator=(const ProgramStart&) = delete;
 
     bool Started() const { return mPid > 0; }
-    // Reads what it writes until `token` comes; false when it ended first.
+    // Reads what it writes until `token` comes after what the last wait
+    // found; false when it ended first.
     bool WaitFor(const std::string& token) {
-        return mOutput >= 0 && ReadUntil(mOutput, &mSaid, token, Clock::now() + kStartBound);
+        if (mOutput < 0 || !ReadUntil(mOutput, &mSaid, token, Clock::now() + kStartBound, {}, mHeard)) return false;
+        mHeard = mSaid.find(token, mHeard) + token.size();
+        return true;
+    }
+    // Has it save the name as its player's: what it says of that, "saved"
+    // or "save failed: <errno value>" ("" when it says nothing).
+    std::string Save(const std::string& name) {
+        const std::string line = "save " + name + "\n";
+        if (mInput < 0 || write(mInput, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+        if (!WaitFor("save")) return "";
+        const size_t start = mHeard - 4;
+        if (!WaitFor("\n")) return "";
+        return mSaid.substr(start, mHeard - 1 - start);
     }
     // Closes its input, reads what it writes to its end, running `meanwhile`
     // while it waits, and returns its exit status (-2: killed at the bound).
@@ -180,6 +193,7 @@ private:
     int mOutput = -1;
     int mStatus = -1;
     std::string mSaid;
+    size_t mHeard = 0;  // where the next wait looks from
 };
 
 // The lines of the program's own in what it said: the game's, which begin
@@ -189,7 +203,8 @@ std::string OwnLines(const std::string& said) {
     std::string own, line;
     std::istringstream lines(said);
     while (std::getline(lines, line))
-        if (line.rfind("tovereld2: ", 0) == 0 || line == "ready" || line == "shown") own += line + "\n";
+        if (line.rfind("tovereld2: ", 0) == 0 || line == "ready" || line == "shown" || line.rfind("save", 0) == 0)
+            own += line + "\n";
     return own;
 }
 
@@ -297,6 +312,38 @@ protected:
         for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // What keeps other users out of the test's folder: the first folder on
+    // the way to it that they may not enter ("" when there is none). A test
+    // that acts as another user cannot run below one.
+    std::string ClosedToOthers() const {
+        for (fs::path folder = fs::path(root).parent_path();; folder = folder.parent_path()) {
+            struct stat st;
+            if (stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return folder;
+            if (folder == folder.root_path()) return "";
+        }
+    }
+    // A start as another user reaches only what others may: the leak
+    // checker reads its suppressions from a copy in the test's folder, as
+    // the checkout they come from may be closed to others.
+    Environment AsOtherUser(Environment changes) const {
+        const char* options = getenv("LSAN_OPTIONS");
+        if (!options) return changes;
+        std::string text = options;
+        const std::string key = "suppressions=";
+        const size_t at = text.find(key);
+        if (at != std::string::npos) {
+            const size_t from = at + key.size();
+            const size_t end = std::min(text.find(':', from), text.size());
+            const std::string copy = root + "/lsan.supp";
+            std::error_code error;
+            fs::copy_file(text.substr(from, end - from), copy, fs::copy_options::overwrite_existing, error);
+            chmod(copy.c_str(), 0644);
+            text.replace(from, end - from, copy);
+        }
+        changes.emplace_back("LSAN_OPTIONS", text);
+        return changes;
     }
 
     TString LockPath() const { return InstanceLockPath(data.c_str()); }
@@ -528,9 +575,9 @@ TEST_F(InstanceLockTest, TheRunningCopyAnswersEveryStartThatWaits) {
 
 // A second start asks the running copy to show its window where it noted it
 // listens, says on standard error what it knows of that and ends with
-// status 0, promptly whatever the running copy does. Here the test holds the
-// lock.
-TEST_F(InstanceLockTest, SecondStartSaysWhatItKnowsAndNeverWaitsLong) {
+// status 0, whatever the running copy does: answers, does not, never reads,
+// does not listen. Here the test holds the lock.
+TEST_F(InstanceLockTest, SecondStartSaysWhatItKnowsAndLeaves) {
     const std::string program = Program("a");
     HeldInstanceLock held;
     ASSERT_EQ(AcquireInstanceLock(data.c_str(), &held), InstanceLockResult::kAcquired);
@@ -718,9 +765,8 @@ TEST_F(InstanceLockTest, WhateverStandsAtTheLockFileTwoCopiesNeverRun) {
     }
 }
 
-// A start right after the running copy was killed runs: while the dead
-// copy's files close it may still hold the lock a moment, and a start that
-// hears no answer tries the lock again. Every one of 20 restarts runs.
+// A start right after the running copy was killed runs, every one of 20
+// starts: a killed copy leaves no lock behind that keeps the next one off.
 TEST_F(InstanceLockTest, AStartRightAfterAKillRuns) {
     const std::string program = Program("a");
     auto running = std::make_unique<ProgramStart>(program, "", Environment{});
@@ -735,23 +781,27 @@ TEST_F(InstanceLockTest, AStartRightAfterAKillRuns) {
 }
 
 // A start that cannot lock the player data (here a data folder it may enter
-// but not read) says so and ends, rather than run where a second copy could
-// write the same saves; --multiple starts it all the same. As another user
-// when the test runs as root, who could read it.
+// but neither read nor write: neither the folder nor its lock file can be
+// locked) says so and ends, rather than run where a second copy could write
+// the same saves; --multiple starts it all the same. As another user when
+// the test runs as root, who could read it.
 TEST_F(InstanceLockTest, AStartThatCannotLockTheSavesSaysSoAndEnds) {
     std::optional<uid_t> user;
+    // Its own folders for the socket: nothing is made in the system's.
+    Environment environment{{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", root + "/home"}};
     if (getuid() == 0) {
+        const std::string closed = ClosedToOthers();
+        if (!closed.empty()) GTEST_SKIP() << "acts as another user, who cannot enter " << closed;
         user = 54325;
         for (const std::string& folder : {root, root + "/data", root + "/data/qvr", root + "/home"})
             ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
         ASSERT_EQ(chmod(data.c_str(), 0711), 0);
+        environment = AsOtherUser(environment);
     } else {
-        ASSERT_EQ(chmod(data.c_str(), 0311), 0);
+        ASSERT_EQ(chmod(data.c_str(), 0111), 0);
     }
     const std::string program = Program("a");
     ASSERT_EQ(chmod((root + "/a").c_str(), 0755), 0);
-    // Its own folders for the socket: nothing is made in the system's.
-    const Environment environment{{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", root + "/home"}};
     const Ended refused = RunStart(program, "", environment, {}, user);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.said, "tovereld2: the game does not start: no instance lock can be had on " + data + " (" +
@@ -785,11 +835,14 @@ TEST_F(InstanceLockTest, AStartWithoutItsDataFolderSaysWhyAndWritesNothingBeside
          "tovereld2: the data folder " + tooLong + "/qvr/probe could not be made (" + strerror(ENAMETOOLONG) +
              "); nothing can be saved in this run.\n"},
     };
-    // A user the system does not know, without a home: only root can be one.
-    if (getuid() == 0) {
+    // A user the system does not know, without a home: only root can be one,
+    // and only where other users can reach the program.
+    const std::string closed = getuid() == 0 ? ClosedToOthers() : "";
+    if (getuid() == 0 && closed.empty()) {
         ASSERT_EQ(chmod(root.c_str(), 0755), 0);
         ASSERT_EQ(chmod((root + "/a").c_str(), 0755), 0);
-        cases.push_back({"no home at all", {{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}}, 54327,
+        cases.push_back({"no home at all",
+                         AsOtherUser({{"XDG_DATA_HOME", std::nullopt}, {"HOME", std::nullopt}}), 54327,
                          "tovereld2: no data folder can be named: XDG_DATA_HOME and HOME are not set, and the user "
                          "has no home folder; nothing can be saved in this run.\n"});
     }
@@ -802,6 +855,8 @@ TEST_F(InstanceLockTest, AStartWithoutItsDataFolderSaysWhyAndWritesNothingBeside
         EXPECT_EQ(start.said, c.said + "ready\n");
         EXPECT_EQ(FilesIn(root + "/a"), std::vector<std::string>{"tovereld2"});
     }
+    if (!closed.empty()) GTEST_SKIP() << "a start as a user without a home acts as another user, who cannot enter "
+                                      << closed;
 }
 
 // A running copy that cannot listen says so and takes back what an earlier
@@ -829,6 +884,8 @@ TEST_F(InstanceLockTest, ARunningCopyThatCannotListenSaysSo) {
 // everything happens in the test's own folders.
 TEST_F(InstanceLockTest, EachUserHasAFolderOfHerOwn) {
     if (getuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+    const std::string closed = ClosedToOthers();
+    if (!closed.empty()) GTEST_SKIP() << "acts as other users, who cannot enter " << closed;
     // The temporary folders are shared as the system's is.
     ASSERT_EQ(chmod(root.c_str(), 0755), 0);
     ASSERT_EQ(chmod(temp.c_str(), 01777), 0);
@@ -888,13 +945,170 @@ TEST_F(InstanceLockTest, EachUserHasAFolderOfHerOwn) {
             InstanceListener listener;
             _exit(listener.Open(InstanceSocketPath(folder, data.c_str())) ? 0 : 14);
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const int status = WaitForChild(pid, Clock::now() + kStartBound);
+        EXPECT_EQ(status, 0) << (status == -2 ? "the child still ran at the bound: killed" : "its exit status");
         fs::remove_all(temp + own);
         fs::remove_all(systemTemp + own);
         fs::remove_all(hers);
     }
+}
+
+// A later start that hears no answer waits a moment for the running copy
+// to end, trying the lock during its knock and after: one that lets go of
+// the lock right after the knock (as a copy just killed does once its files
+// are closed) is followed by the start, which runs; one that holds on
+// through the start sees it give way.
+TEST_F(InstanceLockTest, AStartRunsWhenTheLockIsFreedJustAfterItsKnock) {
+    const std::string program = Program("a");
+    const std::string socket = SocketPath(runtime);
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "freed after the knock" : "held on");
+        HeldInstanceLock held;
+        ASSERT_EQ(AcquireInstanceLock(data.c_str(), &held), InstanceLockResult::kAcquired);
+        InstanceListener listener;
+        ASSERT_TRUE(listener.Open(socket.c_str()));
+        ASSERT_TRUE(NoteInstanceSocket(held, socket.c_str()));
+        int knocks = 0;
+        // The knock goes unanswered; the lock goes once it came.
+        const Ended start = RunStart(program, "", {}, [&] {
+            knocks += listener.TakeShowRequest();
+            if (letGo && knocks > 0 && held.IsHeld()) ReleaseInstanceLock(&held);
+        });
+        EXPECT_EQ(knocks, 1);
+        EXPECT_EQ(start.status, letGo ? 42 : 0) << start.said;
+        EXPECT_EQ(start.said, letGo ? "ready\n" : kAsked);
+        ReleaseInstanceLock(&held);
+    }
+}
+
+// Where folders cannot be locked (a network file system locks only files
+// open for writing), a start runs on its lock file alone and says so in
+// its log; a second start is kept off all the same, whether it can lock
+// folders or not, and so is one that cannot by one that can.
+TEST_F(InstanceLockTest, WhereTheFolderCannotBeLockedTheLockFileAloneKeepsOneCopy) {
+    const std::string program = Program("a");
+    for (const int error : {EBADF, ENOLCK}) {
+        SCOPED_TRACE(strerror(error));
+        const Environment noFolderLocks{{"QVR_PROBE_FOLDER_LOCK_ERROR", std::to_string(error)}};
+        {
+            ProgramStart holder(program, "", noFolderLocks);
+            ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
+            for (const Environment& second : {noFolderLocks, Environment{}}) {
+                const Ended start = RunStart(program, "", second);
+                EXPECT_EQ(start.status, 0) << start.said;
+                EXPECT_EQ(start.said, kBrought);
+            }
+            EXPECT_EQ(holder.End(), 42) << holder.Said();
+            EXPECT_EQ(OwnLines(holder.Said()), "ready\nshown\n");
+        }
+        std::ifstream log(data + "/logfile.txt");
+        const std::string said(std::istreambuf_iterator<char>(log), {});
+        EXPECT_NE(said.find("The data folder " + data + " cannot be locked (" + strerror(error) + "): its lock file " +
+                            data + "/instance_MUTEX alone keeps a second copy of the game off its saves"),
+                  std::string::npos)
+            << said;
+
+        ProgramStart holder(program, "", {});
+        ASSERT_TRUE(holder.WaitFor("ready\n")) << holder.Said();
+        const Ended start = RunStart(program, "", noFolderLocks);
+        EXPECT_EQ(start.status, 0) << start.said;
+        EXPECT_EQ(start.said, kBrought);
+        EXPECT_EQ(holder.End(), 42) << holder.Said();
+    }
+}
+
+// A running copy writes only into the data folder it holds. One replaced
+// while it runs (moved away, a new one made in its place with a copy of the
+// save) is taken at its next save when no other copy holds it and the save
+// there is the one it made; later starts then find it there. A second copy
+// started on a new folder keeps it, and its save is never written over,
+// neither while it runs nor after: the running copy's saves fail, told. A
+// folder removed is made again and taken.
+TEST_F(InstanceLockTest, ARunningCopyWritesOnlyIntoTheFolderItHolds) {
+    const std::string program = Program("a");
+    const std::string prefs = data + "/prefs.dat";
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto replaceFolder = [&](const std::string& aside) {
+        fs::rename(data, aside);
+        fs::create_directory(data);
+        fs::copy_file(aside + "/prefs.dat", prefs);
+    };
+    const std::string refused = "save failed: " + std::to_string(EWOULDBLOCK);
+    ProgramStart running(program, "", {});
+    ASSERT_TRUE(running.WaitFor("ready\n")) << running.Said();
+    ASSERT_EQ(running.Save("Ann"), "saved") << running.Said();
+
+    replaceFolder(root + "/aside1");
+    const std::string copied = read(prefs);
+    EXPECT_EQ(running.Save("Bo"), "saved");
+    EXPECT_NE(read(prefs), copied) << "saved into the folder at the path";
+    EXPECT_EQ(read(root + "/aside1/prefs.dat"), copied);
+    const Ended later = RunStart(program, "");
+    EXPECT_EQ(later.status, 0) << later.said;
+    EXPECT_EQ(later.said, kBrought) << "the lock and its note went with the save";
+
+    replaceFolder(root + "/aside2");
+    const std::string ours = read(prefs);
+    {
+        ProgramStart beside(program, "", {});
+        ASSERT_TRUE(beside.WaitFor("ready\n")) << OwnLines(beside.Said());
+        EXPECT_EQ(running.Save("Cy"), refused) << "another copy holds the folder";
+        EXPECT_EQ(read(prefs), ours);
+        EXPECT_EQ(beside.Save("Dee"), "saved");
+        const std::string theirs = read(prefs);
+        EXPECT_EQ(running.Save("Eve"), refused);
+        EXPECT_EQ(read(prefs), theirs);
+        EXPECT_EQ(beside.End(), 42) << beside.Said();
+        EXPECT_EQ(running.Save("Fay"), refused) << "another copy's save is there";
+        EXPECT_EQ(read(prefs), theirs);
+    }
+
+    fs::remove_all(data);
+    EXPECT_EQ(running.Save("Gus"), "saved");
+    EXPECT_TRUE(fs::is_regular_file(prefs));
+    const Ended last = RunStart(program, "");
+    EXPECT_EQ(last.status, 0) << last.said;
+    EXPECT_EQ(last.said, kBrought);
+    EXPECT_EQ(running.End(), 42) << running.Said();
+}
+
+// A data folder the start may not write into holds no lock file: the start
+// runs on the folder's lock, and says that later starts cannot reach it,
+// with the real reason. As another user when the test runs as root, who
+// could write there.
+TEST_F(InstanceLockTest, AStartOnAFolderItCannotWriteSaysWhyLaterStartsCannotReachIt) {
+    std::optional<uid_t> user;
+    Environment environment;
+    if (getuid() == 0) {
+        const std::string closed = ClosedToOthers();
+        if (!closed.empty()) GTEST_SKIP() << "acts as another user, who cannot enter " << closed;
+        user = 54328;
+        for (const std::string& folder : {root, root + "/data", root + "/data/qvr", data, root + "/home"})
+            ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(chown(runtime.c_str(), *user, *user), 0);
+        environment = AsOtherUser({});
+    } else {
+        ASSERT_EQ(chmod(data.c_str(), 0555), 0);
+    }
+    const std::string program = Program("a");
+    ASSERT_EQ(chmod((root + "/a").c_str(), 0755), 0);
+    const Ended start = RunStart(program, "", environment, {}, user);
+    chmod(data.c_str(), 0755);
+    EXPECT_EQ(start.status, 42) << start.said;
+    EXPECT_EQ(start.said, "tovereld2: a later start cannot bring this window forward: " + data +
+                              "/instance_MUTEX cannot say where it listens (" + strerror(EACCES) + ").\nready\n");
+}
+
+// A start makes no folder outside its own data folder until it writes a
+// file there: a home without a desktop folder gets none.
+TEST_F(InstanceLockTest, AStartInAnEmptyHomeLeavesItEmpty) {
+    const Ended start = RunStart(Program("a"), "");
+    EXPECT_EQ(start.status, 42) << start.said;
+    EXPECT_EQ(FilesIn(root + "/home"), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(root + "/config"));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/WaitFor.h"
+
 namespace {
 
 struct ProbeRun {
@@ -20,7 +22,8 @@ struct ProbeRun {
 
 ProbeRun RunProbe(const std::string& arguments) {
     ProbeRun run;
-    FILE* pipe = popen(("'" + qvrtest::InBuild(QVR_GL_LEAK_PROBE) + "' " + arguments + " 2>&1").c_str(), "r");
+    const std::string probe = "'" + qvrtest::InBuild(QVR_GL_LEAK_PROBE) + "' " + arguments;
+    FILE* pipe = popen((testwait::WithDeadline(probe) + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);

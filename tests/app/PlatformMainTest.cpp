@@ -17,6 +17,7 @@
 #include "sound/TSoundManager.h"
 #include "support/PlatformFixture.h"
 #include "support/TempRoot.h"
+#include "support/WaitFor.h"
 
 namespace platform_test {
 namespace {
@@ -273,7 +274,11 @@ TEST_F(PlatformMainTest, ForeignWindowHandleEndsTheProcess) {
         _exit(42);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!testwait::ChildEnded(pid, &status, testwait::kStepDeadline)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "the start neither ran nor ended";
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255);
 }

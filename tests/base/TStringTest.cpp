@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -157,6 +158,41 @@ TEST(TString, WriteGrowsByDoubling) {
     }
     EXPECT_EQ(s.View(), expect);
     EXPECT_EQ(s.Capacity() & (s.Capacity() - 1), 0) << "capacity doubles from 16";
+}
+
+// Text built up piece by piece (a file read in blocks, a byte at a time)
+// moves to a bigger buffer a logarithmic number of times, not once a piece:
+// a file of megabytes read so once took minutes.
+TEST(TString, AppendingGrowsInAmortisedSteps) {
+    const struct {
+        const char* what;
+        std::function<void(TString&)> append;
+        const char* piece;
+    } appenders[] = {
+        {"a character", [](TString& s) { s += 'c'; }, "c"},
+        {"bytes", [](TString& s) { s.Append("by", 2); }, "by"},
+        {"a string", [](TString& s) { s += TString("str"); }, "str"},
+    };
+    for (const auto& a : appenders) {
+        SCOPED_TRACE(a.what);
+        TString s("start");
+        std::string expect = "start";
+        int moves = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const int before = s.Capacity();
+            a.append(s);
+            expect += a.piece;
+            if (s.Capacity() != before) ++moves;
+        }
+        EXPECT_EQ(s.View(), expect);
+        EXPECT_LE(moves, 20) << "the buffer moved at " << moves << " of 20000 appends";
+    }
+    // Replacing every occurrence by something longer grows the same way.
+    TString many(std::string(5000, 'a').c_str());
+    many.Replace("a", "bc", TString::kAll);
+    std::string expect;
+    for (int i = 0; i < 5000; ++i) expect += "bc";
+    EXPECT_EQ(many.View(), expect);
 }
 
 TEST(TString, FormatBeyondTheStackBuffer) {

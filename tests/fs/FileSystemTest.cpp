@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -502,6 +503,10 @@ TEST_F(DataFolderTest, DesktopFromUserDirsOrHome) {
     char buf[512];
     ASSERT_EQ(GetDesktopFolder(buf, sizeof buf), 0);
     EXPECT_EQ(std::string(buf), tmp / "Desktop");
+    struct stat st;
+    EXPECT_NE(lstat((tmp / "Desktop").c_str(), &st), 0) << "named, not made";
+    tmp.Write("Desktop", "a file in its place");
+    EXPECT_EQ(GetDesktopFolder(buf, sizeof buf), -1) << "no desktop";
 
     tmp.Write(".config/user-dirs.dirs", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
     ASSERT_EQ(GetDesktopFolder(buf, sizeof buf), 0);

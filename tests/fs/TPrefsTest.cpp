@@ -26,6 +26,7 @@
 #include "fs/TXmlNode.h"
 #include "support/LogCapture.h"
 #include "support/VfsFixture.h"
+#include "support/WaitFor.h"
 #include "support/WriteFaults.h"
 
 using vfstest::PutU32;
@@ -373,6 +374,84 @@ TEST_F(PrefsTest, InstallKeysPartitionTheUsers) {
     EXPECT_STREQ(first.GetString("name", "", 0).CStr(), "old");
 }
 
+// "install.txt" names a program folder: a text up to a path's length is
+// the install key; a longer one names none and is refused (said in the
+// log), and the program's own key stays, whatever its length: it is read no
+// further than that.
+TEST_F(PrefsTest, AnInstallTextLongerThanAPathIsRefused) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "old", 0, true);
+    }
+    const std::string longest(TPrefs::kMaxInstallText, 'k');
+    const struct {
+        const char* what;
+        std::string text;
+        std::string expectKey;
+    } cases[] = {
+        {"a path's length", longest, longest},
+        {"one byte more", longest + "k", "/games/spa"},
+        {"five million bytes", std::string(5000000, 'k'), "/games/spa"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetInstallText(c.text);
+        const size_t logged = Log().size();
+        {
+            TPrefs prefs(true);
+            EXPECT_EQ(prefs.GetInstallKey().View(), c.expectKey);
+            ASSERT_TRUE(prefs.SetString("seen", "yes", 0, true)) << "saved under the key it plays with";
+        }
+        const std::string said = Log().substr(logged);
+        EXPECT_EQ(said.find("install.txt is longer than a path") != std::string::npos, c.expectKey != c.text) << said;
+        TPrefs back(false);
+        EXPECT_EQ(back.GetInstallKey().View(), c.expectKey);
+        EXPECT_STREQ(back.GetString("seen", "", 0).CStr(), "yes");
+    }
+    remove((tmp / "assets/install.txt").c_str());
+    Init();
+    EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "old") << "the program's own players stay";
+}
+
+// A save never writes a file its own reader refuses: a chunk longer than
+// the reader takes (here an install key of four megabytes, as a long
+// "installkey" setting gives) fails the save, told, and leaves the file
+// and its backup as they were. A key one byte shorter saves and reads back.
+TEST_F(PrefsTest, ASaveNeverWritesAFileItsReaderRefuses) {
+    {
+        TPrefs prefs(true);
+        prefs.SetString("name", "old", 0, true);
+        prefs.SetString("name", "older", 0, true);
+    }
+    const std::string file = PrefsFile();
+    const std::string backup = ReadFile(BackupPath());
+    // The first key chunk holds the key, its zero byte and four bytes more.
+    const size_t fits = TPrefs::kMaxChunkLength - 1 - 1 - 4;
+    const std::string tooLong(fits + 1, 'k');
+    TPlatform::SetConfig("installkey", tooLong.c_str());
+    {
+        TPrefs prefs(true);
+        EXPECT_FALSE(prefs.SetString("name", "new", 0, true));
+        EXPECT_EQ(prefs.GetSaveError(), EFBIG);
+        EXPECT_FALSE(prefs.Save()) << "every save";
+    }
+    EXPECT_EQ(PrefsFile(), file);
+    EXPECT_EQ(ReadFile(BackupPath()), backup);
+    EXPECT_NE(Log().find("the install key of 4194299 bytes is too long"), std::string::npos) << Log().substr(0, 2000);
+
+    const std::string longest(fits, 'k');
+    TPlatform::SetConfig("installkey", longest.c_str());
+    {
+        TPrefs prefs(true);
+        ASSERT_TRUE(prefs.SetString("name", "new", 0, true));
+    }
+    const TPrefs back(false);
+    EXPECT_FALSE(back.IsDamaged());
+    EXPECT_STREQ(back.GetString("name", "", 0).CStr(), "new");
+    TPlatform::SetConfig("installkey", kInstall);
+    EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "older");
+}
+
 TEST_F(PrefsTest, FailedSaveKeepsTheOldFileAndReportsIt) {
     {
         TPrefs prefs(true);
@@ -540,7 +619,8 @@ TEST_F(PrefsTest, AnEntryThatIsNoFileIsMovedAsideAndSavingWorksAgain) {
             fs::remove_all(tmp / "user");
             tmp.MakeFolder("user");
             c.place();
-            {
+            // A load or a save that waits on a pipe would wait for good.
+            ASSERT_TRUE(testwait::InChildWithin([&] {
                 TPrefs prefs(true);
                 EXPECT_TRUE(prefs.IsDamaged());
                 EXPECT_EQ(prefs.GetRecovery(), c.recovery);
@@ -548,7 +628,7 @@ TEST_F(PrefsTest, AnEntryThatIsNoFileIsMovedAsideAndSavingWorksAgain) {
                 ASSERT_TRUE(prefs.SetString("name", "Noor", 0, true)) << Log();
                 EXPECT_EQ(prefs.GetSaveError(), 0);
                 ASSERT_TRUE(prefs.SetString("name", "Tess", 0, true)) << "the next save keeps a backup";
-            }
+            }));
             for (const std::string& name : c.kinds) EXPECT_TRUE(kind.is(PrefsPath() + name)) << name;
             for (const auto& [name, bytes] : c.copies) EXPECT_EQ(ReadFile(PrefsPath() + name), bytes) << name;
             EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(PrefsPath())));
@@ -568,8 +648,8 @@ TEST_F(PrefsTest, AnEntryThatIsNoFileIsMovedAsideAndSavingWorksAgain) {
 // A damaged file's copy, or an entry moved aside, takes the first free
 // kept-copy name; once every other name is taken the last one holds it,
 // whatever kind of entry an earlier run left there, short of a folder that
-// holds anything: then the save fails and says so, and every entry stays as
-// it was.
+// holds anything: that stays, and the copy goes to the next name after it.
+// No kept copy ever stops a save.
 TEST_F(PrefsTest, DamagedEntriesTakeTheFirstFreeKeptName) {
     namespace fs = std::filesystem;
     auto keptSuffix = [](int n) { return n == 1 ? std::string(".bad") : ".bad." + std::to_string(n); };
@@ -602,7 +682,7 @@ TEST_F(PrefsTest, DamagedEntriesTakeTheFirstFreeKeptName) {
         Kind entry;   // in the file's place (a file there holds no chunks)
         int taken;    // names 1 to this are held by earlier copies, files but the last
         Kind atLast;  // what holds the last name when every name is taken
-        int expected;  // the name the entry goes to; 0: the save fails
+        int expected;  // the name the entry goes to
     } cases[] = {
         {kLink, 0, kFile, 1},
         {kLink, 1, kFile, 2},
@@ -613,12 +693,12 @@ TEST_F(PrefsTest, DamagedEntriesTakeTheFirstFreeKeptName) {
         {kFolder, last, kFile, last},
         {kLink, last, kEmptyFolder, last},
         {kFolder, last, kEmptyFolder, last},
-        {kLink, last, kFolder, 0},
-        {kFolder, last, kFolder, 0},
+        {kLink, last, kFolder, last + 1},
+        {kFolder, last, kFolder, last + 1},
         {kFile, last - 2, kFile, last - 1},
         {kFile, last, kFile, last},
         {kFile, last, kEmptyFolder, last},
-        {kFile, last, kFolder, 0},
+        {kFile, last, kFolder, last + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << kindNames[c.entry] << " in the file's place, " << c.taken
@@ -630,13 +710,10 @@ TEST_F(PrefsTest, DamagedEntriesTakeTheFirstFreeKeptName) {
         make(c.entry, PrefsPath(), "entry");
         TPrefs prefs(true);
         ASSERT_TRUE(prefs.IsDamaged());
-        EXPECT_EQ(prefs.Save(), c.expected != 0) << Log();
-        EXPECT_EQ(prefs.GetSaveError() != 0, c.expected == 0);
-        if (c.expected == 0)
-            EXPECT_TRUE(is(c.entry, PrefsPath(), "entry")) << "nothing is lost";
-        else
-            EXPECT_FALSE(TPrefs(false).IsDamaged()) << "a sound file took its place";
-        for (int n = 1; n <= last; ++n) {
+        EXPECT_TRUE(prefs.Save()) << Log();
+        EXPECT_EQ(prefs.GetSaveError(), 0);
+        EXPECT_FALSE(TPrefs(false).IsDamaged()) << "a sound file took its place";
+        for (int n = 1; n <= last + 1; ++n) {
             const std::string kept = PrefsPath() + keptSuffix(n);
             if (n == c.expected)
                 EXPECT_TRUE(is(c.entry, kept, "entry")) << n;
@@ -675,10 +752,11 @@ TEST_F(PrefsTest, PipesBesideTheFileHoldNoSaveUp) {
             ASSERT_TRUE(first.SetString("name", "Ann", 0, true));
         }
         ASSERT_EQ(mkfifo((PrefsPath() + c.pipe).c_str(), 0644), 0);
-        {
+        // A save that waits on the pipe would wait for good.
+        EXPECT_TRUE(testwait::InChildWithin([&] {
             TPrefs prefs(true);
             ASSERT_TRUE(prefs.SetString("name", "Bo", 0, true)) << Log();
-        }
+        }));
         EXPECT_STREQ(TPrefs(false).GetString("name", "", 0).CStr(), "Bo");
         if (*c.keptAs) {
             EXPECT_EQ(ReadFile(PrefsPath() + c.keptAs), damaged);
@@ -1199,7 +1277,11 @@ TEST_F(PrefsTest, AKillDuringASaveLeavesTheLastGoodStateOrTheNewOne) {
             _exit(prefs.Save() ? 0 : 1);
         }
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (!testwait::ChildEnded(child, &status, testwait::kStepDeadline)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            FAIL() << "the save blocked";
+        }
         const bool finished = WIFEXITED(status);
         if (finished) {
             EXPECT_EQ(WEXITSTATUS(status), 0);

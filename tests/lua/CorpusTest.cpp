@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "support/WaitFor.h"
+
 namespace {
 
 struct RunResult {
@@ -44,9 +46,9 @@ TEST_P(LuaCorpus, SameOutputAsReference) {
   const std::string dir = script.parent_path().string();
   const std::string file = script.filename().string();
   const std::string ours = std::string(QVR_BINARY_DIR) + "/tools/qvrlua";
-  RunResult ref = RunCommand("cd '" + dir + "' && lua5.1 '" + file + "'");
+  RunResult ref = RunCommand("cd '" + dir + "' && " + testwait::WithDeadline("lua5.1 '" + file + "'"));
   ASSERT_EQ(ref.status, 0) << "lua5.1 is a test dependency (tools/install-deps.sh)";
-  RunResult got = RunCommand("cd '" + dir + "' && '" + ours + "' '" + file + "'");
+  RunResult got = RunCommand("cd '" + dir + "' && " + testwait::WithDeadline("'" + ours + "' '" + file + "'"));
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, ref.out);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LuaTestUtil.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -372,7 +373,7 @@ TEST(LuaLibraries, PrintWritesWideTextAsUtf8) {
   ASSERT_NE(f, nullptr);
   fputs("print('n', L\"w\\x263A\\xe9\", 1.5, nil)\n", f);
   fclose(f);
-  std::string cmd = std::string("'") + QVR_BINARY_DIR + "/tools/qvrlua' '" + script + "'";
+  std::string cmd = testwait::WithDeadline(std::string("'") + QVR_BINARY_DIR + "/tools/qvrlua' '" + script + "'");
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   char buf[256];

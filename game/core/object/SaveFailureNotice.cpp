@@ -10,6 +10,8 @@ namespace QVR::Core {
 bool SaveFailureNotice::Run() {
     UserProfiles* profiles = UserProfiles::Peek();
     if (!profiles || !profiles->IsSaveFailureDue()) return true;
+    // What became of a damaged save is told first.
+    if (profiles->IsProgressNoticePending()) return true;
     ScreenTransitions* transitions = ScreenTransitions::Get();
     if (transitions && transitions->IsRunning()) return true;
     TWindowManager* wm = GetWindowManager();

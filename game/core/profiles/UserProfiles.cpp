@@ -11,6 +11,8 @@
 #include "game/core/object/SoundGroups.h"
 #include "game/core/profiles/GameUserData.h"
 #include "game/core/scripting/GuiScript.h"
+#include "gui/TModalWindow.h"
+#include "gui/TWindowManager.h"
 #include "script/TScript.h"
 #include "sound/TSoundManager.h"
 
@@ -372,6 +374,15 @@ bool UserProfiles::TakeProgressNoticeDue() {
     return due;
 }
 
+bool UserProfiles::IsProgressNoticePending() const {
+    if (mNoticeDue) return true;
+    const TWindowManager* wm = GetWindowManager();
+    if (!wm) return false;
+    const auto& modals = wm->GetModalStack();
+    return std::any_of(modals.begin(), modals.end(),
+                       [](const TModalWindow* m) { return m && m->Name() == TString(kProgressNoticeDialog); });
+}
+
 // ---- saves that fail
 
 bool UserProfiles::Save() {
@@ -397,6 +408,7 @@ const char* UserProfiles::SaveFailureReasonFor(int error) {
     case EDQUOT: return kSaveFullReason;
     case ENOENT:
     case ENOTDIR: return kSaveMissingReason;
+    case EWOULDBLOCK: return kSaveReplacedReason;
     default: return kSaveOtherReason;
     }
 }

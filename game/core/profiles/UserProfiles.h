@@ -161,6 +161,11 @@ public:
     // True the first time it is asked while there is a notice: the player is
     // told once.
     bool TakeProgressNoticeDue();
+    // The dialog that tells it (opened over the main menu).
+    static constexpr const char kProgressNoticeDialog[] = "scripts/windows/dialogs/progressnotice.lua";
+    // The notice is still to be told, or on screen: the player learns first
+    // what became of the saved game, then anything else about saving.
+    bool IsProgressNoticePending() const;
 
     // ---- saves that fail
     // Every save goes to disk at once; one that fails (no permission, a full
@@ -171,6 +176,9 @@ public:
     static constexpr const char kSaveFullReason[] = "savefailed_full";
     static constexpr const char kSaveMissingReason[] = "savefailed_missing";
     static constexpr const char kSaveOtherReason[] = "savefailed_other";
+    // The data folder was replaced while the game ran and another copy of
+    // the game holds it, or saved there.
+    static constexpr const char kSaveReplacedReason[] = "savefailed_replaced";
     // No data folder could be had at the start: nothing is saved in this
     // run, and the words say so rather than promise another try.
     static constexpr const char kSaveNoFolderReason[] = "savefailed_nofolder";

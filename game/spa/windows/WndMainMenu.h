@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/TString.h"
+#include "game/core/profiles/UserProfiles.h"
 #include "game/spa/windows/WndQvr.h"
 
 class TLuaBindings;
@@ -25,7 +26,7 @@ public:
     static TWindow* Create();
 
     // Tells the player once, over the menu, that the saved file was damaged.
-    static constexpr const char kProgressNoticeDialog[] = "scripts/windows/dialogs/progressnotice.lua";
+    static constexpr const char* kProgressNoticeDialog = Core::UserProfiles::kProgressNoticeDialog;
 
     // The smallest font size "SetWelcomeName" tries: a name that needs more
     // than one line even then stays at it.

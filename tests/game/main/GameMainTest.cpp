@@ -28,6 +28,7 @@
 #include "base/TClock.h"
 #include "base/TEvent.h"
 #include "base/TPlatform.h"
+#include "fs/TPrefs.h"
 #include "fs/TStringTable.h"
 #include "game/core/display/ScreenAspect.h"
 #include "game/core/object/BaseGame.h"
@@ -1092,7 +1093,7 @@ private:
 FailedSaveSeen* gFailedSaveSeen = nullptr;
 
 // A full disk at a start that finds the save damaged (a folder in its
-// place): the save before comes back and is told, and so is the failed save
+// place): the save before comes back and is told, and then the failed save
 // of the damaged entry, over the menu; the entry stays in its place and the
 // backup as it was. Once there is room the next start saves.
 TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
@@ -1123,6 +1124,10 @@ TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
     };
     EXPECT_EQ(seen(full, notice), 1);
     EXPECT_EQ(seen(full, "savefailed"), 1) << "told once, though the menu's save failed too";
+    const auto at = [&](const std::string& screen) {
+        return std::find(full.screens.begin(), full.screens.end(), screen) - full.screens.begin();
+    };
+    EXPECT_LT(at(notice), at("savefailed")) << "what became of the damaged save is told first";
     EXPECT_EQ(full.failure,
               "Your progress cannot be saved: the disk is full. You can go on playing; the game tries again at every "
               "save.");
@@ -1138,6 +1143,78 @@ TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
     EXPECT_TRUE(roomy.savedAtMenu);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(prefs)));
     EXPECT_TRUE(fs::is_directory(fs::symlink_status(prefs + ".bad")));
+}
+
+// A damaged save with every kept-copy name taken, and the last a folder
+// that holds something: the damaged file is kept under the next name after
+// it, and the game saves as ever. No "Saving failed", at start or later.
+TEST(GameMain, KeptCopiesOfDamagedSavesNeverStopASave) {
+    namespace fs = std::filesystem;
+    vfstest::TempFolder home;
+    ASSERT_TRUE(KeepVideoLoaded());
+    NoticeSeen first;
+    gNoticeSeen = &first;
+    gNoticeRun = 0;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, 0); }),
+              0);
+    const std::string prefs = home / "qvr/tovereld2/prefs.dat";
+    const std::string whole = vfstest::ReadFile(prefs);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    home.Write("qvr/tovereld2/prefs.dat", cut);
+    for (int n = 1; n < TPrefs::kMaxKeptCopies; ++n)
+        home.Write("qvr/tovereld2/" + std::string(fs::path(KeptCopyName(prefs.c_str(), n).CStr()).filename()),
+                   "kept " + std::to_string(n));
+    const std::string last = KeptCopyName(prefs.c_str(), TPrefs::kMaxKeptCopies).CStr();
+    home.Write("qvr/tovereld2/" + std::string(fs::path(last).filename()) + "/inside", "held");
+
+    FailedSaveSeen run;
+    gFailedSaveSeen = &run;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new FailedSaveDriver(platform, gFailedSaveSeen); }),
+              0);
+    EXPECT_FALSE(run.timedOut) << "stopped at step " << run.step;
+    EXPECT_EQ(std::count(run.screens.begin(), run.screens.end(), "savefailed"), 0) << run.failure;
+    EXPECT_TRUE(run.savedAtMenu);
+    EXPECT_EQ(vfstest::ReadFile(KeptCopyName(prefs.c_str(), TPrefs::kMaxKeptCopies + 1).CStr()), cut);
+    EXPECT_EQ(vfstest::ReadFile(last + "/inside"), "held");
+
+    NoticeSeen after;
+    gNoticeSeen = &after;
+    gNoticeRun = 2;
+    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, 2); }),
+              0);
+    EXPECT_FALSE(after.timedOut) << "stopped at step " << after.step;
+    EXPECT_FALSE(after.noticeFirst) << "the next start finds a sound save";
+    EXPECT_EQ(after.current, "Ann");
+}
+
+// An "install.txt" longer than a path names no program folder: the start
+// refuses it (and says so in the log) without reading it further, and the
+// players of the program's own folder play on, their saves as readable as
+// ever.
+TEST(GameMain, AnInstallFileLongerThanAPathLeavesThePlayersAsTheyAre) {
+    vfstest::TempFolder home, overlay;
+    ASSERT_TRUE(KeepVideoLoaded());
+    auto makeDriver = [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, gNoticeRun); };
+    NoticeSeen runs[3];
+    const int kinds[3] = {0, 2, 2};
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        gNoticeSeen = &runs[run];
+        gNoticeRun = kinds[run];
+        // The second run with the long file among the assets.
+        if (run == 1) {
+            overlay.Write("install.txt", std::string(5000000, '/'));
+            gOverlay = overlay.Path();
+        }
+        const int status = RunGame(home, makeDriver);
+        gOverlay.clear();
+        ASSERT_EQ(status, 0);
+        EXPECT_FALSE(runs[run].timedOut) << "stopped at step " << runs[run].step;
+        EXPECT_EQ(runs[run].current, "Ann");
+        EXPECT_FALSE(runs[run].noticeFirst);
+    }
+    const std::string log = vfstest::ReadFile(home / "qvr/tovereld2/logfile.previous.txt");
+    EXPECT_NE(log.find("install.txt is longer than a path"), std::string::npos) << log;
 }
 
 // A start without its data folder saves nothing in the whole run: the box
