@@ -3,6 +3,7 @@
 #include "base/TClock.h"
 #include "game/core/entities/TopModalClock.h"
 #include "game/core/screens/GameWindowTypes.h"
+#include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
 
@@ -31,7 +32,20 @@ void WndReminder::PostChildrenInit(TWindowStyle& style) {
     mShownAt = TopModalTime();
     mLifeTime = static_cast<int32_t>(style.GetNumber("lifeTime", 2000));
     mCloseOnClick = style.GetBool("closeOnClick", false);
+    mPressGuard.SetTime(mCloseOnClick ? TPressGuard::kDefaultTime : 0);
 }
+
+int WndReminder::GuardTime() const {
+    const TModalWindow* modal = GetModalParent();
+    return modal ? modal->GetClock().GetTime() : 0;
+}
+
+void WndReminder::Draw() {
+    WndOverGame::Draw();
+    mPressGuard.Shown(GuardTime());
+}
+
+bool WndReminder::IsEarlyPress() const { return mPressGuard.IsEarly(GuardTime()); }
 
 bool WndReminder::OnTaskAnimate() {
     TWindowManager* wm = GetWindowManager();
@@ -42,7 +56,7 @@ bool WndReminder::OnTaskAnimate() {
 }
 
 bool WndReminder::OnMouseDown(const TPoint& p) {
-    if (mCloseOnClick) Go();
+    if (mCloseOnClick && !IsEarlyPress()) Go();
     return WndOverGame::OnMouseDown(p);
 }
 
