@@ -51,6 +51,8 @@ bool WndReminder::OnTaskAnimate() {
     TWindowManager* wm = GetWindowManager();
     if (!wm) return true;
     wm->Invalidate();
+    // Its level's frame runs this just before drawing it.
+    if (IsShown()) mPressGuard.Shown(GuardTime());
     if (mLifeTime > 0 && TopModalTime() - mShownAt > mLifeTime) Go();
     return true;
 }
