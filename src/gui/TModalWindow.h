@@ -42,6 +42,7 @@ public:
     void ClearTasks();
     TTaskList& GetTasks() { return *mTasks; }
     TClock& GetClock() { return mClock; }
+    const TClock& GetClock() const { return mClock; }
 
     void SetDefaultFocus(TWindow* window);
     TWindow* GetDefaultFocus() const { return mDefaultFocus; }

@@ -15,6 +15,8 @@ public:
     void SetTime(int ms) { mTime = ms > 0 ? ms : 0; }
     // The window was drawn at `now`; only its first drawing counts.
     void Shown(int now);
+    // The window went out of sight: its next drawing counts as a first.
+    void Hidden() { mShown = false; }
     // A press at `now` does not reach the window.
     bool IsEarly(int now) const;
 

@@ -5,6 +5,7 @@
 #include "fs/TStringTable.h"
 #include "game/core/widgets/WindowHelpers.h"
 #include "game/spa/reminders/ReminderManager.h"
+#include "game/spa/windows/WndReminder.h"
 #include "gui/TModalWindow.h"
 #include "gui/TWindow.h"
 #include "gui/TWindowManager.h"
@@ -153,6 +154,9 @@ void FirstTimeHints::Draw() {
     const uint32_t flags = window->GetFlags();
     const uint32_t wanted = covered ? flags & ~TWindow::kVisible : flags | TWindow::kVisible;
     if (wanted != flags) window->SetFlags(wanted);
+    // Uncovered, it comes back as it came first: not under the click that
+    // took the cover away.
+    if (covered && window->IsKindOf(&WndReminder::kClass)) static_cast<WndReminder*>(window)->Unseen();
     if (!covered) mArrows.Draw();
 }
 

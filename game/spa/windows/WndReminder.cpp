@@ -3,6 +3,7 @@
 #include "base/TClock.h"
 #include "game/core/entities/TopModalClock.h"
 #include "game/core/screens/GameWindowTypes.h"
+#include "gui/TModalWindow.h"
 #include "gui/TWindowManager.h"
 #include "gui/TWindowStyle.h"
 
@@ -31,18 +32,33 @@ void WndReminder::PostChildrenInit(TWindowStyle& style) {
     mShownAt = TopModalTime();
     mLifeTime = static_cast<int32_t>(style.GetNumber("lifeTime", 2000));
     mCloseOnClick = style.GetBool("closeOnClick", false);
+    mPressGuard.SetTime(mCloseOnClick ? TPressGuard::kDefaultTime : 0);
 }
+
+int WndReminder::GuardTime() const {
+    const TModalWindow* modal = GetModalParent();
+    return modal ? modal->GetClock().GetTime() : 0;
+}
+
+void WndReminder::Draw() {
+    WndOverGame::Draw();
+    mPressGuard.Shown(GuardTime());
+}
+
+bool WndReminder::IsEarlyPress() const { return mPressGuard.IsEarly(GuardTime()); }
 
 bool WndReminder::OnTaskAnimate() {
     TWindowManager* wm = GetWindowManager();
     if (!wm) return true;
     wm->Invalidate();
+    // Its level's frame runs this just before drawing it.
+    if (IsShown()) mPressGuard.Shown(GuardTime());
     if (mLifeTime > 0 && TopModalTime() - mShownAt > mLifeTime) Go();
     return true;
 }
 
 bool WndReminder::OnMouseDown(const TPoint& p) {
-    if (mCloseOnClick) Go();
+    if (mCloseOnClick && !IsEarlyPress()) Go();
     return WndOverGame::OnMouseDown(p);
 }
 

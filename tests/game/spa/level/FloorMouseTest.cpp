@@ -347,6 +347,8 @@ TEST_F(FloorMouseTest, AClickOnAWindowOverTheFloorReachesNothingBeneath) {
              level.GetReminders()->ShowHint("#A reminder");
              TWindow* window = OnTop(QVR::Tovereld2::ReminderManager::kWindowName);
              if (window) window->SetPosition(300, 420);
+             // On screen past its first moments, which take no click.
+             for (int i = 0; i < 20; ++i) Frame();
              return window;
          },
          nullptr, false, false},

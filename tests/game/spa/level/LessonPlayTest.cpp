@@ -6,7 +6,8 @@
 // customer needs a robe where none is left, not when a room merely runs
 // out; a lesson or a reminder's hint goes once what it names is over (a
 // noisy mother's once she is calmed); the jacuzzi's asks for the janitor
-// only while the jacuzzi waits for him.
+// only while the jacuzzi waits for him; the lesson that comes back under a
+// double click on a cross is not closed by its second press.
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,46 @@ TEST_F(LessonPlayTest, TheDaysGoalsGiveWayToAMoleAtWorkAndComeBackAfterHer) {
     EXPECT_EQ(hints.GetArrows().GetArrows().size(), goalArrows);
 }
 
+// The goals come back at the place of the mole's lesson, in the frame after
+// a click on its cross: a double click there (the second press 110 ms
+// after the first, both through the game's loop) closes the mole's lesson
+// only, and the goals stay for the day's next click on them.
+TEST_F(LessonPlayTest, ADoubleClickOnALessonsCrossLeavesTheLessonThatComesBackUnderIt) {
+    ASSERT_NO_FATAL_FAILURE(StartDay(1));
+    ASSERT_TRUE(FramesUntil([&] { return Lesson() != nullptr; }, 30));
+    const FirstTimeHints& hints = Level()->GetFirstTimeHints();
+    ASSERT_TRUE(hints.IsOpen(FirstTimeHints::kGreen));
+    const std::string goals = LessonText();
+    ASSERT_TRUE(FramesUntil([&] { return Seated() != nullptr; }, 3000)) << "nobody came in";
+    QVR::Core::MousePosition::Instance().Set(5000, 5000);
+    Customer* mole = Seated();
+    mole->MarkAsMole();
+    mole->GetStateMachine().ChangeState(QVR::Tovereld2::StateCustomerThrowingRobes::Instance());
+    ASSERT_TRUE(FramesUntil([&] { return hints.IsOpen(FirstTimeHints::kMoles); }, 2));
+    Frames(30);
+
+    const TRect cross = Lesson()->FindChild("bmpClose", -1)->GetScreenRect();
+    const int x = (cross.left + cross.right) / 2, y = (cross.top + cross.bottom) / 2;
+    auto click = [&] {
+        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp}) Deliver(MakeEvent(type, x, y));
+    };
+    click();
+    for (unsigned ms = 0; ms < 110; ms += kFrameMs) DrawnFrame();
+    ASSERT_TRUE(hints.IsOpen(FirstTimeHints::kGreen)) << "the goals came back";
+    click();
+    DrawnFrame();
+    EXPECT_TRUE(hints.IsOpen(FirstTimeHints::kGreen)) << "closed by the double click's second press";
+    EXPECT_EQ(LessonText(), goals);
+    ASSERT_TRUE(LessonSeen());
+
+    // Read, they go at a click, for the day.
+    Frames(20);
+    click();
+    Frames(30);
+    EXPECT_EQ(Lesson(), nullptr);
+    EXPECT_FALSE(hints.IsDue(FirstTimeHints::kGreen));
+}
+
 // The number the lesson points at is the target's: it stands under the mark
 // where the target lies on the green bar (the goal pin's), which moves with
 // the day's gpLevel.
@@ -277,6 +318,9 @@ TEST_F(LessonPlayTest, ALessonWaitsUnseenUnderTheClosingNoticeAndThePause) {
     DrawnFrame();
     ASSERT_TRUE(GameOnTop());
     EXPECT_TRUE(LessonSeen());
+    // Back in sight, it is not closed by a click aimed at the pause.
+    ClickWindow(Lesson());
+    EXPECT_NE(Lesson(), nullptr);
 }
 
 // The frame that opens a lesson is the one that closes the spa: the lesson

@@ -1,6 +1,6 @@
 // The game's window bases and small windows: type tests, the blinking text's
-// rhythm and life, the reminder's life on its modal window's clock, and
-// finding framework pictures.
+// rhythm and life, the reminder's life on its modal window's clock and its
+// first moments free of clicks, and finding framework pictures.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,35 @@ TEST_F(SmallWindowsTest, ReminderGoesAfterItsLifeTimeOfUncoveredModalTime) {
     EXPECT_EQ(dialog->FindChild("WndReminder"), nullptr);
     // Deleted by the window manager at the next event.
     Send(MakeEvent(kEventIdle));
+}
+
+// A hint that a click on it closes takes no click before it is drawn, nor in
+// its first quarter second on screen: the second click of a double click on
+// the cross of the hint it replaced. Put out of sight and seen again, its
+// first moments count anew. Time is the dialog's clock.
+TEST_F(SmallWindowsTest, AHintThatAClickClosesTakesNoClickInItsFirstMoments) {
+    dialog->SetSize(640, 480);
+    auto* hint = Make<WndReminder>("{ name = 'h', w = 100, h = 50, lifeTime = 0, closeOnClick = true }");
+    const TRect at = hint->GetScreenRect();
+    auto click = [&] { Click(at.left + 10, at.top + 10); };
+    click();
+    EXPECT_EQ(dialog->FindChild("h"), hint) << "a click before it was drawn";
+    Frame();
+    timer.Advance(110);
+    click();
+    EXPECT_EQ(dialog->FindChild("h"), hint) << "a click 110 ms after it was drawn";
+
+    hint->Unseen();
+    timer.Advance(1000);
+    click();
+    EXPECT_EQ(dialog->FindChild("h"), hint) << "out of sight";
+    Frame();
+    timer.Advance(249);
+    click();
+    EXPECT_EQ(dialog->FindChild("h"), hint) << "seen again 249 ms ago";
+    timer.Advance(1);
+    click();
+    EXPECT_EQ(dialog->FindChild("h"), nullptr) << "a click once its first moments are over";
 }
 
 TEST_F(SmallWindowsTest, ReminderLifeTimeDefaultsToTwoSeconds) {
