@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "LuaTestUtil.h"
 #include "support/WaitFor.h"
@@ -368,7 +371,12 @@ TEST(LuaLibraries, DostringReportsThroughAlert) {
 }
 
 TEST(LuaLibraries, PrintWritesWideTextAsUtf8) {
-  std::string script = std::string(QVR_BINARY_DIR) + "/lua_print_test.lua";
+  // The engine's temp-folder helper names the engine's string, which this
+  // file's interpreter headers shadow: the folder is made here.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/lua_printXXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr) << folder;
+  const std::string script = folder + "/print.lua";
   FILE* f = fopen(script.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fputs("print('n', L\"w\\x263A\\xe9\", 1.5, nil)\n", f);
@@ -380,6 +388,7 @@ TEST(LuaLibraries, PrintWritesWideTextAsUtf8) {
   size_t n = fread(buf, 1, sizeof(buf), p);
   pclose(p);
   remove(script.c_str());
+  rmdir(folder.c_str());
   EXPECT_EQ(std::string(buf, n), "n\tw\xe2\x98\xba\xc3\xa9\t1.5\tnil\n");
 }
 
