@@ -7,22 +7,8 @@
 # note any call: the real installer, run by mistake, would show there.
 # Run as: cmake -DSOURCE_DIR=<project> -P BuildJobsTest.cmake
 
-function(fail)
-  if(work)
-    file(REMOVE_RECURSE "${work}")
-  endif()
-  message(FATAL_ERROR ${ARGV})
-endfunction()
-
-set(tmp "$ENV{TMPDIR}")
-if(tmp STREQUAL "")
-  set(tmp /tmp)
-endif()
-execute_process(COMMAND mktemp -d "${tmp}/buildjobs.XXXXXX" OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE made)
-if(NOT made EQUAL 0)
-  fail("no scratch folder under ${tmp}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cmake")
+make_scratch_folder(buildjobs)
 
 function(executable path)
   file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)

@@ -5,22 +5,8 @@
 # 99 and waits to be ended.
 # Run as: cmake -DSOURCE_DIR=<project> -P OwnDisplayTest.cmake
 
-function(fail)
-  if(work)
-    file(REMOVE_RECURSE "${work}")
-  endif()
-  message(FATAL_ERROR ${ARGV})
-endfunction()
-
-set(tmp "$ENV{TMPDIR}")
-if(tmp STREQUAL "")
-  set(tmp /tmp)
-endif()
-execute_process(COMMAND mktemp -d "${tmp}/owndisplay.XXXXXX" OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE
-                RESULT_VARIABLE made)
-if(NOT made EQUAL 0)
-  fail("no scratch folder under ${tmp}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/ScratchFolder.cmake")
+make_scratch_folder(owndisplay)
 file(MAKE_DIRECTORY "${work}/bin" "${work}/temp")
 file(WRITE "${work}/bin/Xvfb"
   "#!/bin/sh\n"

@@ -1006,6 +1006,18 @@ private:
 NoticeSeen* gNoticeSeen = nullptr;
 int gNoticeRun = 0;
 
+// A first start in `home` that names its player and saves, as the damaged-save
+// cases begin.
+bool FirstRunSaves(const vfstest::TempFolder& home) {
+    NoticeSeen first;
+    gNoticeSeen = &first;
+    gNoticeRun = 0;
+    const int status =
+        RunGame(home, [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, 0); });
+    gNoticeSeen = nullptr;
+    return status == 0;
+}
+
 // A damaged save file: the player keeps the progress of the save before it,
 // and is told so once, over the main menu.
 TEST(GameMain, ADamagedSaveBringsBackTheSaveBeforeAndIsToldOnce) {
@@ -1100,11 +1112,7 @@ TEST(GameMain, ASaveThatFailsAtADamagedStartIsTold) {
     namespace fs = std::filesystem;
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
-    NoticeSeen first;
-    gNoticeSeen = &first;
-    gNoticeRun = 0;
-    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, 0); }),
-              0);
+    ASSERT_TRUE(FirstRunSaves(home));
     const std::string prefs = home / "qvr/tovereld2/prefs.dat";
     const std::string backup = vfstest::ReadFile(prefs + ".bak");
     ASSERT_TRUE(fs::remove(prefs));
@@ -1152,11 +1160,7 @@ TEST(GameMain, KeptCopiesOfDamagedSavesNeverStopASave) {
     namespace fs = std::filesystem;
     vfstest::TempFolder home;
     ASSERT_TRUE(KeepVideoLoaded());
-    NoticeSeen first;
-    gNoticeSeen = &first;
-    gNoticeRun = 0;
-    ASSERT_EQ(RunGame(home, [](TPlatform* platform) -> TTask* { return new NoticeDriver(platform, gNoticeSeen, 0); }),
-              0);
+    ASSERT_TRUE(FirstRunSaves(home));
     const std::string prefs = home / "qvr/tovereld2/prefs.dat";
     const std::string whole = vfstest::ReadFile(prefs);
     const std::string cut = whole.substr(0, whole.size() / 2);
