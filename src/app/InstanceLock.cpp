@@ -136,17 +136,12 @@ InstanceLockResult AcquireInstanceLock(const TString& dataFolder, HeldInstanceLo
     HeldInstanceLock held;
     struct stat st;
     int folder = open(dataFolder.CStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        held.folderError = errno;
-        if (stat(dataFolder.CStr(), &st) == 0) {
-            held.device = st.st_dev;
-            held.inode = st.st_ino;
-        }
-    } else {
-        if (fstat(folder, &st) == 0) {
-            held.device = st.st_dev;
-            held.inode = st.st_ino;
-        }
+    if (folder < 0) held.folderError = errno;
+    if ((folder >= 0 ? fstat(folder, &st) : stat(dataFolder.CStr(), &st)) == 0) {
+        held.device = st.st_dev;
+        held.inode = st.st_ino;
+    }
+    if (folder >= 0) {
         held.folderError = take(folder);
         if (held.folderError != 0) {
             close(folder);

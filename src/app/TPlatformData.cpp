@@ -164,8 +164,7 @@ bool TPlatformData::HoldsFolderAtPath() {
 
 int TPlatformData::TakeFolderAtPath() {
     // A folder that went is made again, as at the start.
-    for (int i = 1; i <= userFolder.Length(); ++i)
-        if (i == userFolder.Length() || userFolder.CharAt(i) == '/') mkdir(userFolder.Substr(0, i).CStr(), 0755);
+    MakeFolderPath(userFolder);
     HeldInstanceLock fresh;
     switch (AcquireInstanceLock(userFolder, &fresh)) {
     case InstanceLockResult::kAcquired:

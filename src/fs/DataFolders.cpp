@@ -71,6 +71,15 @@ TString DataFolderPath(bool allUsers, const TString& gameName) {
 
 }  // namespace
 
+int MakeFolderPath(const TString& folder) {
+    int error = 0;
+    for (int i = 1; i <= folder.Length(); ++i) {
+        if (i < folder.Length() && folder.CharAt(i) != '/') continue;
+        if (mkdir(folder.Substr(0, i).CStr(), 0755) != 0 && errno != EEXIST) error = errno;
+    }
+    return error;
+}
+
 TString MakeDataFolder(bool allUsers, const TString& gameName, TString* problem) {
     const TString folder = DataFolderPath(allUsers, gameName);
     if (folder.IsEmpty()) {
@@ -79,12 +88,8 @@ TString MakeDataFolder(bool allUsers, const TString& gameName, TString* problem)
                        "folder";
         return TString();
     }
-    // Made level by level: the base may not exist yet on a fresh account.
-    int error = 0;
-    for (int i = 1; i <= folder.Length(); ++i) {
-        if (i < folder.Length() && folder.CharAt(i) != '/') continue;
-        if (mkdir(folder.Substr(0, i).CStr(), 0755) != 0 && errno != EEXIST) error = errno;
-    }
+    // The base may not exist yet on a fresh account.
+    int error = MakeFolderPath(folder);
     struct stat st;
     if (stat(folder.CStr(), &st) != 0) {
         if (error == 0) error = errno;

@@ -12,6 +12,9 @@
 // cannot be had, *problem (when given) then saying which folder and why.
 // The publisher folder is the setting "publisher", or "Quillaxon" without it.
 TString MakeDataFolder(bool allUsers, const TString& gameName, TString* problem);
+// Makes a folder and every one on the way to it (one already there is no
+// failure): 0, or why the last level that could not be made was not.
+int MakeFolderPath(const TString& folder);
 // Writes the data folder (ending with "/") into buffer and creates it.
 // Returns 0, -1 on failure, or the buffer size needed (terminator included)
 // when the buffer is too small. The publisher folder is the setting

@@ -14,6 +14,7 @@
 
 #include "base/DebugLog.h"
 #include "base/TPlatform.h"
+#include "fs/DataFolders.h"
 #include "fs/FileIndex.h"
 #include "fs/FilePlaces.h"
 #include "fs/StringCipher.h"
@@ -69,8 +70,8 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 // Creates the folders on the way to a file about to be written.
 void MakeParentFolders(const TString& path) {
-    for (int slash = path.Find('/', 0, 1); slash > 0; slash = path.Find('/', 0, slash + 1))
-        mkdir(path.Substr(0, slash).CStr(), 0755);
+    const int slash = path.Find('/', TString::kBackwards);
+    if (slash > 0) MakeFolderPath(path.Substr(0, slash));
 }
 
 // An entry that is there but is no regular file: a pipe, a socket, a
